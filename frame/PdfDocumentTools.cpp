@@ -12,20 +12,8 @@ const char kHere = 0;
 
 #define TLY_PDF_ENGINE_FUNCTIONS(X) X(tly_new_pdf_document_engine)
 
-struct EngineLibrary : rt::OnDemandFunctions {
-  TLY_PDF_ENGINE_FUNCTIONS(TLY_ON_DEMAND_MEMBER)
-};
-
-const EngineLibrary& engineLibrary() {
-  static const EngineLibrary lib = [] {
-    EngineLibrary l;
-    if (void* h = l.openBeside(&kHere, "libtlyjc_qpdf.so", "the PDF document library")) {
-      TLY_PDF_ENGINE_FUNCTIONS(TLY_ON_DEMAND_LOAD)
-    }
-    return l;
-  }();
-  return lib;
-}
+TLY_ON_DEMAND_LIBRARY(EngineLibrary, engineLibrary, TLY_PDF_ENGINE_FUNCTIONS,
+                      openBeside(&kHere, "libtlyjc_qpdf.so", "the PDF document library"))
 
 }  // namespace
 

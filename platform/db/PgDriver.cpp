@@ -38,18 +38,7 @@ namespace {
   X(PQresultErrorField) X(PQresultStatus) X(PQsendQuery) X(PQsendQueryParams) X(PQsendQueryPrepared) \
   X(PQsetNoticeProcessor) X(PQsocket) X(PQstatus) X(PQtransactionStatus)
 
-struct PqLibrary : rt::OnDemandFunctions {
-  TLY_PQ_FUNCTIONS(TLY_ON_DEMAND_MEMBER)
-};
-
-const PqLibrary& pq() {
-  static const PqLibrary lib = [] {
-    PqLibrary l;
-    if (void* h = l.open("libpq.so.5", "the PostgreSQL client library")) { TLY_PQ_FUNCTIONS(TLY_ON_DEMAND_LOAD) }
-    return l;
-  }();
-  return lib;
-}
+TLY_ON_DEMAND_LIBRARY(PqLibrary, pq, TLY_PQ_FUNCTIONS, open("libpq.so.5", "the PostgreSQL client library"))
 
 }  // namespace
 

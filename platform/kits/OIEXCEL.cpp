@@ -576,18 +576,7 @@ namespace {
   X(format_set_top) X(format_set_bottom) X(format_set_right) X(format_set_pattern) X(format_set_bg_color)    \
   X(format_set_num_format) X(lxw_strerror)
 
-struct XlsxLibrary : rt::OnDemandFunctions {
-  TLY_XLSX_FUNCTIONS(TLY_ON_DEMAND_MEMBER)
-};
-
-const XlsxLibrary& lxw() {
-  static const XlsxLibrary lib = [] {
-    XlsxLibrary l;
-    if (void* h = l.open("libxlsxwriter.so.4", "the workbook library")) { TLY_XLSX_FUNCTIONS(TLY_ON_DEMAND_LOAD) }
-    return l;
-  }();
-  return lib;
-}
+TLY_ON_DEMAND_LIBRARY(XlsxLibrary, lxw, TLY_XLSX_FUNCTIONS, open("libxlsxwriter.so.4", "the workbook library"))
 
 // Builds the libxlsxwriter format of a style once per workbook.
 class FormatCache {

@@ -18,18 +18,8 @@ namespace {
 #define TLY_HUNSPELL_FUNCTIONS(X) \
   X(Hunspell_create) X(Hunspell_destroy) X(Hunspell_spell) X(Hunspell_suggest) X(Hunspell_free_list) X(Hunspell_add)
 
-struct HunspellLibrary : rt::OnDemandFunctions {
-  TLY_HUNSPELL_FUNCTIONS(TLY_ON_DEMAND_MEMBER)
-};
-
-const HunspellLibrary& hunspell() {
-  static const HunspellLibrary lib = [] {
-    HunspellLibrary l;
-    if (void* h = l.open("libhunspell-1.7.so.0", "the spelling library")) { TLY_HUNSPELL_FUNCTIONS(TLY_ON_DEMAND_LOAD) }
-    return l;
-  }();
-  return lib;
-}
+TLY_ON_DEMAND_LIBRARY(HunspellLibrary, hunspell, TLY_HUNSPELL_FUNCTIONS,
+                      open("libhunspell-1.7.so.0", "the spelling library"))
 }  // namespace
 
 struct SpellDictionary::Impl {

@@ -12,20 +12,8 @@ const char kHere = 0;
 
 #define TLY_QPDF_FUNCTIONS(X) X(tly_qpdf_repack_file) X(tly_qpdf_page_count)
 
-struct QpdfLibrary : rt::OnDemandFunctions {
-  TLY_QPDF_FUNCTIONS(TLY_ON_DEMAND_MEMBER)
-};
-
-const QpdfLibrary& qpdfLibrary() {
-  static const QpdfLibrary lib = [] {
-    QpdfLibrary l;
-    if (void* h = l.openBeside(&kHere, "libtly_qpdf.so", "the PDF library")) {
-      TLY_QPDF_FUNCTIONS(TLY_ON_DEMAND_LOAD)
-    }
-    return l;
-  }();
-  return lib;
-}
+TLY_ON_DEMAND_LIBRARY(QpdfLibrary, qpdfLibrary, TLY_QPDF_FUNCTIONS,
+                      openBeside(&kHere, "libtly_qpdf.so", "the PDF library"))
 
 }  // namespace
 

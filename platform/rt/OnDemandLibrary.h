@@ -4,21 +4,12 @@
 // check, a workbook, a server company) pays neither for it nor for the
 // libraries it brings in.
 //
-// A user lists the functions it calls in an X-macro and keeps them in a
-// table of its own, filled once:
+// A user lists the functions it calls in an X-macro and declares its table
+// and the function that fills it once:
 //
 //   #define MY_FUNCTIONS(X) X(lib_open) X(lib_close)
-//   struct MyLibrary : rt::OnDemandFunctions {
-//     MY_FUNCTIONS(TLY_ON_DEMAND_MEMBER)
-//   };
-//   const MyLibrary& my() {
-//     static const MyLibrary lib = [] {
-//       MyLibrary l;
-//       if (void* h = l.open("libmy.so.1", "the my library")) { MY_FUNCTIONS(TLY_ON_DEMAND_LOAD) }
-//       return l;
-//     }();
-//     return lib;
-//   }
+//   TLY_ON_DEMAND_LIBRARY(MyLibrary, my, MY_FUNCTIONS, open("libmy.so.1", "the my library"))
+//   ... my().usable() ? my().lib_open(...) : say(my().failure)
 //
 // Every function is then set, or `failure` says why none may be used.
 #include <string>
@@ -46,3 +37,20 @@ struct OnDemandFunctions {
 
 #define TLY_ON_DEMAND_MEMBER(name) decltype(&::name) name = nullptr;
 #define TLY_ON_DEMAND_LOAD(name) l.name = reinterpret_cast<decltype(&::name)>(l.function(h, #name));
+// The table `Type` of the functions FUNCTIONS lists, and `accessor()`
+// answering it, filled at its first call by OPENING (`open(...)` or
+// `openBeside(...)`) and a look-up of each function.
+#define TLY_ON_DEMAND_LIBRARY(Type, accessor, FUNCTIONS, OPENING) \
+  struct Type : rt::OnDemandFunctions {                            \
+    FUNCTIONS(TLY_ON_DEMAND_MEMBER)                                \
+  };                                                               \
+  const Type& accessor() {                                         \
+    static const Type lib = [] {                                   \
+      Type l;                                                      \
+      if (void* h = l.OPENING) {                                   \
+        FUNCTIONS(TLY_ON_DEMAND_LOAD)                              \
+      }                                                            \
+      return l;                                                    \
+    }();                                                           \
+    return lib;                                                    \
+  }

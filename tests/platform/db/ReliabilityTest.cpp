@@ -215,6 +215,18 @@ TEST_P(DbTest, QuotesInKeyValuesAreOnlyValues) {
   EXPECT_EQ(RECORDS(TSTJOB), 2);
 }
 
+namespace {
+// Overwrites 512 bytes of every third page of a company file in place.
+void damagePages(const std::string& file) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  const auto size = std::filesystem::file_size(file);
+  for (std::uintmax_t at = 2 * 4096; at + 512 < size; at += 4096 * 3) {
+    f.seekp(static_cast<std::streamoff>(at));
+    f.write(std::string(512, '\x5a').data(), 512);
+  }
+}
+}  // namespace
+
 // A file that is not a company database, or is damaged, opened as one: a
 // clear message, and nothing written to it.
 TEST_F(FileDbTest, ForeignOrDamagedFilesAreRefusedUntouched) {
@@ -225,14 +237,7 @@ TEST_F(FileDbTest, ForeignOrDamagedFilesAreRefusedUntouched) {
 
   const std::string damaged = (dir_ / "damaged.tly").string();
   std::filesystem::copy_file(path_, damaged);
-  {
-    std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
-    const auto size = std::filesystem::file_size(damaged);
-    for (std::uintmax_t at = 2 * 4096; at + 512 < size; at += 4096 * 3) {
-      f.seekp(static_cast<std::streamoff>(at));
-      f.write(std::string(512, '\x5a').data(), 512);
-    }
-  }
+  damagePages(damaged);
   const std::string text = (dir_ / "notes.txt").string();
   std::ofstream(text) << "Job list\nnot a database at all\n";
   const std::string empty = (dir_ / "empty.tly").string();
@@ -311,24 +316,16 @@ TEST_F(FileDbTest, OnlyAFileAsThisProgramClosedItIsSparedThePageCheck) {
 
   // Damaged in place after a clean close, its modification time set back:
   // the change time still tells, the whole check runs and refuses it.
-  auto damage = [](const std::string& file) {
-    struct stat before {};
-    ::stat(file.c_str(), &before);
-    {
-      std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-      const auto size = std::filesystem::file_size(file);
-      for (std::uintmax_t at = 2 * 4096; at + 512 < size; at += 4096 * 3) {
-        f.seekp(static_cast<std::streamoff>(at));
-        f.write(std::string(512, '\x5a').data(), 512);
-      }
-    }
-    const timespec times[2] = {before.st_atim, before.st_mtim};
-    ::utimensat(AT_FDCWD, file.c_str(), times, 0);
-  };
   ASSERT_TRUE(Company::open(kept)) << Company::message();
   EXPECT_TRUE(Company::lastOpenCheckedPages()) << "a copy is not the file this program closed";
   Company::close();
-  damage(kept);
+  {
+    struct stat before {};
+    ::stat(kept.c_str(), &before);
+    damagePages(kept);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ::utimensat(AT_FDCWD, kept.c_str(), times, 0);
+  }
   EXPECT_FALSE(Company::open(kept));
   EXPECT_NE(Company::message().find("is damaged"), std::string::npos) << Company::message();
 
