@@ -1,5 +1,7 @@
 #include "reports/common/ReadFailure.h"
 
+#include "db/ColumnReader.h"
+#include "db/FileManager.h"
 #include "frame/StandardWarnings.h"
 #include "rt/Errors.h"
 
@@ -26,6 +28,13 @@ bool ReadFailed(std::string_view table) {
   const int e = rt::ERRORCODE();
   if (e == 0 || e == rt::kRecordNotAvailable) return false;
   return note(table);
+}
+
+bool RunReads(db::KeyReads& reads) {
+  if (reads.run()) return true;
+  const db::FileDecl* f = reads.failedFile();
+  note(f && f->access ? std::string_view(f->access().GetName()) : std::string_view(f ? f->name : ""));
+  return false;
 }
 
 bool GetFailed(std::string_view table) {
