@@ -22,8 +22,11 @@ bool askForJob(void (*lookup)()) {
   Access_JCHEADER.Open();
   CLEAR(JCH);
   JCH.JobID = job;
-  Access_JCHEADER.TryFetch(JCH_KEYJOBID);
+  // A procedure started on a job it could not read would work on a blank one.
+  const bool failed = Access_JCHEADER.TryFetch(JCH_KEYJOBID) == db::Level::Fatal;
+  if (failed) Access_JCHEADER.Errors()->ThrowFile("Getting", Access_JCHEADER.GetName());
   Access_JCHEADER.Close();
+  if (failed) return false;
   JCH.JobID = job;
   JOBFIELD = job;
   return true;

@@ -7,6 +7,7 @@
 
 #include "calc/CalcQueues.h"
 #include "calc/EntryMask.h"
+#include "rt/Strings.h"
 #include "rt/Errors.h"
 #include "rt/Value.h"
 
@@ -174,7 +175,7 @@ class LineCalc {
       if (f_->SelectedDates == 1 && !win_.dateIn(h.OriginationDate)) return;
       ChangeOrderDetailRow q;
       q.COSTCODE = mask_;
-      q.COSTCODEDESCRIPTION = l_->Description.view().substr(0, 40);
+      q.COSTCODEDESCRIPTION = rt::SUB(l_->Description.view(), 1, 40);
       q.CODID = d.CODID;
       q.CHANGEORDERID = d.ChangeOrderID;
       q.DESCRIPTION = h.Description;
@@ -200,7 +201,7 @@ class LineCalc {
         if (!separateCO_) w_.B += manual.value();
         ChangeOrderDetailRow q;
         q.COSTCODE = mask_;
-        q.COSTCODEDESCRIPTION = l_->Description.view().substr(0, 40);
+        q.COSTCODEDESCRIPTION = rt::SUB(l_->Description.view(), 1, 40);
         q.DESCRIPTION = "Manual Budget Change";
         q.STATUS = "Manual";
         q.ORIGINALBUDGET = manual;
@@ -373,9 +374,7 @@ class LineCalc {
     if (f_->UDJournal1 == 0) return;
     src_.timesheetLines(l_->JobID.view(), mask_.view(), [&](const PRTIMDET_Record& t) {
       if (!sameEntryMask(t.CostCode.view(), mask_)) return;
-      if (f_->UDJournal1 == 2) {
-        if (repeatingTimesheet(src_, t.TimesheetID)) return;
-      }
+      if (!unpostedBatchCounts(f_->UDJournal1, [&] { return repeatingTimesheet(src_, t.TimesheetID); })) return;
       addUnposted(t.CODID, t.RegularAmount + t.OvertimeAmount + t.PremiumAmount.value(),
                   t.RegularHours + t.OvertimeHours + t.PremiumHours.value());
     });
@@ -385,18 +384,16 @@ class LineCalc {
     if (f_->UDJournal2 == 0) return;
     src_.unpostedInvoices(l_->JobID.view(), mask_.view(), [&](const APINVB_Record& i) {
       if (!sameEntryMask(i.CodeTypeGroup.view(), mask_) || i.Kind != "S") return;
-      if (f_->UDJournal2 == 2) {
-        if (repeatingPayables(src_, i.BatchNo.view())) return;
-      }
+      if (!unpostedBatchCounts(f_->UDJournal2, [&] { return repeatingPayables(src_, i.BatchNo.view()); })) return;
       addUnposted(i.CODID, i.Amount.value(), i.Quantity.value());
     });
     src_.unpostedLines(l_->JobID.view(), mask_.view(), [&](const APDETB_Record& l) {
       if (!sameEntryMask(l.CodeTypeGroup.view(), mask_)) return;
-      if (f_->UDJournal2 == 2) {
-        APINVB_Record inv;
-        if (src_.unpostedInvoice(l.InvoiceID, inv) != 0) return;
-        if (repeatingPayables(src_, inv.BatchNo.view())) return;
-      }
+      if (!unpostedBatchCounts(f_->UDJournal2, [&] {
+            APINVB_Record inv;
+            return src_.unpostedInvoice(l.InvoiceID, inv) != 0 || repeatingPayables(src_, inv.BatchNo.view());
+          }))
+        return;
       addUnposted(l.CODID, l.Amount.value(), l.Quantity.value());
     });
   }
@@ -582,14 +579,16 @@ Decimal creditAmount(const GLTRANS_Record& g) {
 
 bool billingInWindow(const Window& w, const GLTRANS_Record& g, const ARINV_Record* invoice) {
   const bool dates = w.dates == 1;
-  if (invoice) {
-    if (invoice->InvoiceKind == 3) return false;
+  if (invoice && invoice->InvoiceKind == 3) return false;
+  if (invoice && !cashReceipt(g)) {
     if (dates && !w.dateIn(invoice->InvoiceDate)) return false;
     return !w.periods || w.periodIn(Decimal(invoice->FiscalPeriod));
   }
   if (dates && !w.dateIn(g.TransDate)) return false;
   return !w.periods || w.periodIn(g.FiscalPeriod.value());
 }
+
+bool cashReceipt(const GLTRANS_Record& g) { return rt::clipView(g.JournalID.view()) == "C/R"; }
 
 bool withoutCostCode(std::string_view costCode) {
   const std::string_view c = rt::clipView(costCode);
@@ -837,7 +836,7 @@ int calculateJob(CalcSource& src, std::string_view jobId, std::optional<std::uin
     src.jobBillingRows(job.JobID.view(), [&](const GLTRANS_Record& g, const ARINV_Record* inv) {
       if (g.SubsidiaryID != "J") return;
       if (!billingInWindow(w, g, inv)) return;
-      if (inv && retentionCounted.insert(g.ARInvoiceID).second) {
+      if (inv && !cashReceipt(g) && retentionCounted.insert(g.ARInvoiceID).second) {
         rt_ = rt_ + inv->Retention.value();
         rl = rl + inv->RetentionReleased + inv->RetentionCleared;
       }

@@ -79,8 +79,11 @@ rt::Decimal creditAmount(const GLTRANS_Record& g);
 
 // Whether a billing row of the ledger counts in a window of transaction dates
 // and/or periods: by its receivables invoice (null when none or missing;
-// kind 3 never counts), else by the row's own date and period.
+// kind 3 never counts), else by the row's own date and period. A cash
+// receipt is received when it is dated, whatever its invoice's date, and
+// the invoice's retention is its billing's, not the receipt's.
 bool billingInWindow(const Window& w, const GLTRANS_Record& g, const ARINV_Record* invoice);
+bool cashReceipt(const GLTRANS_Record& g);
 
 // A billing row of the ledger: no cost code (blank or only zeros).
 bool withoutCostCode(std::string_view costCode);

@@ -25,11 +25,13 @@
   F(DECIMAL, PROJECTED, 15, 2)               \
   F(DECIMAL, OVERRUN, 15, 2)
 
+// The hours are kept as the lines store them (four decimals) and rounded
+// once, where they print.
 #define TLY_FIELDS_LABORHOURSQUEUE(F)  \
   F(TEXT, JOBID, 10)                   \
-  F(DECIMAL, REGHOURS, 15, 2)          \
-  F(DECIMAL, OVTHOURS, 15, 2)          \
-  F(DECIMAL, TOTALHOURS, 15, 2)        \
+  F(DECIMAL, REGHOURS, 15, 4)          \
+  F(DECIMAL, OVTHOURS, 15, 4)          \
+  F(DECIMAL, TOTALHOURS, 15, 4)        \
   F(DECIMAL, REGDOLLARS, 15, 2)        \
   F(DECIMAL, OVTDOLLARS, 15, 2)        \
   F(DECIMAL, TOTALDOLLARS, 15, 2)      \

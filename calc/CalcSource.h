@@ -260,12 +260,14 @@ class CalcSource {
     return jobLedgerRow(g);
   }
   // A billing row: no cost code (blank or zeros only), or a job billing.
-  static bool billingRow(const GLTRANS_Record& g) {
-    if (g.JobBilling != 0) return true;
-    for (char c : rt::clipView(g.CostCode.view()))
+  // Every other counted row is cost.
+  static bool billingRow(std::string_view costCode, bool jobBilling) {
+    if (jobBilling) return true;
+    for (char c : rt::clipView(costCode))
       if (c != '0') return false;
     return true;
   }
+  static bool billingRow(const GLTRANS_Record& g) { return billingRow(g.CostCode.view(), g.JobBilling != 0); }
   virtual void jobLedgerForBatch(std::string_view jobId, const LedgerHint& hint, const LedgerRow& each,
                                  const Each<GLTRANS_Record>& outside) {
     (void)hint;

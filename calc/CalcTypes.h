@@ -2,6 +2,7 @@
 // Value types shared by the job-cost calculation: money and quantities as the
 // result slots keep them, and the percent widths the calculation works in.
 #include <array>
+#include <cstdint>
 
 #include "rt/Decimal.h"
 
@@ -38,6 +39,21 @@ double toReal(const rt::Dec<P, S>& d) { return toReal(d.value()); }
 using CalcResults = std::array<double, 15>;
 inline double& slot(CalcResults& r, int n) { return r[static_cast<std::size_t>(n - 1)]; }
 inline double slot(const CalcResults& r, int n) { return r[static_cast<std::size_t>(n - 1)]; }
+
+// The unposted-documents switches of a format (costs from unposted
+// timesheets and payables invoices, income from unposted receivables): 0
+// none, 1 every batch, 2 ("Include only from non-repeating batches") only the
+// batches not marked repeating, a document whose batch cannot be read
+// counting as repeating. Every report family and the calculation read a
+// switch through this; `repeating` is asked only under 2.
+template <typename Repeating>
+bool unpostedBatchCounts(std::uint8_t sw, Repeating&& repeating) {
+  if (sw == 0) return false;
+  return sw != 2 || !repeating();
+}
+inline bool unpostedBatchCounts(std::uint8_t sw, bool repeating) {
+  return unpostedBatchCounts(sw, [repeating] { return repeating; });
+}
 
 // Table numbers that a failed calculation leaves in slot 1.
 enum CalcTable : int { kTableJCHeader = 1, kTableJCCost = 2, kTableJCLimits = 3 };

@@ -17,6 +17,7 @@
 #include "rt/Queue.h"
 #include "rt/RowFields.h"
 #include "rt/Strings.h"
+#include "rt/Utf8.h"
 
 // Field lists of the rows the filters read.
 TLY_ROW_FIELDS(JCHEADER_Record, TLY_FIELDS_JCHEADER)
@@ -549,7 +550,7 @@ class ViewCalc {
     CalcViewRow* jr = jobRowOf(g.JobID.view());
     if (!jr) return;
     if (!billingInWindow(win_, g, inv)) return;
-    if (inv && counted.insert(g.ARInvoiceID).second) jr->Retained += inv->Retention.value();
+    if (inv && !cashReceipt(g) && counted.insert(g.ARInvoiceID).second) jr->Retained += inv->Retention.value();
     const Decimal amt = creditAmount(g);
     if (g.JournalID == "S/J") {
       jr->Billed += amt;
@@ -662,7 +663,7 @@ class ViewCalc {
     src_.timesheetLines(r.JobID.view(), r.EntryMask.view(), [&](const PRTIMDET_Record& line) {
       t = line;
       if (!filter.test()) return;
-      if (f_.UDJournal1 == 2 && repeatingTimesheet(src_, line.TimesheetID)) return;
+      if (!unpostedBatchCounts(f_.UDJournal1, [&] { return repeatingTimesheet(src_, line.TimesheetID); })) return;
       if (f_.SelectedDates == 1 && !win_.dateIn(line.Date)) return;
       r.CostToDate += line.RegularAmount + line.OvertimeAmount + line.PremiumAmount.value();
       r.QuantityToDate += line.RegularHours + line.OvertimeHours + line.PremiumHours.value();
@@ -674,7 +675,7 @@ class ViewCalc {
     APINVB_Record& inv = payables_.row;
     const auto& filter = payables_;
     auto keep = [&](const APINVB_Record& i) {
-      if (f_.UDJournal2 == 2 && repeatingPayables(src_, i.BatchNo.view())) return false;
+      if (!unpostedBatchCounts(f_.UDJournal2, [&] { return repeatingPayables(src_, i.BatchNo.view()); })) return false;
       if (f_.SelectedDates == 1 && !win_.dateIn(i.InvoiceDate)) return false;
       return true;
     };
@@ -735,9 +736,15 @@ class ViewCalc {
     b.committed = r.CommittedAmount;
     b.window = window_;
     MaterialLookup material = [&]() -> std::optional<MaterialLine> {
+      // The 21st character is the cost type (job id, cost code, type, group).
       std::string id = r.RecordID.str();
-      if (id.size() < 21) return std::nullopt;
-      id[20] = 'M';
+      if (rt::isAscii(id)) {
+        if (id.size() < 21) return std::nullopt;
+        id[20] = 'M';
+      } else {
+        if (rt::LEN(id) < 21) return std::nullopt;
+        id = rt::SUB(id, 1, 20) + "M" + rt::SUB(id, 22, rt::LEN(id));
+      }
       std::uint32_t mrow = 0;
       if (!findLine(r.JobID.view(), id, mrow)) return std::nullopt;
       const CalcViewRow* m = &rows_[mrow];

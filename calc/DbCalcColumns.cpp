@@ -99,7 +99,9 @@ const FieldSet& lineFields() {
 const FieldSet& slimLineFields() {
   static const FieldSet f = [] {
     const db::TableMeta& m = JCCOST_Decl.meta();
-    const FieldSet left = someFields(m, {"CHANGEORDERCOSTTODATE", "ChangeOrderUnitsToDate", "BillingRevenue",
+    // The lines go on to the reports that print them: a stored figure a
+    // report prints under a window (the billing revenue) stays.
+    const FieldSet left = someFields(m, {"CHANGEORDERCOSTTODATE", "ChangeOrderUnitsToDate",
                                          "RegularHoursToDate", "OvertimeHoursToDate", "PremiumHoursToDate",
                                          "RegularCostToDate", "OvertimeCostToDate", "PremiumCostToDate",
                                          "CostToCompleteReported", "AddlCostToCompleteReported", "ExtraCostReported"});
@@ -114,7 +116,6 @@ const FieldSet& slimLineFields() {
 void zeroSlimLeftOut(JCCOST_Record& l) {
   zero(l.CHANGEORDERCOSTTODATE);
   zero(l.ChangeOrderUnitsToDate);
-  zero(l.BillingRevenue);
   zero(l.RegularHoursToDate);
   zero(l.OvertimeHoursToDate);
   zero(l.PremiumHoursToDate);

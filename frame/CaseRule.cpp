@@ -3,6 +3,7 @@
 #include "siblings/MiscProcedures.h"
 #include "ui/Dialogs.h"
 #include "ui/Window.h"
+#include "rt/Strings.h"
 
 namespace tlyjc {
 
@@ -14,7 +15,7 @@ ui::LetterCase caseOf(const std::string& rule) {
   return ui::LetterCase::AsTyped;
 }
 
-std::string stored(const std::string& field) { return GETCASE("000" + field).substr(0, 3); }
+std::string stored(const std::string& field) { return rt::SUB(GETCASE("000" + field), 1, 3); }
 
 }  // namespace
 

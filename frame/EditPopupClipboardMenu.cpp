@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/WindowHelpers.h"
+#include "rt/Strings.h"
 #include "rt/FString.h"
 #include "ui/Dialogs.h"
 
@@ -24,7 +25,7 @@ int EditPopupClipboardMenu(ui::Window& w, std::string_view extraItems) {
   // The click must be on the focused field itself.
   if (w.field() != 0 && w.field() != feq) return -1;
 
-  std::string clip(rt::clipView(ui::CLIPBOARD().substr(0, 1023)));
+  std::string clip(rt::clipView(rt::SUB(ui::CLIPBOARD(), 1, 1023)));
   if (c->upper)
     std::transform(clip.begin(), clip.end(), clip.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
   auto prop = [c](int p) { return c->props.count(p) ? static_cast<int>(c->props.at(p).toInt()) : 0; };

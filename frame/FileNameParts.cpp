@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "rt/Strings.h"
 #include "rt/FString.h"
 
 namespace tlyjc {
@@ -37,7 +38,7 @@ std::uint16_t FileNameParts::Split(std::string_view pathIn, bool forceDirectory)
   std::string_view rest(path);
   if (rest.find_first_of("*?") != std::string_view::npos) FLAGS |= kWildcards;
   if (rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':') {
-    DRIVE = std::string(rest.substr(0, 2));
+    DRIVE = std::string(rt::SUB(rest, 1, 2));
     rest.remove_prefix(2);
     FLAGS |= kDrive;
   }
@@ -66,7 +67,7 @@ std::string FileNameParts::GetPath() const { return cut(DRIVE + DIRECTORY + NAME
 std::uint8_t FileNameParts::SetDrive(std::string_view drive) {
   if (!drive.empty() && !(drive.size() >= 2 && std::isalpha(static_cast<unsigned char>(drive[0])) && drive[1] == ':'))
     return 255;
-  DRIVE = std::string(drive.substr(0, 2));
+  DRIVE = std::string(rt::SUB(drive, 1, 2));
   setBit(kDrive, !DRIVE.empty());
   return 0;
 }

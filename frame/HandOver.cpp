@@ -53,7 +53,7 @@ bool noDepartment(const std::string& department) {
   return d.empty() || d == "None";
 }
 std::string cut12(std::string s) {
-  if (s.size() > 12) s.resize(12);
+  s = rt::SUB(s, 1, 12);  // never cut inside a character
   return s;
 }
 }  // namespace

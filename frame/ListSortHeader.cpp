@@ -101,8 +101,8 @@ void ListSortHeader::Init(ui::Window& window, int listControl, int guard1,
       QUEUELISTHEADER.push_back({LISTQUEUE->columns[static_cast<std::size_t>(c - 1)].header, c});
   MULTIPLECOLUMNS = 1;
   if (guard1 == 0 && guard2 == 0 && !procedureName.empty() && !iniFileName.empty()) {
-    INIFILENAME = std::string(iniFileName.substr(0, 255));
-    PROCEDURENAME = std::string(procedureName.substr(0, 255));
+    INIFILENAME = std::string(rt::SUB(iniFileName, 1, 255));
+    PROCEDURENAME = std::string(rt::SUB(procedureName, 1, 255));
     restore();
   }
   AfterInit();
@@ -128,7 +128,7 @@ std::string ListSortHeader::cellValue(int column) const {
 
 std::string ListSortHeader::FieldSortExpression(std::string_view sign, std::string_view name,
                                                 std::string_view picture) {
-  const std::string pic = std::string(picture.substr(0, 10)) + "@S";
+  const std::string pic = std::string(rt::SUB(picture, 1, 10)) + "@S";
   const char p = pic[1];
   if (std::string_view("NTDEntde").find(p) != std::string_view::npos)
     return std::string(sign) + std::string(name);
@@ -215,7 +215,7 @@ std::uint8_t ListSortHeader::TakeEvent() {
   if (w.event() != ui::Event::HeaderPressed) {
     if (FORCEFINDRECORD && (w.event() == ui::Event::Accepted || w.event() == ui::Event::NewSelection) &&
         !QUEUELISTSORT.empty())
-      FIRSTSORTFIELD = cellValue(QUEUELISTSORT.front().LISTSORTCOLUMN).substr(0, 1024);
+      FIRSTSORTFIELD = rt::SUB(cellValue(QUEUELISTSORT.front().LISTSORTCOLUMN), 1, 1024);
     return 0;
   }
   const int key = w.keyCode();
@@ -232,7 +232,7 @@ std::uint8_t ListSortHeader::TakeEvent() {
     PREVSORTORDER = static_cast<std::int16_t>(c == std::abs(PREVSORTORDER) ? -PREVSORTORDER : c);
     QUEUELISTSORT.clear();
     QUEUELISTSORT.push_back({c, PREVSORTORDER});
-    if (FORCEFINDRECORD) FIRSTSORTFIELD = cellValue(c).substr(0, 1024);
+    if (FORCEFINDRECORD) FIRSTSORTFIELD = rt::SUB(cellValue(c), 1, 1024);
   } else if (LASTKEYCODE == 513) {
     auto it = std::find_if(QUEUELISTSORT.begin(), QUEUELISTSORT.end(),
                            [c](const SortEntry& e) { return e.LISTSORTCOLUMN == c; });

@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 #include "frame/MessageBox.h"
+#include "rt/Strings.h"
 #include "rt/FString.h"
 #include "rt/Process.h"
 
@@ -63,7 +65,7 @@ void SetDesktopOpener(std::string program) {
 }
 
 int LaunchFile(std::string_view fileIn, std::string_view programIn) {
-  const std::string file(rt::clipView(fileIn.substr(0, 255)));
+  const std::string file(rt::clipView(rt::SUB(fileIn, 1, 255)));
   if (file.empty()) return 2;
   const int fileState = checkFile(file);
   if (fileState != kLaunchOk) return fileState;
@@ -107,18 +109,26 @@ std::string LaunchFailureText(int result) {
   }
 }
 
-void OpenFileWithAssociatedProgram(long /*windowHandle*/, std::string_view fileName) {
-  const std::string file(rt::clipView(fileName.substr(0, 255)));
-  const int result = LaunchFile(file);
+void ShowLaunchFailure(int result, std::string_view fileName) {
   if (result > 32) return;
   const std::string message = LaunchFailureText(result);
   if (message.empty()) return;
+  // where the file is: the whole path, whatever folder the caller named it from
+  std::string file(rt::clipView(fileName));
+  std::error_code ec;
+  if (const auto whole = std::filesystem::absolute(file, ec); !ec) file = whole.lexically_normal().string();
   MessageRequest box;
-  box.text = std::string(rt::clipView(std::string_view(message).substr(0, 100))) + "\r\n" + file;
-  box.icon = MessageIcon::None;
+  box.text = std::string(rt::clipView(rt::SUB(std::string_view(message), 1, 100))) + "\r\n" + file;
+  box.title = "File Not Opened";
+  box.icon = MessageIcon::Exclamation;
   box.buttons = kButtonOk;
   box.defaultButton = kButtonOk;
   ShowMessage(box);
+}
+
+void OpenFileWithAssociatedProgram(long /*windowHandle*/, std::string_view fileName) {
+  const std::string file(rt::clipView(rt::SUB(fileName, 1, 255)));
+  ShowLaunchFailure(LaunchFile(file), file);
 }
 
 }  // namespace tlyjc

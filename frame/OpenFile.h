@@ -22,9 +22,14 @@ int LaunchFile(std::string_view file, std::string_view program = {});
 // result has none.
 std::string LaunchFailureText(int result);
 
-// Opens the file with its associated program; a failure shows its message, a
-// line break and the file name in a box without title or icon. `windowHandle`
-// is the calling window (owner of any dialog); may be 0.
+// A failed launch told to the user: its message, a line break and the
+// file's whole path, under the title "File Not Opened"; nothing for a
+// success or a failure without a message.
+void ShowLaunchFailure(int result, std::string_view fileName);
+
+// Opens the file with its associated program; a failure is told as
+// ShowLaunchFailure tells it. `windowHandle` is the calling window (owner of
+// any dialog); may be 0.
 void OpenFileWithAssociatedProgram(long windowHandle, std::string_view fileName);
 
 // The desktop opener (default: the program named by the environment variable

@@ -1,6 +1,7 @@
 #include "frame/PageMarkerReader.h"
 
 #include "report/PageFile.h"
+#include "rt/Strings.h"
 #include "rt/FString.h"
 
 namespace tlyjc {
@@ -30,7 +31,7 @@ std::int32_t PageMarkerReader::ReadPageFile(const std::string& pageFile, std::in
     found.PAGEWIDTH = width;
     found.PAGEHEIGHT = height;
     if (PARSEALL == 1) {
-      found.TEXTFIELD = std::string(rt::clipView(t->text)).substr(0, 511);
+      found.TEXTFIELD = rt::SUB(std::string(rt::clipView(t->text)), 1, 511);
       WMFOBJQ.push_back(found);
       continue;
     }
@@ -40,9 +41,9 @@ std::int32_t PageMarkerReader::ReadPageFile(const std::string& pageFile, std::in
       found.OBJTYPE = m.TYPE;
       found.MARKER = marker;
       found.USER = m.USER;
-      found.TEXTFIELD = std::string(rt::clipView(std::string_view(t->text).substr(marker.size()))).substr(0, 511);
+      found.TEXTFIELD = rt::SUB(std::string(rt::clipView(std::string_view(t->text).substr(marker.size()))), 1, 511);
       if (m.TYPE == 4)
-        LASTFILENAME = found.TEXTFIELD.substr(0, 270);
+        LASTFILENAME = rt::SUB(found.TEXTFIELD, 1, 270);
       else
         WMFOBJQ.push_back(found);
       // The marker never shows: a watermark position keeps the text after

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "frame/OpenFile.h"
+#include "rt/Strings.h"
 #include "rt/FString.h"
 
 namespace tlyjc {
@@ -17,7 +18,7 @@ std::int32_t PdfDocumentBase::Open(std::string_view file, std::string_view appNa
   LASTERRORCODE = 0;
   if (PDFDOC == 0) return fail(kPdfRefused);
   if (showCommand == -1) return 0;
-  const std::string path = useOwnName ? FILENAME : std::string(rt::clipView(file.substr(0, 259)));
+  const std::string path = useOwnName ? FILENAME : std::string(rt::clipView(rt::SUB(file, 1, 259)));
   if (path.empty()) return fail(kPdfRefused);
   if (showCommand < 0) return 0;
   const int rc = useAssociation ? LaunchFile(path) : LaunchFile(path, appName);

@@ -277,8 +277,9 @@ std::int32_t PdfDocumentTools::ReadDocument(std::string_view name, const std::st
 
 std::int32_t PdfDocumentTools::WriteDocument(std::string_view name, bool useOwnName, std::int32_t showCommand,
                                              std::int32_t /*flags*/, bool keep) {
+  writeFailure_.clear();
   if (!begin()) return -1;
-  const std::string path = useOwnName ? FILENAME : std::string(rt::clipView(name.substr(0, 521)));
+  const std::string path = useOwnName ? FILENAME : std::string(rt::clipView(rt::SUB(name, 1, 521)));
   if (path.empty()) return fail(kPdfRefused);
   // Made in memory, then written through the runtime's checked replace:
   // qpdf does not report a failed final flush, so a full disk would
@@ -318,9 +319,11 @@ std::int32_t PdfDocumentTools::WriteDocument(std::string_view name, bool useOwnN
     w.write();
     const std::shared_ptr<Buffer> bytes = w.getBufferSharedPointer();
     ok = rt::replaceFile(
-        path, {std::string_view(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize())});
-  } catch (const std::exception&) {
+        path, {std::string_view(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize())},
+        &writeFailure_);
+  } catch (const std::exception& e) {
     ok = false;
+    writeFailure_ = e.what();
   }
   if (!ok) {
     if (!keep) ReleaseDocument();

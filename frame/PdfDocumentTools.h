@@ -24,6 +24,9 @@ class PdfDocumentTools : public PdfDocumentBase {
   // succeeded the file is opened as showCommand asks (-1: not at all).
   std::int32_t WriteDocument(std::string_view name, bool useOwnName, std::int32_t showCommand, std::int32_t flags,
                              bool keep);
+  // Why the last WriteDocument could not write its file, in the system's
+  // words ("No space left on device"); empty after one that did.
+  const std::string& WriteFailure() const { return writeFailure_; }
   std::int32_t GetPageCount();
   // Copies pages firstPage..lastPage (-1 = the last) of `source` before page
   // insertBefore (-1 = append).
@@ -75,6 +78,7 @@ class PdfDocumentTools : public PdfDocumentBase {
 
  private:
   std::unique_ptr<Impl> d_;
+  std::string writeFailure_;
 };
 
 }  // namespace tlyjc

@@ -6,6 +6,7 @@
 #include "report/PageFile.h"
 #include "report/PageRenderer.h"
 #include "report/QpdfSteps.h"
+#include "rt/Strings.h"
 #include "rt/FString.h"
 
 namespace tlyjc {
@@ -72,7 +73,7 @@ void PdfDocumentWriter::ReleaseDocument() {
 std::int32_t PdfDocumentWriter::WriteDocument(std::string_view name, bool useOwnName, std::int32_t /*flags*/,
                                               std::int32_t /*showCommand*/) {
   if (!begin()) return -1;
-  const std::string path = useOwnName ? FILENAME : std::string(rt::clipView(name.substr(0, 259)));
+  const std::string path = useOwnName ? FILENAME : std::string(rt::clipView(rt::SUB(name, 1, 259)));
   if (path.empty()) return fail(kPdfRefused);
   if (d_->pdf->writeDocument(path) != 0) return fail(kPdfWriteFailed);
   if (d_->packing && !report::repackPdfFile(path, *d_->packing)) return fail(kPdfWriteFailed);
@@ -136,7 +137,7 @@ std::int32_t PdfDocumentWriter::AddImages(std::string_view file) {
   if (!begin()) return -1;
   d_->images.clear();
   IMAGECOUNT = 0;
-  const std::string path(rt::clipView(file.substr(0, 260)));
+  const std::string path(rt::clipView(rt::SUB(file, 1, 260)));
   std::string_view bytes;
   d_->pageRead = false;
   if (!d_->reader.bytes(path, bytes) || !report::parsePageHeader(bytes, d_->header)) return fail(kPdfReadFailed);

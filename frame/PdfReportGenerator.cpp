@@ -23,6 +23,7 @@
 #include "frame/ReportDisplayStrings.h"
 #include "report/Report.h"
 #include "report/ReportOutput.h"
+#include "rt/Strings.h"
 #include "rt/FString.h"
 #include "rt/FileReplace.h"
 #include "rt/Paths.h"
@@ -243,7 +244,7 @@ void PdfReportGenerator::SetFontEmbedding(std::uint8_t embed, std::uint8_t allow
 
 void PdfReportGenerator::AddEmbedFont(std::string_view fontName, std::uint8_t embedType) {
   if (!EMBEDFONTQ) EMBEDFONTQ = std::make_unique<std::vector<EmbedFontRow>>();
-  EMBEDFONTQ->push_back({std::string(fontName.substr(0, 128)), embedType});
+  EMBEDFONTQ->push_back({std::string(rt::SUB(fontName, 1, 128)), embedType});
 }
 
 std::int32_t PdfReportGenerator::SetAnnotationInfo(std::int32_t opacity, std::int32_t colour, std::int32_t flags,
@@ -361,7 +362,7 @@ std::uint8_t PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pag
   // the viewer opens only a file this run wrote.
   const bool written = run.success && !run.fileFailed;
   if (!written && FAILURE.empty()) FAILURE = "the file could not be written";
-  if (written && DORUN == 1) LaunchFile(FILENAME, RUNAPPNAME);
+  if (written && DORUN == 1) ShowLaunchFailure(LaunchFile(FILENAME, RUNAPPNAME), FILENAME);
   return written ? 1 : 0;
 }
 
@@ -378,7 +379,7 @@ void PdfReportGenerator::buildNextChunk(Run& run) {
   run.chunkName.clear();
   while (run.chunk.size() < run.chunkSize) {
     if (run.taken >= files.size()) break;
-    const std::string file = LongPathName(files[run.taken]).substr(0, 260);
+    const std::string file = rt::SUB(LongPathName(files[run.taken]), 1, 260);
     Page page;
     if (PAPERCODE != 0) {
       page.PWIDTH = PAPERWIDTH;

@@ -5,6 +5,7 @@
 #include "ui/Driver.h"
 #include "ui/RejectedEntry.h"
 #include "ui/Window.h"
+#include "rt/Strings.h"
 
 namespace tlyjc {
 namespace {
@@ -22,7 +23,7 @@ class PdfStatusWindow : public PdfStatusDisplay {
   void setMessage(const std::string& text) override { w_.setText(w_.feq("?STATUSMESSAGE"), text); }
   void setProgress(int percent, const std::string& text) override {
     w_.setProgress(w_.feq("?PROGRESS1"), percent);
-    w_.setText(w_.feq("?LOC:PCTDONE"), text.substr(0, 30));
+    w_.setText(w_.feq("?LOC:PCTDONE"), rt::SUB(text, 1, 30));
   }
   // The window's events are handled at most ten times a second, so the
   // pages are not held up by the window while Cancel still answers at once.

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "report/PageFileQueue.h"
+#include "rt/Strings.h"
 
 namespace tlyjc {
 void LoadReportDisplayStrings(std::string_view askText, std::string_view askTitle, std::string_view userText,
@@ -51,7 +52,7 @@ std::string ReportPreviewTempFileName(long page) {
     const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::close(fd);
-      lastName = name.substr(0, 259);
+      lastName = rt::SUB(name, 1, 259);
       return lastName;
     }
     if (errno != EEXIST) break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "db/ConnectionLoss.h"
 #include "frame/Halt.h"
 #include "rt/Errors.h"
 #include "rt/FString.h"
@@ -172,6 +173,10 @@ std::optional<StandardWarning> DescribeStandardWarning(int number, std::string_v
                       ".  " + t1 + " transaction cancelled.",
                   kExcl, kOk, kOk);
     case 35:
+      // A server that went away is told as that, not as the file's fault.
+      if (db::connectionLost())
+        return make(db::kConnectionLostTitle,
+                    db::connectionLostText("reading the " + t1 + " file", db::LostWork::Read), kExcl, kOk, kOk);
       return make("Record Retrieval Error",
                   "Error: (" + e + ") attempting to access a record from the " + t1 +
                       " file.  Returning to previous window.",

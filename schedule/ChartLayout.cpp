@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "schedule/DayGrid.h"
+#include "rt/Strings.h"
 
 namespace tlyjc::schedule {
 
@@ -95,7 +96,7 @@ Heading LayOutHeading(const TimeScale& t, int w, int l) {
     // Narrow boxes take three letters; one too narrow even for those (the
     // few days a schedule runs into its last month) stays blank, as a
     // narrow last week does.
-    if (width < 500) name = name.substr(0, 3);
+    if (width < 500) name = rt::SUB(name, 1, 3);
     if (width < 300) name.clear();
     auto& cell = h.months[static_cast<std::size_t>(k - 1)];
     cell = {name, x, width, false};

@@ -1,6 +1,7 @@
 #include "schedule/DayGrid.h"
 
 #include <algorithm>
+#include "rt/Strings.h"
 
 namespace tlyjc::schedule {
 
@@ -78,7 +79,7 @@ std::vector<AxisItem> LayOutAxis(rt::Date g, int w) {
     if (k == 1) days = days - rt::DAY(g) + 1;
     int width = std::max(0, std::min(days * kDayWidth, right - x));
     std::string name = MonthName(month);
-    if (width < 40) name = name.substr(0, 3);
+    if (width < 40) name = rt::SUB(name, 1, 3);
     if (k > 1) {
       AxisItem div{numbered("MONTHV", k - 1), "", x, 0, k == 2 || x < right};
       items.push_back(div);

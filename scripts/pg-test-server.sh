@@ -6,11 +6,13 @@
 # The server refuses to run as root: as root it runs as "nobody".
 # `start STATE BUFFERS` gives it BUFFERS of shared buffers (say 1GB) instead
 # of the tests' 64MB, to measure a benchmark with an office's setting.
+# `down STATE` stops a running server and keeps its folder, `up STATE` starts
+# it again there: a test's own server that goes away under a running program.
 set -u
 cmd=${1:-}
 state=${2:-}
 buffers=${3:-64MB}
-[ -n "$cmd" ] && [ -n "$state" ] || { echo "usage: $0 start|stop STATE [SHARED_BUFFERS]" >&2; exit 2; }
+[ -n "$cmd" ] && [ -n "$state" ] || { echo "usage: $0 start|stop|down|up STATE [SHARED_BUFFERS]" >&2; exit 2; }
 
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 run=()
@@ -28,7 +30,24 @@ stop() {
   rm -f "$state/dir" "$state/uri"
 }
 
+# Starts the server of folder $dir with the tests' settings.
+serve() {
+  local opts="-c listen_addresses='' -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  opts="$opts -c max_connections=300 -c shared_buffers=$buffers -c max_locks_per_transaction=256"
+  (cd "$dir" && "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$opts" start >/dev/null)
+}
+
 case "$cmd" in
+  down)
+    dir=$(cat "$state/dir" 2>/dev/null || true)
+    [ -n "$dir" ] && [ -d "$dir/data" ] || { echo "No server of $state to stop." >&2; exit 1; }
+    (cd "$dir" && "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null) || exit 1
+    ;;
+  up)
+    dir=$(cat "$state/dir" 2>/dev/null || true)
+    [ -n "$dir" ] && [ -d "$dir/data" ] || { echo "No server of $state to start." >&2; exit 1; }
+    serve || { echo "The server did not start again:"; cat "$dir/server.log"; exit 1; }
+    ;;
   stop)
     stop
     echo "The tests' database server is stopped."
@@ -48,9 +67,7 @@ case "$cmd" in
     if ! "${run[@]}" "$bin/initdb" -D "$dir/data" -U tly --auth=trust -E UTF8 --locale=C -N >"$dir/initdb.log" 2>&1; then
       echo "The tests' database server could not be made:"; cat "$dir/initdb.log"; stop; exit 1
     fi
-    opts="-c listen_addresses='' -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
-    opts="$opts -c max_connections=300 -c shared_buffers=$buffers -c max_locks_per_transaction=256"
-    if ! "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$opts" start >/dev/null; then
+    if ! serve; then
       echo "The tests' database server did not start:"; cat "$dir/server.log"; stop; exit 1
     fi
     if ! "$bin/createdb" -h "$dir" -U tly tlytest; then
@@ -59,5 +76,5 @@ case "$cmd" in
     echo "postgresql:///tlytest?host=$dir&user=tly" > "$state/uri"
     echo "The tests' database server runs in $dir."
     ;;
-  *) echo "usage: $0 start|stop STATE [SHARED_BUFFERS]" >&2; exit 2 ;;
+  *) echo "usage: $0 start|stop|down|up STATE [SHARED_BUFFERS]" >&2; exit 2 ;;
 esac

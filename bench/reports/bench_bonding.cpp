@@ -159,10 +159,14 @@ void BM_ResetPriorYear(benchmark::State& state) {
   std::size_t jobs = 0;
   for (auto _ : state) {
     const auto sums = tlyjc::bonding::SumPriorYears(c.lastPeriod);
-    jobs = sums.size();
+    if (!sums) {
+      state.SkipWithError("the ledger could not be read");
+      break;
+    }
+    jobs = sums->size();
     ui::Script s;
     ui::HeadlessDriver d(s);
-    if (!tlyjc::bonding::WritePriorYears(sums)) state.SkipWithError("the reset failed");
+    if (!tlyjc::bonding::WritePriorYears(*sums)) state.SkipWithError("the reset failed");
   }
   state.counters["jobs"] = static_cast<double>(jobs);
 }

@@ -78,7 +78,8 @@ void readCompany() {
     c.from = lo + (hi - lo) / 4;
     c.to = hi - (hi - lo) / 4;
   }
-  for (const auto& row : db::readColumns(JCH_KEYJOBID, {"JobID"}, {})) c.jobs.push_back(row[0].toText());
+  if (const auto rows = db::readColumns(JCH_KEYJOBID, {"JobID"}, {}))
+    for (const auto& row : *rows) c.jobs.push_back(row[0].toText());
 }
 
 // A saved format of the job-cost formats' table: `fill` sets it up after the

@@ -135,7 +135,7 @@ BENCHMARK(PlainSqlActiveOpenJobs)->Unit(benchmark::kMillisecond);
 void BuildBreakdown(benchmark::State& state) {
   buildCompany();
   for (auto _ : state) {
-    tlyjc::BuildJobItemBreakdown("J100001");
+    if (tlyjc::BuildJobItemBreakdown("J100001")) state.SkipWithError("a read failed");
     benchmark::DoNotOptimize(tlyjc::BreakdownQueue.records());
   }
   state.counters["rows"] = static_cast<double>(tlyjc::BreakdownQueue.records());

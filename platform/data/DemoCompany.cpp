@@ -141,6 +141,8 @@ class Builder {
   void chargeLine(Line& line, int fromFp, int toFp, double progress, bool certified);
   std::uint32_t glRow(const Line* line, const std::string& jobId, rt::Date date, const char* journal,
                       std::int64_t cents, std::int64_t qty, const std::string& description);
+  std::uint32_t jobReceiptRow(const std::string& jobId, rt::Date date, std::int64_t cents, std::uint32_t customer,
+                              std::uint32_t invoice);
   bool ok(std::string* message, const char* what);
 
   DemoOptions opt_;
@@ -434,7 +436,7 @@ void Builder::company() {
   allTypes();
   JCL.CostToDate = "A";
   JCL.PrintOrder = "N";
-  JCL.AnalysisType = "A";
+  JCL.AnalysisType = "B";
   JCL.DetailSummary = "D";
   JCL.Skip = 1;
   ADD(JCLIMITS);
@@ -737,6 +739,23 @@ std::uint32_t Builder::glRow(const Line* line, const std::string& jobId, rt::Dat
     GLT.SubsidiaryUnit = line->code->unit;
   }
   return GLT.RecordID;
+}
+
+// A receipt's job-cost side: the receivable it settles, credited to the
+// job's subsidiary without a cost code, as a billing's is, so the job's
+// ledger holds what it received as it holds what it billed.
+std::uint32_t Builder::jobReceiptRow(const std::string& jobId, rt::Date date, std::int64_t cents,
+                                     std::uint32_t customer, std::uint32_t invoice) {
+  const std::uint32_t id = glRow(nullptr, jobId, date, "C/R", cents, 0, "Customer payment");
+  GLT.AccountNumber = "1200";
+  GLT.SubsidiaryID = "J";
+  GLT.SubsidiaryCode = pad(jobId, 10) + "0000000000";
+  GLT.CostCode = "0000000000";
+  GLT.CreditDebit = "C";
+  GLT.CustomerID = customer;
+  GLT.ARInvoiceID = invoice;
+  ADD(GLTRANS);
+  return id;
 }
 
 void Builder::chargeLine(Line& line, int fromFp, int toFp, double progress, bool certified) {
@@ -1216,6 +1235,7 @@ void Builder::job(int index) {
         GLT.CustomerID = customer;
         GLT.ARInvoiceID = ARI.InvoiceID;
         ADD(GLTRANS);
+        jobReceiptRow(jobId, rdate, amount - retention, customer, ARI.InvoiceID);
         CLEAR(ARRCPT);
         ARR.ReceiptNumber = ++receipt_;
         ARR.Status = 1;
@@ -1241,8 +1261,10 @@ void Builder::job(int index) {
       ARR.Status = 1;
       ARR.JobID = jobId;
       ARR.ReceiptDate = rdate;
+      ARR.Amount = money(retained);
       ARR.RetentionAmount = money(retained);
       ARR.FiscalPeriod = static_cast<std::uint16_t>(periodOf(rdate));
+      ARR.GLRecordID = jobReceiptRow(jobId, rdate, retained, customer, 0);
       ADD(ARRCPT);
       received += retained;
     }

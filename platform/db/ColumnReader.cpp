@@ -208,19 +208,18 @@ bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::str
 }  // namespace
 
 namespace {
-std::vector<std::vector<rt::Value>> readRows(const FileDecl& decl, const KeyMeta* order,
-                                             const std::vector<std::string>& fields,
-                                             const std::vector<std::pair<std::string, rt::Value>>& equal) {
+std::optional<ColumnRows> readRows(const FileDecl& decl, const KeyMeta* order, const std::vector<std::string>& fields,
+                                   const std::vector<std::pair<std::string, rt::Value>>& equal) {
   std::vector<Equality> eq;
   for (const auto& [name, value] : equal) {
     const FieldMeta* f = field(decl.meta(), name);
     if (!f) {
       rt::setError(rt::kFileDriver, "", "No field " + name);
-      return {};
+      return std::nullopt;
     }
     eq.push_back({f, false, value});
   }
-  std::vector<std::vector<rt::Value>> rows;
+  ColumnRows rows;
   const bool done = read(decl, order, fields, eq, [&](Stmt& st) {
     std::vector<rt::Value> row;
     row.reserve(fields.size());
@@ -232,7 +231,7 @@ std::vector<std::vector<rt::Value>> readRows(const FileDecl& decl, const KeyMeta
     }
     rows.push_back(std::move(row));
   });
-  if (!done) rows.clear();
+  if (!done) return std::nullopt;
   return rows;
 }
 // The key's leading components equal to `leading`, compared as the key
@@ -273,13 +272,13 @@ const std::vector<const FieldMeta*>& namedFields(const TableMeta& meta, const st
 }
 }  // namespace
 
-std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vector<std::string>& fields,
-                                                const std::vector<std::pair<std::string, rt::Value>>& equal) {
+std::optional<ColumnRows> readColumns(const Key& order, const std::vector<std::string>& fields,
+                                      const std::vector<std::pair<std::string, rt::Value>>& equal) {
   return readRows(*order.decl, &order.meta(), fields, equal);
 }
 
-std::vector<std::vector<rt::Value>> readColumnsAsStored(const FileDecl& file, const std::vector<std::string>& fields,
-                                                        const std::vector<std::pair<std::string, rt::Value>>& equal) {
+std::optional<ColumnRows> readColumnsAsStored(const FileDecl& file, const std::vector<std::string>& fields,
+                                              const std::vector<std::pair<std::string, rt::Value>>& equal) {
   return readRows(file, nullptr, fields, equal);
 }
 

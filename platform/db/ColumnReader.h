@@ -3,13 +3,17 @@
 // snapshot that needs two fields of every row (the job search's job list):
 // no record buffer is filled and nothing else of the row is read.
 //
-//   auto rows = db::readColumns(JCH1_KEYJOBID, {"JobID", "JobName"}, {{"Active", 1}, {"Closed", 0}});
+//   const auto rows = db::readColumns(JCH1_KEYJOBID, {"JobID", "JobName"}, {{"Active", 1}, {"Closed", 0}});
+//   if (!rows) return failed("JCHeader");    // the read failed: no rows is not the answer
+//   for (const auto& r : *rows) ...
 //
 // Rows come in the key's order; each holds the fields' values in the order
 // named (texts without trailing blanks). An unknown field or a failed read
-// sets the thread's error and answers no rows.
+// sets the thread's error and answers nothing (nullopt), never an empty
+// list. Every read here answers whether it read: the answer must be tested.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,8 +29,9 @@ namespace db {
 
 class File;
 
-std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vector<std::string>& fields,
-                                                const std::vector<std::pair<std::string, rt::Value>>& equal);
+using ColumnRows = std::vector<std::vector<rt::Value>>;
+[[nodiscard]] std::optional<ColumnRows> readColumns(const Key& order, const std::vector<std::string>& fields,
+                                                    const std::vector<std::pair<std::string, rt::Value>>& equal);
 
 // One row of eachKeyRow, valid during the call: the named fields by position,
 // texts without trailing blanks, whole numbers (a decimal as its stored
@@ -66,26 +71,28 @@ class ColumnRow {
 // NEXT loop would walk, without filling the record buffer. False (the
 // thread's error set) when the read failed.
 //
-//   db::eachKeyRow(JCC_KEYJOBCODETYPE, {"EntryMask", "CurrentBudget"}, {rt::Value(job)},
-//                  [&](const db::ColumnRow& r) { masks.emplace_back(r.text(0)); });
-bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
-                const std::function<void(const ColumnRow&)>& visit);
+//   if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, {"EntryMask", "CurrentBudget"}, {rt::Value(job)},
+//                       [&](const db::ColumnRow& r) { masks.emplace_back(r.text(0)); }))
+//     return failed("JCCost");
+[[nodiscard]] bool eachKeyRow(const Key& order, const std::vector<std::string>& fields,
+                              const std::vector<rt::Value>& leading, const std::function<void(const ColumnRow&)>& visit);
 
 // The row of another table that each row of a read names: the one whose
 // `key` (a unique key of one component) equals the row's field `on`, read
 // in the same statement. Its `fields` follow the read's own in the row;
 // where no row matches they are blank (texts empty, numbers 0).
 //
-//   db::eachKeyRow(APD_KEYJOBCODETYPE, {"InvoiceID", "Amount"}, {rt::Value(job)},
-//                  {API_KEYINVOICEID, "InvoiceID", {"VendorID", "InvoiceNo"}},
-//                  [&](const db::ColumnRow& r) { vendors.push_back(r.integer(2)); });
+//   ok = db::eachKeyRow(APD_KEYJOBCODETYPE, {"InvoiceID", "Amount"}, {rt::Value(job)},
+//                       {API_KEYINVOICEID, "InvoiceID", {"VendorID", "InvoiceNo"}},
+//                       [&](const db::ColumnRow& r) { vendors.push_back(r.integer(2)); });
 struct KeyJoin {
   const Key& key;
   std::string on;
   std::vector<std::string> fields;
 };
-bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
-                const KeyJoin& join, const std::function<void(const ColumnRow&)>& visit);
+[[nodiscard]] bool eachKeyRow(const Key& order, const std::vector<std::string>& fields,
+                              const std::vector<rt::Value>& leading, const KeyJoin& join,
+                              const std::function<void(const ColumnRow&)>& visit);
 
 // A whole-number field (a date, a count) between two values, both included;
 // no field names no range.
@@ -99,8 +106,9 @@ struct KeyRowRange {
 // range and the read ends at the first row taken, so a long range costs
 // only the rows before it. False (the thread's error set) when the read
 // failed.
-bool findKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
-                const KeyRowRange& range, const std::function<bool(const ColumnRow&)>& match, bool& found);
+[[nodiscard]] bool findKeyRow(const Key& order, const std::vector<std::string>& fields,
+                              const std::vector<rt::Value>& leading, const KeyRowRange& range,
+                              const std::function<bool(const ColumnRow&)>& match, bool& found);
 
 // What eachKeyRow visits for each of several values of one key component,
 // in one read: the rows whose first components equal `leading` and whose
@@ -114,9 +122,9 @@ bool findKeyRow(const Key& order, const std::vector<std::string>& fields, const 
 //
 //   db::eachKeyRowOfMany(GLT_KEYSUBSIDIARYDATE, {"Amount"}, {}, lineIds, {"TransDate", from, to},
 //                        [&](std::size_t line, const db::ColumnRow& r) { sums[line] += r.decimal(0); });
-bool eachKeyRowOfMany(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
-                      const std::vector<rt::Value>& values, const KeyRowRange& range,
-                      const std::function<void(std::size_t, const ColumnRow&)>& visit);
+[[nodiscard]] bool eachKeyRowOfMany(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
+                                    const std::vector<rt::Value>& values, const KeyRowRange& range,
+                                    const std::function<void(std::size_t, const ColumnRow&)>& visit);
 
 // Narrow reads sent together: each read as eachKeyRow or eachKeyRowOfMany
 // gives it, its rows visited when the batch runs, read after read in the
@@ -144,7 +152,7 @@ class KeyReads {
   // Runs the reads added since the last run. False (the thread's error
   // set) at the first read that failed, whose rows and the later reads'
   // are not visited.
-  bool run();
+  [[nodiscard]] bool run();
   // The place, in the order added, of the read that failed, and its table.
   std::size_t failedRead() const { return failed_; }
   const FileDecl* failedFile() const { return failedFile_; }
@@ -164,9 +172,10 @@ class KeyReads {
 // decimal of no fraction. False (the thread's error set) when the read
 // failed.
 //
-//   db::eachKeyWithRows(JCH_KEYJOBID, GLT_KEYJOBID, {{"TransDate", from, to}},
-//                       [&](std::string_view job) { active.emplace(job); });
-bool eachKeyWithRows(const Key& keys, const Key& rowKey, const std::vector<KeyRowRange>& ranges,
-                     const std::function<void(std::string_view)>& each);
+//   if (!db::eachKeyWithRows(JCH_KEYJOBID, GLT_KEYJOBID, {{"TransDate", from, to}},
+//                            [&](std::string_view job) { active.emplace(job); }))
+//     return failed("GLTrans");
+[[nodiscard]] bool eachKeyWithRows(const Key& keys, const Key& rowKey, const std::vector<KeyRowRange>& ranges,
+                                   const std::function<void(std::string_view)>& each);
 
 }  // namespace db

@@ -73,15 +73,24 @@ int serverHolds(Connection& c) {
   return rc == Stmt::Row && m->textAt(0) == kMarker ? 1 : 2;
 }
 
+std::string shown(const std::string& path) { return Company::shownName(path); }
+
 std::unique_ptr<Connection> reachServer(const std::string& location) {
   if (locationHasPassword(location)) {
     fail(rt::kAccessDenied,
-         "The company location must not hold a password: put it in the password file (~/.pgpass), the service file "
-         "or the environment (PGPASSWORD) of this station's user.");
+         "The company location must not hold a password: put it in the password file (~/.pgpass) or the "
+         "environment (PGPASSWORD) of this station's user.");
+    return nullptr;
+  }
+  if (!locationReadable(location)) {
+    // The client library's words would quote the location.
+    fail(rt::kInvalidFileName,
+         "The company location cannot be read as a server's: write it as postgresql://server/database or as "
+         "keywords (host=server dbname=database).");
     return nullptr;
   }
   auto c = openPgConnection(location);
-  if (!c) serverFail(rt::kFileDriver, "The company database " + location + " cannot be reached (" + rt::FILEERROR() + ").");
+  if (!c) serverFail(rt::kFileDriver, "The company database " + shown(location) + " cannot be reached (" + rt::FILEERROR() + ").");
   return c;
 }
 
@@ -90,16 +99,14 @@ bool checkServer(const std::string& location) {
   if (!c) return false;
   const int holds = serverHolds(*c);
   if (holds == 1) return true;
-  if (holds < 0) return serverFail(rt::kFileDriver, "The company database " + location + " cannot be read (" + rt::FILEERROR() + ").");
-  return fail(rt::kInvalidData, "The database " + location + " does not hold a company.");
+  if (holds < 0) return serverFail(rt::kFileDriver, "The company database " + shown(location) + " cannot be read (" + rt::FILEERROR() + ").");
+  return fail(rt::kInvalidData, "The database " + shown(location) + " does not hold a company.");
 }
 
 
 std::string sqliteMessage(sqlite3* db, int rc) {
   return db ? std::string(sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc));
 }
-
-std::string shown(const std::string& path) { return Company::shownName(path); }
 
 // A company writes its file and, beside it, its journal and shared-memory
 // files: when this user may not, say which of the two is read-only. Empty
@@ -201,8 +208,10 @@ bool check(const std::string& path, int level) {
 }  // namespace
 
 std::string Company::shownName(const std::string& path) {
-  // A location holding a password is never shown, whatever else is wrong with it.
+  // A location holding a password is never shown, whatever else is wrong
+  // with it, nor one whose options cannot be read (where one might be).
   if (locationHasPassword(path)) return "(a location holding a password)";
+  if (isServerLocation(path) && !locationReadable(path)) return "(a server location that cannot be read)";
   return path.size() <= 200 ? path : path.substr(0, 120) + "..." + path.substr(path.size() - 60);
 }
 
@@ -228,13 +237,13 @@ bool Company::create(const std::string& path) {
       auto c = reachServer(path);
       if (!c) return false;
       const int holds = serverHolds(*c);
-      if (holds < 0) return serverFail(rt::kFileDriver, "The company database " + path + " cannot be read (" + rt::FILEERROR() + ").");
-      if (holds == 1) return fail(rt::kAccessDenied, "The database " + path + " already holds a company.");
-      if (holds == 2) return fail(rt::kAccessDenied, "The database " + path + " already holds other tables; a company needs an empty one.");
+      if (holds < 0) return serverFail(rt::kFileDriver, "The company database " + shown(path) + " cannot be read (" + rt::FILEERROR() + ").");
+      if (holds == 1) return fail(rt::kAccessDenied, "The database " + shown(path) + " already holds a company.");
+      if (holds == 2) return fail(rt::kAccessDenied, "The database " + shown(path) + " already holds other tables; a company needs an empty one.");
       if (!c->exec("BEGIN; CREATE TABLE tly_company (marker TEXT NOT NULL);"
                    "CREATE TABLE tly_keys (name TEXT PRIMARY KEY, def TEXT NOT NULL);"
                    "INSERT INTO tly_company VALUES ('" + std::string(kMarker) + "'); COMMIT"))
-        return serverFail(rt::kFileDriver, "The company database " + path + " cannot be created (" + rt::FILEERROR() + ").");
+        return serverFail(rt::kFileDriver, "The company database " + shown(path) + " cannot be created (" + rt::FILEERROR() + ").");
     }
     return createTables(path);
   }

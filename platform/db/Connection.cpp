@@ -7,6 +7,7 @@
 
 #include "db/Company.h"
 #include "db/BlankKey.h"
+#include "db/ConnectionLoss.h"
 #include "db/DeferredWrite.h"
 #include "db/File.h"
 #include "db/FlagIndex.h"
@@ -39,8 +40,32 @@ struct ConnRef {
     delete tConnPtr;
     tConnPtr = c;
   }
+  // Gives the connection up without closing it.
+  void release() { tConnPtr = nullptr; }
 };
 ConnRef tConn;
+// Connections the server closed under the thread: kept until the company
+// closes, since a caller may still hold one of their statements (its steps
+// fail, as the connection's would).
+thread_local std::vector<std::unique_ptr<Connection>> tLostConnections;
+
+// A transaction of the thread that a lost connection ended.
+enum class LostTxn { None, Pending, Ended };
+struct LostTransaction {
+  LostTxn state = LostTxn::None;
+  unsigned gen = 0;
+  rt::ErrorState why;
+};
+thread_local LostTransaction tLostTxn;
+// The thread's last lost connection had a transaction open, which the
+// server undid (until a new connection is made or a transaction starts).
+thread_local bool tLossUndid = false;
+
+bool lostTxnHere() { return tLostTxn.state != LostTxn::None && tLostTxn.gen == Company::generation(); }
+
+constexpr const char* kLostCode = "08006";
+constexpr const char* kRefusedCode = "08001";
+constexpr const char* kLostText = "Connection To The Server Lost";
 }  // namespace
 
 // Live pointer that stays readable after the thread's connection is gone.
@@ -80,6 +105,8 @@ Connection::~Connection() {
 void Connection::closeThread() {
   tConn.reset();
   tLiveConn = nullptr;
+  tLostConnections.clear();
+  forgetLostTransaction();
 }
 
 std::uint64_t Connection::liveId() {
@@ -154,11 +181,43 @@ Connection* Connection::current() {
   return c;
 }
 
+namespace {
+
+// The thread's connection went: its walks keep their places for the next
+// one, its queued writes go with the transaction the server undid, and a
+// transaction open on it stays the caller's to end.
+void retireLostConnection(unsigned gen) {
+  Connection* old = tConn.get();
+  old->quiesce();
+  endDeferredWrites(*old);
+  tLossUndid = old->inTransactionFlag();
+  if (old->inTransactionFlag()) {
+    const rt::ErrorState kept = rt::saveError();
+    setConnectionLost(old->lostReason());
+    tLostTxn = {LostTxn::Pending, gen, rt::saveError()};
+    rt::restoreError(kept);
+  }
+  tLostConnections.emplace_back(old);
+  tConn.release();
+  tLiveConn = nullptr;
+}
+
+}  // namespace
+
 Connection* currentConnectionQueued() {
   const unsigned gen = Company::generation();
-  if (tConn && tGen == gen) return tConn.get();
+  if (tConn && tGen == gen) {
+    if (!tConn->lost()) return tConn.get();
+    retireLostConnection(gen);
+  }
+  if (tLostTxn.state == LostTxn::Pending && tLostTxn.gen == gen) {
+    // Nothing of the transaction the server undid is written on its own.
+    rt::restoreError(tLostTxn.why);
+    return nullptr;
+  }
   tConn.reset();
   tLiveConn = nullptr;
+  if (tGen != gen) tLostConnections.clear();
   const std::string path = Company::path();
   if (path.empty()) {
     rt::setError(rt::kNoFile, "", "No company is open");
@@ -166,18 +225,95 @@ Connection* currentConnectionQueued() {
   }
   std::unique_ptr<Connection> c = openConnection(path);
   if (!c) return nullptr;
+  c->setCompanyGeneration(gen);
+  tLossUndid = false;
   tConn.reset(c.release());
   tGen = gen;
   tLiveConn = tConn.get();
   return tConn.get();
 }
 
+Connection* connectionLookedAt() {
+  if (tConn && tGen == Company::generation()) tConn->probe();
+  return Connection::current();
+}
+
 void keepConnection(std::unique_ptr<Connection> c) {
   tConn.reset();
   tLiveConn = nullptr;
+  tLostConnections.clear();
+  forgetLostTransaction();
+  c->setCompanyGeneration(Company::generation());
   tConn.reset(c.release());
   tGen = Company::generation();
   tLiveConn = tConn.get();
+}
+
+namespace {
+// The losses the thread met, and the last one.
+thread_local std::uint64_t tLosses = 0;
+thread_local rt::ErrorState tLastLoss;
+void noteLoss() {
+  ++tLosses;
+  tLastLoss = rt::saveError();
+}
+}  // namespace
+
+void setConnectionLost(std::string_view reason) {
+  // The client library's first line says it; the rest guesses at the cause.
+  reason = reason.substr(0, reason.find('\n'));
+  rt::setErrorText(rt::kFileDriver, kLostText, kLostCode,
+                   "the connection to the company's server was lost" +
+                       (reason.empty() ? std::string() : " (" + std::string(reason) + ")"));
+  noteLoss();
+}
+
+void setConnectionRefused(std::string_view reason) {
+  rt::setErrorText(rt::kFileDriver, kLostText, kRefusedCode, reason);
+  noteLoss();
+}
+
+std::uint64_t connectionLosses() { return tLosses; }
+
+bool endLostTransaction(bool commit) {
+  if (!lostTxnHere()) return false;
+  if (commit && tLostTxn.state == LostTxn::Ended) return false;
+  rt::restoreError(tLostTxn.why);
+  tLostTxn.state = commit ? LostTxn::Ended : LostTxn::None;
+  return true;
+}
+
+bool lostTransactionPending() { return tLostTxn.state == LostTxn::Pending && lostTxnHere(); }
+
+void forgetLostTransaction() {
+  tLostTxn = {};
+  tLossUndid = false;
+}
+
+bool connectionLost() {
+  if (rt::ERRORCODE() != rt::kFileDriver) return false;
+  const std::string code = rt::FILEERRORCODE();
+  return code == kLostCode || code == kRefusedCode;
+}
+
+std::string connectionLostText(std::string_view doing, LostWork work) {
+  const bool refused = tLastLoss.fileCode == kRefusedCode;
+  std::string t = "The connection to the company's server was lost while " + std::string(doing) + ".";
+  if (work == LostWork::Read) {
+    t += "  What was read is incomplete, so nothing was made from it.";
+  } else if (refused) {
+    t += "  Nothing was saved.";
+  } else if (tConn && tConn->lost() ? tConn->inTransactionFlag() : tLossUndid) {
+    t += "  Nothing of the change was saved: the server undid all of it.";
+  } else {
+    t += "  It may not have been saved: look at it again once the server is back.";
+  }
+  if (refused) {
+    std::string why = tLastLoss.fileText;
+    if (const auto nl = why.find('\n'); nl != std::string::npos) why.resize(nl);
+    t += "|The server cannot be reached yet" + (why.empty() ? std::string() : " (" + why + ")") + ".";
+  }
+  return t + "||The program connects to the server again at your next step; try again once the server is back.";
 }
 
 bool Connection::inTransaction() {

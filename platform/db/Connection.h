@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -38,6 +39,21 @@ class Connection {
 
   // The company is on a database server (otherwise an embedded file).
   bool server() const { return server_; }
+  // The server closed the connection (a restart, a cut network): every
+  // statement on it fails, and the thread's next operation takes a new one.
+  virtual bool lost() const { return false; }
+  // Looks whether the server closed the connection while it lay idle
+  // (cheap when nothing came).
+  virtual void probe() {}
+  // The client library's words for the loss ("server closed the
+  // connection unexpectedly").
+  virtual std::string lostReason() const { return {}; }
+  // The company generation the connection was opened for.
+  unsigned companyGeneration() const { return gen_; }
+  void setCompanyGeneration(unsigned gen) { gen_ = gen; }
+  // The thread's transaction as the program began it, whatever became of
+  // it on the database since.
+  bool inTransactionFlag() const { return inTxn_; }
   // The embedded file's handle; null for a server company.
   virtual sqlite3* handle() const { return nullptr; }
   std::uint64_t id() const { return id_; }
@@ -76,7 +92,8 @@ class Connection {
   // the rows, without a step and a column call per value. The visit must
   // not write to what is read. False (the thread's error set) on a failed
   // read.
-  virtual bool eachRow(const std::string& columns, const std::string& from, const std::function<void(Row&)>& visit);
+  [[nodiscard]] virtual bool eachRow(const std::string& columns, const std::string& from,
+                                     const std::function<void(Row&)>& visit);
 
   // Makes sure `table` exists with the declared columns and keys. With
   // `create` false a missing table is error 2.
@@ -138,6 +155,7 @@ class Connection {
   bool inTxn_ = false;
   bool endedBySqlite_ = false;
   std::uint64_t txnSerial_ = 0;
+  unsigned gen_ = 0;
   std::unordered_set<std::string> ensured_;
   std::vector<File*> live_;
   friend class Company;
@@ -161,7 +179,27 @@ std::string indexSql(const TableMeta& meta, const std::string& table, const KeyM
 
 // Opens the file or server connection for `location` (no checks).
 std::unique_ptr<Connection> openConnection(const std::string& location);
+// The thread's connection as Connection::current() gives it, once it has
+// been looked at: one the server closed while it lay idle is replaced now,
+// before a statement fails on it. At the start of a piece of work (a
+// transaction, a table's first open).
+Connection* connectionLookedAt();
 // Makes `c`, opened on the company just opened, this thread's connection.
 void keepConnection(std::unique_ptr<Connection> c);
+
+// Sets the thread's error to a lost server connection (ConnectionLoss.h),
+// with the client library's `reason`.
+void setConnectionLost(std::string_view reason);
+// Sets it to a new server connection that could not be made.
+void setConnectionRefused(std::string_view reason);
+// A transaction of the thread that a lost connection ended: true (the loss
+// is the thread's error again) while the caller has not ended it yet. With
+// `commit` the caller's COMMIT ends it (its ROLLBACK after is no error);
+// otherwise a ROLLBACK does.
+bool endLostTransaction(bool commit);
+// A lost transaction still to be ended by its caller.
+bool lostTransactionPending();
+// A new transaction starts: a lost one its caller never ended is forgotten.
+void forgetLostTransaction();
 
 }  // namespace db

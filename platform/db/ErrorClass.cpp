@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstdio>
 
+#include "db/ConnectionLoss.h"
 #include "rt/Errors.h"
+#include "rt/Strings.h"
 
 namespace db {
 
@@ -37,17 +39,23 @@ std::string ERRORCLASS::GetProcedureName() const {
 
 int ERRORCLASS::ThrowFile(std::string_view operation, std::string_view fileName) {
   const int code = rt::ERRORCODE();
-  std::string text = rt::ERROR();
-  text += " ";
-  text.append(operation);
-  text += " ";
-  text.append(fileName);
+  ErrorMessage m;
+  if (connectionLost()) {
+    // Told as what it is, with what became of the save, in a titled box.
+    const std::string doing = rt::LOWER(std::string(operation)) + " " + std::string(fileName);
+    m.text = connectionLostText(doing, operation == "Getting" || operation == "Reading" ? LostWork::Read : LostWork::Write);
+    m.title = kConnectionLostTitle;
+  } else {
+    m.text = rt::ERROR();
+    m.text += " ";
+    m.text.append(operation);
+    m.text += " ";
+    m.text.append(fileName);
+  }
   if (ERRORSTATUSCLASS* st = Status()) {
     st->Capture(std::string(fileName));
-    st->Message = text;
+    st->Message = m.text;
   }
-  ErrorMessage m;
-  m.text = std::move(text);
   m.errorCode = code;
   return show(std::move(m));
 }

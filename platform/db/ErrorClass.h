@@ -1,7 +1,9 @@
 #pragma once
 // ERRORCLASS: the error object through which procedures and file managers
 // report. A file failure shows the runtime's error text followed by the
-// operation and the table (" Inserting JCLimits") in an untitled box.
+// operation and the table (" Inserting JCLimits") in an untitled box; a lost
+// connection to the company's server is told in words, titled "Connection
+// Lost" (db/ConnectionLoss.h).
 //
 // Showing goes through a replaceable sink: the window layer installs one that
 // opens a message box; the default one records the message (see recorded())

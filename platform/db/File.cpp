@@ -243,7 +243,7 @@ File::~File() {
 
 
 
-bool File::isOpen() const { return opens_ > 0 && connId_ != 0 && connId_ == Connection::liveId(); }
+bool File::isOpen() const { return opens_ > 0 && connGen_ == Company::generation(); }
 
 Connection* File::conn() {
   Connection* c = Connection::current();
@@ -252,13 +252,27 @@ Connection* File::conn() {
     // A new connection: statements of the old one are gone with it.
     stmts_.assign((meta_->keys().size() + 1) * kSlotsPerKey + kAuto + meta_->keys().size(), nullptr);
     prefixStmts_.clear();
+    const bool sameCompany = connGen_ == c->companyGeneration();
     connId_ = c->id();
+    connGen_ = c->companyGeneration();
     live_ = false;
     cursor_ = nullptr;
-    // Files opened on another company's connection are closed with it.
-    opens_ = 0;
-    hasCur_ = false;
-    walkKey_ = -2;
+    batchEnd_ = false;
+    // Files opened on another company's connection are closed with it; one
+    // that replaced a lost connection to the same company keeps them open,
+    // with their current rows and their walks' places.
+    if (!sameCompany) {
+      opens_ = 0;
+      hasCur_ = false;
+      walkKey_ = -2;
+      unensured_ = false;
+    }
+  }
+  if (unensured_) {
+    // Opened while the server could not be reached: its table is made sure
+    // of on the first connection.
+    if (!c->ensureTable(*meta_, table_, Company::createMissing())) return nullptr;
+    unensured_ = false;
   }
   return c;
 }
@@ -270,7 +284,16 @@ Stmt* File::stmt(int slot, const std::string& sql) {
 }
 
 bool File::ready(bool write) {
-  if (opens_ <= 0 || !conn() || opens_ <= 0) {
+  if (opens_ <= 0) {
+    rt::setError(rt::kFileNotOpen);
+    return false;
+  }
+  if (!conn()) {
+    // A server that cannot be reached says so; no company is no open file.
+    if (rt::ERRORCODE() != rt::kFileDriver) rt::setError(rt::kFileNotOpen);
+    return false;
+  }
+  if (opens_ <= 0) {
     rt::setError(rt::kFileNotOpen);
     return false;
   }
@@ -519,7 +542,27 @@ void File::park() {
 // ---- operations -------------------------------------------------------------
 
 void File::open(int mode) {
+  // A table's first open starts a piece of work: a connection the server
+  // closed meanwhile is replaced before anything is asked on it.
+  if (opens_ <= 0) connectionLookedAt();
   Connection* c = conn();
+  if (!c && connectionLost() && !Company::path().empty()) {
+    // The company's server cannot be reached now: the table opens all the
+    // same, and the first operation that needs the server fails with the
+    // loss, told by the code that knows what it was doing (not once for
+    // each table a window opens).
+    if (opens_ <= 0) {
+      opens_ = 0;  // then one
+      mode_ = mode;
+      hasCur_ = false;
+      walkKey_ = -2;
+      connGen_ = Company::generation();
+      unensured_ = true;
+    }
+    ++opens_;
+    rt::clearError();
+    return;
+  }
   if (!c) return;
   if (opens_ > 0) {
     ++opens_;
@@ -1111,12 +1154,13 @@ std::string SEND(File& f, const std::string& command) { return f.send(command); 
 std::string NAME(File& f) { return f.decl().table; }
 
 void LOGOUT(int seconds, std::initializer_list<File*> files) {
+  forgetLostTransaction();
   for (File* f : files)
     if (f && !f->isOpen()) {
       rt::setError(rt::kFileNotOpen);
       return;
     }
-  Connection* c = Connection::current();
+  Connection* c = connectionLookedAt();
   if (!c) return;
   if (c->inTransaction()) {
     rt::setError(rt::kTransactionActive);
@@ -1131,6 +1175,7 @@ void LOGOUT(int seconds, std::initializer_list<File*> files) {
 
 void COMMIT() {
   Connection* c = Connection::current();
+  if (endLostTransaction(true)) return;  // the server undid it: nothing to commit
   if (!c) return;
   if (!c->inTransaction()) {
     rt::setError(91);
@@ -1152,7 +1197,11 @@ void COMMIT() {
 }
 
 void ROLLBACK() {
+  // A transaction a lost connection ended was undone by the server; the
+  // loss stays the thread's error.
+  if (endLostTransaction(false)) return;
   Connection* c = currentConnectionQueued();  // queued writes are forgotten, not written
+  if (endLostTransaction(false)) return;
   if (!c) return;
   if (!c->inTransaction()) {
     if (c->takeEndedBySqlite()) return;  // undone already; the failure's error stays
@@ -1167,6 +1216,7 @@ void ROLLBACK() {
 
 bool inTransaction() {
   Connection* c = Connection::current();
+  if (lostTransactionPending()) return true;  // still the caller's to end
   return c && c->inTransaction();
 }
 

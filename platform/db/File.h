@@ -167,6 +167,8 @@ class File {
   KeyValues pos_;
   // statements of this file on connection connId_
   std::uint64_t connId_ = 0;
+  unsigned connGen_ = 0;  // the company generation of that connection
+  bool unensured_ = false;  // opened without a connection: the table not yet made sure of
   std::vector<Stmt*> stmts_;
   std::vector<int> colBase_;  // first result column of each field
   int columns_ = 0;

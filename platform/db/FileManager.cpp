@@ -67,38 +67,49 @@ int FILEMANAGER::fail(const char* operation, bool report) {
   return Level::Notify;
 }
 
+namespace {
+// A read's level: its row, its rows' end (or no such row), or a failure.
+int readLevel(int expectedMiss) {
+  const int e = rt::ERRORCODE();
+  if (!e) return Level::Benign;
+  return e == expectedMiss ? Level::Notify : Level::Fatal;
+}
+}  // namespace
+
 int FILEMANAGER::TryFetch(const Key& key) {
   file_.get(key.index);
-  return rt::ERRORCODE() ? Level::Notify : Level::Benign;
+  return readLevel(rt::kRecordNotFound);
 }
 
 int FILEMANAGER::Fetch(const Key& key) {
   file_.get(key.index);
-  return rt::ERRORCODE() ? fail("Getting", true) : Level::Benign;
+  const int level = readLevel(rt::kRecordNotFound);
+  if (level != Level::Benign) fail("Getting", true);
+  return level;
 }
 
 int FILEMANAGER::TryNext() {
   file_.next();
-  return rt::ERRORCODE() ? Level::Notify : Level::Benign;
+  return readLevel(rt::kRecordNotAvailable);
 }
 
 int FILEMANAGER::Next() {
   file_.next();
-  const int e = rt::ERRORCODE();
-  if (!e) return Level::Benign;
-  return e == rt::kRecordNotAvailable ? Level::Notify : fail("Reading", true);
+  const int level = readLevel(rt::kRecordNotAvailable);
+  if (level == Level::Fatal) fail("Reading", true);
+  return level;
 }
 
 int FILEMANAGER::TryPrevious() {
   file_.previous();
-  return rt::ERRORCODE() ? Level::Notify : Level::Benign;
+  return readLevel(rt::kRecordNotAvailable);
 }
 
 int FILEMANAGER::Previous() {
   file_.previous();
-  const int e = rt::ERRORCODE();
-  if (!e) return Level::Benign;
-  return e == rt::kRecordNotAvailable ? Level::Notify : fail("Reading", true);
+  const int level = readLevel(rt::kRecordNotAvailable);
+  if (level == Level::Fatal) fail("Reading", true);
+  return level;
 }
 
 int FILEMANAGER::TryInsert() {

@@ -45,13 +45,15 @@ class FILEMANAGER {
   int Close();
   int UseFile(UseType kind = UseType::Uses);
 
-  // GET by `key` from the buffer's key fields.
-  int Fetch(const Key& key);
-  int TryFetch(const Key& key);
-  int Next();
-  int TryNext();
-  int Previous();
-  int TryPrevious();
+  // GET by `key` from the buffer's key fields. Reads answer Level::Benign
+  // with the row, Level::Notify when there is no such row (Fetch) or no
+  // more rows (Next, Previous), and Level::Fatal when the read failed.
+  [[nodiscard]] int Fetch(const Key& key);
+  [[nodiscard]] int TryFetch(const Key& key);
+  [[nodiscard]] int Next();
+  [[nodiscard]] int TryNext();
+  [[nodiscard]] int Previous();
+  [[nodiscard]] int TryPrevious();
 
   int Insert();
   int TryInsert();

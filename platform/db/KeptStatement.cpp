@@ -6,20 +6,30 @@
 
 namespace db {
 
+namespace {
+struct Kept {
+  Stmt* st;
+  bool busy;
+  std::uint64_t conn;  // the connection that owns and finalizes it
+};
+}  // namespace
+
 KeptStatement::KeptStatement(Connection& c, const std::string& sql) {
-  thread_local std::uint64_t conn = 0;
-  thread_local std::unordered_map<std::string, std::pair<Stmt*, bool>> kept;
-  if (conn != c.id()) {
-    kept.clear();  // the connection owns and finalizes its statements
-    conn = c.id();
-  }
+  thread_local std::unordered_map<std::string, Kept> kept;
   auto it = kept.find(sql);
-  if (it == kept.end()) {
-    if (Stmt* st = c.prepare(sql)) it = kept.emplace(sql, std::make_pair(st, false)).first;
+  // Another connection's statement is replaced once no read uses it (one
+  // that replaced a lost connection may come in the middle of a read, whose
+  // statement stays its own until it ends).
+  if (it != kept.end() && it->second.conn != c.id() && !it->second.busy) {
+    kept.erase(it);
+    it = kept.end();
   }
-  if (it != kept.end() && !it->second.second) {
-    st_ = it->second.first;
-    busy_ = &it->second.second;
+  if (it == kept.end()) {
+    if (Stmt* st = c.prepare(sql)) it = kept.emplace(sql, Kept{st, false, c.id()}).first;
+  }
+  if (it != kept.end() && !it->second.busy && it->second.conn == c.id()) {
+    st_ = it->second.st;
+    busy_ = &it->second.busy;
     *busy_ = true;
     st_->reset();
     return;

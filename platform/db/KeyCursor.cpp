@@ -85,7 +85,7 @@ int compareStored(const Value& a, const Value& b, bool nocase) {
 
 // A value as the field stores it (a text clipped, a decimal in its units).
 Value storedForm(const FieldMeta& f, const rt::Value& v) {
-  std::vector<unsigned char> elem(static_cast<std::size_t>(std::max(f.size, 0)) + 64, 0);
+  std::vector<unsigned char> elem(f.stride + 64, 0);
   f.ops->clear(elem.data());
   f.ops->set(elem.data(), v);
   ValueList out;

@@ -38,8 +38,9 @@ class KeyCursor {
   KeyCursor(const KeyCursor&) = delete;
   KeyCursor& operator=(const KeyCursor&) = delete;
 
-  // Steps to the next row; false after the last row or when a read failed.
-  bool next();
+  // Steps to the next row; false after the last row or when a read failed,
+  // which failed() then tells apart.
+  [[nodiscard]] bool next();
   // The row next() stepped to.
   ColumnRow row() const;
   // Copies the named fields of the row next() stepped to into the buffer of
@@ -51,7 +52,7 @@ class KeyCursor {
   // over the rows before it; the rows after it wait for the next call.
   // Leading values must come in the key's order. False (the thread's error
   // set) when a read failed.
-  bool rowsOf(const rt::Value& leading, const std::function<void(const ColumnRow&)>& visit);
+  [[nodiscard]] bool rowsOf(const rt::Value& leading, const std::function<void(const ColumnRow&)>& visit);
 
   bool failed() const { return failed_; }
 

@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "db/Connection.h"
 #include "db/ReadBatch.h"
@@ -25,13 +29,14 @@ namespace {
 // The server client library is loaded when a server company is first
 // reached: a program working on files never pays for it and its libraries.
 #define TLY_PQ_FUNCTIONS(X) \
-  X(PQcancel) X(PQclear) X(PQcmdTuples) X(PQconnectdb) X(PQdescribePrepared) X(PQenterPipelineMode) \
+  X(PQcancel) X(PQclear) X(PQcmdTuples) X(PQconnectdb) X(PQconninfoFree) X(PQconninfoParse) \
+  X(PQconsumeInput) X(PQdescribePrepared) X(PQenterPipelineMode) \
   X(PQerrorMessage) X(PQexec) X(PQexecParams) X(PQexecPrepared) X(PQexitPipelineMode) X(PQfformat) \
   X(PQfinish) X(PQfreeCancel) X(PQfreemem) X(PQftype) X(PQgetCancel) X(PQgetCopyData) X(PQgetResult) \
   X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQnfields) X(PQnparams) X(PQntuples) \
   X(PQparameterStatus) X(PQparamtype) X(PQpipelineStatus) X(PQpipelineSync) X(PQprepare) \
   X(PQresultErrorField) X(PQresultStatus) X(PQsendQuery) X(PQsendQueryParams) X(PQsendQueryPrepared) \
-  X(PQsetNoticeProcessor) X(PQstatus) X(PQtransactionStatus)
+  X(PQsetNoticeProcessor) X(PQsocket) X(PQstatus) X(PQtransactionStatus)
 
 struct PqLibrary {
 #define TLY_PQ_MEMBER(name) decltype(&::name) name = nullptr;
@@ -101,6 +106,11 @@ std::string trimmed(const char* s) {
 
 // Sets the thread's error from a failed result.
 void pgError(const PGresult* res, PGconn* pg) {
+  if (pg && pq().PQstatus(pg) == CONNECTION_BAD) {
+    // The server went away: no statement can run on this connection again.
+    setConnectionLost(trimmed(pq().PQerrorMessage(pg)));
+    return;
+  }
   const char* state = res ? pq().PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
   const std::string code = state ? state : "";
   const char* primary = res ? pq().PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
@@ -279,7 +289,8 @@ class PgStmt final : public Stmt {
     return out;
   }
 
-  int step() override;
+  int stepRow() override;
+  std::string_view readText() const override { return write_ ? std::string_view() : std::string_view(sql_); }
   void reset() override {
     pq().PQclear(res_);
     res_ = nullptr;
@@ -487,7 +498,8 @@ class PgCopyStmt final : public Stmt {
     return scratch_;
   }
 
-  int step() override;
+  int stepRow() override;
+  std::string_view readText() const override { return texts_.empty() ? std::string_view() : std::string_view(texts_[0]); }
   // Before the rows' end: outside a transaction the server is told to stop
   // (a cancelled statement would end the caller's transaction, so in one the
   // rest is read and dropped); either way the connection is free after.
@@ -553,6 +565,17 @@ class PgConnection final : public Connection {
     pq().PQfinish(pg_);
   }
   PGconn* pg() const { return pg_; }
+  bool lost() const override { return pq().PQstatus(pg_) == CONNECTION_BAD; }
+  std::string lostReason() const override { return trimmed(pq().PQerrorMessage(pg_)); }
+  // Nothing comes unasked on an idle connection but the server's last word
+  // before it closes it (a restart, an administrator's stop): read it, and
+  // the end after it, so the connection shows as lost before a statement is
+  // sent on it. One poll when nothing came.
+  void probe() override {
+    pollfd p{pq().PQsocket(pg_), POLLIN, 0};
+    for (int k = 0; k < 4 && p.fd >= 0 && ::poll(&p, 1, 0) > 0; ++k)
+      if (!pq().PQconsumeInput(pg_)) break;
+  }
   // The connection with no streamed read open (one still open is ended: the
   // server takes nothing else until it is).
   PGconn* idle() {
@@ -627,6 +650,7 @@ class PgConnection final : public Connection {
     // others wait for it up to `seconds`. The locks are keyed by the company's
     // schema, so companies sharing one database never wait for each other.
     if (exec("BEGIN; SET LOCAL lock_timeout = '" + wait + "'; SELECT pg_advisory_xact_lock(7405, hashtext(current_schema()))")) return true;
+    if (lost()) return false;  // the loss is the error, not another station's hold
     const rt::ErrorState e = rt::saveError();
     quietly("ROLLBACK");
     rt::setError(48, e.fileCode, e.fileText);
@@ -634,10 +658,9 @@ class PgConnection final : public Connection {
   }
 
  protected:
-  bool autocommit() override {
-    const auto st = pq().PQtransactionStatus(idle());
-    return st == PQTRANS_IDLE || st == PQTRANS_UNKNOWN;
-  }
+  // A lost connection's transaction stays open here until its caller ends
+  // it (ConnectionLoss.h), so nothing after the loss is written on its own.
+  bool autocommit() override { return pq().PQtransactionStatus(idle()) == PQTRANS_IDLE; }
   std::unordered_set<std::string> columnsOf(const std::string& table) override {
     std::unordered_set<std::string> have;
     const char* vals[1] = {table.c_str()};
@@ -922,7 +945,7 @@ bool PgCopyStmt::split(int n) {
   return c == cols_.size();
 }
 
-int PgCopyStmt::step() {
+int PgCopyStmt::stepRow() {
   if (state_ == State::Idle && !start()) return Error;
   if (state_ == State::Ended) return Done;
   if (state_ == State::Cut) {
@@ -1041,7 +1064,7 @@ PGresult* PgStmt::runGuarded() {
   return mine;
 }
 
-int PgStmt::step() {
+int PgStmt::stepRow() {
   bool guard = false;
   if (!res_) {
     c_.idle();
@@ -1090,7 +1113,7 @@ int PgStmt::step() {
         rt::setError(rt::kFileDriver, "", "A result in a form not read");
         return Error;
       }
-      return step();
+      return stepRow();
     }
     // A statement's result types stay from run to run and its rows are
     // alike, so its first rows choose the form of the runs after.
@@ -1129,15 +1152,91 @@ bool isServerLocation(const std::string& location) {
   return false;
 }
 
-bool locationHasPassword(const std::string& location) {
-  if (rt::UPPER(location).find("PASSWORD=") != std::string::npos) return true;
-  const auto scheme = location.find("://");
+namespace {
+
+// The options a location gives, as the client library itself reads it
+// (every spelling it takes: blanks or tabs around '=', quoted values, a
+// URI's user information and percent-encoded query); nullopt when it cannot
+// read it, or cannot be loaded.
+using LocationOptions = std::vector<std::pair<std::string, std::string>>;
+std::optional<LocationOptions> parsedLocation(const std::string& location) {
+  if (!pq().failure.empty()) return std::nullopt;
+  char* err = nullptr;
+  PQconninfoOption* opts = pq().PQconninfoParse(location.c_str(), &err);
+  // Its words may quote the location: never passed on.
+  pq().PQfreemem(err);
+  if (!opts) return std::nullopt;
+  LocationOptions out;
+  for (const PQconninfoOption* o = opts; o->keyword; ++o)
+    if (o->val) out.emplace_back(o->keyword, o->val);
+  pq().PQconninfoFree(opts);
+  return out;
+}
+
+// The options that hold a secret.
+bool secretOption(const std::string& keyword) { return keyword == "password" || keyword == "sslpassword"; }
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Without the client library: whether the text, percent-decoded and in
+// lower case, names a password or carries a URI's user:password.
+bool looksLikePassword(const std::string& location) {
+  std::string plain;
+  for (std::size_t i = 0; i < location.size(); ++i) {
+    const char c = location[i];
+    if (c == '%' && i + 2 < location.size() && hexValue(location[i + 1]) >= 0 && hexValue(location[i + 2]) >= 0) {
+      plain += static_cast<char>(hexValue(location[i + 1]) * 16 + hexValue(location[i + 2]));
+      i += 2;
+    } else {
+      plain += c;
+    }
+  }
+  if (rt::LOWER(plain).find("password") != std::string::npos) return true;
+  const auto scheme = plain.find("://");
   if (scheme == std::string::npos) return false;
   const auto start = scheme + 3;
-  const auto end = location.find_first_of("/?", start);
-  const std::string authority = location.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  const auto end = plain.find_first_of("/?", start);
+  const std::string authority = plain.substr(start, end == std::string::npos ? std::string::npos : end - start);
   const auto at = authority.rfind('@');
   return at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos;
+}
+
+}  // namespace
+
+bool locationReadable(const std::string& location) {
+  return !pq().failure.empty() || parsedLocation(location).has_value();
+}
+
+bool locationHasPassword(const std::string& location) {
+  // A file's name is only looked at: a program on files never loads the
+  // client library.
+  if (!isServerLocation(location)) return looksLikePassword(location);
+  const auto opts = parsedLocation(location);
+  if (!opts) return looksLikePassword(location);
+  for (const auto& [keyword, value] : *opts)
+    if (secretOption(keyword) && !value.empty()) return true;
+  return false;
+}
+
+std::string locationWithoutPassword(const std::string& location) {
+  const auto opts = parsedLocation(location);
+  if (!opts) return {};
+  std::string out;
+  for (const auto& [keyword, value] : *opts) {
+    if (secretOption(keyword)) continue;
+    out += (out.empty() ? "" : " ") + keyword + "='";
+    for (char c : value) {
+      if (c == '\\' || c == '\'') out += '\\';
+      out += c;
+    }
+    out += '\'';
+  }
+  return out;
 }
 
 std::string serverParams(const std::string& sql, int* count) {
@@ -1187,7 +1286,7 @@ std::unique_ptr<Connection> openPgConnection(const std::string& location) {
   gConnections.fetch_add(1, std::memory_order_relaxed);
   PGconn* pg = pq().PQconnectdb(location.c_str());
   if (!pg || pq().PQstatus(pg) != CONNECTION_OK) {
-    rt::setError(rt::kFileDriver, "", trimmed(pg ? pq().PQerrorMessage(pg) : "out of memory"));
+    setConnectionRefused(trimmed(pg ? pq().PQerrorMessage(pg) : "out of memory"));
     pq().PQfinish(pg);
     return nullptr;
   }

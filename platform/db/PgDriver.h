@@ -10,9 +10,20 @@ class Connection;
 // ("service=office") or the client library's keyword form ("host=office
 // dbname=acme").
 bool isServerLocation(const std::string& location);
-// The location carries a password (refused: passwords stay in the client's
-// own password or service file, or its environment).
+// The client library can read the server location (an unreadable one is
+// refused without its words, which may quote it). True when the library
+// cannot be loaded: connecting then says why.
+bool locationReadable(const std::string& location);
+// The location carries a password or an SSL key's password, in any form the
+// client library reads (`password = X`, `password='X'`, a URI's user:X@, a
+// percent-encoded `pass%77ord=X` …). Refused: passwords stay in the
+// client's password file (~/.pgpass) or its environment (PGPASSWORD). A
+// file's name counts when it names a password anywhere.
 bool locationHasPassword(const std::string& location);
+// The location's options without any password, as keyword='value' pairs
+// the client library and its tools read ("" when it cannot be read): what
+// is handed to another program.
+std::string locationWithoutPassword(const std::string& location);
 // Connects; null with the thread's error (text without any secret) on failure.
 std::unique_ptr<Connection> openPgConnection(const std::string& location);
 // "?1" parameters as the server writes them ("$1"), quoted names in lower

@@ -42,7 +42,10 @@ bool RecordBinder::bindRef(std::string_view name, rt::BoundRef& out) const {
   out.size = f.size;
   out.scale = f.scale;
   switch (f.kind) {
-    case FieldKind::TEXT: case FieldKind::CSTRING: case FieldKind::TEXT_A: out.kind = rt::BoundRef::kText; break;
+    case FieldKind::TEXT: case FieldKind::CSTRING: case FieldKind::TEXT_A:
+      out.kind = rt::BoundRef::kText;
+      out.size = 4 * f.size;  // an FString's storage: four bytes a character
+      break;
     case FieldKind::MEMO: case FieldKind::BLOB: out.kind = rt::BoundRef::kStdString; break;
     case FieldKind::BYTE: case FieldKind::BYTE_A: out.kind = rt::BoundRef::kU8; break;
     case FieldKind::SHORT: case FieldKind::SHORT_A: out.kind = rt::BoundRef::kI16; break;

@@ -8,6 +8,7 @@
 
 #include "db/Company.h"
 #include "db/Connection.h"
+#include "db/PgDriver.h"
 #include "rt/Errors.h"
 #include "rt/Process.h"
 
@@ -61,9 +62,15 @@ DumpResult dumpServerCompany(const std::string& target, std::string& why) {
   }
   // The location and the schema go as whole arguments, never through a
   // shell; the password comes to the tool as it came to the program (the
-  // password file, the service file or the environment).
+  // password file or the environment), never on its command line, which
+  // any user of the machine may read.
+  const std::string location = locationWithoutPassword(Company::path());
+  if (location.empty()) {
+    why = "the company's location cannot be read.";
+    return DumpResult::Failed;
+  }
   const std::vector<std::string> argv = {"pg_dump", "--format=custom", "--no-password", "--file=" + target,
-                                         "--schema=" + schemaPattern(schema), "--dbname=" + Company::path()};
+                                         "--schema=" + schemaPattern(schema), "--dbname=" + location};
   std::string errors;
   int spawnError = 0;
   const int rc = rt::runToEnd(argv, errors, &spawnError);

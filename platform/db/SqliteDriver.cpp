@@ -51,7 +51,7 @@ class SqliteStmt final : public Stmt {
     const auto* b = static_cast<const char*>(sqlite3_column_blob(st_, c));
     return b ? std::string_view(b, static_cast<std::size_t>(sqlite3_column_bytes(st_, c))) : std::string_view();
   }
-  int step() override {
+  int stepRow() override {
     const int rc = sqlite3_step(st_);
     if (rc == SQLITE_ROW) return Row;
     if (rc == SQLITE_DONE) {
@@ -64,6 +64,10 @@ class SqliteStmt final : public Stmt {
   void reset() override { sqlite3_reset(st_); }
   std::int64_t changes() override { return changes_; }
   sqlite3_stmt* raw() const { return st_; }
+  std::string_view readText() const override {
+    const char* sql = sqlite3_stmt_readonly(st_) ? sqlite3_sql(st_) : nullptr;
+    return sql ? std::string_view(sql) : std::string_view();
+  }
 
  private:
   sqlite3_stmt* st_;
@@ -181,11 +185,16 @@ class SqliteConnection final : public Connection {
     RowVisit run{&visit, nullptr};
     RowVisit* const outer = visiting_;
     visiting_ = &run;
+    const ReadMark mark = readMark();
     int rc;
     while ((rc = st->step()) == Stmt::Row) {
     }
     visiting_ = outer;
-    if (run.thrown) std::rethrow_exception(run.thrown);
+    if (run.thrown) {
+      // The visit ended the read, which did not fail.
+      detail::forgetReadFailuresSince(mark);
+      std::rethrow_exception(run.thrown);
+    }
     if (rc == Stmt::Done) rt::clearError();
     return rc == Stmt::Done;
   }

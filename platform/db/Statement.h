@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "db/ReadFailure.h"
+
 namespace db {
 
 enum class ValType : std::uint8_t { Null, Int, Real, Text, Blob };
@@ -47,12 +49,27 @@ class Stmt : public Params, public Row {
  public:
   enum Result { Row = 1, Done = 0, Error = -1 };
   // Runs the statement on its first step; Error leaves the thread's error set
-  // (40 duplicate key, 32 locked, 5 read-only, 90 other).
-  virtual int step() = 0;
+  // (40 duplicate key, 32 locked, 5 read-only, 90 other). A read that fails
+  // is noted on the thread (db/ReadFailure.h), and an armed test fault on a
+  // table it reads fails it here.
+  int step() {
+    if (detail::readFaultsArmed()) [[unlikely]]
+      if (detail::readFaultTrips(readText())) return Error;
+    const int rc = stepRow();
+    if (rc == Error) [[unlikely]]
+      detail::noteReadFailure(readText());
+    return rc;
+  }
   // Ends the run; bindings stay.
   virtual void reset() = 0;
   // Rows the last run changed.
   virtual std::int64_t changes() = 0;
+
+ protected:
+  // The driver's step.
+  virtual int stepRow() = 0;
+  // The statement's text when it reads (empty for a write).
+  virtual std::string_view readText() const = 0;
 };
 
 // One value as a key position keeps it.

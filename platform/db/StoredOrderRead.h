@@ -3,13 +3,15 @@
 // them, so a search on a flagged field is a lookup in its flag index
 // (db/FlagIndex.h) instead of a walk of a key's whole index.
 //
-//   for (const auto& r : db::readColumnsAsStored(JCHEADER_Decl, {"RecordID"}, {{"TagForClose", rt::Value(1)}}))
-//     ids.push_back(r[0].toInt());
+//   const auto tagged = db::readColumnsAsStored(JCHEADER_Decl, {"RecordID"}, {{"TagForClose", rt::Value(1)}});
+//   if (!tagged) return failed("JCHeader");
+//   for (const auto& r : *tagged) ids.push_back(r[0].toInt());
 //
 // Each row holds the fields' values in the order named (texts without
 // trailing blanks); an unknown field or a failed read sets the thread's error
-// and answers no rows.
+// and answers nothing (nullopt).
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,8 +22,9 @@
 
 namespace db {
 
-std::vector<std::vector<rt::Value>> readColumnsAsStored(const FileDecl& file, const std::vector<std::string>& fields,
-                                                        const std::vector<std::pair<std::string, rt::Value>>& equal);
+[[nodiscard]] std::optional<ColumnRows> readColumnsAsStored(
+    const FileDecl& file, const std::vector<std::string>& fields,
+    const std::vector<std::pair<std::string, rt::Value>>& equal);
 
 // Visits every row of the table as stored, the named fields as
 // db::eachKeyRow gives them, with nothing kept between rows: one pass over a
@@ -34,11 +37,13 @@ std::vector<std::vector<rt::Value>> readColumnsAsStored(const FileDecl& file, co
 // The visit must not write to the table. False (the thread's error set) on an
 // unknown field or a failed read.
 //
-//   db::eachStoredRow(JCCOST_Decl, {"JobID", "CurrentBudget"},
-//                     [&](const db::ColumnRow& r) { sums[std::string(r.text(0))] += r.decimal(1); },
-//                     db::StoredRowIds::Skip);
+//   if (!db::eachStoredRow(JCCOST_Decl, {"JobID", "CurrentBudget"},
+//                          [&](const db::ColumnRow& r) { sums[std::string(r.text(0))] += r.decimal(1); },
+//                          db::StoredRowIds::Skip))
+//     return failed("JCCost");
 enum class StoredRowIds { Read, Skip };
-bool eachStoredRow(const FileDecl& file, const std::vector<std::string>& fields,
-                   const std::function<void(const ColumnRow&)>& visit, StoredRowIds ids = StoredRowIds::Read);
+[[nodiscard]] bool eachStoredRow(const FileDecl& file, const std::vector<std::string>& fields,
+                                 const std::function<void(const ColumnRow&)>& visit,
+                                 StoredRowIds ids = StoredRowIds::Read);
 
 }  // namespace db

@@ -159,34 +159,13 @@ const FieldOps* byScale(int s) {
 }  // namespace
 
 namespace detail {
-rt::Value textGet(const char* p, std::size_t n) { return rt::Value(std::string(rt::clipView(std::string_view(p, n)))); }
-void textSet(char* p, std::size_t n, const rt::Value& v) {
-  const std::string s = v.toText();
-  const std::size_t k = s.size() < n ? s.size() : n;
-  std::memcpy(p, s.data(), k);
-  std::memset(p + k, ' ', n - k);
+void textBind(Params& st, int idx, std::string_view text) {
+  const std::string_view c = rt::clipView(text);
+  st.bindText(idx, c.data(), c.size());
 }
-void textBind(Params& st, int idx, const char* p, std::size_t n) {
-  // Wide texts are mostly trailing blanks: eight at a time.
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-  for (std::uint64_t w; n >= 8; n -= 8) {
-    std::memcpy(&w, p + n - 8, 8);
-    if (w != kBlanks) break;
-  }
-  while (n > 0 && p[n - 1] == ' ') --n;
-  st.bindText(idx, p, n);
-}
-void textLoad(Row& st, int col, char* p, std::size_t n) {
+std::string_view textLoaded(Row& st, int col) {
   const std::string_view v = st.textAt(col);
-  const char* t = v.data();
-  std::size_t k = v.size();
-  if (k > n) k = n;
-  if (k) std::memcpy(p, t, k);
-  std::memset(p + k, ' ', n - k);
-}
-bool textBlank(const char* p, std::size_t n) {
-  // Every byte equals the one before it, and the first is a blank.
-  return n == 0 || (p[0] == ' ' && std::memcmp(p, p + 1, n - 1) == 0);
+  return v.data() ? v : std::string_view();
 }
 }  // namespace detail
 

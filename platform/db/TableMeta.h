@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -107,19 +108,19 @@ class TableMeta {
 
 // ---- element operations by C++ type ---------------------------------------
 namespace detail {
-rt::Value textGet(const char* p, std::size_t n);
-void textSet(char* p, std::size_t n, const rt::Value& v);
-void textBind(Params& st, int idx, const char* p, std::size_t n);
-void textLoad(Row& st, int col, char* p, std::size_t n);
-bool textBlank(const char* p, std::size_t n);
+void textBind(Params& st, int idx, std::string_view text);
+std::string_view textLoaded(Row& st, int col);
 template <std::size_t N>
 struct TextOps {
-  static rt::Value get(const void* e) { return textGet(static_cast<const char*>(e), N); }
-  static void set(void* e, const rt::Value& v) { textSet(static_cast<char*>(e), N, v); }
-  static void bind(Params& st, int i, const void* e) { textBind(st, i, static_cast<const char*>(e), N); }
-  static void load(Row& st, int c, void* e) { textLoad(st, c, static_cast<char*>(e), N); }
-  static void clear(void* e) { std::memset(e, ' ', N); }
-  static bool blank(const void* e) { return textBlank(static_cast<const char*>(e), N); }
+  using T = rt::FString<N>;
+  static rt::Value get(const void* e) { return rt::Value(static_cast<const T*>(e)->clip()); }
+  static void set(void* e, const rt::Value& v) { *static_cast<T*>(e) = v.toText(); }
+  static void bind(Params& st, int i, const void* e) { textBind(st, i, static_cast<const T*>(e)->view()); }
+  static void load(Row& st, int c, void* e) { static_cast<T*>(e)->assign(textLoaded(st, c)); }
+  // Made afresh: the element may be bytes that never held a text (a
+  // writer's scratch element), whose length in use would be noise.
+  static void clear(void* e) { new (e) T(); }
+  static bool blank(const void* e) { return static_cast<const T*>(e)->blank(); }
   static constexpr FieldOps ops{&get, &set, &bind, &load, &clear, &blank, 'T'};
 };
 }  // namespace detail

@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "rt/Errors.h"
+#include "rt/FString.h"
+#include "rt/Utf8.h"
 
 namespace db {
 
@@ -113,9 +115,10 @@ void TextFile::fillBuffer(const std::string& rec) {
   for (const auto& f : meta().fields()) {
     if (!f.isText()) continue;
     for (int e = 0; e < f.dim; ++e) {
-      const std::size_t n = static_cast<std::size_t>(f.size);
-      std::string part = at < rec.size() ? rec.substr(at, n) : std::string();
-      f.ops->set(f.at(buffer(), e), rt::Value(part));
+      // A field is its width in characters, never cut inside one.
+      const std::string_view rest = at < rec.size() ? std::string_view(rec).substr(at) : std::string_view();
+      const std::size_t n = rt::bytesOfChars(rest, static_cast<std::size_t>(f.size));
+      f.ops->set(f.at(buffer(), e), rt::Value(std::string(rest.substr(0, n))));
       at += n;
     }
   }
@@ -126,9 +129,10 @@ std::string TextFile::fromBuffer() const {
   for (const auto& f : meta().fields()) {
     if (!f.isText()) continue;
     for (int e = 0; e < f.dim; ++e) {
-      std::string v = f.ops->get(f.at(buffer(), e)).toText();
-      v.resize(static_cast<std::size_t>(f.size), ' ');
-      out += v;
+      const std::string v = f.ops->get(f.at(buffer(), e)).toText();
+      std::size_t chars = 0;
+      out.append(v, 0, rt::cutAtChars(v, static_cast<std::size_t>(f.size), chars));
+      out.append(static_cast<std::size_t>(f.size) - chars, ' ');
     }
   }
   return std::string(rt::clipView(out));

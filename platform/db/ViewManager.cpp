@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "db/FileDecl.h"
 #include "db/KeyText.h"
@@ -456,7 +457,11 @@ bool VIEWMANAGER::stepJoin(std::size_t j) {
     want.push_back(v);
   }
   f.next();
-  if (rt::ERRORCODE()) return false;
+  if (const int e = rt::ERRORCODE()) {
+    // A join whose read failed has not run out of rows: the view stops.
+    if (e != rt::kRecordNotAvailable) joinFailed_ = true;
+    return false;
+  }
   for (std::size_t i = 0; i < want.size(); ++i)
     if (compareField(f.meta().get(f.buffer(), k.comps[i].field), want[i], k.nocase()) != 0) return false;
   jn.row = f.currentRow();
@@ -473,6 +478,13 @@ bool VIEWMANAGER::passesPrimary() {
   for (const auto& e : primaryFilters_)
     if (!e->test()) return false;
   return true;
+}
+
+// A join's read failed: the view ends on that error.
+int VIEWMANAGER::joinFailure() {
+  joinFailed_ = false;
+  atEnd_ = true;
+  return Level::Fatal;
 }
 
 // The next view row in key (or file) order: the last join varies fastest.
@@ -496,6 +508,7 @@ int VIEWMANAGER::nextKeyOrder(int dir) {
           advanced = true;
           break;
         }
+        if (joinFailed_) return joinFailure();
         --level;
       }
     }
@@ -537,6 +550,8 @@ int VIEWMANAGER::nextKeyOrder(int dir) {
         failed = j;
         break;
       }
+    // An outer join whose read failed would be taken for one without rows.
+    if (joinFailed_) return joinFailure();
     if (failed < joins_.size()) {
       // An inner join without rows: drop this combination and move the
       // join above it (or the primary row) on.
@@ -589,9 +604,12 @@ int VIEWMANAGER::collectSorted() {
   return Level::Benign;
 }
 
-void VIEWMANAGER::loadSorted(std::size_t i) {
+bool VIEWMANAGER::loadSorted(std::size_t i) {
   const SortedRow& r = sorted_[i];
   primary_->getRow(r.rows[0]);
+  // The first read that failed is the row's answer, whatever the joins after.
+  std::optional<rt::ErrorState> failure;
+  if (rt::ERRORCODE()) failure = rt::saveError();
   for (std::size_t j = 0; j < joins_.size(); ++j) {
     Join& jn = joins_[j];
     File& f = *jn.file;
@@ -608,6 +626,7 @@ void VIEWMANAGER::loadSorted(std::size_t i) {
       continue;
     }
     f.getRow(row);
+    if (rt::ERRORCODE() && !failure) failure = rt::saveError();
     jn.loadedRow = 0;
     jn.loadedLinks.clear();
     if (jn.cacheable && rt::ERRORCODE() == 0) {
@@ -616,6 +635,12 @@ void VIEWMANAGER::loadSorted(std::size_t i) {
       keep(jn, jn.loaded);
     }
   }
+  if (failure) {
+    rt::restoreError(*failure);
+    return false;
+  }
+  rt::clearError();
+  return true;
 }
 
 int VIEWMANAGER::Next() {
@@ -629,8 +654,7 @@ int VIEWMANAGER::Next() {
       rt::setError(rt::kRecordNotAvailable);
       return Level::Notify;
     }
-    loadSorted(static_cast<std::size_t>(++cursor_));
-    return rt::ERRORCODE() ? Level::Fatal : Level::Benign;
+    return loadSorted(static_cast<std::size_t>(++cursor_)) ? Level::Benign : Level::Fatal;
   }
   return nextKeyOrder(1);
 }
@@ -646,8 +670,7 @@ int VIEWMANAGER::Previous() {
       rt::setError(rt::kRecordNotAvailable);
       return Level::Notify;
     }
-    loadSorted(static_cast<std::size_t>(--cursor_));
-    return rt::ERRORCODE() ? Level::Fatal : Level::Benign;
+    return loadSorted(static_cast<std::size_t>(--cursor_)) ? Level::Benign : Level::Fatal;
   }
   return nextKeyOrder(-1);
 }

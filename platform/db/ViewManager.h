@@ -63,9 +63,9 @@ class VIEWMANAGER {
   // Back to the first row.
   int Reset();
   // Level::Benign with the row in the buffers; Level::Notify at the end;
-  // Level::Fatal on a file error.
-  int Next();
-  int Previous();
+  // Level::Fatal on a file error (a joined table's read too).
+  [[nodiscard]] int Next();
+  [[nodiscard]] int Previous();
   void Close();
   std::string FilterError() const { return filterError_; }
 
@@ -116,8 +116,10 @@ class VIEWMANAGER {
   void findWindow();
   bool pastWindow() const;
   int nextKeyOrder(int dir);
+  int joinFailure();
   int collectSorted();
-  void loadSorted(std::size_t i);
+  // False (the first failure's error set) when a read of the row failed.
+  bool loadSorted(std::size_t i);
 
   File* primary_ = nullptr;
   int order_ = -1;
@@ -147,6 +149,7 @@ class VIEWMANAGER {
   RecordBinder binder_{&locals_};
   std::string filterError_;
   bool open_ = false;
+  bool joinFailed_ = false;  // a join's read failed (not its end)
   bool started_ = false;
   bool atEnd_ = false;
   bool quickScan_ = false;

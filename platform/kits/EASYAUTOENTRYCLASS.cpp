@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "kits/HostFile.h"
+#include "rt/OutsideFiles.h"
 #include "rt/SideFile.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
@@ -90,7 +91,11 @@ void EASYAUTOENTRYCLASS::INITGLOBALS(std::string_view file, std::string_view) {
   s.file = hostFile(rt::CLIP(file));
   s.entries.clear();
   if (s.file.empty()) return;
-  std::ifstream in(s.file);
+  // A regular file up to the limit: a pipe under the store's name is never
+  // waited on at load.
+  std::string text;
+  if (!rt::readRegularFile(s.file, rt::kMostTextFileBytes, text)) return;  // none yet: start empty
+  std::istringstream in(text);
   std::string line;
   if (!std::getline(in, line) || line != kHeader) return;  // none yet, or not ours: start empty
   while (std::getline(in, line)) {

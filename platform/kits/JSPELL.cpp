@@ -6,10 +6,12 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 
 #include "data/Globals.h"
 #include "kits/HostFile.h"
 #include "kits/SpellDictionary.h"
+#include "rt/OutsideFiles.h"
 #include "rt/Paths.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
@@ -108,10 +110,14 @@ bool JSPELL::load() {
     return false;
   }
   if (auto f = PersonalDictionaryFile(); !f.empty()) {
-    std::ifstream in(f);
-    for (std::string line; std::getline(in, line);) {
-      while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-      if (!line.empty()) personal_.insert(line);
+    // A regular file up to the limit (none yet is an empty dictionary).
+    std::string text;
+    if (rt::readRegularFile(f, rt::kMostTextFileBytes, text)) {
+      std::istringstream in(text);
+      for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty()) personal_.insert(line);
+      }
     }
   }
   return true;

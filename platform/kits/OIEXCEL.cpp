@@ -13,6 +13,7 @@
 
 #include "data/Globals.h"
 #include "kits/StandardErrorCatch.h"
+#include "rt/DateTime.h"
 #include "rt/Paths.h"
 #include "rt/Strings.h"
 
@@ -406,45 +407,136 @@ bool OIEXCEL::SETCELLBACKGROUNDCOLOR(std::string_view range, int colourCode) {
   return forEach(range, [&](CellStyle& s, int, int, const Range&) { s.fill = clear ? 0 : colourCode; });
 }
 
+namespace {
+
+// "1,234.50", "-12", "12.5-", "(45.00)" as the number they show.
+bool figureOf(std::string_view t, bool leadingZero, double& out) {
+  bool negative = false;
+  if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
+    negative = true;
+    t = rt::trimView(t.substr(1, t.size() - 2));
+  }
+  if (!t.empty() && (t.front() == '-' || t.back() == '-')) {
+    if (negative) return false;
+    negative = true;
+    t = t.front() == '-' ? t.substr(1) : t.substr(0, t.size() - 1);
+  }
+  std::string plain;
+  bool digit = false, point = false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      digit = true;
+      plain += c;
+    } else if (c == ',' && digit && !point && i + 1 < t.size() && t[i + 1] >= '0' && t[i + 1] <= '9') {
+      continue;
+    } else if (c == '.' && !point) {
+      point = true;
+      plain += c;
+    } else {
+      return false;
+    }
+  }
+  if (!digit) return false;
+  if (!leadingZero && plain.size() > 1 && plain[0] == '0' && plain[1] != '.') return false;  // an id ("0100")
+  out = std::strtod(plain.c_str(), nullptr);
+  if (negative) out = -out;
+  return std::isfinite(out);
+}
+
+// "10/26/25" or "10/26/2025" as the spreadsheet's date serial (days from
+// 30 December 1899; the runtime counts from 28 December 1800).
+bool dateOf(std::string_view t, double& serial, int& yearDigits) {
+  int part[3] = {0, 0, 0}, digits[3] = {0, 0, 0}, k = 0;
+  for (const char c : t) {
+    if (c == '/') {
+      if (++k > 2) return false;
+    } else if (c >= '0' && c <= '9') {
+      part[k] = part[k] * 10 + (c - '0');
+      if (++digits[k] > 4) return false;
+    } else {
+      return false;
+    }
+  }
+  if (k != 2 || digits[0] < 1 || digits[0] > 2 || digits[1] < 1 || digits[1] > 2 || (digits[2] != 2 && digits[2] != 4))
+    return false;
+  const int year = digits[2] == 2 ? rt::expandYear(part[2]) : part[2];
+  if (part[0] < 1 || part[0] > 12 || part[1] < 1 || part[1] > rt::daysInMonth(year, part[0])) return false;
+  const long long n = static_cast<long long>(rt::dateFromParts(year, part[0], part[1])) - 36161;
+  if (n < 61) return false;  // before March 1900 the spreadsheet's days are off by one
+  serial = static_cast<double>(n);
+  yearDigits = digits[2];
+  return true;
+}
+
+}  // namespace
+
+OIEXCEL::Cell OIEXCEL::ReadText(std::string_view text, bool figures) {
+  Cell c;
+  const std::string_view t = rt::trimView(text);
+  if (t.empty()) return c;
+  if (figureOf(t, figures, c.number)) {
+    c.kind = Cell::Kind::Number;
+  } else if (dateOf(t, c.number, c.yearDigits)) {
+    c.kind = Cell::Kind::Date;
+  } else {
+    c.kind = Cell::Kind::Text;
+    c.number = 0;
+    c.text = cellText(text);
+  }
+  return c;
+}
+
 bool OIEXCEL::WRITETOCELL(std::string_view cell, const rt::Value& value) {
   Range r;
   if (!rangeOf(cell, r)) return false;
   if (r.row1 != r.row2 || r.col1 != r.col2) return fail("\"" + std::string(cell) + "\" is not one cell.");
   Cell& c = sheet_->at(r.row1, r.col1);
-  c.valued = false;
-  const bool numeric = c.style.numberFormat != 0 && c.style.numberFormat != 10;
+  const CellStyle style = c.style;
   if (value.isText()) {
     const std::string& t = std::get<std::string>(value.raw());
-    if (numeric && rt::isNumericText(t)) {
-      c.kind = Cell::Kind::Number;
-      c.number = value.toReal();
-      c.text.clear();
-    } else if (t.size() > 1 && t[0] == '=') {
-      c.kind = Cell::Kind::Formula;
-      c.text = t;
-    } else {
+    if (style.numberFormat == 10) {
+      c = Cell{};
       c.kind = t.empty() ? Cell::Kind::None : Cell::Kind::Text;
       c.text = cellText(t);
+    } else {
+      c = ReadText(t, style.numberFormat != 0);
     }
   } else {
     const double d = value.toReal();
     if (!std::isfinite(d)) return fail("A cell cannot hold an infinite number.");
+    c = Cell{};
     c.kind = Cell::Kind::Number;
     c.number = d;
-    c.text.clear();
   }
+  c.style = style;
+  return true;
+}
+
+bool OIEXCEL::WRITEFORMULA(std::string_view cell, std::string_view formula) {
+  Range r;
+  if (!rangeOf(cell, r)) return false;
+  if (r.row1 != r.row2 || r.col1 != r.col2) return fail("\"" + std::string(cell) + "\" is not one cell.");
+  const std::string f = cellText(formula);
+  if (f.size() < 2 || f[0] != '=') return fail("\"" + f + "\" is not a formula.");
+  Cell& c = sheet_->at(r.row1, r.col1);
+  const CellStyle style = c.style;
+  c = Cell{};
+  c.kind = Cell::Kind::Formula;
+  c.text = f;
+  c.style = style;
   return true;
 }
 
 bool OIEXCEL::WRITEFORMULA(std::string_view cell, std::string_view formula, double value) {
+  if (!std::isfinite(value)) {
+    if (!requireBook()) return false;
+    return fail("A cell cannot hold an infinite number.");
+  }
+  if (!WRITEFORMULA(cell, formula)) return false;
   Range r;
-  if (!rangeOf(cell, r)) return false;
-  if (r.row1 != r.row2 || r.col1 != r.col2) return fail("\"" + std::string(cell) + "\" is not one cell.");
-  if (formula.size() < 2 || formula[0] != '=') return fail("\"" + std::string(formula) + "\" is not a formula.");
-  if (!std::isfinite(value)) return fail("A cell cannot hold an infinite number.");
+  ParseRange(cell, r);
   Cell& c = sheet_->at(r.row1, r.col1);
-  c.kind = Cell::Kind::Formula;
-  c.text = formula;
   c.number = value;
   c.valued = true;
   return true;
@@ -503,6 +595,8 @@ class FormatCache {
     if (s.numberFormat) {
       const std::string text = OIEXCEL::NumberFormatText(s.numberFormat, s.numberOption);
       format_set_num_format(f, text.c_str());
+    } else if (s.dateYearDigits) {
+      format_set_num_format(f, s.dateYearDigits == 2 ? "mm/dd/yy" : "mm/dd/yyyy");
     }
     it->second = f;
     return f;
@@ -592,6 +686,13 @@ bool OIEXCEL::SAVEAS(std::string_view fileName, int fileFormat) {
         case Cell::Kind::Number:
           worksheet_write_number(ws, rr, cc, cell.number, f);
           break;
+        case Cell::Kind::Date: {
+          // A date shows as written unless the cell has a number format of its own.
+          CellStyle dated = cell.style;
+          if (!dated.numberFormat) dated.dateYearDigits = cell.yearDigits;
+          worksheet_write_number(ws, rr, cc, cell.number, formats.get(dated));
+          break;
+        }
         case Cell::Kind::Formula:
           if (cell.valued)
             worksheet_write_formula_num(ws, rr, cc, cell.text.c_str(), f, cell.number);

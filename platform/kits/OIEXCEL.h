@@ -82,11 +82,15 @@ class OIEXCEL {
   bool SETCELLALIGNMENT(std::string_view range, int horizontal, int vertical = 0, std::string_view wrap = {});
   bool SETCELLBORDERS(std::string_view range, int edge, int lineStyle = LineContinuous);
   bool SETCELLBACKGROUNDCOLOR(std::string_view range, int colourCode);
-  // A number is stored as a number, a text as text; a numeric text written
-  // into a cell with a number format becomes a number, as when typed.
+  // A number is stored as a number. A text is read as a spreadsheet reads
+  // what is typed (ReadText): a figure becomes a number, a date a date;
+  // anything else stays the text, one beginning with "=" too (never a
+  // formula), and in a cell formatted as text (10) every text stays text.
   bool WRITETOCELL(std::string_view cell, const rt::Value& value);
-  // A formula ("=SUM(C7:C9)") with the value it comes to, stored beside it
-  // for the readers that show a workbook's stored results.
+  // A formula of the program's own ("=SUM(C7:C9)"), as written; with the
+  // value it comes to, that value is stored beside it for the readers that
+  // show a workbook's stored results.
+  bool WRITEFORMULA(std::string_view cell, std::string_view formula);
   bool WRITEFORMULA(std::string_view cell, std::string_view formula, double value);
   bool SELECTCELLS(std::string_view range);
   bool SELECTWORKSHEET(int sheet);
@@ -114,16 +118,24 @@ class OIEXCEL {
     int fill = 0;                                   // colour code, 0 none
     int numberFormat = 0;                           // code, 0 none
     int numberOption = -1;
+    int dateYearDigits = 0;                         // a date's own format: 2 or 4 digits of year
     auto operator<=>(const CellStyle&) const = default;
   };
   struct Cell {
-    // A text beginning with "=" is a formula, kept as written.
-    enum class Kind { None, Text, Number, Formula } kind = Kind::None;
+    // A formula is kept as written; a date is its serial number.
+    enum class Kind { None, Text, Number, Date, Formula } kind = Kind::None;
     std::string text;
-    double number = 0;      // a formula's value when `valued`
+    double number = 0;   // a number; a date's serial; a formula's value when `valued`
     bool valued = false;
+    int yearDigits = 0;  // a date's, as written
     CellStyle style;
   };
+  // What a typed text is (the one rule of every workbook the program
+  // writes): blanks around it ignored, a number ("1,234.50", "-300,767.12",
+  // "12.5-", "(45.00)"; an id with a leading zero such as "0100" stays a
+  // text unless `figures` says the cell is formatted for numbers), a date
+  // as the date pictures write it ("10/26/25", "10/26/2025"), else a text.
+  static Cell ReadText(std::string_view text, bool figures = false);
   struct Range {
     int row1 = 0, col1 = 0, row2 = 0, col2 = 0;  // 0-based, inclusive
   };

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "data/Globals.h"
 #include "db/ErrorClass.h"
 #include "db/File.h"
+#include "db/ReadFailure.h"
 #include "db/RecordBinder.h"
 #include "db/ViewManager.h"
 #include "report/PrintPreview.h"
@@ -340,9 +342,19 @@ void CRUNTIMEREPORT::PREVIEWPAGES() {
   }
 }
 
+void CRUNTIMEREPORT::READFAILED(const db::ReadFailure& f) {
+  const rt::ErrorState pending = rt::saveError();
+  rt::restoreError(f.error);
+  db::defaultErrors().ThrowFile("Reading", f.table);
+  rt::restoreError(pending);
+}
+
 void CRUNTIMEREPORT::PROCESSDATA() {
   RESPONSE = 2;
   RECORDCOUNTER = 0;
+  // A row that could not be read is no end of the rows: a run that met one
+  // shows, prints and saves nothing.
+  const db::ReadMark reads = db::readMark();
   report::TemplateRun run(TEMPLATE, binder_);
   std::string why;
   if (!run.compile(why)) {
@@ -380,8 +392,13 @@ void CRUNTIMEREPORT::PROCESSDATA() {
     return more;
   });
   const long n = run.finish(rows, outcome == report::RunOutcome::Completed);
-  const bool stopped = outcome == report::RunOutcome::Cancelled || outcome == report::RunOutcome::Failed ||
-                       report::reportWriteFailed(run.report());
+  bool stopped = outcome == report::RunOutcome::Cancelled || outcome == report::RunOutcome::Failed ||
+                 report::reportWriteFailed(run.report());
+  if (!stopped)
+    if (const std::optional<db::ReadFailure> f = db::readFailureSince(reads)) {
+      READFAILED(*f);
+      stopped = true;
+    }
   if (stopped) {
     // Cancelled, or a page could not be written (the user was told):
     // nothing is previewed, printed or made a PDF of.
@@ -584,7 +601,7 @@ std::int32_t RUNTEMPLATE(CRUNTIMEREPORT& r, const TemplateMember& m) {
     if (m.bind) m.bind();
     r.LOADREPORT();
     if (!r.LOADED) return finish();
-    if (r.REPORTTYPE.clip() != rt::CLIP(std::string_view(m.reportType).substr(0, 32))) {
+    if (r.REPORTTYPE.clip() != rt::CLIP(rt::SUB(std::string_view(m.reportType), 1, 32))) {
       ui::BEEP();
       ui::MESSAGE(r.FILENAME.clip() +
                       NLS(" File contain report of type \"", " Файл содержит отчет вида \"", "ReportTypeWarning1",

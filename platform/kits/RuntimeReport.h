@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/ReadFailure.h"
 #include "kits/ReportDesignerKit.h"
 #include "report/FieldDictionary.h"
 #include "report/PageRenderer.h"
@@ -121,6 +122,9 @@ class CRUNTIMEREPORT {
   virtual void PROCESSBAND(int /*band*/) {}
   virtual void PROCESSTRAILINGTEXT() {}
   virtual std::string TRANSLATE(std::string_view text) { return std::string(text); }
+  // A read of the print run failed (the run then shows, prints and saves
+  // nothing): tells it, by default as a file failure ("... Reading JCCost").
+  virtual void READFAILED(const db::ReadFailure& f);
 
   // ---- kit operations
   // Asks for printer and copies through the renderer's print dialog;

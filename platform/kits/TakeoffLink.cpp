@@ -1,12 +1,13 @@
 #include "kits/TakeoffLink.h"
 
-#include <fstream>
-#include <sstream>
+#include <string>
 
+#include "rt/Strings.h"
 #include "rt/Decimal.h"
 #include "rt/FString.h"
+#include "rt/OutsideFiles.h"
 #include "rt/Paths.h"
-#include "rt/TextCheck.h"
+#include "rt/Utf8.h"
 
 namespace kits {
 
@@ -16,6 +17,7 @@ struct TakeoffExportFile::Node {
   std::vector<std::pair<std::string, std::string>> properties;
   Node* jobs = nullptr;     // a location's jobs folder
   Node* takeoff = nullptr;  // a job's takeoff folder
+  int line = 0;             // an item's line in the file ("Where")
 };
 
 namespace {
@@ -36,15 +38,14 @@ TakeoffExportFile::TakeoffExportFile(std::string path) : path_(std::move(path)) 
 TakeoffExportFile::~TakeoffExportFile() = default;
 
 bool TakeoffExportFile::Open(std::string& error) {
-  std::ifstream in(rt::hostPath(path_), std::ios::binary);
-  if (!in) {
-    error = "The takeoff export file " + path_ + " could not be opened.";
+  // A regular file up to the limit: a pipe is never waited on, and what the
+  // items become stays within memory.
+  std::string text, why;
+  if (!rt::readRegularFile(rt::hostPath(path_), rt::kMostTextFileBytes, text, &why)) {
+    error = "The takeoff export file " + path_ + " could not be read: " + why + ".";
     return false;
   }
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string why;
-  if (!Read(s.str(), why)) {
+  if (!Read(text, why)) {
     error = "The takeoff export file " + path_ + " is not readable at " + why;
     return false;
   }
@@ -62,18 +63,22 @@ bool TakeoffExportFile::Read(const std::string& text, std::string& error) {
     byId_[n->id] = n;
     return n;
   };
-  if (const std::size_t bad = rt::firstLineNotText(text)) {
-    error = "line " + std::to_string(bad) + ": bytes that are not text; this is not a text file.";
+  rt::ImportText decoded;
+  if (!rt::decodeImportText(text, decoded)) {
+    error = "line " + std::to_string(decoded.badLine) + ": bytes that are not text; this is not a text file.";
     return false;
   }
   Node* root = make("Storages");
   Node* location = nullptr;
   Node* job = nullptr;
   std::vector<Node*> levels;  // the last item of each level
-  std::istringstream in(text);
-  std::string line;
+  // Line by line over the decoded text, no further copy of it.
+  const std::string& all = decoded.text;
   int number = 0;
-  while (std::getline(in, line)) {
+  for (std::size_t at = 0; at < all.size();) {
+    const std::size_t nl = all.find('\n', at);
+    std::string line = all.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+    at = nl == std::string::npos ? all.size() : nl + 1;
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
@@ -121,12 +126,12 @@ bool TakeoffExportFile::Read(const std::string& text, std::string& error) {
         rt::Decimal d;
         if (v.empty() || rt::Decimal::parse(v, d)) continue;
         const bool digits = v.find_first_not_of("+-.0123456789") == std::string_view::npos;
-        error = where + names[i] + " \"" + std::string(v.substr(0, 40)) + "\" is " + (digits ? "too large." : "not a number.");
+        error = where + names[i] + " \"" + std::string(rt::SUB(v, 1, 40)) + "\" is " + (digits ? "too large." : "not a number.");
         return false;
       }
       Node* item = make(f[2]);
       for (int i = 0; i < 8; ++i) item->properties.emplace_back(names[i], f[static_cast<std::size_t>(3 + i)]);
-      item->properties.emplace_back("Where", path_ + ", line " + std::to_string(number));
+      item->line = number;
       Node* parent = level == 1 ? job->takeoff : levels[static_cast<std::size_t>(level - 2)];
       parent->children.push_back(item);
       levels.resize(static_cast<std::size_t>(level));
@@ -184,6 +189,7 @@ std::string TakeoffExportFile::TakeoffFolder(const std::string& job) {
 std::string TakeoffExportFile::Property(const std::string& id, const std::string& name) {
   const Node* n = find(id);
   if (!n) return {};
+  if (name == "Where") return n->line ? path_ + ", line " + std::to_string(n->line) : std::string();
   for (const auto& [k, v] : n->properties)
     if (k == name) return v;
   return {};

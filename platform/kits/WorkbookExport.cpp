@@ -1,45 +1,17 @@
 #include "kits/WorkbookExport.h"
 
-#include <cctype>
 #include <optional>
 #include <vector>
 
 #include "kits/OIEXCEL.h"
 #include "kits/SheetFormula.h"
 #include "rt/Strings.h"
+#include "rt/Utf8.h"
 #include "ui/Dialogs.h"
 
 namespace kits {
 
 namespace {
-
-// "1,234.5" or "-12" as the number it shows; false for any other text.
-bool numberOf(const std::string& text, double& out) {
-  std::string plain;
-  bool digit = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      digit = true;
-      plain += c;
-    } else if (c == ',' && digit) {
-      continue;
-    } else if ((c == '-' && i == 0) || c == '.') {
-      plain += c;
-    } else {
-      return false;
-    }
-  }
-  // "0100" keeps its leading zero as text (a job or code id).
-  if (!digit || (plain.size() > 1 && plain[0] == '0' && plain[1] != '.')) return false;
-  try {
-    std::size_t used = 0;
-    out = std::stod(plain, &used);
-    return used == plain.size();
-  } catch (...) {
-    return false;
-  }
-}
 
 std::string columnName(std::size_t n) {
   std::string name;
@@ -62,12 +34,13 @@ int WriteWorkbookExport(const report::ExportSource& lines, const std::string& pa
   };
   if (!xl.INIT() || !xl.NEWWORKBOOK()) return said();
   // Every cell first, so each formula is written with the value it comes to
-  // (readers that show stored results then show the report's figures).
+  // (readers that show stored results then show the report's figures). The
+  // report's own formulas are formulas; every other cell is read by the
+  // office kit's one rule (figures, dates, texts).
   struct Written {
     int row, col;
     std::string text;
-    bool number;
-    double value;
+    bool formula;
   };
   std::vector<Written> cells;
   FormulaSheet sheet;
@@ -76,15 +49,22 @@ int WriteWorkbookExport(const report::ExportSource& lines, const std::string& pa
     std::size_t col = 0, at = 0;
     for (;;) {
       const std::size_t tab = line.find('\t', at);
-      std::string cell = rt::CLIP(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+      const std::string cell = rt::CLIP(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
       if (!cell.empty()) {
         const int r = static_cast<int>(row), c = static_cast<int>(col);
-        double number = 0;
-        const bool isNumber = cell[0] != '=' && numberOf(cell, number);
-        if (isNumber) sheet.setNumber(r, c, number);
-        else if (cell.size() > 1 && cell[0] == '=') sheet.setFormula(r, c, cell);
-        else sheet.setText(r, c, cell);
-        cells.push_back({r, c, std::move(cell), isNumber, number});
+        std::string_view formula;
+        if (report::exportedFormula(cell, formula)) {
+          sheet.setFormula(r, c, std::string(formula));
+          cells.push_back({r, c, std::string(formula), true});
+        } else {
+          std::string text = rt::oneLine(cell);
+          const OIEXCEL::Cell read = OIEXCEL::ReadText(text);
+          if (read.kind == OIEXCEL::Cell::Kind::Number || read.kind == OIEXCEL::Cell::Kind::Date)
+            sheet.setNumber(r, c, read.number);
+          else
+            sheet.setText(r, c, text);
+          cells.push_back({r, c, std::move(text), false});
+        }
       }
       if (tab == std::string::npos) break;
       at = tab + 1;
@@ -94,11 +74,9 @@ int WriteWorkbookExport(const report::ExportSource& lines, const std::string& pa
   for (const Written& w : cells) {
     const std::string address = columnName(static_cast<std::size_t>(w.col)) + std::to_string(w.row + 1);
     bool ok = false;
-    if (w.number) {
-      ok = xl.WRITETOCELL(address, rt::Value(w.value));
-    } else if (w.text.size() > 1 && w.text[0] == '=') {
+    if (w.formula) {
       const std::optional<double> v = sheet.value(w.row, w.col);
-      ok = v ? xl.WRITEFORMULA(address, w.text, *v) : xl.WRITETOCELL(address, rt::Value(w.text));
+      ok = v ? xl.WRITEFORMULA(address, w.text, *v) : xl.WRITEFORMULA(address, w.text);
     } else {
       ok = xl.WRITETOCELL(address, rt::Value(w.text));
     }

@@ -22,8 +22,13 @@ tagHTMLHelp::Launcher& launcher() {
   return l;
 }
 
-// The page opens in the background; only a program that cannot start fails.
-bool spawnDetached(const std::vector<std::string>& argv) { return rt::spawnAndWait(argv, 0) != -1; }
+// The desktop's opener hands the page to the browser; its verdict is waited
+// for a few seconds (one still running then has handed the page on), so an
+// opener that finds no browser is not taken for success.
+bool openInBrowser(const std::vector<std::string>& argv) {
+  const int rc = rt::spawnAndWait(argv, 5000);
+  return rc == 0 || rc == -2;
+}
 }  // namespace
 
 void tagHTMLHelp::SetLauncher(Launcher l) {
@@ -136,8 +141,15 @@ bool tagHTMLHelp::ShowTopic(const ui::Window* window) {
     std::lock_guard lock(launchMu);
     l = launcher();
   }
-  bool ok = l ? l({"xdg-open", url}) : spawnDetached({"xdg-open", url});
-  if (!ok) ui::MESSAGE("The help page " + place.page + " could not be opened.", "Help", ui::Icon::Exclamation);
+  const bool ok = l ? l({"xdg-open", url}) : openInBrowser({"xdg-open", url});
+  if (!ok) {
+    // which page, and where it is, so that the user can open it himself
+    const std::string part = place.anchor.empty() ? std::string() : ", at its part \"" + place.anchor + "\"";
+    ui::MESSAGE("The help page " + std::filesystem::path(place.page).filename().string() +
+                    " could not be opened: the desktop has no program to show web pages.||It is the file " +
+                    place.page + part + ". Open it in a web browser, or open this address:|" + url,
+                "Help", ui::Icon::Exclamation);
+  }
   return ok;
 }
 

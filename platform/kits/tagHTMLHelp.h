@@ -7,7 +7,8 @@
 // name ("BrowsePRWageRate" → "BrowsePRWageRate.htm", else the page and
 // anchor the folder's "topics.txt" gives the name). F1 or ShowTopic opens
 // the page with the desktop's browser; when no page exists the user is told
-// which window has no help, by its title.
+// which window has no help, by its title, and when the desktop cannot show
+// the page, which page it is, where it lies and its address.
 #include <functional>
 #include <string>
 #include <string_view>

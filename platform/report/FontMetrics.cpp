@@ -14,6 +14,7 @@
 #include "report/TrueTypeFont.h"
 #include "rt/FString.h"
 #include "rt/Strings.h"
+#include "rt/Utf8.h"
 
 namespace report {
 
@@ -25,6 +26,14 @@ struct FaceWidths {
   int winDescent = 434;
   std::uint16_t defaultAdvance = 1024;
   std::vector<std::uint16_t> advance;  // by BMP code point; 0 = no glyph
+  // Characters past the first plane, from the fallback font (its units scaled to ours).
+  std::shared_ptr<const TrueTypeFont> wide;
+  double wideScale = 1;
+  std::uint16_t advanceOf(char32_t cp) const {
+    if (cp < 65536) return advance[cp] ? advance[cp] : defaultAdvance;
+    const std::uint16_t g = wide ? wide->glyph(cp) : 0;
+    return g ? static_cast<std::uint16_t>(wide->advance(g) * wideScale + 0.5) : defaultAdvance;
+  }
 };
 
 namespace {
@@ -40,6 +49,16 @@ bool loadTrueType(const std::string& path, FaceWidths& f) {
   f.advance.assign(65536, 0);
   for (std::uint32_t c = 0; c < 0xFFFF; ++c)
     if (const std::uint16_t g = font->glyph(c)) f.advance[c] = font->advance(g);
+  // What the font lacks the PDF draws in the fallback font: measured in it.
+  const std::string fallback = fallbackFontFile(path.find("Bold") != std::string::npos);
+  if (std::shared_ptr<const TrueTypeFont> fb = fallback.empty() ? nullptr : TrueTypeFont::load(fallback)) {
+    f.wideScale = static_cast<double>(f.unitsPerEm) / fb->unitsPerEm();
+    for (std::uint32_t c = 0x20; c < 0xFFFF; ++c)
+      if (!f.advance[c])
+        if (const std::uint16_t g = fb->glyph(c))
+          f.advance[c] = static_cast<std::uint16_t>(fb->advance(g) * f.wideScale + 0.5);
+    f.wide = std::move(fb);
+  }
   return true;
 }
 
@@ -74,26 +93,14 @@ const FaceWidths* face(FontFamily fam, std::uint8_t style) {
 
 }  // namespace
 
-unsigned nextCodePoint(std::string_view s, std::size_t& i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  auto cont = [&](std::size_t k) { return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
-  if (c < 0x80) { ++i; return c; }
-  if ((c & 0xE0) == 0xC0 && cont(1)) {
-    unsigned cp = (c & 0x1Fu) << 6 | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-    i += 2;
-    return cp;
+std::string fallbackFontFile(bool bold) {
+  static const char* const kDirs[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/",
+                                      "/usr/local/share/fonts/"};
+  for (const char* d : kDirs) {
+    std::string p = std::string(d) + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+    if (std::ifstream(p).good()) return p;
   }
-  if ((c & 0xF0) == 0xE0 && cont(1) && cont(2)) {
-    unsigned cp = (c & 0x0Fu) << 12 | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6 | (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
-    i += 3;
-    return cp;
-  }
-  if ((c & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
-    i += 4;
-    return 0xFFFD;
-  }
-  ++i;
-  return c;
+  return {};
 }
 
 FontFamily mapFontFamily(std::string_view name) {
@@ -172,9 +179,7 @@ double FontMetrics::width(std::string_view text) const {
       ++i;
       continue;
     }
-    const unsigned cp = nextCodePoint(text, i);
-    const std::uint16_t a = cp < 65536 ? face_->advance[cp] : 0;
-    units += a ? a : face_->defaultAdvance;
+    units += face_->advanceOf(rt::decodeChar(text, i));
   }
   return static_cast<double>(units) * scale_;
 }
@@ -209,9 +214,7 @@ std::size_t FontMetrics::fit(std::string_view text, double maxWidth) const {
       if (static_cast<double>(units) > limit) return at;
       continue;
     }
-    const unsigned cp = nextCodePoint(text, i);
-    const std::uint16_t a = cp < 65536 ? face_->advance[cp] : 0;
-    units += a ? a : face_->defaultAdvance;
+    units += face_->advanceOf(rt::decodeChar(text, i));
     if (static_cast<double>(units) > limit) return at;
   }
   return text.size();

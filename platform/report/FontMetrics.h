@@ -23,10 +23,10 @@ const char* familyName(FontFamily f);
 // The font file of a family and style, empty when it is not installed.
 std::string fontFile(FontFamily f, std::uint8_t style);
 
-// The character of a UTF-8 text at `i`, moving `i` past it, as widths are
-// read: bytes that are no UTF-8 stand for themselves (Latin-1), characters
-// past the first plane for the replacement character.
-unsigned nextCodePoint(std::string_view s, std::size_t& i);
+// The font drawing the characters the Liberation fonts lack (Hebrew, most
+// past the first plane): DejaVu Sans, upright or bold; empty when it is not
+// installed.
+std::string fallbackFontFile(bool bold);
 
 // Widths of one family, style and size; cheap to copy.
 class FontMetrics {

@@ -18,6 +18,7 @@
 
 #include "report/FontMetrics.h"
 #include "report/TrueTypeFont.h"
+#include "rt/Utf8.h"
 #include "rt/SideFile.h"
 
 namespace report {
@@ -39,6 +40,21 @@ std::shared_ptr<const TrueTypeFont> loadFont(FontFamily family, std::uint8_t sty
     if (!file.empty()) fonts[i] = TrueTypeFont::load(file);
   }
   return fonts[i];
+}
+
+// The font a character the Liberation fonts lack is drawn in: DejaVu Sans
+// (upright or bold), read once per process.
+std::shared_ptr<const TrueTypeFont> loadFallbackFont(bool bold) {
+  static std::mutex mu;
+  static std::array<std::shared_ptr<const TrueTypeFont>, 2> fonts;
+  static std::array<bool, 2> tried{};
+  std::lock_guard<std::mutex> lock(mu);
+  if (!tried[bold]) {
+    tried[bold] = true;
+    const std::string file = fallbackFontFile(bold);
+    if (!file.empty()) fonts[bold] = TrueTypeFont::load(file);
+  }
+  return fonts[bold];
 }
 
 // Numbers of page units as two decimals at most (a hundredth of a
@@ -411,9 +427,10 @@ struct PdfContentWriter::DocFont {
   std::shared_ptr<const TrueTypeFont> face;
   FontFamily family = FontFamily::Sans;
   std::uint8_t style = 0;
+  bool fallback = false;  // the font of the characters the report's fonts lack
   int object = 0;  // the first of five: font, CID font, descriptor, font file, ToUnicode map
   std::vector<bool> used;             // by glyph
-  std::vector<std::uint16_t> unicode;  // the character each used glyph was drawn for
+  std::vector<std::uint32_t> unicode;  // the character each used glyph was drawn for
 };
 
 // What a page's content stream has set so far.
@@ -477,25 +494,40 @@ void PdfContentWriter::putStream(int number, std::string dict, std::string& raw,
   packer_->stream(number, std::move(dict), raw, fontLength);
 }
 
-int PdfContentWriter::fontFor(const FontDef& f) {
-  FontFamily family = mapFontFamily(f.name);
-  const auto style = static_cast<std::uint8_t>(f.style & (kBold | kItalic));
+int PdfContentWriter::fallbackFor(std::uint8_t style) {
+  const bool bold = style & kBold;
   for (std::size_t i = 0; i < fonts_.size(); ++i)
-    if (fonts_[i]->family == family && fonts_[i]->style == style) return static_cast<int>(i);
-  auto face = loadFont(family, style);
-  if (!face) face = loadFont(FontFamily::Sans, style);
-  if (!face) face = loadFont(FontFamily::Sans, 0);
+    if (fonts_[i]->fallback && ((fonts_[i]->style & kBold) != 0) == bold) return static_cast<int>(i);
+  auto face = loadFallbackFont(bold);
   if (!face) return -1;
+  return addDocFont(std::move(face), FontFamily::Sans, static_cast<std::uint8_t>(bold ? kBold : 0), true);
+}
+
+int PdfContentWriter::addDocFont(std::shared_ptr<const TrueTypeFont> face, FontFamily family, std::uint8_t style,
+                                 bool fallback) {
   auto d = std::make_unique<DocFont>();
   d->face = std::move(face);
   d->family = family;
   d->style = style;
+  d->fallback = fallback;
   d->object = newObject();
   for (int k = 1; k < 5; ++k) newObject();
   d->used.assign(static_cast<std::size_t>(d->face->glyphCount()), false);
   d->unicode.assign(static_cast<std::size_t>(d->face->glyphCount()), 0);
   fonts_.push_back(std::move(d));
   return static_cast<int>(fonts_.size()) - 1;
+}
+
+int PdfContentWriter::fontFor(const FontDef& f) {
+  FontFamily family = mapFontFamily(f.name);
+  const auto style = static_cast<std::uint8_t>(f.style & (kBold | kItalic));
+  for (std::size_t i = 0; i < fonts_.size(); ++i)
+    if (!fonts_[i]->fallback && fonts_[i]->family == family && fonts_[i]->style == style) return static_cast<int>(i);
+  auto face = loadFont(family, style);
+  if (!face) face = loadFont(FontFamily::Sans, style);
+  if (!face) face = loadFont(FontFamily::Sans, 0);
+  if (!face) return -1;
+  return addDocFont(std::move(face), family, style, false);
 }
 
 int PdfContentWriter::imageFor(const ImageOp& im) {
@@ -597,13 +629,35 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
   }();
   char run[256];
   std::size_t n = 0;
+  int cur = df;  // the font of the string being written
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    const unsigned cp = c < 0x80 ? (++i, c) : nextCodePoint(text, i);
-    const std::uint16_t g = font.face->glyph(cp);
-    if (!font.used[g]) {
-      font.used[g] = true;
-      font.unicode[g] = static_cast<std::uint16_t>(cp < 0x10000 ? cp : 0xFFFD);
+    const char32_t cp = c < 0x80 ? (++i, c) : rt::decodeChar(text, i);
+    // A character the report's font lacks (Hebrew, most past the first
+    // plane) is drawn in the fallback font, where it has it.
+    int use = df;
+    std::uint16_t g = font.face->glyph(cp);
+    if (g == 0 && cp > 0x20) {
+      const int fb = fallbackFor(font.style);
+      if (const std::uint16_t fg = fb >= 0 ? fonts_[static_cast<std::size_t>(fb)]->face->glyph(cp) : 0) {
+        use = fb;
+        g = fg;
+      }
+    }
+    if (use != cur) {
+      o.append(run, n);
+      n = 0;
+      o += "> Tj\n/F";
+      integer(o, use);
+      o += ' ';
+      num(o, s.size[t.font]);
+      o += " Tf\n<";
+      cur = use;
+    }
+    DocFont& drawn = *fonts_[static_cast<std::size_t>(use)];
+    if (!drawn.used[g]) {
+      drawn.used[g] = true;
+      drawn.unicode[g] = cp;
     }
     std::memcpy(run + n, &hex[2 * (g >> 8)], 2);
     std::memcpy(run + n + 2, &hex[2 * (g & 0xFF)], 2);
@@ -611,6 +665,7 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
   }
   o.append(run, n);
   o += "> Tj\n";
+  s.font = cur;
   if (fd.style & (kUnderline | kStrikeOut)) {
     // Drawn as the painter draws them: the font's underline thickness, under
     // the baseline by its underline position; the strike a third of the
@@ -813,12 +868,18 @@ std::string PdfContentWriter::documentTail(std::size_t base, std::vector<std::si
     std::vector<std::uint16_t> mapped;
     for (std::size_t g = 0; g < f.used.size(); ++g)
       if (f.used[g] && f.unicode[g]) mapped.push_back(static_cast<std::uint16_t>(g));
-    char line[32];
+    char line[40];
     for (std::size_t at = 0; at < mapped.size(); at += 100) {
       const std::size_t end = std::min(mapped.size(), at + 100);
       cmap += std::to_string(end - at) + " beginbfchar\n";
       for (std::size_t k = at; k < end; ++k) {
-        std::snprintf(line, sizeof line, "<%04X> <%04X>\n", mapped[k], f.unicode[mapped[k]]);
+        // UTF-16: a character past the first plane as its surrogate pair.
+        const std::uint32_t u = f.unicode[mapped[k]];
+        if (u < 0x10000)
+          std::snprintf(line, sizeof line, "<%04X> <%04X>\n", mapped[k], static_cast<unsigned>(u));
+        else
+          std::snprintf(line, sizeof line, "<%04X> <%04X%04X>\n", mapped[k], 0xD800 + ((u - 0x10000) >> 10),
+                        0xDC00 + ((u - 0x10000) & 0x3FF));
         cmap += line;
       }
       cmap += "endbfchar\n";

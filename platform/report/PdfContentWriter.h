@@ -1,7 +1,8 @@
 #pragma once
 // PDF documents written straight from page files: each page's drawing becomes
 // a content stream of its own as the page is added (texts as runs of glyph
-// numbers of the Liberation fonts, boxes, lines, images), and the fonts are
+// numbers of the Liberation fonts, and of DejaVu Sans for the characters they
+// lack, such as Hebrew; boxes, lines, images), and the fonts are
 // embedded once per document, as subsets of the glyphs the pages drew, when
 // the document is written. Texts carry their characters (a ToUnicode map),
 // so they can be selected and extracted in the order they were printed.
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "report/FontMetrics.h"
 #include "report/PageFile.h"
 #include "report/PageRenderer.h"
 
@@ -60,6 +62,9 @@ class PdfContentWriter : public PdfPageWriter {
   // after the objects asked before it; `raw` is taken over.
   void putStream(int number, std::string dict, std::string& raw, bool fontLength = false);
   int fontFor(const FontDef& f);
+  // The document font drawing what the report's fonts lack; -1 when none is installed.
+  int fallbackFor(std::uint8_t style);
+  int addDocFont(std::shared_ptr<const TrueTypeFont> face, FontFamily family, std::uint8_t style, bool fallback);
   int imageFor(const ImageOp& image);
   void writeText(PageState& s, const PageData& page, const TextOp& t);
   std::string documentTail(std::size_t base, std::vector<std::size_t>& offsets) const;

@@ -6,6 +6,7 @@
 
 #include "rt/FileReplace.h"
 #include "rt/OutsideFiles.h"
+#include "rt/Utf8.h"
 #include "ui/Dialogs.h"
 
 namespace report {
@@ -24,13 +25,49 @@ bool workbookName(const std::string& path) {
   return ext == ".xlsx";
 }
 
+constexpr char kFormulaMark = '\x01';
+
 }  // namespace
+
+std::string exportText(std::string_view text) {
+  std::string out;
+  appendExportText(out, text);
+  return out;
+}
+
+void appendExportText(std::string& out, std::string_view text) {
+  // Most texts hold no control character: appended whole.
+  if (!rt::hasControlChar(text)) {
+    out.append(text);
+    return;
+  }
+  out.append(rt::oneLine(text));
+}
+
+std::string exportFormula(std::string_view formula) { return kFormulaMark + rt::oneLine(formula); }
+
+bool exportedFormula(std::string_view cell, std::string_view& formula) {
+  if (cell.empty() || cell.front() != kFormulaMark) return false;
+  formula = cell.substr(1);
+  return true;
+}
+
+std::string exportedLine(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == kFormulaMark && (i == 0 || line[i - 1] == '\t')) continue;
+    out += c != '\t' && rt::isControlChar(c) ? ' ' : c;
+  }
+  return out;
+}
 
 int writeExportFile(const ExportSource& lines, const std::string& path, std::string* error) {
   std::string text;
   const std::size_t n = lines.lineCount();
   for (std::size_t i = 0; i < n; ++i) {
-    std::string l = lines.line(i);
+    std::string l = exportedLine(lines.line(i));
     while (!l.empty() && (l.back() == ' ' || l.back() == '\0')) l.pop_back();
     text += l;
     text += '\n';
@@ -85,9 +122,15 @@ int REPORTEXPORT(const std::string& reportName) {
     return 1;
   }
   if (path.empty()) return 1;
-  if (workbook && workbookName(path)) return workbook(*lines, path);
+  // the preview has closed: a user who chose the file is told where it went
+  // (an installed chooser's caller knows)
+  auto written = [&] {
+    if (!choose) ui::MESSAGE("The report was exported to " + path + ".", "Export This Report", ui::Icon::Information);
+    return 0;
+  };
+  if (workbook && workbookName(path)) return workbook(*lines, path) == 0 ? written() : -1;
   std::string why;
-  if (writeExportFile(*lines, path, &why) == 0) return 0;
+  if (writeExportFile(*lines, path, &why) == 0) return written();
   ui::MESSAGE("The report could not be exported to " + why + ".|A file that was there is left as it was.",
               "Export This Report", ui::Icon::Exclamation);
   return -1;

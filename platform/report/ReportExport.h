@@ -3,6 +3,7 @@
 // export queue, written one per line to a file the user chooses.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace report {
@@ -27,6 +28,22 @@ class VectorExportSource : public ExportSource {
   std::vector<std::string> lines_;
 };
 
+// The cells of an export line (tab-separated). A text stays one cell
+// wherever the export goes: its tabs, line breaks and other control
+// characters are written as blanks. A formula of the report's own
+// ("=SUM(C7:C13)") carries a mark that the text file leaves out and a
+// workbook takes as a formula; any other cell beginning with "=" is a text.
+std::string exportText(std::string_view text);
+// The same, appended to `out` (no text of its own made).
+void appendExportText(std::string& out, std::string_view text);
+std::string exportFormula(std::string_view formula);
+// A cell exportFormula made: true, with the formula as written.
+bool exportedFormula(std::string_view cell, std::string_view& formula);
+// A line as the text file has it: formula marks left out, and a control
+// character other than a tab (a line break inside a line) a blank, so a
+// line stays one line.
+std::string exportedLine(std::string_view line);
+
 // Writes every line with its trailing blanks cut, each ended by "\n". 0, or
 // -1 with "path: reason" in `error`; the file is replaced only when the whole
 // export was written (rt/FileReplace.h), so a failure keeps the old one.
@@ -36,8 +53,9 @@ int writeExportFile(const ExportSource& lines, const std::string& path, std::str
 // dialog; an empty answer cancels) and writes the lines of the installed
 // source there. The suggested file is the report's name in the home folder
 // ("~/Cost vs Budget Job Cost Analysis.txt"; "Report Export.txt" unnamed).
-// Answers 0 when written, 1 when cancelled, -1 on failure (told to the user
-// with its reason, "Export This Report") or without a source.
+// Answers 0 when written (a file chosen in the dialog is told: "The report
+// was exported to <file>."), 1 when cancelled, -1 on failure (told to the
+// user with its reason, "Export This Report") or without a source.
 void setExportSource(std::function<const ExportSource*()> source);
 void setExportDestinationChooser(std::function<std::string(const std::string& suggested)> chooser);
 int REPORTEXPORT(const std::string& reportName = {});

@@ -7,6 +7,7 @@
 
 #include "rt/FString.h"
 #include "rt/FileReplace.h"
+#include "rt/OutsideFiles.h"
 #include "rt/Strings.h"
 #include "ui/ResourceParser.h"
 #include "ui/ResourceWriter.h"
@@ -467,17 +468,13 @@ TemplateLoad TemplateFile::parse(std::string_view text) {
 }
 
 TemplateLoad TemplateFile::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // A regular file up to the limit, as any file the user names is read: a
+  // pipe is never waited on, a device never read on.
+  std::string text, why;
+  if (!rt::readRegularFile(path, kMaxSize, text, &why)) {
     TemplateLoad out;
-    out.errors.push_back({0, "the file cannot be opened"});
+    out.errors.push_back({0, "the file cannot be read: " + why});
     return out;
-  }
-  std::string text;
-  char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    text.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxSize) break;
   }
   return parse(text);
 }

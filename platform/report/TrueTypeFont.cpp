@@ -135,6 +135,24 @@ std::unique_ptr<TrueTypeFont> TrueTypeFont::load(const std::string& path) {
     }
   }
 
+  // Characters past the first plane: the full Unicode map (format 12), when
+  // the font has one.
+  for (int i = 0; i < nSub; ++i) {
+    const std::size_t rec = cmap->offset + 4 + 8 * static_cast<std::size_t>(i);
+    if (r.u16(rec) != 3 || r.u16(rec + 2) != 10) continue;
+    const std::size_t full = cmap->offset + r.u32(rec + 4);
+    if (r.u16(full) != 12) continue;
+    const std::uint32_t groups = r.u32(full + 12);
+    for (std::uint32_t k = 0; k < groups && k < 65536; ++k) {
+      const std::size_t gr = full + 16 + 12 * static_cast<std::size_t>(k);
+      const std::uint32_t first = r.u32(gr), last = r.u32(gr + 4), glyph = r.u32(gr + 8);
+      for (std::uint32_t c = std::max<std::uint32_t>(first, 0x10000); c <= last && c <= 0x10FFFF; ++c)
+        if (glyph + (c - first) < static_cast<std::uint32_t>(f->glyphs_))
+          f->wide_.emplace_back(c, static_cast<std::uint16_t>(glyph + (c - first)));
+    }
+    break;
+  }
+
   // The PostScript name (name 6), Windows or Macintosh record.
   if (const Table* name = f->table(tag("name"))) {
     const int count = r.u16(name->offset + 2);
@@ -164,6 +182,11 @@ std::unique_ptr<TrueTypeFont> TrueTypeFont::load(const std::string& path) {
 
 std::uint16_t TrueTypeFont::advance(std::uint16_t glyph) const {
   return glyph < advances_.size() ? advances_[glyph] : 0;
+}
+
+std::uint16_t TrueTypeFont::wideGlyph(std::uint32_t codePoint) const {
+  const auto it = std::lower_bound(wide_.begin(), wide_.end(), std::pair<std::uint32_t, std::uint16_t>(codePoint, 0));
+  return it != wide_.end() && it->first == codePoint ? it->second : 0;
 }
 
 std::string TrueTypeFont::subset(const std::vector<bool>& used) const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace report {
@@ -19,7 +20,7 @@ class TrueTypeFont {
 
   // The glyph of a character; 0 (the missing glyph) when the font has none.
   std::uint16_t glyph(std::uint32_t codePoint) const {
-    return codePoint < glyphOf_.size() ? glyphOf_[codePoint] : 0;
+    return codePoint < glyphOf_.size() ? glyphOf_[codePoint] : wideGlyph(codePoint);
   }
   std::uint16_t advance(std::uint16_t glyph) const;  // font units
   int glyphCount() const { return glyphs_; }
@@ -53,7 +54,9 @@ class TrueTypeFont {
   const Table* table(std::uint32_t tag) const;
   std::string bytes_;
   std::vector<Table> tables_;
+  std::uint16_t wideGlyph(std::uint32_t codePoint) const;
   std::vector<std::uint16_t> glyphOf_;  // by code point below 0x10000
+  std::vector<std::pair<std::uint32_t, std::uint16_t>> wide_;  // the others, in order
   std::vector<std::uint32_t> loca_;     // glyphs_ + 1 offsets into glyf
   std::vector<std::uint16_t> advances_;
   int glyphs_ = 0;

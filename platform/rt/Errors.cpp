@@ -78,6 +78,11 @@ void setErrorText(int code, std::string_view text) {
   tState.text.assign(text);
 }
 
+void setErrorText(int code, std::string_view text, std::string_view fileCode, std::string_view fileText) {
+  setError(code, fileCode, fileText);
+  tState.text.assign(text);
+}
+
 void clearError() { setError(0); }
 
 int ERRORCODE() { return tState.code; }

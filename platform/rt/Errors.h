@@ -56,6 +56,8 @@ std::string errorText(int code);
 // Sets the error with a text of the caller's instead of the runtime's own
 // (kept until the next setError/clearError).
 void setErrorText(int code, std::string_view text);
+// The same, keeping the driver's own code and text beside it.
+void setErrorText(int code, std::string_view text, std::string_view fileCode, std::string_view fileText);
 
 // The error as message boxes quote it: for code 90 the driver's message and
 // code ("disk I/O error (10)"), otherwise the runtime's text and code

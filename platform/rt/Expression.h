@@ -21,7 +21,7 @@ using Getter = std::function<Value()>;
 struct BoundRef {
   enum Kind : unsigned char {
     kNone,
-    kText,      // `size` bytes of blank-padded text (FString<N>::data())
+    kText,      // an FString<N>: its storage of `size` bytes (rt::storedText)
     kStdString, // a std::string
     kU8, kI16, kU16, kI32, kU32, kI64,
     kReal,      // double

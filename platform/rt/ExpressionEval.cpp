@@ -210,7 +210,7 @@ void negate(Val& v) {
 
 void readRef(const BoundRef& r, Val& out) {
   switch (r.kind) {
-    case BoundRef::kText: setText(out, std::string_view(static_cast<const char*>(r.ptr), static_cast<std::size_t>(r.size))); return;
+    case BoundRef::kText: setText(out, storedText(r.ptr, static_cast<std::size_t>(r.size))); return;
     case BoundRef::kStdString: setText(out, *static_cast<const std::string*>(r.ptr)); return;
     case BoundRef::kU8: setInt(out, *static_cast<const std::uint8_t*>(r.ptr)); return;
     case BoundRef::kI16: setInt(out, *static_cast<const std::int16_t*>(r.ptr)); return;

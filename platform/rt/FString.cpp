@@ -1,8 +1,11 @@
 #include "rt/FString.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+#include "rt/Utf8.h"
 
 namespace rt {
 
@@ -61,26 +64,49 @@ int compareTextNoCase(std::string_view a, std::string_view b) {
 }
 
 std::string SLICE(std::string_view s, long from, long to) {
-  const long n = static_cast<long>(s.size());
   if (from < 1) from = 1;
-  if (to > n) to = n;
   if (to < from) return {};
-  return std::string(s.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1)));
+  const std::size_t at = bytesOfChars(s, static_cast<std::size_t>(from - 1));
+  const std::string_view rest = s.substr(at);
+  return std::string(rest.substr(0, bytesOfChars(rest, static_cast<std::size_t>(to - from + 1))));
 }
 
-void assignSlice(char* buf, std::size_t n, long from, long to, std::string_view value) {
-  if (to < from) return;
-  // A value taken from the same buffer must not see its own writes.
-  std::string copy;
-  if (value.data() >= buf && value.data() < buf + n) {
-    copy.assign(value);
-    value = copy;
+std::string withSlice(std::string_view whole, std::size_t n, long from, long to, std::string_view value) {
+  if (to < from || to < 1 || from > static_cast<long>(n)) return std::string(whole);
+  const long first = std::max(from, 1L), last = std::min(to, static_cast<long>(n));
+  // The value's characters from the slice's own start on: those before the
+  // text's first position are dropped with their places.
+  std::size_t taken = 0;
+  const std::size_t skip = cutAtChars(value, static_cast<std::size_t>(first - from), taken);
+  const std::string_view v = value.substr(skip);
+  const std::size_t want = static_cast<std::size_t>(last - first + 1);
+  const std::size_t vb = cutAtChars(v, want, taken);
+  const std::size_t head = bytesOfChars(whole, static_cast<std::size_t>(first - 1));
+  const std::size_t tail = head + bytesOfChars(whole.substr(head), want);
+  std::string out(whole.substr(0, head));
+  out.append(v.substr(0, vb));
+  out.append(want - taken, ' ');
+  out.append(whole.substr(std::min(tail, whole.size())));
+  return out;
+}
+
+std::size_t cutAtChars(std::string_view s, std::size_t chars, std::size_t& taken) {
+  // ASCII (most texts): bytes and characters are one.
+  const std::size_t lim = std::min(s.size(), chars);
+  if (isAscii(s.substr(0, lim))) {
+    taken = lim;
+    return lim;
   }
-  for (long p = from; p <= to; ++p) {
-    if (p < 1 || p > static_cast<long>(n)) continue;
-    const std::size_t k = static_cast<std::size_t>(p - from);
-    buf[p - 1] = k < value.size() ? value[k] : ' ';
-  }
+  std::size_t i = 0, n = 0;
+  for (; n < chars && i < s.size(); ++n) i += charBytesAt(s, i);
+  taken = n;
+  return i;
+}
+
+std::string_view storedText(const void* storage, std::size_t bytes) {
+  std::uint16_t len;
+  std::memcpy(&len, static_cast<const char*>(storage) + bytes, sizeof len);
+  return std::string_view(static_cast<const char*>(storage), len);
 }
 
 }  // namespace rt

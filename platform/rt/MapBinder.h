@@ -21,7 +21,7 @@ class MapBinder : public Binder {
 
   template <std::size_t N>
   MapBinder& add(std::string_view name, const FString<N>& f) {
-    return addRef(name, {BoundRef::kText, f.data(), static_cast<int>(N), 0});
+    return addRef(name, {BoundRef::kText, f.data(), static_cast<int>(FString<N>::kBytes), 0});
   }
   template <int P, int S>
   MapBinder& add(std::string_view name, const Dec<P, S>& d) {

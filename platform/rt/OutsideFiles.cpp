@@ -15,6 +15,53 @@ std::string sizeInWords(std::size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+namespace {
+
+// Opens `path` for reading when it is a regular file of at most `limit`
+// bytes (any size when `limit` is 0); -1 with the reason in `why` otherwise.
+// Non-blocking, so that opening a pipe nobody writes returns at once.
+int openRegular(const std::string& path, std::size_t limit, std::string& why, off_t* size = nullptr) {
+  if (path.empty()) {
+    why = "no file is named";
+    return -1;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) why = std::strerror(errno);
+  else if (S_ISDIR(st.st_mode)) why = "it is a folder";
+  else if (!S_ISREG(st.st_mode)) why = "it is not a file (a pipe or a device)";
+  else if (limit && static_cast<unsigned long long>(st.st_size) > limit) why = "it is larger than " + sizeInWords(limit);
+  else {
+    if (size) *size = st.st_size;
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+struct Closer {
+  int fd;
+  ~Closer() { ::close(fd); }
+};
+
+}  // namespace
+
+bool checkRegularFile(const std::string& path, std::size_t limit, std::string* why) {
+  std::string reason;
+  const int fd = openRegular(path, limit, reason);
+  if (fd < 0) {
+    if (why) *why = std::move(reason);
+    return false;
+  }
+  ::close(fd);
+  if (why) why->clear();
+  return true;
+}
+
 bool readRegularFile(const std::string& path, std::size_t limit, std::string& bytes, std::string* why) {
   bytes.clear();
   auto fail = [&](std::string reason) {
@@ -23,21 +70,13 @@ bool readRegularFile(const std::string& path, std::size_t limit, std::string& by
     if (why) *why = std::move(reason);
     return false;
   };
-  if (path.empty()) return fail("no file is named");
-  // Non-blocking, so that opening a pipe nobody writes returns at once.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return fail(std::strerror(errno));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) return fail("it is a folder");
-  if (!S_ISREG(st.st_mode)) return fail("it is not a file (a pipe or a device)");
+  std::string reason;
+  off_t size = 0;
+  const int fd = openRegular(path, limit, reason, &size);
+  if (fd < 0) return fail(std::move(reason));
+  Closer closer{fd};
   const std::string tooLarge = "it is larger than " + sizeInWords(limit);
-  if (static_cast<unsigned long long>(st.st_size) > limit) return fail(tooLarge);
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  bytes.reserve(static_cast<std::size_t>(size));
   // A file that grows while it is read still stops at the limit.
   char buffer[65536];
   for (;;) {
@@ -50,6 +89,33 @@ bool readRegularFile(const std::string& path, std::size_t limit, std::string& by
     if (bytes.size() + static_cast<std::size_t>(n) > limit) return fail(tooLarge);
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
+  if (why) why->clear();
+  return true;
+}
+
+bool readRegularFileStart(const std::string& path, std::size_t count, std::string& bytes, std::string* why) {
+  bytes.clear();
+  std::string reason;
+  const int fd = openRegular(path, 0, reason);
+  if (fd < 0) {
+    if (why) *why = std::move(reason);
+    return false;
+  }
+  Closer closer{fd};
+  bytes.resize(count);
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = ::read(fd, bytes.data() + got, count - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      bytes.clear();
+      if (why) *why = std::strerror(errno);
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
   if (why) why->clear();
   return true;
 }

@@ -16,12 +16,24 @@ namespace rt {
 // device)", "it is larger than 64 MB", or the system's text ("No such file
 // or directory"). Opening never waits on a pipe.
 bool readRegularFile(const std::string& path, std::size_t limit, std::string& bytes, std::string* why = nullptr);
+// The same checks without reading: whether `path` is a regular file of at
+// most `limit` bytes (a form checks the file it is to store before it
+// begins), with the reason in `why` when not.
+bool checkRegularFile(const std::string& path, std::size_t limit, std::string* why = nullptr);
+// The first `count` bytes of `path` (fewer when it is shorter), when it is
+// a regular file of any size: a look at what a file holds, never waiting on
+// a pipe nor reading on into a device.
+bool readRegularFileStart(const std::string& path, std::size_t count, std::string& bytes, std::string* why = nullptr);
 
 // A size in words for such reasons: "64 MB", "512 KB", "100 bytes".
 std::string sizeInWords(std::size_t bytes);
 
 // The most an image file named in a report or document may hold.
 constexpr std::size_t kMostImageBytes = std::size_t{64} << 20;
+// The most a text file the user names for the program to read may hold (an
+// import file, a takeoff export, a template, a personal dictionary): some
+// hundred thousand lines, and what is built from them stays within memory.
+constexpr std::size_t kMostTextFileBytes = std::size_t{8} << 20;
 
 // A text (a report's title, a job's id) as one file name: the characters no
 // file name holds on some desktop ("/\\:*?\"<>|" and control characters)

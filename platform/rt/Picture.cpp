@@ -1,4 +1,6 @@
 #include "rt/Picture.h"
+
+#include "rt/Utf8.h"
 #include "rt/PictureFigure.h"
 
 #include <algorithm>
@@ -1058,9 +1060,11 @@ void textWidthTo(std::string& out, const Spec& s, std::string_view t) {
     out.append(t);
     return;
   }
+  // @sN is N characters, never cut inside one.
   const std::size_t n = static_cast<std::size_t>(s.size);
-  out.append(t.substr(0, std::min(t.size(), n)));
-  if (t.size() < n) out.append(n - t.size(), ' ');
+  std::size_t chars = 0;
+  out.append(t.substr(0, cutAtChars(t, n, chars)));
+  out.append(n - chars, ' ');
 }
 
 std::string textWidth(const Spec& s, std::string_view t) {
@@ -1273,9 +1277,8 @@ Picture::Entry Picture::read(std::string_view text, Decimal& value) const {
       value = Decimal(readTime(spec_, t));
       return value.isZero() ? Entry::NotATime : Entry::Fits;
     case Kind::Text: {
-      std::size_t n = text.size();
-      while (n > 0 && text[n - 1] == ' ') --n;
-      if (spec_.size > 0 && n > static_cast<std::size_t>(spec_.size)) return Entry::TooLong;
+      // The picture's room is characters: 50 of "é" fit @s50 as 50 letters do.
+      if (spec_.size > 0 && charCount(clipView(text)) > static_cast<std::size_t>(spec_.size)) return Entry::TooLong;
       value = deformat(text);
       return Entry::Fits;
     }

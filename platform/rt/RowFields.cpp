@@ -12,7 +12,7 @@ namespace {
 
 Value readBound(const BoundRef& r) {
   switch (r.kind) {
-    case BoundRef::kText: return Value(std::string(static_cast<const char*>(r.ptr), static_cast<std::size_t>(r.size)));
+    case BoundRef::kText: return Value(std::string(storedText(r.ptr, static_cast<std::size_t>(r.size))));
     case BoundRef::kStdString: return Value(*static_cast<const std::string*>(r.ptr));
     case BoundRef::kU8: return Value(std::int64_t{*static_cast<const std::uint8_t*>(r.ptr)});
     case BoundRef::kI16: return Value(std::int64_t{*static_cast<const std::int16_t*>(r.ptr)});

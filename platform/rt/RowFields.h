@@ -23,7 +23,7 @@ namespace rt {
 
 // Where a field lives, as the evaluator reads it.
 template <std::size_t N>
-BoundRef fieldRef(const FString<N>& f) { return {BoundRef::kText, f.data(), static_cast<int>(N), 0}; }
+BoundRef fieldRef(const FString<N>& f) { return {BoundRef::kText, f.data(), static_cast<int>(FString<N>::kBytes), 0}; }
 template <int P, int S>
 BoundRef fieldRef(const Dec<P, S>& d) { return {Dec<P, S>::wide ? BoundRef::kDec128 : BoundRef::kDec64, d.rawData(), 0, S}; }
 inline BoundRef fieldRef(const std::string& s) { return {BoundRef::kStdString, &s}; }

@@ -1,6 +1,9 @@
 #include "rt/Strings.h"
 
 #include <cmath>
+#include <vector>
+
+#include "rt/Utf8.h"
 
 namespace rt {
 
@@ -12,10 +15,13 @@ std::string_view trimLeft(std::string_view s) {
   return s.substr(i);
 }
 
+// s cut or blank-padded to `len` characters.
 std::string padTo(std::string_view s, long len) {
   if (len <= 0) return {};
-  std::string r(s.substr(0, std::min<std::size_t>(s.size(), static_cast<std::size_t>(len))));
-  r.resize(static_cast<std::size_t>(len), ' ');
+  std::size_t chars = 0;
+  const std::size_t k = cutAtChars(s, static_cast<std::size_t>(len), chars);
+  std::string r(s.substr(0, k));
+  r.append(static_cast<std::size_t>(len) - chars, ' ');
   return r;
 }
 
@@ -24,29 +30,38 @@ std::string padTo(std::string_view s, long len) {
 std::string CLIP(std::string_view s) { return std::string(clipView(s)); }
 
 std::string SUB(std::string_view s, long start, long len) {
-  const long n = static_cast<long>(s.size());
   if (len <= 0) return {};
+  const bool ascii = isAscii(s);
+  const long n = static_cast<long>(ascii ? s.size() : charCount(s));
   if (start < 0) start = n + start + 1;
   long from = start, to = start + len - 1;
   if (from < 1) from = 1;
   if (to > n) to = n;
   if (to < from) return {};
-  return std::string(s.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1)));
+  if (ascii) return std::string(s.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1)));
+  return SLICE(s, from, to);
 }
 
 long INSTRING(std::string_view sub, std::string_view s, long step, long start) {
-  const long n = static_cast<long>(s.size());
-  const long m = static_cast<long>(sub.size());
-  if (m == 0 || step == 0 || m > n) return 0;
-  const long last = n - m + 1;  // last position where sub still fits
+  if (sub.empty() || step == 0 || sub.size() > s.size()) return 0;
+  // Positions are characters: where each begins, for a text that is not ASCII.
+  std::vector<std::size_t> begins;
+  if (!isAscii(s)) {
+    for (std::size_t i = 0; i < s.size(); i += charBytesAt(s, i)) begins.push_back(i);
+  }
+  const long n = static_cast<long>(begins.empty() ? s.size() : begins.size());
+  auto byteAt = [&](long p) { return begins.empty() ? static_cast<std::size_t>(p - 1) : begins[static_cast<std::size_t>(p - 1)]; };
+  auto at = [&](long p) {
+    const std::size_t b = byteAt(p);
+    return b + sub.size() <= s.size() && s.compare(b, sub.size(), sub) == 0;
+  };
   const long a = step < 0 ? -step : step;
-  auto at = [&](long p) { return s.compare(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(m), sub) == 0; };
   if (step > 0) {
     if (start < 1) start = 1;
-    for (long p = start; p <= last; p += step)
+    for (long p = start; p <= n; p += step)
       if (at(p)) return (p - 1) / a + 1;
   } else {
-    if (start > last) start = last;
+    if (start > n) start = n;
     for (long p = start; p >= 1; p += step)
       if (at(p)) return (p - 1) / a + 1;
   }
@@ -78,45 +93,51 @@ bool sameTextNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string LEFT(std::string_view s) { return LEFT(s, static_cast<long>(s.size())); }
+std::string LEFT(std::string_view s) { return LEFT(s, LEN(s)); }
 
 std::string LEFT(std::string_view s, long len) { return padTo(trimLeft(s), len); }
 
-std::string RIGHT(std::string_view s) { return RIGHT(s, static_cast<long>(s.size())); }
+std::string RIGHT(std::string_view s) { return RIGHT(s, LEN(s)); }
 
 std::string RIGHT(std::string_view s, long len) {
   if (len <= 0) return {};
   const std::string_view c = clipView(s);
   const std::size_t L = static_cast<std::size_t>(len);
-  if (c.size() >= L) return std::string(c.substr(c.size() - L));
-  std::string r(L - c.size(), ' ');
+  const std::size_t chars = charCount(c);
+  if (chars >= L) return std::string(c.substr(c.size() - bytesOfLastChars(c, L)));
+  std::string r(L - chars, ' ');
   r.append(c);
   return r;
 }
 
-std::string CENTER(std::string_view s) { return CENTER(s, static_cast<long>(s.size())); }
+std::string CENTER(std::string_view s) { return CENTER(s, LEN(s)); }
 
 std::string CENTER(std::string_view s, long len) {
   if (len <= 0) return {};
   const std::string_view t = clipView(trimLeft(s));
   const std::size_t L = static_cast<std::size_t>(len);
-  if (t.size() >= L) return std::string(t.substr(0, L));
-  const std::size_t left = (L - t.size()) / 2;
+  const std::size_t chars = charCount(t);
+  if (chars >= L) return std::string(t.substr(0, bytesOfChars(t, L)));
+  const std::size_t left = (L - chars) / 2;
   std::string r(left, ' ');
   r.append(t);
-  r.resize(L, ' ');
+  r.append(L - chars - left, ' ');
   return r;
 }
 
 std::string ALL(std::string_view s, long len) {
   if (len <= 0) return {};
-  std::string r;
-  r.reserve(static_cast<std::size_t>(len));
   if (s.empty()) return std::string(static_cast<std::size_t>(len), ' ');
-  while (r.size() < static_cast<std::size_t>(len)) r.append(s);
-  r.resize(static_cast<std::size_t>(len));
+  const std::size_t chars = charCount(s), L = static_cast<std::size_t>(len);
+  std::string r;
+  r.reserve(L * s.size() / chars + 4);
+  std::size_t have = 0;
+  for (; have + chars <= L; have += chars) r.append(s);
+  r.append(s.substr(0, bytesOfChars(s, L - have)));
   return r;
 }
+
+long LEN(std::string_view s) { return static_cast<long>(charCount(s)); }
 
 bool NUMERIC(std::string_view s) {
   s = clipView(trimLeft(s));

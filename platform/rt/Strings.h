@@ -47,8 +47,10 @@ std::string CENTER(std::string_view s, long len);
 // `s` repeated to `len` characters (blanks when `s` is empty).
 std::string ALL(std::string_view s, long len = 255);
 
-// Length of the value, trailing blanks included (LEN(CLIP(x)) for the text).
-inline long LEN(std::string_view s) { return static_cast<long>(s.size()); }
+// Characters of the value, trailing blanks included (LEN(CLIP(x)) for the
+// text). Positions and lengths of these functions count characters, never
+// bytes, so no text is cut inside one.
+long LEN(std::string_view s);
 // Bytes the value occupies.
 inline long SIZE(std::string_view s) { return static_cast<long>(s.size()); }
 template <std::size_t N>

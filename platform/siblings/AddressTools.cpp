@@ -189,8 +189,8 @@ std::string EDITPHONENUM(std::string_view text) {
   const std::string t = rt::CLIP(text);
   if (!onlyPhoneMarks(t)) return t;
   const std::string d = digitsOf(t);
-  if (d.size() == 10) return "(" + d.substr(0, 3) + ") " + d.substr(3, 3) + "-" + d.substr(6);
-  if (d.size() == 7) return d.substr(0, 3) + "-" + d.substr(3);
+  if (d.size() == 10) return "(" + rt::SUB(d, 1, 3) + ") " + d.substr(3, 3) + "-" + d.substr(6);
+  if (d.size() == 7) return rt::SUB(d, 1, 3) + "-" + d.substr(3);
   return t;
 }
 
@@ -198,7 +198,7 @@ std::string EDITZIPCODE(std::string_view text) {
   std::string t(rt::trimView(text));
   if (onlyPhoneMarks(t)) {
     const std::string d = digitsOf(t);
-    if (d.size() == 9) return d.substr(0, 5) + "-" + d.substr(5);
+    if (d.size() == 9) return rt::SUB(d, 1, 5) + "-" + d.substr(5);
     return t;
   }
   std::string compact;
@@ -208,13 +208,13 @@ std::string EDITZIPCODE(std::string_view text) {
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
   if (compact.size() == 6 && letter(compact[0]) && digit(compact[1]) && letter(compact[2]) && digit(compact[3]) &&
       letter(compact[4]) && digit(compact[5]))
-    return compact.substr(0, 3) + " " + compact.substr(3);
+    return rt::SUB(compact, 1, 3) + " " + compact.substr(3);
   return t;
 }
 
 extern "C" void BROWSEENVELOPE() {
   const std::string filter = REPORTFILTER.str();
-  const std::vector<std::string> lines = siblings::EnvelopeLines(filter.substr(0, 10));
+  const std::vector<std::string> lines = siblings::EnvelopeLines(rt::SUB(filter, 1, 10));
   if (lines.empty()) {
     ui::MESSAGE("There is no address to print.", "Envelope", ui::Icon::Information);
     return;

@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "data/Globals.h"
 #include "data/tables/IMAGEDATA.h"
@@ -12,6 +10,7 @@
 #include "db/File.h"
 #include "report/PageFileQueue.h"
 #include "rt/Errors.h"
+#include "rt/OutsideFiles.h"
 #include "rt/Paths.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
@@ -39,16 +38,21 @@ bool fetchContent(std::int32_t id) {
 
 }  // namespace
 
-bool storeAttachment(std::int32_t imageRecordId, const std::string& path) {
-  std::ifstream in(rt::hostPath(rt::CLIP(path)), std::ios::binary);
-  if (!in) {
-    rt::setError(2);
-    return false;
-  }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) {
-    rt::setError(2);
+std::string attachableProblem(const std::string& path) {
+  std::string why;
+  if (rt::checkRegularFile(rt::hostPath(rt::CLIP(path)), kMostAttachmentBytes, &why)) return {};
+  return "The file " + rt::CLIP(path) + " cannot be attached: " + why + ".";
+}
+
+bool storeAttachment(std::int32_t imageRecordId, const std::string& path, std::string* why) {
+  if (why) why->clear();
+  std::string bytes, reason;
+  // Only a regular file is read, up to the limit: a pipe is never waited
+  // on, a folder never stored as an empty attachment, a device never read
+  // until memory runs out.
+  if (!rt::readRegularFile(rt::hostPath(rt::CLIP(path)), kMostAttachmentBytes, bytes, &reason)) {
+    if (why) *why = "The file " + rt::CLIP(path) + " cannot be attached: " + reason + ".";
+    rt::setErrorText(rt::kNoFile, "File Not Read (" + reason + ")");
     return false;
   }
   const bool exists = fetchContent(imageRecordId);
@@ -57,7 +61,7 @@ bool storeAttachment(std::int32_t imageRecordId, const std::string& path) {
     IMD.ImageRecordID = imageRecordId;
   }
   IMD.FileName = baseName(path);
-  IMD.Content = bytes.str();
+  IMD.Content = std::move(bytes);
   const int r = exists ? Access_IMAGEDATA.TryUpdate() : Access_IMAGEDATA.TryInsert();
   Access_IMAGEDATA.Close();
   return r == db::Level::Benign;

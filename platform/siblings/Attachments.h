@@ -2,15 +2,24 @@
 // Attachment content kept in the company file (table IMAGEDATA), one row per
 // IMAGES row. The suite's entries STOREIMAGEFILE, EXTRACTIMAGEFILE and
 // REMOVEIMAGEFILE work on the current IMAGES row of the calling thread.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace siblings {
 
+// The most an attached file may hold.
+inline constexpr std::size_t kMostAttachmentBytes = std::size_t{64} << 20;
+
 // Stores the content of the host file `path` for attachment `imageRecordId`,
-// replacing what it held. False (error state set, nothing stored) when the
-// file cannot be read or the row cannot be written.
-bool storeAttachment(std::int32_t imageRecordId, const std::string& path);
+// replacing what it held. Only a regular file of at most
+// kMostAttachmentBytes is read (rt::readRegularFile). False (error state
+// set, nothing stored) when the file cannot be read, with `why` then saying
+// so to the user ("The file … cannot be attached: it is a folder."), or when
+// the row cannot be written (`why` empty).
+bool storeAttachment(std::int32_t imageRecordId, const std::string& path, std::string* why = nullptr);
+// Why `path` cannot be attached, in those words; empty when it can.
+std::string attachableProblem(const std::string& path);
 // Writes the stored content into a new folder of the process's private page
 // folder under the stored file name and answers its path; empty when nothing
 // is stored or it cannot be written.

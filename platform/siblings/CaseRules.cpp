@@ -9,7 +9,7 @@ bool isRule(std::string_view r) { return r == "UPR" || r == "CAP" || r == "DEF";
 
 std::string GETCASE(std::string_view key) {
   if (key.size() <= 3) return {};
-  const std::string prefix = rt::UPPER(std::string(key.substr(0, 3)));
+  const std::string prefix = rt::UPPER(std::string(rt::SUB(key, 1, 3)));
   const std::string name = rt::CLIP(std::string(key.substr(3)));
   if (rt::CLIP(name).empty()) return {};
   rt::IniFile ini(siblings::kCaseRuleFile);
@@ -25,6 +25,6 @@ std::string GETCASE(std::string_view key) {
 std::string EDITCOSTCODE(std::string_view code) {
   std::size_t from = code.find_first_not_of(' ');
   std::string c = from == std::string_view::npos ? std::string() : rt::UPPER(code.substr(from));
-  if (c.size() > 10) c.resize(10);
+  c = rt::SUB(c, 1, 10);  // never cut inside a character
   return rt::CLIP(c);
 }

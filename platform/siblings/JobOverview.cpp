@@ -32,7 +32,18 @@ class JobOverview : public classlib::WINDOWMANAGER {
   JobOverview() : WINDOWMANAGER("OVVIEWJCHEADER$WINDOW", "OvViewJCHeader") {}
   int Init() override {
     const std::string job = rt::CLIP(JOBFIELD.view());
-    if (!readJob(job)) {
+    const bool found = readJob(job);
+    if (found) {
+      readBudget(job);
+      readChangeOrders(job);
+    }
+    // An overview with figures missing is not shown.
+    if (!failed_.empty()) {
+      Access_JCHEADER.Errors()->ThrowMessage(failure_);
+      Response = classlib::RequestCancelled;
+      return classlib::Level::Notify;
+    }
+    if (!found) {
       ui::MESSAGE("Job " + job + " is not on file.", "Job Overview", ui::Icon::Exclamation);
       Response = classlib::RequestCancelled;
       return classlib::Level::Notify;
@@ -40,8 +51,6 @@ class JobOverview : public classlib::WINDOWMANAGER {
     const int rv = WINDOWMANAGER::Init();
     if (rv != classlib::Level::Benign) return rv;
     CancelControl = feq("?CLOSE");
-    readBudget(job);
-    readChangeOrders(job);
     for (const char* name : {"JobText", "StatusText", "CustomerText", "ManagerText", "SuperText", "DatesText",
                              "OriginalContract", "ApprovedChanges", "CurrentContract", "Billed", "Received",
                              "Retained", "LeftToBill", "OriginalBudget", "BudgetChanges", "CurrentBudget",
@@ -75,10 +84,16 @@ class JobOverview : public classlib::WINDOWMANAGER {
     return 0;
   }
   void set(std::string_view name, const std::string& value) { text_[index(name)] = value; }
+  // A read of `table` failed: the first is what the user is told.
+  void failed(const char* table) {
+    if (!failed_.empty()) return;
+    failed_ = table;
+    failure_ = rt::ERROR() + " Reading " + failed_;
+  }
 
   bool readJob(const std::string& job) {
     bool found = false;
-    db::eachKeyRow(JCH_KEYJOBID,
+    const bool read = db::eachKeyRow(JCH_KEYJOBID,
                    {"JobID", "JobName", "Active", "Closed", "CustomerID", "ProjectManager", "Superintendent",
                     "BeginConstDate", "EstimatedCompletionDate", "OriginalContract", "CurrentContract", "Billed",
                     "Received", "Retained"},
@@ -106,12 +121,14 @@ class JobOverview : public classlib::WINDOWMANAGER {
                      set("Retained", money(r.decimal(13)));
                      set("LeftToBill", money(current - billed));
                    });
+    if (!read) failed("JCHeader");
     rt::clearError();
     if (!found) return false;
     std::string customer;
     if (customer_) {
-      db::eachKeyRow(ARC_KEYCUSTOMERID, {"CustomerName"}, {rt::Value(static_cast<std::int64_t>(customer_))},
-                     [&](const db::ColumnRow& r) { customer = r.text(0); });
+      if (!db::eachKeyRow(ARC_KEYCUSTOMERID, {"CustomerName"}, {rt::Value(static_cast<std::int64_t>(customer_))},
+                          [&](const db::ColumnRow& r) { customer = r.text(0); }))
+        failed("ARCust");
       rt::clearError();
       customer = std::to_string(customer_) + (customer.empty() ? "" : " - " + customer);
     }
@@ -129,7 +146,7 @@ class JobOverview : public classlib::WINDOWMANAGER {
                                    {"", "Other", {}, {}, {}}}};
     rt::Decimal original, changes, current, cost, committed;
     int lines = 0;
-    db::eachKeyRow(JCC_KEYJOBCODETYPE,
+    const bool read = db::eachKeyRow(JCC_KEYJOBCODETYPE,
                    {"CostType", "OriginalBudget", "ChangeOrders", "CurrentBudget", "CostToDate", "CommittedCosts"},
                    {rt::Value(job)}, [&](const db::ColumnRow& r) {
                      ++lines;
@@ -145,6 +162,7 @@ class JobOverview : public classlib::WINDOWMANAGER {
                      t->cost = t->cost + r.decimal(4);
                      t->committed = t->committed + r.decimal(5);
                    });
+    if (!read) failed("JCCost");
     rt::clearError();
     set("OriginalBudget", money(original));
     set("BudgetChanges", money(changes));
@@ -167,7 +185,7 @@ class JobOverview : public classlib::WINDOWMANAGER {
   void readChangeOrders(const std::string& job) {
     int approved = 0, pending = 0, other = 0;
     rt::Decimal requested;
-    db::eachKeyRow(JCCOH_KEYJOBID, {"Status", "RequestedAmt"}, {rt::Value(job)}, [&](const db::ColumnRow& r) {
+    const bool read = db::eachKeyRow(JCCOH_KEYJOBID, {"Status", "RequestedAmt"}, {rt::Value(job)}, [&](const db::ColumnRow& r) {
       const std::string status = rt::UPPER(rt::CLIP(r.text(0)));
       if (status == "APPROVED" || status == "INTERNAL") {
         ++approved;
@@ -178,6 +196,7 @@ class JobOverview : public classlib::WINDOWMANAGER {
         ++other;
       }
     });
+    if (!read) failed("JCCOH");
     rt::clearError();
     std::string text = std::to_string(approved) + " approved or internal, " + std::to_string(pending) + " pending";
     if (pending) text += " (" + money(requested) + " requested)";
@@ -186,6 +205,7 @@ class JobOverview : public classlib::WINDOWMANAGER {
   }
 
   std::uint32_t customer_ = 0;
+  std::string failed_, failure_;
   rt::FString<80> text_[std::size(kNames)];
   ui::StringListSource types_;
 };

@@ -39,8 +39,13 @@ class OrderView : public classlib::WINDOWMANAGER {
                                       {"DetailID", "ItemID", "Description", "Unit", "QtyOrdered", "QtyReceived",
                                        "QtyInvoiced", "UnitPrice", "Amount"},
                                       {{"POID", rt::Value(static_cast<std::int64_t>(POM.POID))}});
+    if (!rows) {
+      // A purchase order shown without its lines would say it has none.
+      Access_PODETAIL.Errors()->ThrowFile("Reading", Access_PODETAIL.GetName());
+      return classlib::Level::Notify;
+    }
     int highlighted = 0;
-    for (const auto& r : rows) {
+    for (const auto& r : *rows) {
       lines_.rows.push_back({r[1].toText(), r[2].toText(), r[3].toText(), number(r[4], 4, "@n-14.4"),
                              number(r[5], 4, "@n-14.4"), number(r[6], 4, "@n-14.4"),
                              rt::CLIP(rt::LEFT(rt::FORMAT(r[7].toReal(), "@n-14.4"))), number(r[8], 2, "@n-15.2")});

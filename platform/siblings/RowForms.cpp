@@ -1,6 +1,6 @@
 #include "siblings/RowForms.h"
 
-#include <fstream>
+#include <optional>
 
 #include "classlib/FileManagerRecord.h"
 #include "classlib/Shared.h"
@@ -30,12 +30,15 @@ void titleByRequest(classlib::WINDOWMANAGER& wm, const char* what) {
 
 // --- drop-list values
 
-bool listHolds(const std::string& list, const std::string& value, std::uint32_t except) {
+// Whether another row of the list holds `value`; nullopt (the thread's error
+// set) when the list could not be read.
+std::optional<bool> listHolds(const std::string& list, const std::string& value, std::uint32_t except) {
   bool found = false;
-  db::eachKeyRow(DPL_KEYFIELDVALUE, {"StringVal", "RecordID"}, {rt::Value(list)}, [&](const db::ColumnRow& r) {
-    if (rt::UPPER(rt::CLIP(r.text(0))) == rt::UPPER(value) && static_cast<std::uint32_t>(r.integer(1)) != except)
-      found = true;
-  });
+  if (!db::eachKeyRow(DPL_KEYFIELDVALUE, {"StringVal", "RecordID"}, {rt::Value(list)}, [&](const db::ColumnRow& r) {
+        if (rt::UPPER(rt::CLIP(r.text(0))) == rt::UPPER(value) && static_cast<std::uint32_t>(r.integer(1)) != except)
+          found = true;
+      }))
+    return std::nullopt;
   rt::clearError();
   return found;
 }
@@ -73,10 +76,18 @@ class DropListForm : public classlib::WINDOWMANAGER {
     const std::string value = rt::CLIP(DPL.StringVal.view());
     const std::string list = rt::CLIP(DPL.FieldName.view());
     std::string refusal;
-    if (value.empty())
+    if (value.empty()) {
       refusal = "Please enter a value for the list.";
-    else if (listHolds(list, value, Request == classlib::InsertRecord ? 0 : DPL.RecordID))
-      refusal = "\"" + value + "\" is already in the list " + list + ".";
+    } else {
+      const std::optional<bool> held = listHolds(list, value, Request == classlib::InsertRecord ? 0 : DPL.RecordID);
+      if (!held) {
+        // Without the list there is no telling whether the value is new.
+        Access_DROPLIST.Errors()->ThrowFile("Reading", Access_DROPLIST.GetName());
+        window->select(feq("?DPL:STRINGVAL"));
+        return classlib::Level::Notify;
+      }
+      if (*held) refusal = "\"" + value + "\" is already in the list " + list + ".";
+    }
     if (!refusal.empty()) {
       ui::MESSAGE(refusal, "Drop List", ui::Icon::Exclamation);
       window->select(feq("?DPL:STRINGVAL"));
@@ -108,11 +119,6 @@ class AttachmentRecord : public classlib::FileManagerRecord {
     return deleteAttachmentRow(IMG.RecordID) ? classlib::Level::Benign : classlib::Level::Notify;
   }
 };
-
-bool readable(const std::string& path) {
-  std::ifstream in(rt::hostPath(path), std::ios::binary);
-  return static_cast<bool>(in);
-}
 
 class AttachmentForm : public classlib::WINDOWMANAGER {
  public:
@@ -164,10 +170,10 @@ class AttachmentForm : public classlib::WINDOWMANAGER {
     window->update();
     if (Request != classlib::InsertRecord) return WINDOWMANAGER::TakeCompleted();
     const std::string path = IMG.FilePath.clip();
-    if (path.empty() || !readable(path)) {
-      ui::MESSAGE(path.empty() ? std::string("Please choose the file to attach.")
-                               : "The file " + path + " cannot be read.",
-                  "Attachment", ui::Icon::Exclamation);
+    const std::string problem = path.empty() ? std::string() : attachableProblem(path);
+    if (path.empty() || !problem.empty()) {
+      ui::MESSAGE(path.empty() ? std::string("Please choose the file to attach.") : problem, "Attachment",
+                  ui::Icon::Exclamation);
       window->select(feq("?IMG:FILEPATH"));
       return classlib::Level::Notify;
     }
@@ -185,8 +191,9 @@ class AttachmentForm : public classlib::WINDOWMANAGER {
       rt::clearError();
       return rv;
     }
-    if (!storeAttachment(IMG.RecordID, path)) {
-      const std::string text = rt::ERROR() + " Storing " + path;
+    std::string why;
+    if (!storeAttachment(IMG.RecordID, path, &why)) {
+      const std::string text = why.empty() ? rt::ERROR() + " Storing " + path : why;
       rt::clearError();
       db::ROLLBACK();
       rt::clearError();

@@ -34,6 +34,7 @@ struct ListColumn {
   bool icon = false;
   bool colors = false;
   bool resizable = false;
+  bool noDivider = false;  // its heading runs on into the next one's ("Cust. ID" "and Name")
   int group = 0;      // 1-based group of the column, 0 none
   int designedWidth = 0;  // as the resource gives it
 };

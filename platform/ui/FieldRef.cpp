@@ -1,12 +1,13 @@
 #include "ui/FieldRef.h"
 
+#include "rt/Utf8.h"
+
 namespace ui {
 
 bool textFits(const rt::Value& v, std::size_t size) {
+  // A text field holds characters, whatever bytes each takes.
   const std::string t = v.toText();
-  std::size_t n = t.size();
-  while (n > 0 && t[n - 1] == ' ') --n;
-  return n <= size;
+  return rt::charCount(rt::clipView(t)) <= size;
 }
 
 bool integerFits(const rt::Value& v, std::int64_t low, std::int64_t high) {

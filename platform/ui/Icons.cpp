@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 
+#include "rt/OutsideFiles.h"
 #include "rt/Paths.h"
 #include "rt/FString.h"
 #include "rt/Strings.h"
@@ -174,11 +174,12 @@ void addIconFolder(std::string folder) {
 }
 
 bool imageSize(const std::string& file, int& width, int& height) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  unsigned char h[32] = {};
-  in.read(reinterpret_cast<char*>(h), sizeof h);
-  const auto got = in.gcount();
+  // As report images are read: a regular file up to their limit, so a pipe
+  // or device named as a picture never holds the window up.
+  std::string bytes;
+  if (!rt::readRegularFile(file, rt::kMostImageBytes, bytes)) return false;
+  const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t got = bytes.size();
   if (got >= 24 && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
     width = static_cast<int>(be32(h + 16));
     height = static_cast<int>(be32(h + 20));
@@ -201,22 +202,21 @@ bool imageSize(const std::string& file, int& width, int& height) {
   }
   if (got >= 4 && h[0] == 0xFF && h[1] == 0xD8) {
     // JPEG: walk the segments to a start-of-frame
-    in.clear();
-    in.seekg(2);
-    for (int guard = 0; guard < 1000 && in; ++guard) {
-      unsigned char m[4];
-      if (!in.read(reinterpret_cast<char*>(m), 4) || m[0] != 0xFF) return false;
+    std::size_t at = 2;
+    for (int guard = 0; guard < 1000 && at + 4 <= got; ++guard) {
+      const unsigned char* m = h + at;
+      if (m[0] != 0xFF) return false;
       const int len = (m[2] << 8) | m[3];
       const bool sof = m[1] >= 0xC0 && m[1] <= 0xCF && m[1] != 0xC4 && m[1] != 0xC8 && m[1] != 0xCC;
       if (sof) {
-        unsigned char f[5];
-        if (!in.read(reinterpret_cast<char*>(f), 5)) return false;
+        if (at + 9 > got) return false;
+        const unsigned char* f = m + 4;
         height = (f[1] << 8) | f[2];
         width = (f[3] << 8) | f[4];
         return true;
       }
       if (len < 2) return false;
-      in.seekg(len - 2, std::ios::cur);
+      at += 2 + static_cast<std::size_t>(len);
     }
   }
   return false;

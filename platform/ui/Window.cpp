@@ -1,5 +1,7 @@
 #include "ui/Window.h"
 
+#include "rt/Utf8.h"
+
 #include "rt/Picture.h"
 
 #include <algorithm>
@@ -165,6 +167,7 @@ void Window::buildControl(const ResourceNode& n, int parent) {
     lc.icon = col.flag("icon");
     lc.colors = col.flag("colors");
     lc.resizable = col.flag("resizable");
+    lc.noDivider = col.flag("nodivider");
     lc.group = group;
     lc.designedWidth = lc.width;
     c.columns.push_back(lc);
@@ -463,6 +466,13 @@ bool Window::updateOne(Control& c) {
       // A drop list's entries are the procedure's, not typed: they go in as
       // they always did.
       const bool typed = c.kind != Kind::DropList;
+      // A one-line entry holds one line: a tab or line break (a cell pasted
+      // from a spreadsheet keeps its tab) would split the text wherever it
+      // is written out. A text box (a memo) keeps its line breaks.
+      if (typed && c.kind != Kind::Text && rt::hasControlChar(s)) {
+        c.rejected = "holds a tab or line break, which a one-line field cannot";
+        return false;
+      }
       if (typed && (negative || fits != rt::Picture::Entry::Fits || !c.field.canHold(v))) {
         c.rejected = negative                         ? "cannot be negative"
                      : fits != rt::Picture::Entry::Fits ? rt::Picture::problem(fits)

@@ -114,6 +114,8 @@ class LimitsForm : public FormatForm {
     lockedSaveWarns_ = true;
     frameSetup_.spellProcedure = 167;
     frameSetup_.helpTopic = kHelpOther;
+    tabHelp_ = {{"?TAB:2", "html/JC_Analysis_Reports.htm#jc_analysis_report_format_tab"},
+                {"?TAB:3", "html/JC_Analysis_Reports.htm#jc_analysis_report_special_tab"}};
     frameSetup_.autoEntryControls = {"?JCL:AccountFrom", "?JCL:AccountTo", "?JCL:CostCodeFrom",
                                      "?JCL:CostCodeTo",  "?JCL:Groups",    "?JCL:JobFrom",
                                      "?JCL:JobTo",       "?JCL:NameTo",    "?JCL:ReportTitle"};
@@ -160,14 +162,11 @@ class LimitsForm : public FormatForm {
   }
 
  public:
-  // The column designer, the tabs' help and the burden limit; the rest is
-  // every limits form's.
+  // The column designer and the burden limit; the rest is every limits
+  // form's.
   int takeOwnAccepted(int f) override {
     if (takeDesignerButton(f)) return classlib::Level::Benign;
-    if (f == feq("?HELP")) {
-      frame_.Help().SetTopic(helpTopic());
-      frame_.Help().ShowTopic();
-    } else if (f == feq("?BURDEN")) {
+    if (f == feq("?BURDEN")) {
       window->update();
       CallProcedure("UPDATEBURDENLIMIT");
       applyRules();
@@ -190,18 +189,6 @@ class LimitsForm : public FormatForm {
     window->bind("LOC:SelectGroups", selectGroups_);
     window->bind("COMPANYNAME", COMPANYNAME);
     bindPickers();
-  }
-
-  // The help topic of the tab showing.
-  std::string helpTopic() const {
-    const ui::Control* sheet = window->control(feq("?CURRENTTAB"));
-    int n = 0;
-    for (int t : window->children(sheet->feq)) {
-      if (window->control(t)->kind != ui::Kind::Tab || ++n != sheet->selected) continue;
-      if (t == feq("?TAB:2")) return "html/JC_Analysis_Reports.htm#jc_analysis_report_format_tab";
-      if (t == feq("?TAB:3")) return "html/JC_Analysis_Reports.htm#jc_analysis_report_special_tab";
-    }
-    return kHelpOther;
   }
 
   // The company's percent-complete method decides subcontracts itself.

@@ -165,17 +165,20 @@ void AnalysisReportBody::bindJob(ReportRun& run) {
 }
 
 void AnalysisReportBody::bindHours(ReportRun& run) {
-  const std::pair<const char*, rt::Dec<15, 2> LaborHoursRow::*> hours[] = {
+  const std::pair<const char*, rt::Dec<15, 4> LaborHoursRow::*> hours[] = {
       {"OTQ:REGHOURS", &LaborHoursRow::REGHOURS},
       {"OTQ:OVTHOURS", &LaborHoursRow::OVTHOURS},
-      {"OTQ:TOTALHOURS", &LaborHoursRow::TOTALHOURS},
+      {"OTQ:TOTALHOURS", &LaborHoursRow::TOTALHOURS}};
+  for (const auto& [name, field] : hours)
+    run.report().bindField(name, hours_.*field);
+  const std::pair<const char*, rt::Dec<15, 2> LaborHoursRow::*> rates[] = {
       {"OTQ:AVGREGRATE", &LaborHoursRow::AVGREGRATE},
       {"OTQ:AVGOVTRATE", &LaborHoursRow::AVGOVTRATE},
       {"OTQ:AVGRATE", &LaborHoursRow::AVGRATE},
       {"OTQ:BURDENEDAVGREGRATE", &LaborHoursRow::BURDENEDAVGREGRATE},
       {"OTQ:BURDENEDAVGOVTRATE", &LaborHoursRow::BURDENEDAVGOVTRATE},
       {"OTQ:BURDENEDAVGRATE", &LaborHoursRow::BURDENEDAVGRATE}};
-  for (const auto& [name, field] : hours)
+  for (const auto& [name, field] : rates)
     run.report().bindField(name, hours_.*field);
 }
 
@@ -193,7 +196,7 @@ SelectionOptions AnalysisReportBody::LineTestsOnly() {
   return o;
 }
 
-void AnalysisReportBody::startJobWithCostTypes(ReportRun& run, const std::string& exportTail) {
+void AnalysisReportBody::startJobWithCostTypes(ReportRun& run, const TitleTail& exportTail) {
   {
     auto lock = CostTypeTotalsQueue.lock();
     CostTypeTotalsQueue.free();
@@ -233,7 +236,8 @@ void AnalysisReportBody::printSubtotal(ReportRun& run, const char* rule, const c
 void AnalysisReportBody::printLevelSubtotal(ReportRun& run, BreakLevel level, const std::string& caption,
                                             const std::string& columns, bool framed, const char* rule) {
   printSubtotal(run, rule, SubtotalBand(level),
-                level == BreakLevel::Series ? caption + "\t" + columns : "\t" + caption + columns, framed);
+                level == BreakLevel::Series ? OneCell(caption) + "\t" + columns : "\t" + OneCell(caption) + columns,
+                framed);
 }
 
 void AnalysisReportBody::printJobTotals(ReportRun& run, const std::string& line, const PanelSums& job) {
@@ -424,8 +428,8 @@ void AnalysisReportBody::printNotes(ReportRun& run) {
       any = true;
     }
     r.print("?NOTE");
-    run.exportLine(rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(note_.Date), "@d1b"))) + "\t" + note_.Heading.clip() +
-                   "\t" + note_.Note.clip());
+    run.exportLine(JoinColumns({rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(note_.Date), "@d1b"))), note_.Heading.clip(),
+                                note_.Note.clip()}));
   }
   db::CLOSE(NOTES);
   if (!any || !bodyOptions_.notesHeading) return;
@@ -623,7 +627,7 @@ bool AnalysisReportBody::step(ReportRun& run) {
   return true;
 }
 
-void AnalysisReportBody::printJobTitle(ReportRun& run, const std::string& exportTail) {
+void AnalysisReportBody::printJobTitle(ReportRun& run, const TitleTail& exportTail) {
   report::Report& r = run.report();
   const JCLIMITS_Record& f = run.format();
   // A report walking its own lines has no selection: the job's change
@@ -660,7 +664,7 @@ void AnalysisReportBody::printJobTitle(ReportRun& run, const std::string& export
   } else {
     run.bar("?JOBTITLE");
     r.print("?JOBTITLE");
-    std::string title = JCH.JobID.clip() + bodyOptions_.titleGap + JCH.JobName.clip() + exportTail;
+    std::string title = JCH.JobID.clip() + bodyOptions_.titleGap + JCH.JobName.clip() + (exportTail ? exportTail() : "");
     if (bodyOptions_.titleContract)
       title += "\t\t\tContract:\t" + ExportMoney(JCH.OriginalContract.value()) + "\t" +
                ExportMoney(JCH.CurrentContract.value());

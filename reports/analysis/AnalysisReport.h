@@ -143,9 +143,14 @@ class AnalysisReportBody : public ReportBody {
   // figure after the calculation (J, I): a stored cost to date must
   // exceed the limit; the headings' job fields read narrow.
   static SelectionOptions LineTestsOnly();
+  // What a job's title line carries after the job's name in the export,
+  // made once the heading has worked out the job's contract figures (a date
+  // window lowers the current contract first), so it shows the figures the
+  // page does.
+  using TitleTail = std::function<std::string()>;
   // A job's start for a report with the summary by cost type: the queue
   // emptied, then the job's heading (printJobTitle with `exportTail`).
-  void startJobWithCostTypes(ReportRun& run, const std::string& exportTail = {});
+  void startJobWithCostTypes(ReportRun& run, const TitleTail& exportTail = {});
   // Starts the selection on the run's format; reads the SYSTEMS row into
   // its buffer and opens APVENDOR.
   void startSelection(ReportRun& run, SelectionOptions options = {});
@@ -167,7 +172,7 @@ class AnalysisReportBody : public ReportBody {
   // then the extended heading, or `?JOBTITLE` with its line (`exportTail`
   // follows the title's export column) and the job's name for its totals;
   // then its notes when the format asks for them.
-  void printJobTitle(ReportRun& run, const std::string& exportTail = {});
+  void printJobTitle(ReportRun& run, const TitleTail& exportTail = {});
 
   // The job's accepted lines in print order, each in line_, figures_ and
   // the JCCOST buffer when `take` sums and prints it. Before a line each

@@ -403,7 +403,7 @@ void AnalysisSelection::backOutChangeOrders(JCCOST_Record& c) const {
   if (f_.SelectedDates == 0) return;
   for (const ChangeOrderRow& r : changeOrdersOf(c)) {
     // A change order without its header stays on the line.
-    if (!r.hasHeader || (r.made >= f_.DateFrom && r.made <= f_.DateTo)) continue;
+    if (!r.hasHeader || !BudgetAsOfLeavesOut(r.status, r.made, f_.DateTo)) continue;
     c.CurrentBudget = c.CurrentBudget.value() - r.budget;
     c.ChangeOrders = c.ChangeOrders.value() - r.budget;
     c.CurrentUnitBudget = c.CurrentUnitBudget.value() - r.quantity;

@@ -2,7 +2,7 @@
 // The job and budget-line selection the analysis reports share: the open
 // bounds of the format, the job tests, the line tests, each line's
 // calculation with the exception filters after it, and the back-out of
-// change orders dated outside the date window. A report walks it a job at
+// the change orders made after the date window's end. A report walks it a job at
 // a time (so its body can run in slices) and prints what it answers.
 #include <cstdint>
 #include <map>
@@ -225,8 +225,8 @@ class AnalysisSelection {
   void readJobChangeOrderHeaders(const std::string& job);
   // The job's change-order rows into changeOrders_ (after its headers).
   void readJobChangeOrders(const std::string& job);
-  // Takes the job's change orders dated outside the date window off the
-  // line.
+  // Takes the change orders the line's budget holds and the date window's
+  // end leaves out off the line (BudgetAsOfLeavesOut).
   void backOutChangeOrders(JCCOST_Record& line) const;
 
   JCLIMITS_Record& f_;

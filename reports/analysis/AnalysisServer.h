@@ -58,6 +58,11 @@ bool FillActivityCodeQueue(const JCLIMITS_Record& format);
 void FillJobListQueue(const JCLIMITS_Record& format);
 void FillGroupQueue(std::string_view groups);
 
+namespace analysis {
+// A new analysis format as the limits form makes it (its id and title kept).
+void DefaultAnalysisFormat(JCLIMITS_Record& f);
+}  // namespace analysis
+
 }  // namespace tlyjc
 
 extern "C" void JCANALYSISSERVER();

@@ -93,7 +93,7 @@ std::string ColumnDesigner::pack() const {
   for (const DesignerColumn& c : used_) {
     char width[8];
     std::snprintf(width, sizeof width, "%02d", c.width % 100);
-    std::string code = c.code.substr(0, 5);
+    std::string code = rt::SUB(c.code, 1, 5);
     code.resize(5, ' ');
     out += width + code;
   }

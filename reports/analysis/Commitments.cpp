@@ -11,6 +11,7 @@
 #include "data/tables/JCCOST.h"
 #include "frame/MessageBox.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/AnalysisServer.h"
@@ -154,7 +155,7 @@ class Commitments : public AnalysisReportBody {
       run.bar(band);
       r.print(band);
       const auto m = ExportMoney;
-      run.exportLine(costCodeDisplay_ + "\t" + line_.Description.clip() + "\t" + Pct(figures_.FieldReportPercent.value()) +
+      run.exportLine(JoinColumns({costCodeDisplay_, line_.Description.clip()}) + "\t" + Pct(figures_.FieldReportPercent.value()) +
                      "\t" + Pct(figures_.CalcPercent.value()) + "\t" + Pct(figures_.CommittedPercent.value()) + "\t" +
                      m(s.v[Original].value()) + "\t" + m(s.v[Current].value()) + "\t" + m(s.v[ToDate].value()) + "\t" +
                      m(s.v[Remaining].value()) + "\t" + m(s.toDateAndRemaining()) + "\t" +

@@ -7,6 +7,7 @@
 #include "data/Globals.h"
 #include "data/tables/JCCOST.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/analysis/Comparison.h"
@@ -124,7 +125,7 @@ class Comparison : public AnalysisReportBody {
       const char* band = overPaid ? "?OVER" : (subcontract || line_.VendorNo != 0) ? "?VENDOR" : "?UNITS";
       run.bar(band);
       r.print(band);
-      std::string out = rt::CLIP(costCodeDisplay_) + "\t" + line_.Description.clip() + "\t" +
+      std::string out = JoinColumns({rt::CLIP(costCodeDisplay_), line_.Description.clip()}) + "\t" +
                         pct(figures_.FieldReportPercent.value()) + "\t" + pct(figures_.CalcPercent.value());
       for (int i = 0; i < kFigures; ++i)
         out += "\t" + (overPaid && i == Overrun ? std::string("OVER PAID") : ExportMoney(s.v[i].value()));

@@ -15,6 +15,7 @@
 #include "data/tables/SYSTEMS.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/AnalysisServer.h"
@@ -207,12 +208,14 @@ class Complete : public AnalysisReportBody {
 
   void printJob(ReportRun& run) override {
     const JCLIMITS_Record& f = run.format();
-    startJobWithCostTypes(run, "\t\t\t\t\t\t\tContract:\t" + ExportMoney(JCH.OriginalContract.value()) + "\t" +
-                                   ExportMoney(JCH.CurrentContract.value()));
+    startJobWithCostTypes(run, [] {
+      return "\t\t\t\t\t\t\tContract:\t" + ExportMoney(JCH.OriginalContract.value()) + "\t" +
+             ExportMoney(JCH.CurrentContract.value());
+    });
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() == "D";
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
-      subtotal(run, SubtotalBand(level), level == BreakLevel::Series ? caption : "\t" + caption, s,
+      subtotal(run, SubtotalBand(level), level == BreakLevel::Series ? OneCell(caption) : "\t" + OneCell(caption), s,
                level == BreakLevel::Group || detail);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine& a) {
@@ -251,18 +254,18 @@ class Complete : public AnalysisReportBody {
     printJobTotals(run, totalsLine(LastJobDescription.clip() + " " + jobTotalsCaption_, sums_.job), sums_.job.panel());
   }
 
-  // Step 4.5 of the line: the approved and internal change orders come off
-  // the buffer's units (always, with a breakdown; after the window
-  // otherwise) and, without a breakdown, off the current budget. Answers
-  // what the current budget loses.
+  // The line's change-order back-out: the approved and internal change
+  // orders come off the buffer's units (always, with a breakdown; after the
+  // window otherwise) and, without a breakdown, off the current budget.
+  // Answers what the current budget loses.
   rt::Decimal backOut(const JCLIMITS_Record& f) {
     rt::Decimal lowered;
     if (line_.ChangeOrders.value() == rt::Decimal()) return lowered;
     for (const AnalysisSelection::ChangeOrderRow& d : selection_->changeOrdersOf(line_)) {
       // A detail row without its header is taken as neither approved nor
       // internal.
-      if (!d.hasHeader || (d.status != "Approved" && d.status != "Internal")) continue;
-      const bool afterWindow = f.SelectedDates != 0 && d.made > f.DateTo;
+      if (!d.hasHeader || !BudgetHoldsChangeOrder(d.status)) continue;
+      const bool afterWindow = f.SelectedDates != 0 && BudgetAsOfLeavesOut(d.status, d.made, f.DateTo);
       if (!afterWindow && f.ChangeOrderDetail == 0) continue;
       line_.ChangeOrders = line_.ChangeOrders.value() - d.budget;
       line_.CurrentUnitBudget = line_.CurrentUnitBudget.value() - d.quantity;
@@ -279,10 +282,10 @@ class Complete : public AnalysisReportBody {
     const char* band = vendor ? "?VENDOR" : "?UNITS";
     run.bar(band);
     run.report().print(band);
-    std::string out = rt::CLIP(costCodeDisplay_) + "\t" + line_.Description.clip() + "\t";
-    out += vendor ? vendorName_ + "\t\t"
+    std::string out = JoinColumns({rt::CLIP(costCodeDisplay_), line_.Description.clip()}) + "\t";
+    out += vendor ? OneCell(vendorName_) + "\t\t"
                   : quantity(line_.CurrentUnitBudget.value()) + "\t" + quantity(figures_.QuantityToDate.value()) +
-                        "\t" + line_.UnitName.clip();
+                        "\t" + OneCell(line_.UnitName.clip());
     out += "\t" + pct(figures_.FieldReportPercent.value()) + "\t" + pct(figures_.CalcPercent.value());
     for (int i = 0; i < kFigures; ++i) out += "\t" + ExportMoney(lineSums_.v[i].value());
     run.exportLine(out);
@@ -306,7 +309,7 @@ class Complete : public AnalysisReportBody {
     PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& row) {
       if (row.CostType.clip() == "L")
         row.CTQHourlyRate = HourlyRate(row.CTQCostToDate.value(), row.CTQQuantityToDate.value());
-      std::string out = "\t" + row.CTQDescription.clip() + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
+      std::string out = "\t" + OneCell(row.CTQDescription.clip()) + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
                         quantity(row.CTQQuantityToDate.value()) + "\t" + row.CTQHourlyRate.clip() + "\t\t";
       for (const auto& field : costTypeFields()) out += "\t" + ExportMoney((row.*field).value());
       return out;
@@ -325,7 +328,7 @@ class Complete : public AnalysisReportBody {
     changeOrderText_ = text;
     run.bar("?CHANGEORDERS");
     run.report().print("?CHANGEORDERS");
-    run.exportLine("\t" + rt::CLIP(text) + "\t" + quantity(row.UNITBUDGET.value()) + "\t" +
+    run.exportLine("\t" + OneCell(rt::CLIP(text)) + "\t" + quantity(row.UNITBUDGET.value()) + "\t" +
                    quantity(row.UNITSTODATE.value()) + "\t\t\t\t\t" + ExportMoney(row.CURRENTBUDGET.value()) + "\t" +
                    ExportMoney(row.REMAININGBUDGET.value()) + "\t\t" + ExportMoney(row.COSTTODATE.value()));
   }
@@ -359,7 +362,7 @@ class Complete : public AnalysisReportBody {
     jobTotalsCaption_ = "Base Totals:";
     run.bar("?JOBTOTALS");
     r.print("?JOBTOTALS");
-    run.exportLine(totalsLine(LastJobDescription.clip() + " " + jobTotalsCaption_, sums_.job));
+    run.exportLine(totalsLine(OneCell(LastJobDescription.clip() + " " + jobTotalsCaption_), sums_.job));
     run.exportLine("");
     space(run);
     // Each job totals its own listed rows.
@@ -401,7 +404,7 @@ class Complete : public AnalysisReportBody {
     changeOrderText_ = text;
     run.bar("?CHANGEORDERHEADER");
     run.report().print("?CHANGEORDERHEADER");
-    run.exportLine("\t" + rt::CLIP(text));
+    run.exportLine("\t" + OneCell(rt::CLIP(text)));
   }
 
   void changeOrderTotal(ReportRun& run, const char* band, const std::string& caption, const ChangeOrderSums& s) {

@@ -21,6 +21,7 @@
 #include "data/tables/JCPHASE.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/AnalysisServer.h"
@@ -164,7 +165,7 @@ class CostByBillingPhase : public AnalysisReportBody {
       q.clearBuffer();
       q.JOBID = c.JobID;
     }
-    const auto add = [](rt::Dec<15, 2>& to, const rt::Decimal& v) { to = to.value() + v; };
+    const auto add = [](auto& to, const rt::Decimal& v) { to = to.value() + v; };
     if (type == "L") {
       add(q.TOTALHOURS, c.UnitsToDate.value());
       add(q.REGHOURS, c.RegularHoursToDate.value());
@@ -436,7 +437,7 @@ class CostByBillingPhase : public AnalysisReportBody {
     run.bar("?GENERICDETAIL");
     run.report().print("?GENERICDETAIL");
     const Entry& e = shown_;
-    run.exportLine(e.displayType + "\t" + e.code + "\t" + e.description + "\t" + Amount(e.contract) + "\t" +
+    run.exportLine(JoinColumns({e.displayType, e.code, e.description}) + "\t" + Amount(e.contract) + "\t" +
                    Amount(e.billed) + "\t" + Percent(e.percentBilled) + "\t" + Amount(e.budget) + "\t" +
                    Amount(e.cost) + "\t" + Percent(e.percentComplete));
   }
@@ -469,8 +470,8 @@ class CostByBillingPhase : public AnalysisReportBody {
         static const rt::Picture date("@d01b");
         std::string when;
         date.formatTo(when, rt::Decimal(t->date));
-        run.exportLine("\t" + t->journalInfo + "\t" + rt::CLIP(rt::LEFT(when)) + " " + t->description + "\t\t\t" +
-                       Amount(t->quantity) + "\t" + t->unit + "\t" + Amount(t->amount));
+        run.exportLine(JoinColumns({"", t->journalInfo, rt::CLIP(rt::LEFT(when)) + " " + t->description, "", "",
+                                    Amount(t->quantity), t->unit, Amount(t->amount)}));
         shown_.cost = shown_.cost + t->amount;
       }
     }
@@ -488,7 +489,7 @@ class CostByBillingPhase : public AnalysisReportBody {
     headingString_ = text;
     run.bar("?GENERICHEADER");
     run.report().print("?GENERICHEADER");
-    run.exportLine(headingString_);
+    run.exportLine(OneCell(headingString_));
   }
 
   // A totals line of `sums` under `description`; every one but the
@@ -500,7 +501,7 @@ class CostByBillingPhase : public AnalysisReportBody {
               profit, WholePercent(profit, s.contract)};
     run.bar("?DETAILTOTAL");
     run.report().print("?DETAILTOTAL");
-    run.exportLine("\t" + description + "\t\t" + Amount(total_[0]) + "\t" + Amount(total_[1]) + "\t" +
+    run.exportLine("\t" + OneCell(description) + "\t\t" + Amount(total_[0]) + "\t" + Amount(total_[1]) + "\t" +
                    Percent(total_[2]) + "\t" + Amount(total_[3]) + "\t" + Amount(total_[4]) + "\t" +
                    Percent(total_[5]) + "\t" + Amount(total_[6]) + "\t" + Percent(total_[7]));
     if (!blank) return;
@@ -557,7 +558,7 @@ class CostByBillingPhase : public AnalysisReportBody {
     jobString_ = "Job " + jobId_ + " - " + job.JobName.clip();
     run.bar("?JOBHEADER");
     r.print("?JOBHEADER");
-    run.exportLine(jobString_);
+    run.exportLine(OneCell(jobString_));
     ++jobsPrinted_;
     groupId_.clear();
     groupDescription_.clear();

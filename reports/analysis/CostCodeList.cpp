@@ -7,6 +7,7 @@
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/common/ReportRun.h"
@@ -56,7 +57,7 @@ class CostCodeList : public AnalysisReportBody {
         vendorString_ = rt::SUB("(" + std::to_string(line_.VendorNo) + ") " + vendorName(line_.VendorNo), 1, 70);
       run.bar("?COSTCODE");
       run.report().print("?COSTCODE");
-      run.exportLine(line_.EntryMask.clip() + "\t" + line_.Description.clip() + "\t" + rt::CLIP(vendorString_));
+      run.exportLine(JoinColumns({line_.EntryMask.clip(), line_.Description.clip(), rt::CLIP(vendorString_)}));
     }
   }
 

@@ -10,6 +10,8 @@
 #include "data/tables/JCCOST.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "report/ReportExport.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/AnalysisServer.h"
@@ -55,7 +57,10 @@ class KeptPercent {
 
 // Appends each text and a tab after it.
 void appendColumns(std::string& out, std::initializer_list<std::string_view> texts) {
-  for (std::string_view t : texts) out.append(t).push_back('\t');
+  for (std::string_view t : texts) {
+    report::appendExportText(out, t);  // a text stays one cell
+    out.push_back('\t');
+  }
 }
 
 struct Sums {

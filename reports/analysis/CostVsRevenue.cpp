@@ -8,6 +8,7 @@
 #include "data/Globals.h"
 #include "data/tables/JCCOST.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/AnalysisServer.h"
@@ -116,7 +117,7 @@ class CostVsRevenue : public AnalysisReportBody {
       costCodeDisplay_ = CostCodeDisplay(line_);
       run.bar("?UNITS");
       r.print("?UNITS");
-      run.exportLine(costCodeDisplay_ + "\t" + line_.Description.clip() + s.columns(lineOutcome_));
+      run.exportLine(JoinColumns({costCodeDisplay_, line_.Description.clip()}) + s.columns(lineOutcome_));
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, 3, 0, true, 0);
     });
     if (f.CostTypeSummary) {

@@ -243,8 +243,10 @@ class CustomJobCost : public AnalysisReportBody {
         closeLevel(run, level, text);
       }, &seriesDescriptions_);
       jobIdString_ = "Job " + line_.JobID.clip();
-      printJobTitle(run, "   Original Contract: " + money(JCH.OriginalContract.value()) +
-                             "   Current Contract: " + money(JCH.CurrentContract.value()));
+      printJobTitle(run, [] {
+        return "   Original Contract: " + money(JCH.OriginalContract.value()) +
+               "   Current Contract: " + money(JCH.CurrentContract.value());
+      });
     }
     breaks_->next();
     breaks_->taken();
@@ -342,16 +344,23 @@ class CustomJobCost : public AnalysisReportBody {
     sums_.closed(level);
   }
 
+  // A caption after a tab stands in the second column.
   static std::string totalsLine(const std::string& caption, const CostLineFigures& s, const std::string& percent) {
-    return JoinColumns({caption, money(s.costToDate), money(s.projected), money(s.projectedRemaining),
-                        money(s.projectedOverrun), money(s.estimate), money(s.remaining), money(s.variance), percent});
+    const bool second = !caption.empty() && caption[0] == '\t';
+    std::vector<std::string> c;
+    if (second) c.emplace_back();
+    c.push_back(second ? caption.substr(1) : caption);
+    for (const std::string& v : {money(s.costToDate), money(s.projected), money(s.projectedRemaining),
+                                 money(s.projectedOverrun), money(s.estimate), money(s.remaining), money(s.variance), percent})
+      c.push_back(v);
+    return JoinColumns(c);
   }
 
   void endJob(ReportRun& run) {
     const JCLIMITS_Record& f = run.format();
     if (f.CostTypeSummary)
       PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& e) {
-        return JoinColumns({"\t" + e.CTQDescription.clip(), money(e.CTQCostToDate.value()), money(e.CTQProjected.value()),
+        return JoinColumns({"", e.CTQDescription.clip(), money(e.CTQCostToDate.value()), money(e.CTQProjected.value()),
                             money(e.CTQOverUnder.value()), money(e.CTQOverrun.value()),
                             money(e.CTQCurrentBudget.value()), money(e.CTQRemainingBudget.value()),
                             money(e.CTQVariance.value())});

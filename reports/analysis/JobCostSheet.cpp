@@ -76,7 +76,7 @@ struct Transaction {
 // "Last, F." (a blank for a blank first name).
 std::string ShortName(const std::string& last, const std::string& first) {
   const std::string f = rt::LEFT(first);
-  return rt::CLIP(last) + ", " + (f.empty() ? std::string(" ") : f.substr(0, 1));
+  return rt::CLIP(last) + ", " + (f.empty() ? std::string(" ") : rt::SUB(f, 1, 1));
 }
 
 class JobCostSheet : public AnalysisReportBody {
@@ -121,10 +121,7 @@ class JobCostSheet : public AnalysisReportBody {
     options.storedCostMustExceed = true;
     options.costExceptionSelectsJobs = true;
     startSelection(run, options);
-    // "ALL batches" (1) and "only non-repeating batches" (2) both take
-    // every unposted document here, as the cost sheet from payables does.
-    if (f.UDJournal1 || f.UDJournal2)
-      unposted_ = std::make_unique<UnpostedByJob>(f.UDJournal1 ? 1 : 0, f.UDJournal2 ? 1 : 0, 0, 0);
+    if (f.UDJournal1 || f.UDJournal2) unposted_ = std::make_unique<UnpostedByJob>(f.UDJournal1, f.UDJournal2, 0, 0);
     payroll_.readSignedOnUser();
     db::OPEN(PREMP);
     db::OPEN(ARCUST);

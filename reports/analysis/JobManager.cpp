@@ -10,6 +10,7 @@
 #include "data/tables/SYSTEMS.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/AnalysisServer.h"
@@ -123,9 +124,9 @@ class JobManager : public AnalysisReportBody {
       description_ = lineDescription();
       run.bar("?UNITS");
       r.print("?UNITS");
-      run.exportLine(rt::CLIP(costCodeDisplay_) + "\t" + description_ + "\t" +
+      run.exportLine(JoinColumns({rt::CLIP(costCodeDisplay_), description_}) + "\t" +
                      quantity(line_.CurrentUnitBudget.value()) + "\t" + quantity(figures_.QuantityToDate.value()) +
-                     "\t" + line_.UnitName.clip() + "\t" + pct(figures_.FieldReportPercent.value()) + "\t" +
+                     "\t" + OneCell(line_.UnitName.clip()) + "\t" + pct(figures_.FieldReportPercent.value()) + "\t" +
                      pct(figures_.CalcPercent.value()) + "\t" + money(figures_.CurrentVariance.value()) + "\t" +
                      money(figures_.ProjectedOverrun.value()));
     });

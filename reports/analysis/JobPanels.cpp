@@ -248,7 +248,7 @@ ProfitFigures WorkOutProfit(const rt::Decimal& contract, const rt::Decimal& bill
 
 void WorkOutHourRates(LaborHoursRow& q) {
   struct Kind {
-    rt::Dec<15, 2>& hours;
+    rt::Dec<15, 4>& hours;
     rt::Dec<15, 2>& amount;
     rt::Dec<15, 2>& burden;
     rt::Dec<15, 2>& rate;

@@ -196,15 +196,15 @@ class JobPosition : public AnalysisReportBody {
       run.bar(band);
       run.report().print(band);
       std::string& c = exportText_;
-      c.assign(rt::clipView(costCodeDisplay_)).append("\t").append(line_.Description.clipped()).append("\t");
+      c.assign(OneCell(rt::clipView(costCodeDisplay_))).append("\t").append(OneCell(line_.Description.clipped())).append("\t");
       if (vendor)
-        c.append(vendorName_).append("\t\t");
+        c.append(OneCell(vendorName_)).append("\t\t");
       else
         c.append(figure(line_.CurrentUnitBudget.value(), "@n-10.2"))
             .append("\t")
             .append(figure(figures_.QuantityToDate.value(), "@n-10.2"))
             .append("\t")
-            .append(line_.UnitName.clipped());
+            .append(OneCell(line_.UnitName.clipped()));
       c.append("\t").append(figure(unitEst_.value(), "@n-10.2"));
       c.append("\t").append(figure(unitAct_.value(), "@n-10.2"));
       appendSix(c, lineSix_);
@@ -227,7 +227,7 @@ class JobPosition : public AnalysisReportBody {
 
   // Columns 0 to 6 of a totals line with hours, then the six sums.
   void setHoursLine(const std::string& first, const std::string& second, const Sums& s) {
-    exportText_.assign(first).append("\t").append(second).append("\t").append(money(s.estHours.value()));
+    exportText_.assign(JoinColumns({first, second})).append("\t").append(money(s.estHours.value()));
     exportText_.append("\t").append(figure(s.toDateHours.value(), "@n-15.1")).append("\tHours\t\t");
     appendSix(exportText_, s.six);
   }
@@ -278,7 +278,7 @@ class JobPosition : public AnalysisReportBody {
     run.bar("?JOBTOTALS");
     run.report().print("?JOBTOTALS");
     for (std::size_t i = 0; i < j.types.size(); ++i) {
-      exportText_.assign(i == 0 ? LastJobDescription.clip() + " Job Totals:" : "").append("\t\t\t\t\t\t");
+      exportText_.assign(i == 0 ? OneCell(LastJobDescription.clip() + " Job Totals:") : "").append("\t\t\t\t\t\t");
       exportText_.append(kTypeCaptions[i]);
       appendSix(exportText_, j.types[i]);
       run.exportLine(exportText_.append("\t"));

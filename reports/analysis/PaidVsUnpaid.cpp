@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "data/tables/JCCOST.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/AnalysisServer.h"
@@ -142,7 +143,7 @@ class PaidVsUnpaid : public AnalysisReportBody {
         band = "?VENDOR";
       run.bar(band);
       r.print(band);
-      run.exportLine(costCodeDisplay_ + "\t" + line_.Description.clip() + s.columns(Pct(calcPercent_), Pct(paidCalc_)));
+      run.exportLine(JoinColumns({costCodeDisplay_, line_.Description.clip()}) + s.columns(Pct(calcPercent_), Pct(paidCalc_)));
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, 2, 0, true, 4);
     });
     if (f.CostTypeSummary) {

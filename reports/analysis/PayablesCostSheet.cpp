@@ -26,6 +26,7 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/AnalysisServer.h"
@@ -150,7 +151,8 @@ class PayablesCostSheet : public AnalysisReportBody {
     options.storedCostMustExceed = true;
     options.groupTest = false;
     startSelection(run, options);
-    if (f.UDJournal1) unposted_ = std::make_unique<UnpostedByJob>(1, 0, 0, 0);
+    if (f.UDJournal1) unposted_ = std::make_unique<UnpostedByJob>(f.UDJournal1, 0, 0, 0);
+    if (f.UDJournal2) payablesBatches_ = std::make_unique<PayablesBatches>(f.UDJournal2);
     payroll_.readSignedOnUser();
     for (auto* file : {&APINV, &APINVB, &APDETAIL, &APDETB, &GLTRANS, &PREMP, &ARCUST, &JCCODE, &JCMANAGER})
       db::OPEN(*file);
@@ -176,13 +178,13 @@ class PayablesCostSheet : public AnalysisReportBody {
       heading_ = "[" + c.code + "] " + c.description;
       run.bar("?CQHEADER");
       r.print("?CQHEADER");
-      run.exportLine(rt::CLIP(heading_));
+      run.exportLine(OneCell(rt::CLIP(heading_)));
       std::string lastKey;
       for (Line& l : c.lines) {
         std::stable_sort(l.documents.begin(), l.documents.end(), [](const Document& a, const Document& b) {
           return a.source != b.source ? a.source < b.source : a.number < b.number;
         });
-        type_ = l.typeGroup.substr(0, 1);
+        type_ = rt::SUB(l.typeGroup, 1, 1);
         for (const Document& d : l.documents) {
           document_ = d;
           // A vendor's name shows once above its invoices of the line.
@@ -191,7 +193,7 @@ class PayablesCostSheet : public AnalysisReportBody {
           lastKey = key;
           run.bar("?IQDETAIL");
           r.print("?IQDETAIL");
-          run.exportLine("\t" + rt::CLIP(document_.display) + "\t" + d.number + "\t" + date(d.date) + " " + type_ +
+          run.exportLine(JoinColumns({"", rt::CLIP(document_.display), d.number, date(d.date) + " " + type_}) +
                          "\t\t\t\t\t" + money(d.amount.value()) + "\t\t" + money(d.paid.value()) + "\t");
         }
         printTotal(run, "?TQTOTAL", l.code + rt::CLIP(rt::SUB(l.typeGroup, 1, 3)) + " Totals:", l.a);
@@ -210,7 +212,7 @@ class PayablesCostSheet : public AnalysisReportBody {
     shown_ = a;
     run.bar(band);
     run.report().print(band);
-    exportText_.assign("\t").append(rt::clipView(label_)).append("\t\t\t");
+    exportText_.assign("\t").append(OneCell(rt::clipView(label_))).append("\t\t\t");
     a.exportTo(exportText_);
     run.exportLine(exportText_);
   }
@@ -407,17 +409,19 @@ class PayablesCostSheet : public AnalysisReportBody {
                        });
     if (read && unposted)
       read = db::eachKeyRow(APDB_KEYJOBCODETYPE, {"InvoiceID", "Amount", "CodeTypeGroup"}, key,
-                            {APIB_KEYINVOICEID, "InvoiceID", {"VendorID", "Kind", "InvoiceDate"}},
+                            {APIB_KEYINVOICEID, "InvoiceID", {"VendorID", "Kind", "InvoiceDate", "BatchNo"}},
                             [&](const db::ColumnRow& r) {
+                              if (!payablesBatches_->counts(r.text(6))) return;
                               p.unpostedTrade[rt::UPPER(r.text(2))].push_back(
                                   {static_cast<std::int32_t>(r.integer(0)),
                                    {r.integer(3), std::string(r.text(4)), "", static_cast<rt::Date>(r.integer(5))},
                                    r.decimal(1),
                                    {}});
                             }) &&
-             db::eachKeyRow(APIB_KEYJOBCODE, {"InvoiceID", "VendorID", "Kind", "InvoiceDate", "Amount", "CodeTypeGroup"},
+             db::eachKeyRow(APIB_KEYJOBCODE,
+                            {"InvoiceID", "VendorID", "Kind", "InvoiceDate", "Amount", "CodeTypeGroup", "BatchNo"},
                             key, [&](const db::ColumnRow& r) {
-                              if (!whole(r)) return;
+                              if (!whole(r) || !payablesBatches_->counts(r.text(6))) return;
                               p.unpostedWhole[rt::UPPER(r.text(5))].push_back(
                                   {0, {r.integer(1), std::string(r.text(2)), "", static_cast<rt::Date>(r.integer(3))},
                                    r.decimal(4), {}});
@@ -454,7 +458,7 @@ class PayablesCostSheet : public AnalysisReportBody {
       for (const char* name : {"?JCH:JOBID", "?JCH:JOBNAME"}) r.setTextColour(r.control(name), colour);
     }
     std::string manager, site;
-    db::eachKeyRow(JCM_KEYJOBID, {"EmployeeID", "Type"}, {rt::Value(job)}, [&](const db::ColumnRow& row) {
+    const bool managersRead = db::eachKeyRow(JCM_KEYJOBID, {"EmployeeID", "Type"}, {rt::Value(job)}, [&](const db::ColumnRow& row) {
       const std::string role(row.text(1));
       std::string& to = role == "Project Manager" ? manager : role == "Superintendent" ? site : manager;
       if ((role != "Project Manager" && role != "Superintendent") || !to.empty()) return;
@@ -464,11 +468,14 @@ class PayablesCostSheet : public AnalysisReportBody {
       db::GET(PREMP, PRE_KEYEMPLOYEEID);
       if (rt::ERRORCODE() == 0) to = rt::CLIP(rt::SUB(PRE.FullName.str(), 1, 32));
     });
-    if (ReadFailed("JCManager")) return;
+    if (!managersRead) {
+      ReadFailed("JCManager");
+      return;
+    }
     static const rt::Picture plain("@n-12.2");
-    run.exportLine("Job ID:\t" + job + "\t\t\tCustomer:\t" + customer_ + "\t\t\tProject Manager:\t" + manager);
-    run.exportLine("Job Name:\t" + JCH.JobName.clip() + "\t\t\tGross SF:\t" +
-                   ExportFigure(JCH.SquareFootage1.value(), plain) + "\t\t\tSite Manager:\t" + site);
+    run.exportLine(JoinColumns({"Job ID:", job, "", "", "Customer:", customer_, "", "", "Project Manager:", manager}));
+    run.exportLine(JoinColumns({"Job Name:", JCH.JobName.clip(), "", "", "Gross SF:",
+                                ExportFigure(JCH.SquareFootage1.value(), plain), "", "", "Site Manager:", site}));
   }
 
   void printJobTotals(ReportRun& run, const std::string& job, const Amounts& t) {
@@ -524,6 +531,7 @@ class PayablesCostSheet : public AnalysisReportBody {
   void finish(ReportRun&) override {}
 
   std::unique_ptr<UnpostedByJob> unposted_;
+  std::unique_ptr<PayablesBatches> payablesBatches_;
   PayrollRule payroll_{[](std::string_view table) { ReadFailed(table); }};
   bool opened_ = false;
   std::string heading_, type_, label_, customer_, exportText_;

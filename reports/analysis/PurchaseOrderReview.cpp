@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "data/tables/JCCOST.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/AnalysisServer.h"
@@ -113,10 +114,10 @@ class PurchaseOrderReview : public AnalysisReportBody {
       const char* band = byVendor ? "?VENDOR" : "?UNITS";
       run.bar(band);
       r.print(band);
-      std::string out = costCodeDisplay_ + "\t" + line_.Description.clip();
+      std::string out = JoinColumns({costCodeDisplay_, line_.Description.clip()});
       for (int i = 0; i < kFigures; ++i) {
         if (i == Actual) out.append("\t").append(ExportMoney(costPerUnit_.value()));
-        out.append("\t").append(byVendor && i == Uncommitted ? vendor_ : ExportMoney(s.v[i].value()));
+        out.append("\t").append(byVendor && i == Uncommitted ? OneCell(vendor_) : ExportMoney(s.v[i].value()));
       }
       run.exportLine(out);
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, kChangeOrderAmountColumn);

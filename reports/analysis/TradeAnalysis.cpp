@@ -121,10 +121,7 @@ class TradeAnalysis : public AnalysisReportBody {
     options.storedCostMustExceed = true;
     startSelection(run, options);
     method_ = SYS.PercentCompleteMethod.value().toInt();
-    // "ALL batches" (1) and "only non-repeating batches" (2) both take
-    // every unposted document here, as the cost sheet from payables does.
-    if (f.UDJournal1 || f.UDJournal2)
-      unposted_ = std::make_unique<UnpostedByJob>(f.UDJournal1 ? 1 : 0, f.UDJournal2 ? 1 : 0, 0, 0);
+    if (f.UDJournal1 || f.UDJournal2) unposted_ = std::make_unique<UnpostedByJob>(f.UDJournal1, f.UDJournal2, 0, 0);
     jobs_ = 0;
   }
 
@@ -138,7 +135,7 @@ class TradeAnalysis : public AnalysisReportBody {
     if (entries.empty()) return;
     if (jobs_++ > 0) closeJob(run, true);
     completePrompt_ = complete ? "Job has been marked as complete" : "";
-    printJobTitle(run, "\t\t" + completePrompt_);
+    printJobTitle(run, [this] { return "\t\t" + completePrompt_; });
     printSectionHeader(run, kTrades);
     section_ = kTrades;
     trade_ = general_ = job_ = {};

@@ -4,6 +4,8 @@
 // control of each band, and the placing of the format's column list.
 #include <array>
 #include <string>
+
+#include "reports/common/ExportColumns.h"
 #include <string_view>
 #include <vector>
 
@@ -68,7 +70,7 @@ std::string UserColumnLine(const UserColumnLayout& layout, Cell&& cell) {
   std::string out;
   for (const PlacedColumn& p : layout.columns) {
     if (!p.column) continue;
-    out += cell(*p.column);
+    out += OneCell(cell(*p.column));  // a text stays one cell
     out += '\t';
   }
   return out;

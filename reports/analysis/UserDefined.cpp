@@ -255,8 +255,10 @@ class UserDefined : public AnalysisReportBody {
 
   void printJob(ReportRun& run) override {
     const JCLIMITS_Record& f = run.format();
-    startJobWithCostTypes(run, "\t\t\t\t\t\t\tContract:\t" + money(JCH.OriginalContract.value()) + "\t" +
-                                   money(JCH.CurrentContract.value()));
+    startJobWithCostTypes(run, [] {
+      return "\t\t\t\t\t\t\tContract:\t" + money(JCH.OriginalContract.value()) + "\t" +
+             money(JCH.CurrentContract.value());
+    });
     sums_.startJob();
     seriesPercent_ = rt::Decimal();
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {

@@ -14,6 +14,7 @@
 #include "db/File.h"
 #include "db/StoredOrderRead.h"
 #include "reports/common/ChangeOrdersByJob.h"
+#include "reports/common/ReadFailure.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "siblings/MiscLimits.h"
@@ -191,10 +192,11 @@ PriorYearsByJob PriorYearsToClosedPeriod(const JCLIMITS_Record& format, const Jo
 std::set<std::string> Personnel() {
   std::set<std::string> out;
   db::OPEN(JCMANAGER);
-  db::eachStoredRow(
-      JCMANAGER_Decl, {"JobID", "EmployeeID"},
-      [&](const db::ColumnRow& r) { out.insert(rt::UPPER(r.text(0)) + "|" + std::to_string(r.integer(1))); },
-      db::StoredRowIds::Skip);
+  if (!db::eachStoredRow(
+          JCMANAGER_Decl, {"JobID", "EmployeeID"},
+          [&](const db::ColumnRow& r) { out.insert(rt::UPPER(r.text(0)) + "|" + std::to_string(r.integer(1))); },
+          db::StoredRowIds::Skip))
+    ReadFailed("JCManager");
   rt::clearError();
   db::CLOSE(JCMANAGER);
   return out;
@@ -209,7 +211,7 @@ std::string CustomerLine(std::uint32_t id) {
   std::string line;
   if (rt::ERRORCODE() == 0) line = "(" + std::to_string(id) + ") " + ARC.CustomerName.str();
   ARC = kept;
-  return line.size() > 80 ? line.substr(0, 80) : line;
+  return line.size() > 80 ? rt::SUB(line, 1, 80) : line;
 }
 
 }  // namespace
@@ -305,7 +307,7 @@ BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, 
     if (window)
       for (const std::string& mask : own.masks)
         for (const ChangeOrderHeader& h : changeOrders->of(id)) {
-          if (h.origination < cutoff) continue;
+          if (!BudgetAsOfLeavesOut(h.status, h.origination, cutoff)) continue;
           for (const ChangeOrderLine& l : changeOrders->linesOf(h.coid))
             if (rt::UPPER(l.costCode) == mask) q.budgeted -= l.revision;
         }

@@ -48,6 +48,9 @@ class BondingForm : public FormatForm {
     refuseLockedCompletion_ = false;
     caption_ = "Bonding Report";
     frameSetup_.helpTopic = kHelpLimits;
+    tabHelp_ = {{"?TAB:1", kHelpLimits},
+                {"?TAB:2", "html/JC_Financial_Status.htm#jc_fsbr_figure_mismatch_handling_tab"},
+                {"?TAB:3", "html/JC_Financial_Status.htm#jc_fsbr_special_tab"}};
     frameSetup_.autoEntryControls = {"?JCL:ReportTitle", "?JCL:JobFrom", "?JCL:JobTo", "?JCL:JOBLIST"};
     frameSetup_.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
                                  {"?JCL:JOBTO", "?LOOKUPJOBTO"},
@@ -78,19 +81,11 @@ class BondingForm : public FormatForm {
   }
 
  public:
-  // The tabs' help, the department and job-date ranges, the export file and
+  // The department and job-date ranges, the export file and
   // the closed-jobs note; the rest is every limits form's.
   int takeOwnAccepted(int f) override {
     const auto is = [&](const char* c) { return f != 0 && f == feq(c); };
-    if (is("?HELP")) {
-      static const char* const topics[] = {kHelpLimits,
-                                           "html/JC_Financial_Status.htm#jc_fsbr_figure_mismatch_handling_tab",
-                                           "html/JC_Financial_Status.htm#jc_fsbr_special_tab"};
-      const ui::Control* sheet = window->control(feq("?CURRENTTAB"));
-      const int tab = sheet ? std::clamp(sheet->selected, 1, 3) : 1;
-      frame_.Help().SetTopic(topics[tab - 1]);
-      frame_.Help().ShowTopic();
-    } else if (is("?BARCOLOR")) {
+    if (is("?BARCOLOR")) {
       window->update();
       DECIMALVARIABLE = rt::Decimal(JCL.RefColor);
       CallProcedure("READABILITYBARS");

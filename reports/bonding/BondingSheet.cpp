@@ -12,6 +12,12 @@ namespace {
 
 std::string letter(int column) { return std::string(1, static_cast<char>('A' + column)); }
 
+// A cell the sheet works out itself: a formula when it begins with "=", else
+// a figure ("0" where a sum has no rows).
+ExportCell worked(std::string s) {
+  return !s.empty() && s[0] == '=' ? ExportCell::Formula(std::move(s)) : ExportCell::Text(std::move(s));
+}
+
 }  // namespace
 
 std::string SheetMoney(const rt::Decimal& d) {
@@ -53,53 +59,56 @@ std::string BondingSheet::add(std::string line) {
   return line;
 }
 
-std::string BondingSheet::sortHeading(const std::string& heading) { return add(rt::CLIP(heading)); }
+std::string BondingSheet::sortHeading(const std::string& heading) { return add(JoinColumns({rt::CLIP(heading)})); }
 
-std::string BondingSheet::customer(const std::string& text) { return add("\t     " + rt::CLIP(text)); }
+std::string BondingSheet::customer(const std::string& text) {
+  return add(JoinColumns({std::string(), "     " + rt::CLIP(text)}));
+}
 
 std::string BondingSheet::job(const JobFigures& j, const DerivedFigures& d) {
   const std::string r = std::to_string(next_);
-  auto f = [&](const std::string& s) { return "=" + s; };
+  auto f = [&](const std::string& s) { return ExportCell::Formula("=" + s); };
   auto cell = [&](char c) { return std::string(1, c) + r; };
-  std::vector<std::string> c{rt::CLIP(j.jobId), rt::CLIP(j.jobName)};
+  auto money = [](const rt::Decimal& v) { return ExportCell::Text(SheetMoney(v)); };
+  std::vector<ExportCell> c{ExportCell::Text(rt::CLIP(j.jobId)), ExportCell::Text(rt::CLIP(j.jobName))};
   if (isShort()) {
-    for (const auto* v : {&j.contract, &j.budgeted, &j.estTotalCost, &d.estFinalProfit}) c.push_back(SheetMoney(*v));
+    for (const auto* v : {&j.contract, &j.budgeted, &j.estTotalCost, &d.estFinalProfit}) c.push_back(money(*v));
     c.push_back(d.estFinalProfit.sign() <= 0
-                    ? "0"
+                    ? ExportCell::Text("0")
                     : f("IF(" + cell('C') + "=0,0,ROUND(" + cell('F') + "/" + cell('C') + "*100,0))"));
-    c.push_back(SheetMoney(j.costToDate));
+    c.push_back(money(j.costToDate));
     c.push_back(f("IF(" + cell('E') + "=0,0,ROUND(" + cell('H') + "/" + cell('E') + "*100,1))"));
     for (const auto* v : {&d.grossProfit, &d.costPlusProfit, &j.billedToDate, &d.billingInExcessShort,
                           &d.costToComplete, &d.contractBalance})
-      c.push_back(SheetMoney(*v));
+      c.push_back(money(*v));
   } else if (isCustom()) {
-    c.push_back(rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(j.completionDate), "@d1b"))));
+    c.push_back(ExportCell::Text(rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(j.completionDate), "@d1b")))));
     for (const auto* v :
          {&j.contract, &j.billedToDate, &j.labor, &j.laborOverhead, &j.otherCost, &j.costToDate, &j.budgeted})
-      c.push_back(SheetMoney(*v));
+      c.push_back(money(*v));
     c.push_back(f(cell('D') + "-" + cell('J')));
-    c.push_back(SheetMoney(d.grossProfit));
+    c.push_back(money(d.grossProfit));
     c.push_back(f("IF(" + cell('J') + "=0,0,ROUND(" + cell('I') + "/" + cell('J') + "*100,0))"));
-    c.push_back(SheetMoney(d.costInExcess));
-    c.push_back(SheetMoney(d.billingInExcess));
+    c.push_back(money(d.costInExcess));
+    c.push_back(money(d.billingInExcess));
   } else {
-    for (const auto* v : {&j.contract, &j.costToDate, &j.priorCost}) c.push_back(SheetMoney(*v));
+    for (const auto* v : {&j.contract, &j.costToDate, &j.priorCost}) c.push_back(money(*v));
     c.push_back(f(cell('D') + "-" + cell('E')));
-    c.push_back(SheetMoney(d.costToComplete));
-    c.push_back(SheetMoney(j.estTotalCost));
+    c.push_back(money(d.costToComplete));
+    c.push_back(money(j.estTotalCost));
     c.push_back(f(cell('C') + "-" + cell('H')));
     if (lossShare_ || d.estFinalProfit.sign() >= 0)
       c.push_back(f("IF(" + cell('H') + "=0,0,ROUND((" + cell('D') + "/" + cell('H') + ")*" + cell('I') + ",2))"));
     else
       c.push_back(f(cell('I')));
-    c.push_back(SheetMoney(j.priorProfit));
+    c.push_back(money(j.priorProfit));
     c.push_back(f(cell('J') + "-" + cell('K')));
     c.push_back(f(cell('D') + "+" + cell('J')));
     c.push_back(f(cell('E') + "+" + cell('K')));
     c.push_back(f(cell('M') + "-" + cell('N')));
-    c.push_back(SheetMoney(j.billedToDate));
-    c.push_back(SheetMoney(j.priorBillings));
-    c.push_back(SheetMoney(d.currentYrsBillings));
+    c.push_back(money(j.billedToDate));
+    c.push_back(money(j.priorBillings));
+    c.push_back(money(d.currentYrsBillings));
     c.push_back(f("IF(" + cell('M') + "-" + cell('P') + "<0,0," + cell('M') + "-" + cell('P') + ")"));
     c.push_back(f("IF(" + cell('P') + "-" + cell('M') + "<0,0," + cell('P') + "-" + cell('M') + ")"));
     c.push_back(f(cell('C') + "-" + cell('P')));
@@ -117,22 +126,22 @@ std::string BondingSheet::totalsLine(const std::string& label, const rt::Decimal
   auto ratio = [&](char a, char b, int places) {
     return "=IF(" + cell(b) + "=0,0,ROUND(" + cell(a) + "/" + cell(b) + "*100," + std::to_string(places) + "))";
   };
-  std::vector<std::string> c{"", label};
+  std::vector<ExportCell> c{ExportCell::Text(""), ExportCell::Text(label)};
   if (isShort()) {
-    for (int i = 2; i <= 5; ++i) c.push_back(sum(i));
-    c.push_back(profit.sign() <= 0 ? "0" : ratio('F', 'C', 1));
-    c.push_back(sum(7));
-    c.push_back(ratio('H', 'E', 1));
-    for (int i = 9; i <= 14; ++i) c.push_back(sum(i));
+    for (int i = 2; i <= 5; ++i) c.push_back(worked(sum(i)));
+    c.push_back(worked(profit.sign() <= 0 ? "0" : ratio('F', 'C', 1)));
+    c.push_back(worked(sum(7)));
+    c.push_back(worked(ratio('H', 'E', 1)));
+    for (int i = 9; i <= 14; ++i) c.push_back(worked(sum(i)));
   } else if (isCustom()) {
-    c.push_back("");
-    for (int i = 3; i <= 11; ++i) c.push_back(sum(i));
-    c.push_back(ratio('I', 'J', 0));
-    for (int i = 13; i <= 14; ++i) c.push_back(sum(i));
+    c.push_back(ExportCell::Text(""));
+    for (int i = 3; i <= 11; ++i) c.push_back(worked(sum(i)));
+    c.push_back(worked(ratio('I', 'J', 0)));
+    for (int i = 13; i <= 14; ++i) c.push_back(worked(sum(i)));
   } else {
-    for (int i = 2; i <= 20; ++i) c.push_back(sum(i));
-    c.push_back(ratio('D', 'H', 1));
-    c.push_back(ratio('I', 'C', 1));
+    for (int i = 2; i <= 20; ++i) c.push_back(worked(sum(i)));
+    c.push_back(worked(ratio('D', 'H', 1)));
+    c.push_back(worked(ratio('I', 'C', 1)));
   }
   return add(JoinColumns(c));
 }
@@ -178,8 +187,9 @@ std::vector<std::string> BondingSheet::underOver() {
     }
     return t.empty() ? std::string("0") : t;
   };
-  std::vector<std::string> c(9, "");
-  c.insert(c.end(), {"Under Billings", formula("<0"), "", "Over Billings:", formula(">0")});
+  std::vector<ExportCell> c(9, ExportCell::Text(""));
+  c.insert(c.end(), {ExportCell::Text("Under Billings"), worked(formula("<0")), ExportCell::Text(""),
+                     ExportCell::Text("Over Billings:"), worked(formula(">0"))});
   return {add(JoinColumns(c)), add(""), add("")};
 }
 

@@ -10,12 +10,14 @@
 #include "db/File.h"
 #include "db/TextFile.h"
 #include "frame/OpenFile.h"
+#include "report/ReportExport.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "rt/Picture.h"
 #include "rt/SideFile.h"
 #include "rt/Strings.h"
+#include "rt/Utf8.h"
 #include "ui/Dialogs.h"
 
 namespace tlyjc::bonding {
@@ -248,9 +250,10 @@ std::vector<std::string> ExportRows::lines() const {
     std::string line;
     for (std::size_t i = 0; i < r.size() && i < static_cast<std::size_t>(cells_); ++i) {
       if (i) line += '\t';
-      line += rt::CLIP(r[i]);
+      line += report::exportText(rt::CLIP(r[i]));  // a name with a tab or line break stays one cell
     }
-    out.push_back(line.size() > 256 ? line.substr(0, 256) : line);
+    // The file's lines are 256 characters, never cut inside one.
+    out.push_back(line.substr(0, rt::bytesOfChars(line, 256)));
   }
   return out;
 }

@@ -17,10 +17,10 @@
 
 namespace tlyjc::bonding {
 
-std::map<std::string, PriorYearSums> SumPriorYears(std::uint16_t lastPeriod) {
+std::optional<std::map<std::string, PriorYearSums>> SumPriorYears(std::uint16_t lastPeriod) {
   std::map<std::string, PriorYearSums> sums;
   db::OPEN(GLTRANS);
-  db::eachStoredRow(
+  const bool read = db::eachStoredRow(
       GLTRANS_Decl,
       {"JobID", "JournalID", "FiscalPeriod", "SubsidiaryCode", "CreditDebit", "Amount", "JobBilling", "SubsidiaryID",
        "Posted"},
@@ -31,7 +31,8 @@ std::map<std::string, PriorYearSums> SumPriorYears(std::uint16_t lastPeriod) {
         if (!calc::CalcSource::jobLedgerRow(r.text(7), r.integer(8) != 0)) return;
         if (rt::sameTextNoCase(r.text(1), "C/R")) return;
         const std::string_view code = r.text(3);
-        const bool billing = (code.size() >= 20 && code.substr(10, 10) == "0000000000") || r.integer(6) != 0;
+        // The cost code follows the job id's ten characters.
+        const bool billing = (rt::LEN(code) >= 20 && rt::SUB(code, 11, 10) == "0000000000") || r.integer(6) != 0;
         const bool credit = r.text(4) == "C";
         PriorYearSums& s = sums[rt::UPPER(job)];
         if (s.jobId.empty()) s.jobId = std::string(job);
@@ -42,7 +43,12 @@ std::map<std::string, PriorYearSums> SumPriorYears(std::uint16_t lastPeriod) {
           s.cost = credit ? s.cost - amount : s.cost + amount;
       },
       db::StoredRowIds::Skip);
+  const rt::ErrorState e = rt::saveError();
   db::CLOSE(GLTRANS);
+  if (!read) {
+    rt::restoreError(e);
+    return std::nullopt;
+  }
   return sums;
 }
 
@@ -55,11 +61,16 @@ bool WritePriorYears(const std::map<std::string, PriorYearSums>& sums,
   };
   db::OPEN(JCHEADER);
   std::vector<Job> jobs;
-  db::eachKeyRow(JCH_KEYJOBID, {"JobID", "RecordID", "PriorYearsBillings", "PriorYearsCost", "PriorYearsProfit"}, {},
-                 [&](const db::ColumnRow& r) {
-                   jobs.push_back({std::string(r.text(0)), static_cast<std::uint32_t>(r.integer(1)), r.decimal(2),
-                                   r.decimal(3), r.decimal(4)});
-                 });
+  if (!db::eachKeyRow(JCH_KEYJOBID, {"JobID", "RecordID", "PriorYearsBillings", "PriorYearsCost", "PriorYearsProfit"},
+                      {}, [&](const db::ColumnRow& r) {
+                        jobs.push_back({std::string(r.text(0)), static_cast<std::uint32_t>(r.integer(1)),
+                                        r.decimal(2), r.decimal(3), r.decimal(4)});
+                      })) {
+    // A job missing from the list would keep figures of another year.
+    budgets::TellNothingChanged(budgets::ReadingFailure("JCHeader"));
+    db::CLOSE(JCHEADER);
+    return false;
+  }
   const bool ok = budgets::RunAllOrNothing(
       {&JCHEADER},
       [&]() -> std::string {

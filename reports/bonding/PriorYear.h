@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "rt/Decimal.h"
@@ -19,13 +20,15 @@ struct PriorYearSums {
 // jobLedgerRow), receipts ("C/R") aside, in periods up to `lastPeriod`,
 // summed by job id (upper case): a row whose cost code is all zeros, or one
 // marked as a job billing, is billing (credits add), every other row cost
-// (debits add).
-std::map<std::string, PriorYearSums> SumPriorYears(std::uint16_t lastPeriod);
+// (debits add). Nothing (the thread's error set) when the ledger could not
+// be read: sums of the rows read before would be taken for the jobs'.
+[[nodiscard]] std::optional<std::map<std::string, PriorYearSums>> SumPriorYears(std::uint16_t lastPeriod);
 
 // Every job takes its sums (billings, cost, billings less cost); a job
 // without any has its figures set to 0 (written only when they were not).
-// One transaction: false (said, naming the job) when a write failed or the
-// transaction could not start, every job then as it was.
+// One transaction: false (said, naming the job) when a write failed, the
+// jobs could not be read or the transaction could not start, every job
+// then as it was.
 bool WritePriorYears(const std::map<std::string, PriorYearSums>& sums,
                      const std::function<void(std::int64_t done, std::int64_t total)>& progress = {});
 

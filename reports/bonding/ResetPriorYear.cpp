@@ -10,6 +10,7 @@
 #include "reports/bonding/JobParameters.h"
 #include "reports/bonding/PriorYear.h"
 #include "rt/Errors.h"
+#include "tables/budgets/BudgetRun.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
@@ -101,8 +102,14 @@ class ResetWindow : public AuxWindow {
     window->display();
     const auto sums = SumPriorYears(finalFiscal_);
     window->hide(message);
+    if (!sums) {
+      // Sums of part of the ledger are no job's prior years.
+      budgets::TellNothingChanged(budgets::ReadingFailure("GLTrans"));
+      window->hide(bar);
+      return;
+    }
     int shown = -1;
-    const bool ok = WritePriorYears(sums, [&](std::int64_t done, std::int64_t total) {
+    const bool ok = WritePriorYears(*sums, [&](std::int64_t done, std::int64_t total) {
       const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
       if (percent == shown) return;
       shown = percent;

@@ -6,6 +6,7 @@
 #include "data/tables/JCCOH.h"
 #include "db/ColumnReader.h"
 #include "db/StoredOrderRead.h"
+#include "rt/FString.h"
 #include "rt/Strings.h"
 #include "reports/common/ReadFailure.h"
 
@@ -20,6 +21,15 @@ std::vector<ApprovedChangeOrder> ApprovedChangeOrdersOf(std::string_view job) {
                       }))
     ReadFailed("JCCOH");
   return out;
+}
+
+bool BudgetHoldsChangeOrder(std::string_view status) {
+  status = rt::clipView(status);
+  return status == "Approved" || status == "Internal";
+}
+
+bool BudgetAsOfLeavesOut(std::string_view status, rt::Date made, rt::Date windowEnd) {
+  return BudgetHoldsChangeOrder(status) && made > windowEnd;
 }
 
 ChangeOrdersByJob::ChangeOrdersByJob(bool withLines, LineOrder order, std::vector<std::string> statuses) {

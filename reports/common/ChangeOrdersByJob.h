@@ -37,6 +37,16 @@ struct ApprovedChangeOrder {
 };
 std::vector<ApprovedChangeOrder> ApprovedChangeOrdersOf(std::string_view job);
 
+// The budget a report prints as of a date window's end. A budget line's
+// stored current budget holds the lines of its approved and internal change
+// orders (saving one of those statuses applies them; pending and rejected
+// ones never reach it), so the window takes off exactly those made after its
+// end: one made before its start is part of the budget the window starts
+// with. Every family's budget back-out asks this; the caller decides whether
+// its window applies.
+bool BudgetHoldsChangeOrder(std::string_view status);
+bool BudgetAsOfLeavesOut(std::string_view status, rt::Date made, rt::Date windowEnd);
+
 class ChangeOrdersByJob {
  public:
   // Each change order's lines in the order of their change-order key, or in

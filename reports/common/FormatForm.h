@@ -88,6 +88,8 @@ class FormatForm : public classlib::WINDOWMANAGER {
   // format locked by another user then has `editControls` disabled and
   // closes without asking.
   void openFrame(WindowFrameSetup fs, const std::vector<const char*>& editControls);
+  // The help topic of the tab showing (tabHelp_).
+  void followTabHelp();
   // The six cost-type check boxes ("?JCL:TYPEL" …) captioned with the
   // company's cost-type names, where it has them.
   void captionCostTypes();
@@ -122,6 +124,10 @@ class FormatForm : public classlib::WINDOWMANAGER {
   const char* caption_ = "";
   // The family's help topic, remembered, lookup and date entries.
   WindowFrameSetup frameSetup_;
+  // Each tab's own part of the family's help page (its tab and topic):
+  // F1 and Help open the part of the tab showing; a tab not listed, and a
+  // form without the list, open frameSetup_'s topic.
+  std::vector<std::pair<const char*, const char*>> tabHelp_;
   // What another user's lock disables.
   std::vector<const char*> editControls_;
   // The row is shown before the frame is set up, not after.

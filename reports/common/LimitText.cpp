@@ -14,7 +14,7 @@
 
 namespace tlyjc {
 
-std::string LimitCut100(std::string s) { return s.size() > 100 ? s.substr(0, 100) : s; }
+std::string LimitCut100(std::string s) { return s.size() > 100 ? rt::SUB(s, 1, 100) : s; }
 
 std::string LimitDate(std::int32_t d) { return rt::FORMAT(rt::Decimal(d), "@d01"); }
 

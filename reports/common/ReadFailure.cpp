@@ -1,5 +1,7 @@
 #include "reports/common/ReadFailure.h"
 
+#include <utility>
+
 #include "db/ColumnReader.h"
 #include "db/FileManager.h"
 #include "frame/StandardWarnings.h"
@@ -10,10 +12,10 @@ namespace tlyjc {
 namespace {
 
 // A report runs on one thread; each thread keeps its own.
-thread_local std::optional<NotedReadFailure> noted;
+thread_local ReadWatchState tWatch;
 
 bool note(std::string_view table) {
-  if (!noted) noted = NotedReadFailure{ReadFailureMessage(table)};
+  if (!tWatch.noted) tWatch.noted = NotedReadFailure{ReadFailureMessage(table)};
   return true;
 }
 
@@ -45,10 +47,43 @@ bool GetFailed(std::string_view table) {
 
 std::optional<NotedReadFailure> TakeReadFailure() {
   std::optional<NotedReadFailure> out;
-  out.swap(noted);
+  out.swap(tWatch.noted);
+  if (!tWatch.on) return out;
+  if (!out)
+    if (const std::optional<db::ReadFailure> f = db::readFailureSince(tWatch.mark)) {
+      // Told with the error the read met, not the one pending now.
+      const rt::ErrorState pending = rt::saveError();
+      rt::restoreError(f->error);
+      out = NotedReadFailure{ReadFailureMessage(f->table)};
+      rt::restoreError(pending);
+    }
+  tWatch.mark = db::readMark();
   return out;
 }
 
-void ForgetReadFailure() { noted.reset(); }
+ReadWatch::ReadWatch() : saved_(tWatch) {
+  if (tWatch.handedOver) {
+    tWatch.handedOver = false;
+    tookOver_ = true;
+  } else {
+    tWatch = ReadWatchState{true, false, db::readMark(), std::nullopt};
+  }
+}
+
+// What the run's reads met was the run's, told by it: a watch around it
+// goes on from here.
+ReadWatch::~ReadWatch() {
+  tWatch = tookOver_ ? ReadWatchState{} : std::move(saved_);
+  tWatch.mark = db::readMark();
+}
+
+ReadWatchForReport::ReadWatchForReport() : saved_(tWatch) {
+  tWatch = ReadWatchState{true, true, db::readMark(), std::nullopt};
+}
+
+ReadWatchForReport::~ReadWatchForReport() {
+  tWatch = std::move(saved_);
+  tWatch.mark = db::readMark();
+}
 
 }  // namespace tlyjc

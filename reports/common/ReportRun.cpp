@@ -5,6 +5,7 @@
 
 #include "data/Globals.h"
 #include "data/tables/USERFILE.h"
+#include "db/ConnectionLoss.h"
 #include "db/File.h"
 #include "frame/LibraryFrame.h"
 #include "frame/MessageBox.h"
@@ -85,8 +86,8 @@ class SavedFormats : public FormatRows {
   }
   bool next() override {
     NEXT(JCLIMITS);
-    if (const int e = rt::ERRORCODE()) {
-      if (e != 33) ShowStandardWarningText(35, "JCLimits");
+    if (rt::ERRORCODE()) {
+      ReadFailed("JCLimits");
       return false;
     }
     return true;
@@ -205,6 +206,14 @@ void ReportRun::exportLine(std::string_view line) {
 }
 
 void ReportRun::takeReadFailure() {
+  if (db::connectionLosses() != lossesAtStart_) {
+    // The company's server went away during the run: some read was cut,
+    // whether or not its caller noted it: that is the failure told.
+    (void)TakeReadFailure();
+    fail(MessageRequest{db::connectionLostText("the report was reading the company's records", db::LostWork::Read),
+                        db::kConnectionLostTitle, MessageIcon::Exclamation});
+    return;
+  }
   if (auto f = TakeReadFailure()) fail(std::move(f->message));
 }
 
@@ -267,7 +276,11 @@ int ReportRun::execute(ReportBody& body) {
   LastReportPdf = {};
   failing_ = false;
   failure_.reset();
-  ForgetReadFailure();
+  lossesAtStart_ = db::connectionLosses();
+  // Every read of the run is watched, and what a pass before it met (a
+  // sorting pass's) is the run's too: such a run stops before it prints.
+  ReadWatch watch;
+  takeReadFailure();
   previousProcedure_ = LibraryErrors.GetProcedureName();
   LibraryErrors.SetProcedureName(settings_.procedureName);
   LoadReportDisplayStrings("Do you wish to PREVIEW this Report?", "Preview", "", kIni);
@@ -334,7 +347,9 @@ int ReportRun::execute(ReportBody& body) {
   const report::RunOutcome outcome = report::runReport(r, pw, run, [&](ui::ProgressWindow&) {
     if (!started) {
       started = true;
-      if (!rows->open()) ShowStandardWarningNumber(36);
+      if (failing_) return false;
+      // A lost server connection is told once, when the run stops.
+      if (!rows->open() && !db::connectionLost()) ShowStandardWarningNumber(36);
       readRow();
       if (!haveRow) return false;  // no format at all: the report never opens
       openReport();
@@ -370,8 +385,20 @@ int ReportRun::execute(ReportBody& body) {
     return false;
   });
   rows->close();
+  takeReadFailure();  // the format's own rows, or the last slice's reads
   window_ = nullptr;
   escaped_ = run.escaped;
+  // A read no slice took: the saved formats' walk, after the body or before
+  // it found the format. A report printed whole is still shown; a run that
+  // found nothing says why, never that the limits left nothing to print.
+  if (outcome != report::RunOutcome::Failed && !failing_)
+    if (std::optional<NotedReadFailure> f = TakeReadFailure()) {
+      if (result_.completed) {
+        if (f->message) ShowMessage(*f->message);
+      } else {
+        fail(std::move(f->message));
+      }
+    }
   if (outcome == report::RunOutcome::PartialPreview) response_ = RequestCompleted;
   else if (outcome == report::RunOutcome::Cancelled) response_ = RequestCancelled;
   else if (!walkEnded) response_ = RequestCancelled;
@@ -562,8 +589,10 @@ void ReportRun::writePdf(report::Report& r) {
     const bool cancelled = gen.CANCELLED;
     gen.Reset();
     if (!result_.pdfWritten) {
+      if (!cancelled) LastReportPdf = {file, false, why.empty() ? std::string("it could not be written") : why};
       // Said, not hidden: an unattended run answers cancelled so its caller
-      // knows there is no file; a Cancel the user chose needs no message.
+      // knows there is no file and why; a Cancel the user chose needs no
+      // message.
       if (universal_) {
         response_ = RequestCancelled;
       } else if (!cancelled) {

@@ -101,7 +101,9 @@ class FormatRows {
   // Opens the walk; false when it cannot be opened (the run goes on: it
   // then reads nothing).
   virtual bool open() = 0;
-  // Reads the next row; false at the end or on an error it reported.
+  // Reads the next row; false at the end, or when the read failed (noted
+  // with ReadFailed: the run then tells standard warning 35, and a run
+  // that found no format stops there instead of finding nothing to print).
   virtual bool next() = 0;
   // The row read is the format the run prints.
   virtual bool matches() = 0;
@@ -109,8 +111,8 @@ class FormatRows {
 };
 
 // The saved formats (JCLIMITS, in `order`) with the row whose id is the
-// number `id`. A read error other than the end shows warning 35 with
-// "JCLimits" and ends the walk.
+// number `id`. A read error other than the end ends the walk, and the run
+// shows warning 35 with "JCLimits".
 std::unique_ptr<FormatRows> SavedFormatRows(std::uint32_t id, FormatOrder order = FormatOrder::ById);
 
 // The recipient of a report's e-mailed PDF.
@@ -283,6 +285,9 @@ struct ReportRunResult {
 struct LastRunPdf {
   std::string file;
   bool written = false;
+  // Why the PDF the run was to write was not written (the generator's
+  // words, "File too large"); empty when it was, or none was asked for.
+  std::string failure;
 };
 extern thread_local LastRunPdf LastReportPdf;
 
@@ -362,7 +367,8 @@ class ReportRun {
   void showPages(report::Report& r);
   void print(report::Report& r, int copies, const report::PrintOptions* chosen);
   void writePdf(report::Report& r);
-  // A read the body noted as failed (ReadFailure.h) fails the run.
+  // A read the body noted as failed (ReadFailure.h), or a lost connection
+  // to the company's server met by anything the run read, fails the run.
   void takeReadFailure();
   void finish();
 
@@ -382,6 +388,7 @@ class ReportRun {
   bool escaped_ = false;
   bool failing_ = false;
   std::optional<MessageRequest> failure_;
+  std::uint64_t lossesAtStart_ = 0;  // db::connectionLosses() when the run began
   int barCounter_ = 0;
   std::int64_t highestShown_ = 0;
   // Lines for the export, handed to RXQUEUE only when the user exports.

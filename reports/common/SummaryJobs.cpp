@@ -155,12 +155,15 @@ bool SummaryJobs::selectsMostJobs() const {
   if (f_.SelectedJobs != 1 && f_.SelectedJobs != 2) return true;
   std::int64_t jobs = 0;
   if (f_.SelectedJobs == 2) {
-    db::eachKeyRow(LL_KEYSTRING, {"StringValue"}, {rt::Value("JCLimits"), rt::Value(static_cast<std::int64_t>(f_.LimitID)), rt::Value("JobID")},
-                   [&](const db::ColumnRow&) { ++jobs; });
+    if (!db::eachKeyRow(LL_KEYSTRING, {"StringValue"},
+                        {rt::Value("JCLimits"), rt::Value(static_cast<std::int64_t>(f_.LimitID)), rt::Value("JobID")},
+                        [&](const db::ColumnRow&) { ++jobs; }))
+      ReadFailed("LimList");
     return 2 * jobs >= total_;
   }
   db::KeyCursor ids(JCH_KEYJOBID, {"JobID"}, rt::Value(f_.JobFrom.clip()));
   while (2 * jobs < total_ && ids.next() && db::compareKeyText(ids.row().text(0), jobTo_) <= 0) ++jobs;
+  if (ids.failed()) ReadFailed("JCHeader");
   return 2 * jobs >= total_;
 }
 

@@ -8,6 +8,7 @@
 #include "db/File.h"
 #include "db/RelationManager.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/ReadFailure.h"
 #include "frame/PdfReportGenerator.h"
 #include "report/Report.h"
 #include "report/FieldDictionary.h"
@@ -43,6 +44,13 @@ void TemplateReport::OPENVIEW() {
     }
   }
   CRUNTIMEREPORT::OPENVIEW();
+}
+
+void TemplateReport::READFAILED(const db::ReadFailure& f) {
+  const rt::ErrorState pending = rt::saveError();
+  rt::restoreError(f.error);
+  if (const std::optional<MessageRequest> m = ReadFailureMessage(f.table)) ShowMessage(*m);
+  rt::restoreError(pending);
 }
 
 void TemplateReport::NEXTRECORD() {

@@ -44,6 +44,8 @@ class TemplateReport : public kits::CRUNTIMEREPORT {
   void OPENVIEW() override;
   // Rows of jobs the user may not see (forcedManager) are passed over.
   void NEXTRECORD() override;
+  // Standard warning 35 naming the table, as the report frame tells it.
+  void READFAILED(const db::ReadFailure& f) override;
 
   // A print or design run of the template of `reportType`. The print run
   // opens `tables` in order, then the manager restriction and `afterOpen`,

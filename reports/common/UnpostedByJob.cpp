@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calc/CalcTypes.h"
 #include "data/Globals.h"
 #include "data/tables/APBATCH.h"
 #include "data/tables/APDETB.h"
@@ -35,7 +36,7 @@ std::vector<std::uint16_t> batches(File& file, Buffer& buffer, std::uint8_t sw) 
   for (;;) {
     db::NEXT(file);
     if (ReadFailed(db::NAME(file)) || rt::ERRORCODE()) break;
-    if (sw == 2 && buffer.Repeating) continue;
+    if (!calc::unpostedBatchCounts(sw, buffer.Repeating != 0)) continue;
     out.push_back(buffer.BatchID);
   }
   db::CLOSE(file);
@@ -250,6 +251,15 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
                               {static_cast<rt::Date>(r.integer(1)), r.decimal(2)});
                         }))
       ReadFailed("ARRcptB");
+}
+
+PayablesBatches::PayablesBatches(std::uint8_t sw) : sw_(sw) {
+  if (sw != 2) return;
+  for (const std::uint16_t batch : batches(APBATCH, APB, sw)) counted_.insert(std::to_string(batch));
+}
+
+bool PayablesBatches::counts(std::string_view batchNo) const {
+  return calc::unpostedBatchCounts(sw_, [&] { return counted_.count(std::string(rt::clipView(batchNo))) == 0; });
 }
 
 const std::vector<UnpostedTime>& UnpostedByJob::timesheets(const std::string& job) const { return of(time_, job); }

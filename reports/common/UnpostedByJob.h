@@ -3,11 +3,13 @@
 // once per run and kept by job: timesheet lines, payables invoices (a
 // subcontract invoice whole, any other by its job lines), receivables
 // invoices and receipts. A kind's switch reads 0 none, 1 every batch, 2 only
-// batches whose repeating flag is clear. Each entry keeps its own date so a
-// report applies its date window.
+// batches whose repeating flag is clear (calc::unpostedBatchCounts). Each
+// entry keeps its own date so a report applies its date window.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "rt/DateTime.h"
@@ -46,6 +48,20 @@ struct UnpostedPayable {
 struct UnpostedAmount {
   rt::Date date = 0;
   rt::Decimal amount;
+};
+
+// The payables batches a switch lets through, for a report that reads the
+// unposted invoices itself: under 2 the batches not marked repeating, read
+// once (an invoice naming a batch that is not there counts as repeating).
+class PayablesBatches {
+ public:
+  explicit PayablesBatches(std::uint8_t sw);
+  // An invoice of batch `batchNo` (the number as the invoice names it) counts.
+  bool counts(std::string_view batchNo) const;
+
+ private:
+  std::uint8_t sw_;
+  std::unordered_set<std::string> counted_;
 };
 
 class UnpostedByJob {

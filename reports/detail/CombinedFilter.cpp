@@ -86,7 +86,7 @@ bool named(std::string_view s) {
 // One group pattern: the include term (" ... or" without its " or") or the
 // exclude clause.
 void groupPattern(Writer& w, const std::string& entry, bool include) {
-  std::string p = entry.substr(0, 3);
+  std::string p = rt::SUB(entry, 1, 3);
   const std::string c = clip(p);
   p.resize(3, ' ');
   const std::size_t n = c.size();
@@ -103,7 +103,7 @@ void groupPattern(Writer& w, const std::string& entry, bool include) {
     w.lit(lead).lit("(LEFT(GLT:GroupCode,1)").lit(eq).text(at(0));
     w.lit(" and RIGHT(GLT:GroupCode,1)").lit(eq).text(std::string(1, c.back())).lit(")");
   } else if (p[2] == '*') {
-    w.lit(lead).lit("LEFT(GLT:GroupCode,2)").lit(eq).text(p.substr(0, 2));
+    w.lit(lead).lit("LEFT(GLT:GroupCode,2)").lit(eq).text(rt::SUB(p, 1, 2));
   } else if (p[0] == '?' && p[1] == '?') {
     w.lit(lead).lit("SUB(GLT:GroupCode,3,1)").lit(eq).text(at(2));
   } else if (p[1] == '?' && p[2] == '?') {
@@ -116,7 +116,7 @@ void groupPattern(Writer& w, const std::string& entry, bool include) {
     w.lit(lead).lit("(LEFT(GLT:GroupCode,1)").lit(eq).text(at(0));
     w.lit(" and SUB(GLT:GroupCode,3,1)").lit(eq).text(at(2)).lit(")");
   } else {
-    w.lit(lead).lit("LEFT(GLT:GroupCode,2)").lit(eq).text(p.substr(0, 2));
+    w.lit(lead).lit("LEFT(GLT:GroupCode,2)").lit(eq).text(rt::SUB(p, 1, 2));
   }
 }
 

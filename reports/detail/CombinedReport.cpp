@@ -33,6 +33,7 @@
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/ReadFailure.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/WholeText.h"
 #include "reports/detail/CombinedFilter.h"
@@ -420,7 +421,7 @@ class CombinedBody : public ReportBody {
   void headingLine(std::string text) {
     heading_ = std::move(text);
     band("?HEADING");
-    out(clip(heading_));
+    out(OneCell(clip(heading_)));
   }
 
   void totalsLine(const TotalsLine& t) {
@@ -433,8 +434,8 @@ class CombinedBody : public ReportBody {
     // a long total's caption ("Totals for all Change Orders:") prints whole, smaller
     if (totalLabel_ >= 0) FitWhole(r, totalLabel_, totalLabelSize_, clip(t.label));
     band("?TOTALS");
-    std::string line = clip(t.label) + T + T + (t.hours.isZero() ? "" : "Labor Hours:") + T +
-                       fig(t.hours, "@n-15.2b") + T + clip(t.label) + T + fig(t.total, "@n-15.2");
+    std::string line = OneCell(clip(t.label)) + T + T + (t.hours.isZero() ? "" : "Labor Hours:") + T +
+                       fig(t.hours, "@n-15.2b") + T + OneCell(clip(t.label)) + T + fig(t.total, "@n-15.2");
     for (const rt::Decimal& v : t.type) line += T + fig(v, "@n-15.2b");
     out(line + T + fig(t.billings, "@n-15.2b"));
   }
@@ -473,12 +474,17 @@ class CombinedBody : public ReportBody {
     for (std::size_t i = 0; i < 6; ++i) to.budget[i] += from.budget[i];
   }
 
+  // `inBudget` false: a change order the job's budget does not hold (pending
+  // or rejected): its code prints what it would revise, the totals above it
+  // leave it out.
   void codeBlock(const CombinedCode& c, const CombinedJob& j, CombinedSums* changeOrder, CombinedSums& kind,
-                 CombinedSums& job) {
+                 CombinedSums& job, bool inBudget = true) {
     if (f_.SelectedEquipment != 0) {
       if (changeOrder) addBudgets(*changeOrder, c.sums);
-      addBudgets(kind, c.sums);
-      addBudgets(job, c.sums);
+      if (inBudget) {
+        addBudgets(kind, c.sums);
+        addBudgets(job, c.sums);
+      }
     }
     headingLine(c.heading);
     // Lines and codes are in one order (job, change order, code, group):
@@ -491,8 +497,8 @@ class CombinedBody : public ReportBody {
       const CombinedLine* it = &(*lines_)[nextLine_];
       line_ = it;
       band("?DETAILBAND");
-      std::string e = clip(it->journal) + T + clip(rt::FORMAT(static_cast<long long>(it->date), "@d01b")) + T +
-                      clip(it->document) + T + T + clip(it->description) + T;
+      std::string e = JoinColumns({clip(it->journal), clip(rt::FORMAT(static_cast<long long>(it->date), "@d01b")),
+                                   clip(it->document), "", clip(it->description), ""});
       for (const rt::Decimal& v : it->type) e += T + fig(v, "@n-15.2b");
       out(e + T + fig(it->billings, "@n-15.2b"));
     }
@@ -529,12 +535,17 @@ class CombinedBody : public ReportBody {
         co.sums.budget = {};
         const ChangeOrderHeader* h = header(j.job, co.changeOrder);
         headingLine("Change Order " + co.changeOrder + " " + (h ? h->description : std::string()));
+        // The job's budget is its original budget and the revisions of the
+        // change orders its lines hold, approved and internal ones alone.
+        const bool inBudget = h && BudgetHoldsChangeOrder(h->status);
         for (const CombinedCode& c : e.codes)
-          if (rt::compareTextNoCase(c.changeOrder, co.changeOrder) == 0) codeBlock(c, j, &co.sums, kind.sums, job.sums);
+          if (rt::compareTextNoCase(c.changeOrder, co.changeOrder) == 0)
+            codeBlock(c, j, &co.sums, kind.sums, job.sums, inBudget);
         // A change order's budget is what its lines revised; its contract
-        // what was approved for it.
+        // what was approved for it. The change orders' contract is what the
+        // job's contract holds: the approved orders' amounts.
         const rt::Decimal approved = h ? h->approved : rt::Decimal();
-        approvedAll += approved;
+        if (h && rt::clipView(h->status) == "Approved") approvedAll += approved;
         block("C/O " + co.changeOrder + " Totals:", co.sums, false, approved);
         blank();
       }

@@ -116,7 +116,7 @@ void DailyEntries::posted(const DailyBudgetLine& b, const std::vector<LedgerLine
     }
     // Overtime and premium time apart: one entry per part with hours or an
     // amount, each with its own hours.
-    const std::string base = clip(description.substr(0, 60));
+    const std::string base = clip(rt::SUB(description, 1, 60));
     const auto part = [&](const rt::Decimal& hours, const rt::Decimal& amount, bool regular, const char* suffix) {
       if (hours.isZero() && amount.isZero()) return;
       SortLine p = s;
@@ -164,7 +164,7 @@ void DailyEntries::timesheets(const DailyBudgetLine& b, const std::vector<Unpost
     const std::string id = std::to_string(t.employee);
     s.description = f_.PrintOrder == "1"
                         ? "(" + id + ") " + p.last + ", " + p.first + " - Unposted Timesheet"
-                        : "(" + id + ") " + p.last + ", " + p.first.substr(0, 1) + ". - Unposted Timesheet";
+                        : "(" + id + ") " + p.last + ", " + rt::SUB(p.first, 1, 1) + ". - Unposted Timesheet";
     if (f_.CRJournal == 0) {
       out.push_back(std::move(s));
       continue;

@@ -23,6 +23,7 @@
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/ReadFailure.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/UnpostedByJob.h"
 #include "reports/detail/DailyEntries.h"
@@ -49,12 +50,14 @@ std::string upper(std::string_view s) { return rt::UPPER(clip(s)); }
 std::string fig(const rt::Decimal& v) { return LeftFigure(v, "@n-15.2"); }
 std::string longDate(rt::Date d) { return Left(rt::FORMAT(static_cast<long long>(d), "@d02")); }
 
-// Overtime, quantity, the six cost types and the total.
+// Overtime, regular hours, the six cost types and the total. Hours are
+// labour's: a line of another type shows its units under "Reg Hrs", which no
+// total adds.
 struct DayFigures {
   std::array<rt::Decimal, 9> v{};
-  void add(const SortLine& e) {
+  void add(const SortLine& e, bool labor) {
     v[0] += e.overtimeHours.value();
-    v[1] += e.quantity.value();
+    if (labor) v[1] += e.quantity.value();
     v[2] += e.labor.value();
     v[3] += e.material.value();
     v[4] += e.subcontract.value();
@@ -85,7 +88,7 @@ class DailyBody : public ReportBody {
                                            "EquipmentCaption", "GeneralCaption", "BurdenCaption"};
     for (std::size_t i = 0; i < 6; ++i) r.bindField(captions[i], captions_[i]);
     r.bind("GLQ:CodeTypeGroup", [this] { return rt::Value(clip(e_->codeTypeGroup.view())); });
-    r.bind("GLQ:Description", [this] { return rt::Value(clip(e_->description.view()).substr(0, 50)); });
+    r.bind("GLQ:Description", [this] { return rt::Value(rt::SUB(clip(e_->description.view()), 1, 50)); });
     r.bind("GLQ:SubQtyOvtHours", [this] { return rt::Value(e_->overtimeHours.value()); });
     r.bind("GLQ:SubsidiaryQuantity", [this] { return rt::Value(e_->quantity.value()); });
     r.bind("GLQ:Labor", [this] { return rt::Value(e_->labor.value()); });
@@ -200,7 +203,7 @@ class DailyBody : public ReportBody {
     const bool range = f_.SelectedJobs == 1;
     std::unordered_set<std::string> listed;
     if (f_.SelectedJobs == 2)
-      for (const ListEntry& e : FormatList(f_.LimitID, "JobID")) listed.insert(upper(e.text.substr(0, 10)));
+      for (const ListEntry& e : FormatList(f_.LimitID, "JobID")) listed.insert(upper(rt::SUB(e.text, 1, 10)));
     const bool userDefined = !FormatList(f_.LimitID, "JCHeaderUD").empty();
     const std::string category = clip(f_.CompleteInProcess.view());
     const std::string department = clip(f_.Department.view());
@@ -306,14 +309,14 @@ class DailyBody : public ReportBody {
 
   void dayTotals() {
     band("?DAILYTOTALS");
-    out(std::string() + T + clip(totalDescription_) + T + day_.exported());
+    out(std::string() + T + OneCell(clip(totalDescription_)) + T + day_.exported());
     space();
     day_ = {};
   }
   void jobTotals() {
     jobTotalDescription_ = "Job " + prevJob_ + " Totals:";
     band("?JOBTOTALS");
-    out(std::string() + T + clip(jobTotalDescription_) + T + job_.exported());
+    out(std::string() + T + OneCell(clip(jobTotalDescription_)) + T + job_.exported());
     space();
   }
 
@@ -328,7 +331,7 @@ class DailyBody : public ReportBody {
       headerDescription_ = e.transDate ? "Cost Detail for " + longDate(e.transDate) : "Cost Detail for Undated Timesheets";
       if (!jobChange) {
         band("?DAILYHEADER");
-        out(clip(headerDescription_));
+        out(OneCell(clip(headerDescription_)));
       }
     }
     if (jobChange) {
@@ -341,20 +344,21 @@ class DailyBody : public ReportBody {
       prevJob_ = e.jobId.clip();
       const auto name = names_.find(upper(prevJob_));
       jobNameNumber_ = "Job " + prevJob_ + ": " + (name == names_.end() ? std::string() : name->second);
-      out(clip(jobNameNumber_));
+      out(OneCell(clip(jobNameNumber_)));
       band("?DAILYHEADER");
-      out(clip(headerDescription_));
+      out(OneCell(clip(headerDescription_)));
     }
     first_ = false;
     const std::string ctg(e.codeTypeGroup.view());
     const std::size_t at = static_cast<std::size_t>(COSTCODELEN);
-    if (ctg.size() > at && ctg[at] == 'L') e.quantity = e.regularHours.value();
-    day_.add(e);
-    job_.add(e);
-    grand_.add(e);
+    const bool labor = ctg.size() > at && ctg[at] == 'L';
+    if (labor) e.quantity = e.regularHours.value();
+    day_.add(e, labor);
+    job_.add(e, labor);
+    grand_.add(e, labor);
     e_ = &e;
     band("?DAILYDETAIL");
-    out(clip(e.codeTypeGroup.view()) + T + clip(e.description.view()) + T + fig(e.overtimeHours.value()) + T +
+    out(JoinColumns({clip(e.codeTypeGroup.view()), clip(e.description.view())}) + T + fig(e.overtimeHours.value()) + T +
         fig(e.quantity.value()) + T + fig(e.labor.value()) + T + fig(e.material.value()) + T +
         fig(e.subcontract.value()) + T + fig(e.equipment.value()) + T + fig(e.general.value()) + T +
         fig(e.other.value()) + T + fig(e.amount.value()));

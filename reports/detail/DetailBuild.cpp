@@ -6,6 +6,7 @@
 #include "data/Globals.h"
 #include "frame/CallByName.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailPass.h"
@@ -120,6 +121,8 @@ extern "C" void PRINTJCDETAILBUILD() {
   using namespace tlyjc::detail;
   // Held from the start: a run on another thread sets the same values.
   DetailRunHold hold;
+  // What the pass's reads meet is the listing's: it stops with it.
+  tlyjc::ReadWatchForReport reads;
   PDFFILENAME = PDFPATH.clip() + kDetailPdfName;
   EMAILME = 0;
   tlyjc::PdfRequested = 0;

@@ -42,7 +42,8 @@ struct RangeGroup {
 };
 
 constexpr const char* kFirstTabHelp = "html/JC_Detail_Listing.htm#jc_insert_or_change_transaction_detail_listing_";
-constexpr const char* kSecondTabHelp = "html/JC_Detail_Listing.htm#jc_tdl_general_ledger__tab_";
+// The general ledger accounts and the other limits of the third tab.
+constexpr const char* kLedgerTabHelp = "html/JC_Detail_Listing.htm#jc_tdl_general_ledger__tab_";
 
 class DetailForm : public FormatForm {
  public:
@@ -55,6 +56,9 @@ class DetailForm : public FormatForm {
     // are disabled).
     refuseLockedCompletion_ = false;
     frameSetup_.helpTopic = kFirstTabHelp;
+    tabHelp_ = {{"?TAB:1", kFirstTabHelp},
+                {"?TAB:2", "html/JC_Detail_Listing.htm#formatting_tab"},
+                {"?TAB:3", kLedgerTabHelp}};
     frameSetup_.autoEntryControls = {"?JCL:ReportTitle",    "?JCL:CostCodeFrom",   "?JCL:CostCodeTo", "?JCL:Groups",
                                      "?JCL:JobFrom",        "?JCL:JobTo",          "?JCL:AccountFrom", "?JCL:AccountTo",
                                      "?JCL:UDJournal1Text", "?JCL:UDJournal2Text"};
@@ -135,17 +139,6 @@ class DetailForm : public FormatForm {
       return -1;
     }
     return classlib::Level::Benign;
-  }
-
-  // Help and F1 follow the tab: the first and second have topics of their
-  // own, the third keeps the one set last.
-  int TakeNewSelection() override {
-    if (const int f = window->field(); f != 0 && f == feq("?CURRENTTAB")) {
-      const ui::Control* sheet = window->control(f);
-      if (sheet && sheet->selected == 1) frame_.Help().SetTopic(kFirstTabHelp);
-      else if (sheet && sheet->selected == 2) frame_.Help().SetTopic(kSecondTabHelp);
-    }
-    return FormatForm::TakeNewSelection();
   }
 
   // Lookups 9-10 employees, 11-12 vendors, 13-14 general ledger accounts;

@@ -113,7 +113,7 @@ std::vector<std::string> GroupPieces(const std::string& groups) {
     std::string piece = text.substr(start, comma - start);
     const std::size_t lead = piece.find_first_not_of(' ');
     piece = lead == std::string::npos ? std::string() : piece.substr(lead);
-    if (piece.size() > 3) piece.resize(3);
+    piece = rt::SUB(piece, 1, 3);  // never cut inside a character
     piece = rt::CLIP(piece);
     if (!piece.empty()) out.push_back(piece);
     start = comma + 1;

@@ -1,3 +1,4 @@
+#include "reports/common/ReadFailure.h"
 #include "reports/detail/DetailLimitLines.h"
 
 #include "data/Globals.h"
@@ -26,24 +27,26 @@ struct Person {
 };
 Person person(std::uint32_t id) {
   Person p;
-  db::eachKeyRow(PRE_KEYEMPLOYEEID, {"FirstName", "LastName", "FullName"}, {rt::Value(static_cast<std::int64_t>(id))},
-                 [&](const db::ColumnRow& r) {
-                   p.first = clip(r.text(0));
-                   p.last = clip(r.text(1));
-                   p.full = clip(r.text(2));
-                 });
+  if (!db::eachKeyRow(PRE_KEYEMPLOYEEID, {"FirstName", "LastName", "FullName"}, {rt::Value(static_cast<std::int64_t>(id))},
+                      [&](const db::ColumnRow& r) {
+                        p.first = clip(r.text(0));
+                        p.last = clip(r.text(1));
+                        p.full = clip(r.text(2));
+                      }))
+    ReadFailed("PREmp");
   return p;
 }
-std::string firstChar(const std::string& s) { return s.empty() ? std::string() : s.substr(0, 1); }
+std::string firstChar(const std::string& s) { return s.empty() ? std::string() : rt::SUB(s, 1, 1); }
 
 std::string vendorName(std::uint32_t id) {
   std::string n;
-  db::eachKeyRow(APV_KEYVENDORID, {"VendorName"}, {rt::Value(static_cast<std::int64_t>(id))},
-                 [&](const db::ColumnRow& r) { n = clip(r.text(0)); });
+  if (!db::eachKeyRow(APV_KEYVENDORID, {"VendorName"}, {rt::Value(static_cast<std::int64_t>(id))},
+                      [&](const db::ColumnRow& r) { n = clip(r.text(0)); }))
+    ReadFailed("APVendor");
   return n;
 }
 
-std::string cut32(std::string s) { return clip(s.size() > 32 ? s.substr(0, 32) : s); }
+std::string cut32(std::string s) { return clip(s.size() > 32 ? rt::SUB(s, 1, 32) : s); }
 
 std::string userJournal(std::string_view id) {
   const std::string c = clip(id);

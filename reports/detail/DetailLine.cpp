@@ -78,7 +78,7 @@ bool IsIncomeLine(const LedgerLine& l) {
 
 std::string CodeTypeGroupOf(const LedgerLine& l) {
   std::string s = clip(l.costCode);
-  s += l.costType.empty() ? std::string(" ") : l.costType.substr(0, 1);
+  s += l.costType.empty() ? std::string(" ") : rt::SUB(l.costType, 1, 1);
   s += l.groupCode;
   return clip(s);
 }
@@ -92,7 +92,7 @@ std::uint32_t PayrollMark(const LedgerLine& l) {
   return startsWith(l.description, "Use Log") ? 0 : 99;
 }
 
-std::string CutTo10(std::string_view name) { return clip(clip(name).substr(0, 10)); }
+std::string CutTo10(std::string_view name) { return clip(rt::SUB(clip(name), 1, 10)); }
 
 std::string JournalReference(const LedgerLine& l) {
   return clip(l.journalId) + " " + number(l.journalNo) + "-" + number(l.lineNo);
@@ -558,7 +558,7 @@ std::vector<SortLine> LineBuilder::costEntries(const LedgerLine& l, const std::s
     out.push_back(std::move(s));
     return out;
   }
-  const std::string base = clip(description.substr(0, 50));
+  const std::string base = clip(rt::SUB(description, 1, 50));
   const auto part = [&](const char* unit, const rt::Decimal& amount, const rt::Decimal& hours, const char* suffix) {
     if (amount.isZero() && hours.isZero()) return;
     SortLine p = s;

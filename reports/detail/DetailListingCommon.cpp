@@ -8,6 +8,7 @@
 #include "data/tables/NOTES.h"
 #include "data/tables/SYSTEMS.h"
 #include "db/ColumnReader.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ReadFailure.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
@@ -141,29 +142,32 @@ std::array<std::string, 6> CostTypeCaptions() {
 
 LedgerNote NoteOfLedgerLine(std::uint32_t recordId) {
   LedgerNote n;
-  db::eachKeyRow(NOTE_KEYENTITYID, {"Date", "UserID", "Heading", "Note"},
-                 {rt::Value(std::string("GLTrans")), rt::Value(std::to_string(recordId))}, [&](const db::ColumnRow& r) {
-                   if (n.found) return;
-                   n.found = true;
-                   n.date = static_cast<rt::Date>(r.integer(0));
-                   n.user = rt::CLIP(std::string(r.text(1)));
-                   n.heading = rt::CLIP(std::string(r.text(2)));
-                   n.text = rt::CLIP(std::string(r.text(3)));
-                 });
+  if (!db::eachKeyRow(NOTE_KEYENTITYID, {"Date", "UserID", "Heading", "Note"},
+                      {rt::Value(std::string("GLTrans")), rt::Value(std::to_string(recordId))},
+                      [&](const db::ColumnRow& r) {
+                        if (n.found) return;
+                        n.found = true;
+                        n.date = static_cast<rt::Date>(r.integer(0));
+                        n.user = rt::CLIP(std::string(r.text(1)));
+                        n.heading = rt::CLIP(std::string(r.text(2)));
+                        n.text = rt::CLIP(std::string(r.text(3)));
+                      }))
+    ReadFailed("Notes");
   return n;
 }
 
 std::string NoteExportLine(const LedgerNote& n) {
-  return "\tNote:\t" + Left(rt::FORMAT(static_cast<long long>(n.date), "@d1b")) + "\t" + n.user + "\t\t" + n.heading +
-         "\t" + n.text;
+  // The note's line breaks are blanks: the note stays one cell of one line.
+  return JoinColumns({"", "Note:", Left(rt::FORMAT(static_cast<long long>(n.date), "@d1b")), n.user, "", n.heading, n.text});
 }
 
 std::int32_t JobStatusColourOf(const std::string& job) {
   bool closed = false, active = true;
-  db::eachKeyRow(JCH_KEYJOBID, {"Closed", "Active"}, {rt::Value(job)}, [&](const db::ColumnRow& row) {
-    closed = row.integer(0) == 1;
-    active = row.integer(1) != 0;
-  });
+  if (!db::eachKeyRow(JCH_KEYJOBID, {"Closed", "Active"}, {rt::Value(job)}, [&](const db::ColumnRow& row) {
+        closed = row.integer(0) == 1;
+        active = row.integer(1) != 0;
+      }))
+    ReadFailed("JCHeader");
   return JobStatusColour(closed, active);
 }
 

@@ -29,6 +29,7 @@
 #include "db/File.h"
 #include "db/KeyCursor.h"
 #include "reports/common/JobTests.h"
+#include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/ReadFailure.h"
 #include "reports/common/UnpostedByJob.h"
 #include "reports/detail/DetailFormat.h"
@@ -545,9 +546,9 @@ bool DetailPass::start(std::uint32_t formatId, rt::Date today) {
     auto jl = JOBLISTQ.lock();
     JOBLISTQ.free();
     for (const ListEntry& e : FormatList(f.LimitID, "JobID")) {
-      JOBLISTQ.JobID = e.text.substr(0, 10);
+      JOBLISTQ.JobID = rt::SUB(e.text, 1, 10);
       JOBLISTQ.add();
-      m.jobList_.push_back(upper(e.text.substr(0, 10)));
+      m.jobList_.push_back(upper(rt::SUB(e.text, 1, 10)));
     }
   }
   m.codeList_.clear();
@@ -693,21 +694,23 @@ void DetailPass::finish() {
       db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
       struct Order {
         std::int32_t coid;
-        bool approved, internal, late;
+        bool approved, late, outOfBudget;
         rt::Decimal approvedAmount;
       };
       std::vector<Order> orders;
       for (;;) {
         db::NEXT(JCCOH);
         if (ReadFailed("JCCOH") || rt::ERRORCODE() || upper(JCCOH.JobID.view()) != upper(j.jobId.view())) break;
-        const std::string status = upper(JCCOH.Status.view());
-        orders.push_back({JCCOH.COID, status == "APPROVED", status == "INTERNAL",
-                          JCCOH.OriginationDate > cutOff, JCCOH.ApprovedAmt.value()});
+        orders.push_back({JCCOH.COID, upper(JCCOH.Status.view()) == "APPROVED", JCCOH.OriginationDate > cutOff,
+                          BudgetAsOfLeavesOut(JCCOH.Status.view(), JCCOH.OriginationDate, cutOff),
+                          JCCOH.ApprovedAmt.value()});
       }
       db::CLOSE(JCCOH);
+      // The budget as of the cutoff: what the stored budget holds of the
+      // change orders made after it comes off, as in every family.
       for (const Order& o : orders) {
         if (o.approved && o.late) j.contract -= o.approvedAmount;
-        if (!o.approved && !o.internal) continue;
+        if (!o.outOfBudget) continue;
         if (!db::eachKeyRow(JCCOD_KEYCOID, {"BudgetRevisionAmt"}, {rt::Value(static_cast<std::int64_t>(o.coid))},
                             [&](const db::ColumnRow& r) { j.budget -= r.decimal(0); }))
           ReadFailed("JCCOD");

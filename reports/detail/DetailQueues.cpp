@@ -189,22 +189,25 @@ bool asideRead(std::string_view& in, T& e) {
 static_assert(std::is_trivially_copyable_v<SortLine> && std::is_standard_layout_v<SortLine>);
 constexpr std::size_t kDescriptionAt = offsetof(SortLine, description);
 constexpr std::size_t kAfterDescription = kDescriptionAt + sizeof(SortLine::description);
-static_assert(sizeof(SortLine::description) < 256);
+static_assert(sizeof(SortLine::description) < 65536);
 
 void asideWrite(std::string& out, const SortLine& l) {
   const char* p = reinterpret_cast<const char*>(&l);
   const std::string_view d = l.description.clipped();
   out.append(p, kDescriptionAt);
-  out.push_back(static_cast<char>(d.size()));
+  const auto n = static_cast<std::uint16_t>(d.size());  // up to four bytes a character
+  out.append(reinterpret_cast<const char*>(&n), sizeof n);
   out.append(d);
   out.append(p + kAfterDescription, sizeof l - kAfterDescription);
 }
 bool asideRead(std::string_view& in, SortLine& l) {
   char* p = reinterpret_cast<char*>(&l);
-  if (in.size() <= kDescriptionAt) return false;
+  std::uint16_t n16;
+  if (in.size() < kDescriptionAt + sizeof n16) return false;
   std::memcpy(p, in.data(), kDescriptionAt);
-  const std::size_t n = static_cast<unsigned char>(in[kDescriptionAt]);
-  in.remove_prefix(kDescriptionAt + 1);
+  std::memcpy(&n16, in.data() + kDescriptionAt, sizeof n16);
+  const std::size_t n = n16;
+  in.remove_prefix(kDescriptionAt + sizeof n16);
   if (in.size() < n + sizeof l - kAfterDescription) return false;
   l.description = in.substr(0, n);
   in.remove_prefix(n);

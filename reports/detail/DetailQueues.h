@@ -29,8 +29,10 @@ struct SortLine {
   std::uint32_t recordId = 0;          // the ledger line; 0 for unposted sources
   rt::FString<15> journalString;       // "A/P 1204-3"
   rt::FString<200> description;
-  rt::Dec<9, 2> regularHours, overtimeHours;
-  rt::Dec<9, 2> quantity;
+  // Hours and quantities as the ledger stores them (four decimals): a total
+  // adds them as they are and rounds once, where it prints.
+  rt::Dec<13, 4> regularHours, overtimeHours;
+  rt::Dec<13, 4> quantity;
   rt::FString<10> unit;
   rt::Dec<11, 2> amount;
   rt::FString<5> periodLabel;
@@ -46,7 +48,7 @@ struct SortLine {
   // Filled by the daily listing only.
   rt::Dec<15, 2> labor, material, subcontract, equipment, general, other;
   std::uint32_t prTransId = 0;
-  rt::Dec<15, 2> regHours, ovtHours, premHours;
+  rt::Dec<15, 4> regHours, ovtHours, premHours;
 };
 
 // The totals of one job and budget line (code, type and group).
@@ -54,7 +56,7 @@ struct CodeTotal {
   rt::FString<10> jobId;
   rt::FString<14> codeTypeGroup;
   rt::FString<60> description;
-  rt::Dec<11, 2> quantity;
+  rt::Dec<15, 4> quantity;
   rt::Dec<11, 2> amount;
   std::uint32_t eqTotal = 0;
   std::uint8_t noDetail = 1;
@@ -67,7 +69,7 @@ struct CodeTotal {
 struct JobTotal {
   rt::FString<10> jobId;
   rt::FString<50> jobName;
-  rt::Dec<11, 2> quantity;
+  rt::Dec<15, 4> quantity;
   rt::Dec<11, 2> amount;
   rt::Dec<11, 2> billed;
   rt::Dec<15, 2> budget;
@@ -76,7 +78,7 @@ struct JobTotal {
   double grossProfitPercent = 0;
   std::uint32_t eqTotal = 0;
   rt::Dec<11, 2> laborAmount;
-  rt::Dec<11, 2> laborQuantity;
+  rt::Dec<15, 4> laborQuantity;
   rt::Dec<11, 2> contract;
   rt::Dec<15, 2> currentContract;
   rt::Dec<15, 2> currentBilled;

@@ -11,6 +11,7 @@
 #include "data/tables/NOTES.h"
 #include "db/ColumnReader.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
 #include "reports/detail/DetailFormat.h"
@@ -262,7 +263,7 @@ class DetailBody : public ReportBody {
     const std::string jobTitle = "Job: " + clip(j.jobId.view()) + " - " + clip(j.jobName.view());
     jobHeader_ = jobTitle;
     jobFooter_ = "Job: " + clip(j.jobId.view());
-    out(jobHeader_);
+    out(OneCell(jobHeader_));
 
     // What the user may not see is left out of every total: code, set, job
     // and the billing block's figures of the report's data.
@@ -325,18 +326,18 @@ class DetailBody : public ReportBody {
       if (c.noDetail == 1) {
         if (f_.UsePriorMonthBudgets == 1) {
           band("?NOTRANSACTIONS");
-          out(ctg + T + clip(c.description.view()) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
+          out(OneCell(ctg) + T + OneCell(clip(c.description.view())) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
               "   Current Quantity Budget: " + Left(fmt(unitBudget_, "@n14.2")) + tabs(5) + "*** No Transactions ***");
         }
         continue;
       }
       if (f_.SelectedEquipment == 1 && IncomeOrCode(ctg) != kIncomeCode) {
         band("?CODEHEADBUDGET");
-        out(ctg + T + clip(c.description.view()) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
+        out(OneCell(ctg) + T + OneCell(clip(c.description.view())) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
             "   Current Quantity Budget: " + Left(fmt(unitBudget_, "@n14.2")) + tabs(5));
       } else {
         band("?CODEHEAD");
-        out(ctg + T + clip(c.description.view()) + T);
+        out(JoinColumns({ctg, clip(c.description.view()), ""}));
       }
       if (f_.CTDException == rt::Decimal(1)) ++setCount;
       bool payrollSeen = false, nonExec = false;
@@ -352,12 +353,12 @@ class DetailBody : public ReportBody {
       codeFooterValues(c, jobCost);
       if (rule_.footerShows(payrollSeen, nonExec)) {
         band("?CODEFOOTER");
-        const std::string head = equipmentText_ + T + fmt(rt::Decimal(c.eqTotal), "@n_10b") + tabs(2) + ctg +
+        const std::string head = equipmentText_ + T + fmt(rt::Decimal(c.eqTotal), "@n_10b") + tabs(2) + OneCell(ctg) +
                                  " Total: " + Left(fmt(percent_, "@n-7.2")) + "% of Total Cost";
         if (f_.CommittedCostSummary == 1)
           out(head + tabs(7) + fmt(codeAmount_, "@n-15.2"));
         else
-          out(head + tabs(3) + perUnitText_ + tabs(2) + fmt(codeQuantity_, "@n-15.2") + T + summaryUnit_ + T +
+          out(head + tabs(3) + OneCell(perUnitText_) + tabs(2) + fmt(codeQuantity_, "@n-15.2") + T + OneCell(summaryUnit_) + T +
               fmt(codeAmount_, "@n-15.2"));
       } else {
         run_->bar("?CODEFOOTER");
@@ -389,7 +390,7 @@ class DetailBody : public ReportBody {
       out(eq + "Job Cost Total:" + " " + Left(fmt(jobAmount_, "@n-15.2")));
     else
       out(eq + "$/UNIT: " + Left(fmt(jobPerUnit_, "@n-10.2")) + "    Quantity Total: " +
-          Left(fmt(jobQuantity_, "@n-15.2")) + " " + summaryUnit_ + "    " + "Job Cost Total:" + " " +
+          Left(fmt(jobQuantity_, "@n-15.2")) + " " + OneCell(summaryUnit_) + "    " + "Job Cost Total:" + " " +
           Left(fmt(jobAmount_, "@n-15.2")));
     band("?DOUBLELINE");
     out(std::string(110, '='));
@@ -418,10 +419,11 @@ class DetailBody : public ReportBody {
         r.setControlAt(c, at);
       }
     band(f_.FieldReportsCurrent == 1 ? "?DETAILWRAP" : "?DETAIL");
-    out(clip(l.account.view()) + T + std::to_string(l.recordId) + T + Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1")) + T +
-        clip(l.periodLabel.view()) + "." + T + clip(l.journalString.view()) + T + clip(l.description.view()) + T +
-        clip(l.checkNo.view()) + T + clip(l.billed.view()) + T + fmt(l.quantity.value(), "@n-10.2") + T +
-        clip(l.unit.view()) + T + fmt(l.amount.value(), "@n-15.2"));
+    out(JoinColumns({clip(l.account.view()), std::to_string(l.recordId),
+                     Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1")), clip(l.periodLabel.view()),
+                     clip(l.journalString.view()), clip(l.description.view()), clip(l.checkNo.view()),
+                     clip(l.billed.view()), fmt(l.quantity.value(), "@n-10.2"), clip(l.unit.view()),
+                     fmt(l.amount.value(), "@n-15.2")}));
     if (f_.PrintTransactionNotes) printNote(l.recordId);
   }
 
@@ -441,8 +443,9 @@ class DetailBody : public ReportBody {
       for (std::size_t li = lo; li < hi; ++li) hiddenLine(e_->lines[li], payrollSeen, nonExec);
     if (rule_.footerShows(payrollSeen, nonExec)) {
       band("?SUMMARYLINE");
-      out(clip(c.codeTypeGroup.view()) + T + clip(c.description.view()) + tabs(4) + "*** Transaction Summary ***" +
-          tabs(3) + fmt(codeQuantity_, "@n-15.2") + T + summaryUnit_ + T + fmt(codeAmount_, "@n-15.2"));
+      out(JoinColumns({clip(c.codeTypeGroup.view()), clip(c.description.view()), "", "", "",
+                       "*** Transaction Summary ***", "", "", fmt(codeQuantity_, "@n-15.2"), summaryUnit_,
+                       fmt(codeAmount_, "@n-15.2")}));
     } else {
       run_->bar("?SUMMARYLINE");
     }
@@ -460,7 +463,7 @@ class DetailBody : public ReportBody {
         band("?CRHEAD");
         out(tabs(5) + "Cash Receipts");
       }
-      const std::string head = clip(c.codeTypeGroup.view()) + "   " + clip(c.description.view());
+      const std::string head = OneCell(clip(c.codeTypeGroup.view()) + "   " + clip(c.description.view()));
       if (letter_ == 'S') {
         ++done_;
         band("?CRSUMMARY");
@@ -479,9 +482,10 @@ class DetailBody : public ReportBody {
         rline_ = &l;
         ++done_;
         band("?CRLINE");
-        out(clip(l.account.view()) + T + std::to_string(l.recordId) + T +
-            Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1b")) + T + clip(l.periodLabel.view()) + "." + T +
-            clip(l.journalString.view()) + T + clip(l.description.view()) + tabs(5) + Left(fmt(l.amount.value(), "@n15.2")));
+        out(JoinColumns({clip(l.account.view()), std::to_string(l.recordId),
+                         Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1b")), clip(l.periodLabel.view()),
+                         clip(l.journalString.view()), clip(l.description.view())}) +
+            tabs(5) + Left(fmt(l.amount.value(), "@n15.2")));
         if (f_.PrintTransactionNotes) printNote(l.recordId);
         progress();
       }

@@ -163,7 +163,7 @@ CustomFilter BuildDetailViewFilter(const JCLIMITS_Record& f, bool incomePass, co
 ViewFilterInputs DetailViewFilterInputs(const JCLIMITS_Record& f) {
   ViewFilterInputs in;
   if (f.SelectedJobs == 2)
-    for (const ListEntry& e : FormatList(f.LimitID, "JobID")) in.jobs.push_back(e.text.substr(0, 10));
+    for (const ListEntry& e : FormatList(f.LimitID, "JobID")) in.jobs.push_back(rt::SUB(e.text, 1, 10));
   if (f.SelectedCostCodes == 2)
     for (const ListEntry& e : FormatList(f.LimitID, "CostCode")) in.costCodes.push_back(e.text);
   if (f.SelectedCustomers == 2)

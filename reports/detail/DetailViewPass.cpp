@@ -87,7 +87,7 @@ bool DetailViewPass::start(std::uint32_t formatId, rt::Date today) {
                             : t == 'G' ? f_.TypeG : t == 'B' ? f_.TypeB : 1;
     if (!on) continue;
     CodeTotal& c = q_.code(job, r.text(1));
-    c.description = std::string(r.text(4)).substr(0, 60);
+    c.description = rt::SUB(std::string(r.text(4)), 1, 60);
     c.noDetail = 1;
     c.unit = rt::clipView(r.text(5)).empty() ? std::string("Units") : std::string(r.text(5));
     c.costToDate = r.decimal(6);
@@ -127,6 +127,9 @@ bool DetailViewPass::openView(bool incomePass) {
 bool DetailViewPass::readRows(int rows) {
   if (!view_) return false;
   for (int n = 0; n < rows; ++n) {
+    // A row the view could not read (its own or a joined table's) ends it
+    // too; the table layer noted that read, which the listing's frame takes
+    // over from the pass and tells.
     if (view_->Next() != db::Level::Benign) {
       closeView();
       return false;
@@ -165,7 +168,7 @@ void DetailViewPass::codeEntry(const LedgerLine& l, const std::string& ctg) {
   c.noDetail = 1;
   c.unit = "Units";
   if (ctg == kIncomeCode) c.description = "Income Cost Category";
-  else if (JCC.PrimaryRecordID != 0) c.description = JCC.Description.clip().substr(0, 60);
+  else if (JCC.PrimaryRecordID != 0) c.description = rt::SUB(JCC.Description.clip(), 1, 60);
   else if (const std::string& d = builder_.names.costCodeDescription(l.costCode); !d.empty()) c.description = d;
   else c.description = "Not Found";
 }
@@ -366,6 +369,8 @@ extern "C" void PRINTJCDETAILBUILDVIEWS() {
   using namespace tlyjc::detail;
   // Held from the start: a run on another thread sets the same values.
   DetailRunHold hold;
+  // What the pass's reads meet is the listing's: it stops with it.
+  tlyjc::ReadWatchForReport reads;
   PDFFILENAME = PDFPATH.clip() + kDetailPdfName;
   EMAILME = 0;
   tlyjc::PdfRequested = 0;

@@ -14,6 +14,7 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
@@ -151,13 +152,13 @@ class EmployeeBody : public ReportBody {
     empTotalString_ = p.full + " (" + std::to_string(current_) + ") Totals:";
     if (detail_ && amounts_) {
       band("?EMPTOTAL");
-      out(tabs(6) + empTotalString_ + T + fmt(empHours_, "@n-13.2") + tabs(2) + fmt(empAmount_, "@n-13.2"));
+      out(tabs(6) + OneCell(empTotalString_) + T + fmt(empHours_, "@n-13.2") + tabs(2) + fmt(empAmount_, "@n-13.2"));
     } else if (detail_) {
       band("?EMPTOTALNOAMOUNT");
-      out(tabs(6) + empTotalString_ + T + fmt(empHours_, "@n-13.2"));
+      out(tabs(6) + OneCell(empTotalString_) + T + fmt(empHours_, "@n-13.2"));
     } else {
       band(amounts_ ? "?SUMMARY" : "?SUMMARY:NOAMOUNTS");
-      std::string s = tabs(4) + empTotalString_ + tabs(3) + fmt(empHours_, "@n-15.2") + T + summaryUnit_;
+      std::string s = tabs(4) + OneCell(empTotalString_) + tabs(3) + fmt(empHours_, "@n-15.2") + T + OneCell(summaryUnit_);
       if (amounts_) s += T + fmt(empAmount_, "@n-15.2");
       out(s);
     }
@@ -205,7 +206,7 @@ class EmployeeBody : public ReportBody {
         if (const int c = r.control(n); c >= 0) r.setTextColour(c, colour);
     }
     band("?GLT:JOBID:HDR");
-    out(clip(j.jobId.view()) + "  " + clip(j.jobName.view()) + T);
+    out(OneCell(clip(j.jobId.view()) + "  " + clip(j.jobName.view())) + T);
     printed_ = true;
     current_ = 0;
     jobHours_ = rt::Decimal();
@@ -231,7 +232,7 @@ class EmployeeBody : public ReportBody {
                                            : "(" + std::to_string(l.employee) + ") " + names_.employee(l.employee).full;
         if (detail_) {
           band("?GLT:EMPLOYEE:HDR");
-          out(clip(employeeHeading_));
+          out(OneCell(clip(employeeHeading_)));
         }
         firstLine = false;
       }
@@ -259,7 +260,7 @@ class EmployeeBody : public ReportBody {
     equipmentItems_ = j.eqTotal > 0 ? "Equipment Items:" : "";
     std::string footer = equipmentItems_ + tabs(2) + fmt(rt::Decimal(j.eqTotal), "@n_10b") + tabs(3) + dollarPerUnit_ +
                          Left(fmt(jobPerUnit_, "@n-10.2")) + "    Quantity Total: " +
-                         Left(fmt(jobHours_, "@n-15.2")) + " " + summaryUnit_;
+                         Left(fmt(jobHours_, "@n-15.2")) + " " + OneCell(summaryUnit_);
     if (amounts_) {
       band("?SPACE");
       out("");
@@ -290,22 +291,25 @@ class EmployeeBody : public ReportBody {
 
   void printLine(const SortLine& l) {
     std::string base;
-    db::eachKeyRow(JCC_KEYJOBCODETYPE, {"Description"}, {rt::Value(l.jobId.clip()), rt::Value(l.codeTypeGroup.clip())},
-                   [&](const db::ColumnRow& row) {
-                     if (base.empty()) base = clip(row.text(0));
-                   });
-    if (base.size() > 60) base.resize(60);
-    if (l.employee == 0) base = (clip(base) + " " + clip(l.description.view())).substr(0, 60);
-    codeWithDesc_ = ("(" + clip(l.codeTypeGroup.view()) + ")" + base).substr(0, 60);
+    if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, {"Description"},
+                        {rt::Value(l.jobId.clip()), rt::Value(l.codeTypeGroup.clip())}, [&](const db::ColumnRow& row) {
+                          if (base.empty()) base = clip(row.text(0));
+                        }))
+      ReadFailed("JCCost");
+    // Sixty characters, never cut inside one.
+    base = rt::SUB(base, 1, 60);
+    if (l.employee == 0) base = rt::SUB(clip(base) + " " + clip(l.description.view()), 1, 60);
+    codeWithDesc_ = rt::SUB("(" + clip(l.codeTypeGroup.view()) + ")" + base, 1, 60);
     // A line of no ledger row (an unposted source) shows its own description.
     ledgerDescription_ = clip(l.description.view());
-    if (l.recordId)
-      db::eachKeyRow(GLT_KEYRECORDID, {"Description"}, {rt::Value(static_cast<std::int64_t>(l.recordId))},
-                     [&](const db::ColumnRow& row) { ledgerDescription_ = clip(row.text(0)); });
-    const std::string cols = clip(l.account.view()) + T + std::to_string(l.recordId) + T + Left(date(l.transDate, "@d1")) +
-                             T + clip(l.periodLabel.view()) + "." + T + clip(l.journalString.view()) + T +
-                             clip(codeWithDesc_) + T + clip(l.description.view()) + T +
-                             fmt(l.quantity.value(), "@n-10.2") + T + clip(l.unit.view());
+    if (l.recordId &&
+        !db::eachKeyRow(GLT_KEYRECORDID, {"Description"}, {rt::Value(static_cast<std::int64_t>(l.recordId))},
+                        [&](const db::ColumnRow& row) { ledgerDescription_ = clip(row.text(0)); }))
+      ReadFailed("GLTrans");
+    const std::string cols = JoinColumns({clip(l.account.view()), std::to_string(l.recordId), Left(date(l.transDate, "@d1")),
+                                          clip(l.periodLabel.view()), clip(l.journalString.view()), clip(codeWithDesc_),
+                                          clip(l.description.view()), fmt(l.quantity.value(), "@n-10.2"),
+                                          clip(l.unit.view())});
     if (amounts_) {
       band("?DETAILBAND");
       out(cols + T + fmt(l.amount.value(), "@n-15.2"));
@@ -337,7 +341,7 @@ class EmployeeBody : public ReportBody {
         out(tabs(5) + "Cash Receipts");
         first = false;
       }
-      const std::string head = clip(c.codeTypeGroup.view()) + "   " + clip(c.description.view());
+      const std::string head = OneCell(clip(c.codeTypeGroup.view()) + "   " + clip(c.description.view()));
       if (!detail_) {
         band("?CRSUMMARY");
         out(head + tabs(5) + "*** Transaction Summary ***" + tabs(4) + Left(fmt(c.amount.value(), "@n15.2")));
@@ -351,8 +355,8 @@ class EmployeeBody : public ReportBody {
           continue;
         rline_ = &l;
         band("?CRDETAILBAND");
-        out(clip(l.account.view()) + T + std::to_string(l.recordId) + T + Left(date(l.transDate, "@d1b")) + T +
-            clip(l.periodLabel.view()) + "." + T + clip(l.journalString.view()) + tabs(2) + clip(l.description.view()) +
+        out(JoinColumns({clip(l.account.view()), std::to_string(l.recordId), Left(date(l.transDate, "@d1b")),
+                         clip(l.periodLabel.view()), clip(l.journalString.view()), "", clip(l.description.view())}) +
             tabs(3) + Left(fmt(l.amount.value(), "@n15.2")));
       }
       rline_ = nullptr;

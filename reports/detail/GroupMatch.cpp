@@ -1,5 +1,6 @@
 #include "reports/detail/GroupMatch.h"
 
+#include "rt/Strings.h"
 #include "rt/FString.h"
 
 namespace tlyjc::detail {
@@ -28,7 +29,7 @@ bool glob(std::string_view p, std::string_view s) {
 }
 
 std::string padded3(std::string_view s) {
-  std::string out(s.substr(0, 3));
+  std::string out(rt::SUB(s, 1, 3));
   out.resize(3, ' ');
   return out;
 }

@@ -1,3 +1,4 @@
+#include "reports/common/ExportColumns.h"
 #include "reports/documents/ChangeOrderListing.h"
 
 #include <algorithm>
@@ -407,19 +408,19 @@ class ChangeOrderListing : public ReportBody {
       originalContract_ = job.originalContract;
       jobTitle_ = "Job: " + e.job + " " + job.name;
       keepWithFirstLine(run, "?JOBHEADER", f.SuppressJobName == 1 && e.phaseLink != 0);
-      run.exportLine(jobTitle_);
+      run.exportLine(OneCell(jobTitle_));
       lastPhase_ = 0;
     }
     if (f.SuppressJobName == 1 && e.phaseLink != lastPhase_) {
       phaseTitle_ = phaseTitle(e.phaseLink);
       keepWithFirstLine(run, "?PHASEHEADER", false);
-      run.exportLine("        " + phaseTitle_);
+      run.exportLine(OneCell("        " + phaseTitle_));
       lastPhase_ = e.phaseLink;
     }
     if (detail_) {
       band(run, "?JCCOHDETAIL");
-      run.exportLine(e.changeOrderId + "\t" + date1b(e.origination) + "\t" + e.fullDescription + "\t\t" + status +
-                     "\t" + e.user + "\t" + money15(amount_));
+      run.exportLine(JoinColumns({e.changeOrderId, date1b(e.origination), e.fullDescription, "", status, e.user,
+                                  money15(amount_)}));
       descriptionAndNotes(run, f);
     }
     details(run, f);
@@ -434,8 +435,8 @@ class ChangeOrderListing : public ReportBody {
       run.exportLine(costs);
     } else {
       band(run, "?JCCOHSUMMARY");
-      std::string line = e.changeOrderId + "\t" + date1b(e.origination) + "\t" + e.fullDescription + "\t\t" +
-                         status + "\t" + e.user + "\t" + money15(e.approved);
+      std::string line = JoinColumns({e.changeOrderId, date1b(e.origination), e.fullDescription, "", status, e.user,
+                                      money15(e.approved)});
       for (const Money& m : totColumn_) line += "\t" + money15(m);
       run.exportLine(line);
     }
@@ -469,7 +470,7 @@ class ChangeOrderListing : public ReportBody {
   void descriptionAndNotes(ReportRun& run, const JCLIMITS_Record& f) {
     if (f.APJournal == 1 && !entry_.memo.empty()) {
       band(run, "?JCCOHDESC");
-      run.exportLine("Detailed Description:\t\t" + entry_.memo);
+      run.exportLine(JoinColumns({"Detailed Description:", "", entry_.memo}));
     }
     if (f.SJournal != 1) return;
     std::vector<NOTES_Record> notes;
@@ -487,7 +488,7 @@ class ChangeOrderListing : public ReportBody {
     for (const NOTES_Record& n : notes) {
       note_ = n;
       band(run, "?NOTES");
-      run.exportLine("\t" + date1b(n.Date) + "\t" + n.Heading.clip() + "\t" + n.Note.clip());
+      run.exportLine(JoinColumns({"", date1b(n.Date), n.Heading.clip(), n.Note.clip()}));
     }
   }
 
@@ -544,7 +545,7 @@ class ChangeOrderListing : public ReportBody {
         }
         band(run, "?JCCODDETAIL");
         std::string line =
-            "\t" + ccDescription_ + "\t\t\t" + money15(d.quantity) + "\t" + d.unit + "\t" + money15(d.revision);
+            JoinColumns({"", ccDescription_, "", "", money15(d.quantity), d.unit, money15(d.revision)});
         for (const Money& m : column_) line += "\t" + money15(m);
         run.exportLine(line);
       }
@@ -554,7 +555,7 @@ class ChangeOrderListing : public ReportBody {
       column_ = {};
       if (f.CRJournal == 1 && !d.specs.empty()) {
         band(run, "?JCCODDESC");
-        run.exportLine("Detailed Description:\t\t" + d.specs);
+        run.exportLine(JoinColumns({"Detailed Description:", "", d.specs}));
       }
     }
   }

@@ -10,6 +10,8 @@
 #include "db/File.h"
 #include "frame/StandardWarnings.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
+#include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
 #include "reports/documents/ChangeOrderDocumentData.h"
 #include "reports/documents/DocumentText.h"
@@ -40,7 +42,7 @@ class SettingsRow : public FormatRows {
   bool next() override {
     db::NEXT(SYSTEMS);
     if (rt::ERRORCODE() == 0) return true;
-    if (rt::ERRORCODE() != 33) ShowStandardWarningText(35, "Systems");
+    ReadFailed("Systems");
     return false;
   }
   bool matches() override { return read_++ == 0; }
@@ -235,7 +237,7 @@ class ChangeOrderPrint : public ReportBody {
     if (d_.kind != DocumentKind::OwnerChangeOrder) {
       memo_ = d_.kind == DocumentKind::Contract ? BarsToLineBreaks(d_.memo) : d_.memo;
       if (memo_.empty()) memo_ = ".";
-      band(r, textBand, run, memo_);
+      band(r, textBand, run, OneCell(memo_));
       amountsExport(run);
       return;
     }
@@ -245,7 +247,7 @@ class ChangeOrderPrint : public ReportBody {
     // G701 layout of its own does.
     if (draw && memo_.empty()) memo_ = ".";
     if (!memo_.empty()) {
-      band(r, textBand, run, memo_);
+      band(r, textBand, run, OneCell(memo_));
       printed = true;
     }
     if (draw) {
@@ -255,20 +257,20 @@ class ChangeOrderPrint : public ReportBody {
     for (const DocumentLine& l : d_.lines) {
       detailDescription_ = l.description;
       lineAmount_ = l.amount;
-      band(r, "?CODETAIL", run, l.description + "\t" + rt::CLIP(rt::LEFT(rt::FORMAT(l.amount, "@n-19.2"))));
+      band(r, "?CODETAIL", run, JoinColumns({l.description, rt::CLIP(rt::LEFT(rt::FORMAT(l.amount, "@n-19.2")))}));
       printed = true;
       if (!l.text.empty()) {
         memo_ = l.text;
-        band(r, textBand, run, memo_);
+        band(r, textBand, run, OneCell(memo_));
       }
     }
     if (d_.approvedTime != 0) {
       memo_ = DelaySentence(static_cast<int>(d_.approvedTime));
-      band(r, textBand, run, memo_);
+      band(r, textBand, run, OneCell(memo_));
     }
     if (!printed) {
       memo_ = ".";
-      band(r, textBand, run, memo_);
+      band(r, textBand, run, OneCell(memo_));
     }
     amountsExport(run);
   }
@@ -282,7 +284,8 @@ class ChangeOrderPrint : public ReportBody {
       run.exportLine("PREVIOUS CONTRACT AMOUNT\t" + amount(d_.previousContract));
       run.exportLine("REVISED CONTRACT TOTAL\t" + amount(d_.revisedContract));
     }
-    if (!d_.paymentDescription.empty()) run.exportLine("Payments will be made as follows:\t" + d_.paymentDescription);
+    if (!d_.paymentDescription.empty())
+      run.exportLine(JoinColumns({"Payments will be made as follows:", d_.paymentDescription}));
   }
 
   // P792: the owner change order with the draw form's figures.
@@ -298,7 +301,7 @@ class ChangeOrderPrint : public ReportBody {
     r.print("?COHEADER");
     memo_ = d_.memo.empty() ? "." : d_.memo;
     r.print("?CODETAIL");
-    run.exportLine(memo_);
+    run.exportLine(OneCell(memo_));
     amountsExport(run);
   }
 

@@ -19,6 +19,7 @@
 
 namespace tlyjc::field {
 
+using budgets::ReadingFailure;
 using budgets::RowFailure;
 using budgets::RowWrites;
 using budgets::RunAllOrNothing;
@@ -277,12 +278,12 @@ bool LinePass(std::string_view job, const std::function<std::string(Lines&)>& bo
   const bool done = withJob ? RunAllOrNothing({&JCCOST, &JCHEADER},
                                               [&]() -> std::string {
                                                 Lines lines;
-                                                if (!ReadLines(job, lines)) return RowFailure("Reading JCCost", job);
+                                                if (!ReadLines(job, lines)) return ReadingFailure("JCCost", job);
                                                 return body(lines);
                                               })
                             : RunAllOrNothing({&JCCOST}, [&]() -> std::string {
                                 Lines lines;
-                                if (!ReadLines(job, lines)) return RowFailure("Reading JCCost", job);
+                                if (!ReadLines(job, lines)) return ReadingFailure("JCCost", job);
                                 return body(lines);
                               });
   if (withJob) db::CLOSE(JCHEADER);
@@ -297,8 +298,12 @@ std::string WriteAll(LineWrites& writes) { return writes.flush() ? std::string()
 bool HasPending(std::string_view job) {
   db::OPEN(JCCOST);
   bool pending = false;
-  db::eachKeyRow(JCC_KEYJOBID, {"FieldReportValue", "FieldReportQuantity"}, {rt::Value(std::string(job))},
-                 [&](const db::ColumnRow& r) { pending = pending || !r.decimal(0).isZero() || !r.decimal(1).isZero(); });
+  const bool read =
+      db::eachKeyRow(JCC_KEYJOBID, {"FieldReportValue", "FieldReportQuantity"}, {rt::Value(std::string(job))},
+                     [&](const db::ColumnRow& r) { pending = pending || !r.decimal(0).isZero() || !r.decimal(1).isZero(); });
+  // Lines that could not be read may hold entries: the user is asked, and a
+  // pass then says why it cannot run.
+  if (!read) pending = true;
   rt::clearError();
   db::CLOSE(JCCOST);
   return pending;
@@ -398,7 +403,7 @@ bool SavePass(std::string_view job, const CompanySettings& s, std::optional<int>
         if (std::string failed = WriteAll(writes); !failed.empty()) return failed;
         if (!estimate || !posted) return {};
         rt::Decimal projected;
-        if (!ProjectedEstimate(job, projected)) return RowFailure("Reading JCCost", job);
+        if (!ProjectedEstimate(job, projected)) return ReadingFailure("JCCost", job);
         return WriteEstimate(job, projected);
       },
       estimate);

@@ -72,6 +72,8 @@ void FiguresToBuffer(const LineFigures& l);
 // answers whether it was done (a failure has been shown, and nothing of the
 // pass is left). A line another station changed after the pass read it is
 // never written over: the pass stops with 89 naming the line.
+// HasPending: whether a line of `job` holds a field report entry not yet
+// saved or undone (true too when the lines could not be read).
 bool HasPending(std::string_view job);
 // With `appliedPercent` (the job was given a global percentage) a save that
 // posts a value also sets the job's latest cost estimate to the projected

@@ -329,7 +329,8 @@ class FieldReportEntry : public AuxWindow {
         jobIdLimit_ = shown_;
         CLEAR(JCH);
         JCH.JobID = shown_;
-        Access_JCHEADER.TryFetch(JCH_KEYJOBID);
+        if (Access_JCHEADER.TryFetch(JCH_KEYJOBID) == db::Level::Fatal)
+          Access_JCHEADER.Errors()->ThrowFile("Getting", Access_JCHEADER.GetName());
         rt::clearError();
         window->display();
         return;

@@ -1,3 +1,4 @@
+#include "reports/common/ExportColumns.h"
 #include "reports/field/FieldWorksheet.h"
 
 #include <memory>
@@ -244,7 +245,7 @@ class WorksheetBody : public ReportBody {
   // "Project Manager: Ann Lee, Superintendent: Bo Ray" of the job's people.
   std::string personnel(const std::string& job) {
     std::string out;
-    managers_->rowsOf(rt::Value(job), [&](const db::ColumnRow& r) {
+    const bool read = managers_->rowsOf(rt::Value(job), [&](const db::ColumnRow& r) {
       const std::string type(r.text(1));
       const char* title = type == "Project Manager"  ? "p"
                           : type == "Superintendent" ? "s"
@@ -264,6 +265,7 @@ class WorksheetBody : public ReportBody {
       out += ", " + (*title == 'p' ? GLO.PROJECTMANAGERTITLE.clip() : GLO.SUPERINTENDENTTITLE.clip()) + ": " +
              *known->second;
     });
+    if (!read) ReadFailed("JCManager");
     return out.empty() ? out : out.substr(2);
   }
 
@@ -288,16 +290,17 @@ class WorksheetBody : public ReportBody {
       r.print("?JOBHEADER");
     }
     ++printedJobs_;
-    run.exportLine(text);
-    run.exportLine(managerString_.clip());
+    run.exportLine(OneCell(text));
+    run.exportLine(OneCell(managerString_.clip()));
     // Each row loads every field read, so the others stay blank from the
     // first clear (a clear per line of a wide record costs more than the load).
     if (!linesCleared_) db::CLEAR(JCCOST);
     linesCleared_ = true;
-    lines_->rowsOf(rt::Value(job), [&](const db::ColumnRow&) {
-      lines_->load(JCCOST);
-      if (linePasses()) printLine(run, job);
-    });
+    if (!lines_->rowsOf(rt::Value(job), [&](const db::ColumnRow&) {
+          lines_->load(JCCOST);
+          if (linePasses()) printLine(run, job);
+        }))
+      ReadFailed("JCCost");
     if (f_.TypeIncome == 1) totals(run, jobRow);
   }
 
@@ -331,12 +334,12 @@ class WorksheetBody : public ReportBody {
     row_.clear();
     for (std::string_view cell : {rt::clipView(JCC.EntryMask.view()), rt::clipView(JCC.Description.view()),
                                   std::string_view(vendorName_), std::string_view(quantity)}) {
-      row_.append(cell);
+      row_.append(OneCell(cell));
       row_ += '\t';
     }
     row_ += Cell(rt::Decimal(JCC.UnitsToDate), AmountPicture());
     row_ += "\t________\t";
-    row_.append(rt::clipView(JCC.UnitName.view()));
+    row_.append(OneCell(rt::clipView(JCC.UnitName.view())));
     row_ += '\t';
     row_ += last;
     row_ += "\t________";
@@ -363,7 +366,7 @@ class WorksheetBody : public ReportBody {
     const char* band = level == 1 ? "?COSTCODEHDRLV1" : "?COSTCODEHDRLV2";
     run.bar(band);
     run.report().print(band);
-    run.exportLine((level == 2 ? "        " : "") + heading_.clip());
+    run.exportLine(OneCell((level == 2 ? "        " : "") + heading_.clip()));
     heading_ = "";
   }
 
@@ -398,7 +401,7 @@ class WorksheetBody : public ReportBody {
     heading_ = "Contract and Cost Totals";
     run.bar("?COSTCODEHDRLV1");
     run.report().print("?COSTCODEHDRLV1");
-    run.exportLine(heading_.clip());
+    run.exportLine(OneCell(heading_.clip()));
     heading_ = "";
     static const rt::Picture money("@n-14.2");
     auto amount = [](const rt::Decimal& d) { return Cell(d, money); };
@@ -417,7 +420,7 @@ class WorksheetBody : public ReportBody {
       value2_ = row[3];
       run.bar("?CONTRACTINFO");
       run.report().print("?CONTRACTINFO");
-      run.exportLine(prompt1_.clip() + "\t" + value1_.clip() + "\t\t" + prompt2_.clip() + "\t" + value2_.clip());
+      run.exportLine(JoinColumns({prompt1_.clip(), value1_.clip(), "", prompt2_.clip(), value2_.clip()}));
     }
   }
 

@@ -271,7 +271,7 @@ void TakeSubcontract(FormReport& r) {
     r.handedVendor = vendor;
     // the memo text keeps 3000 characters
     const CombinedSubcontract c = GatherSubcontract(job, vendor);
-    r.MemoText = c.text.substr(0, 3000);
+    r.MemoText = rt::SUB(c.text, 1, 3000);
     r.OriginalContract = c.total;
   }
   Relate_JCCOST.Close();
@@ -281,7 +281,7 @@ void TakeSubcontract(FormReport& r) {
 void BreakLines(rt::FString<3000>& text) {
   std::string s(text.view());
   for (std::size_t at = s.find('|'); at != std::string::npos; at = s.find('|', at + 2)) s.replace(at, 1, "\r\n");
-  text = s.substr(0, 3000);
+  text = rt::SUB(s, 1, 3000);
 }
 
 }  // namespace

@@ -209,7 +209,7 @@ class CodeListForm : public PlainListingForm {
       field = code;
       db::GET(file, key);
       found = rt::ERRORCODE() == 0;
-      if (found) description = text.clip().substr(0, 30);
+      if (found) description = rt::SUB(text.clip(), 1, 30);
       db::CLOSE(file);
     };
     switch (lookup) {

@@ -1,3 +1,4 @@
+#include "reports/common/ExportColumns.h"
 #include "reports/listings/CodeListing.h"
 
 #include <algorithm>
@@ -188,7 +189,7 @@ class CodeListBody : public ReportBody {
     // Cost codes export in code order, as read.
     std::vector<std::string> readRows;
     if (costCodes && short_)
-      for (const CodeEntry& e : entries) readRows.push_back(e.CostCode.clip() + "\t" + e.Description.clip());
+      for (const CodeEntry& e : entries) readRows.push_back(JoinColumns({e.CostCode.clip(), e.Description.clip()}));
     if (f_.PrintOrder.clip() == "G")
       std::stable_sort(entries.begin(), entries.end(), [](const CodeEntry& a, const CodeEntry& b) {
         return a.Description.view() < b.Description.view();
@@ -202,7 +203,7 @@ class CodeListBody : public ReportBody {
     heading_ = heading;
     if (entries.empty()) return;
     if (earlier) r.print("?PAGEBREAK");
-    run.exportLine(heading);
+    run.exportLine(OneCell(heading));
     run.exportLine("");
     if (short_) {
       run.exportLine("ID#\tDescription");
@@ -236,7 +237,7 @@ class CodeListBody : public ReportBody {
       r.setFontStyle(code, style);
       r.setFontStyle(description, style);
       r.print("?DETAILBAND");
-      if (exportAsPrinted) run.exportLine(entry_.CostCode.clip() + "\t" + entry_.Description.clip());
+      if (exportAsPrinted) run.exportLine(JoinColumns({entry_.CostCode.clip(), entry_.Description.clip()}));
     }
   }
 
@@ -257,17 +258,17 @@ class CodeListBody : public ReportBody {
     fetch(PRLIAB, PRL_KEYLBID, PRL.LBID, e.LBID);
     run.report().print("?COMPDETAIL");
     auto burden = [](double v) { return rt::FORMAT(v, "@n8.2~%~"); };
-    run.exportLine(e.CostCode.clip() + "\t" + e.Description.clip() + "\tWork Comp:\t" + JCD.WCompCraft.clip() + "\t" +
-                   PRWC.Description.clip() + "\t" + JCD.LaborControl.clip() + "\t" + JCD.MaterialControl.clip() +
+    run.exportLine(JoinColumns({e.CostCode.clip(), e.Description.clip(), "Work Comp:", JCD.WCompCraft.clip(),
+                                PRWC.Description.clip()}) + "\t" + JCD.LaborControl.clip() + "\t" + JCD.MaterialControl.clip() +
                    "\t" + JCD.SubcontractControl.clip() + "\t" + JCD.EquipmentControl.clip() + "\t" +
                    JCD.GeneralControl.clip() + "\t" + JCD.BurdenControl.clip() + "\tLabor: \t" +
                    picture(JCD.AvgLaborRate.value(), "@n-15.2"));
-    run.exportLine("\t\tCert Payroll:\t" + JCD.CertCraft.clip() + "\t" + PRC.Description.clip() + "\t" +
+    run.exportLine(JoinColumns({"", "", "Cert Payroll:", JCD.CertCraft.clip(), PRC.Description.clip()}) + "\t" +
                    burden(JCD.LaborBurden) + "\t" + burden(JCD.MaterialBurden) + "\t" + burden(JCD.SubcontractBurden) +
                    "\t" + burden(JCD.EquipmentBurden) + "\t" + burden(JCD.GeneralBurden) + "\tn/a\tEquip: \t" +
                    picture(JCD.AvgEquipRate.value(), "@n-15.2"));
-    run.exportLine("\t\tLiability:\t" + JCD.LBID.clip() + "\t" + PRL.Description.clip() + "\t\t\t\t\t\t\tMaterial Unit: \t" +
-                   JCD.MaterialUnit.clip());
+    run.exportLine(JoinColumns({"", "", "Liability:", JCD.LBID.clip(), PRL.Description.clip(), "", "", "", "", "", "",
+                                "Material Unit: ", JCD.MaterialUnit.clip()}));
     run.exportLine("");
   }
 

@@ -22,6 +22,7 @@
 #include "db/File.h"
 #include "report/Report.h"
 #include "reports/common/ReadFailure.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/listings/JobListFormat.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
@@ -37,7 +38,7 @@ std::string join(std::initializer_list<std::string_view> cells) {
   for (std::string_view c : cells) {
     if (!first) out += '\t';
     first = false;
-    out.append(rt::clipView(c));
+    out.append(OneCell(rt::clipView(c)));
   }
   return out;
 }
@@ -261,8 +262,8 @@ void JobBlock::texts() {
       c2Address_ = ARC.Address;
       c2Address2_ = ARC.Address2;
       cust2CityStateZip_ = ARC.City.clip() + ", " + ARC.State.str() + "  " + ARC.Zip.str();
-      c2Phone_ = ARC.Phone.str().substr(0, 14);
-      c2Fax_ = ARC.Fax.str().substr(0, 14);
+      c2Phone_ = rt::SUB(ARC.Phone.str(), 1, 14);
+      c2Fax_ = rt::SUB(ARC.Fax.str(), 1, 14);
       c2Email_ = ARC.Email;
     }
   }
@@ -305,7 +306,7 @@ void JobBlock::address(ReportRun& run) {
   for (int i = 0; i < 4; ++i) jobLine_[i] = lines[i];
   run.report().print("?ADDRESSANDPHONE");
   for (const std::string& l : lines)
-    if (!l.empty()) run.exportLine("\t" + l);
+    if (!l.empty()) run.exportLine("\t" + OneCell(l));
 }
 
 void JobBlock::budget(ReportRun& run, const std::vector<const BudgetLine*>& lines) {
@@ -391,8 +392,8 @@ void JobBlock::customers(ReportRun& run) {
   run.report().print("?CUSTOMERINFO");
   const std::string gap = "\t\t\t";
   auto row = [&](std::string_view a, std::string_view b, std::string_view c) {
-    std::string s = std::string(rt::clipView(a)) + gap + std::string(rt::clipView(b));
-    if (c.data() != nullptr) s += gap + std::string(rt::clipView(c));
+    std::string s = OneCell(rt::clipView(a)) + gap + OneCell(rt::clipView(b));
+    if (c.data() != nullptr) s += gap + OneCell(rt::clipView(c));
     run.exportLine(s);
   };
   run.exportLine("");
@@ -616,7 +617,7 @@ void JobBlock::phaseCodes(ReportRun& run) {
       ReadFailed("JCCost");
     costCodeString_ = found ? description : "(" + code + ")";
     run.report().print("?PHASECOSTCODEDETAIL");
-    run.exportLine(std::string(9, '\t') + costCodeString_.clip());
+    run.exportLine(std::string(9, '\t') + OneCell(costCodeString_.clip()));
   }
 }
 
@@ -640,7 +641,7 @@ void JobBlock::unassignedCodes(ReportRun& run) {
     }
     costCodeString_ = "(" + mask + ") " + description;
     run.report().print("?MISSINGCODESDETAIL");
-    run.exportLine("\t" + costCodeString_.clip());
+    run.exportLine("\t" + OneCell(costCodeString_.clip()));
   }
 }
 

@@ -190,7 +190,7 @@ class JobListForm : public FormatForm {
     window->update();
     FULLNAME = "JL" + JCL.EQFrom.str();
     CallProcedure("SELECTCHECKFORMAT");
-    if (!FULLNAME.clip().empty()) JCL.EQFrom = FULLNAME.str().substr(0, 10);
+    if (!FULLNAME.clip().empty()) JCL.EQFrom = rt::SUB(FULLNAME.str(), 1, 10);
     applyRules();
   }
 

@@ -1,3 +1,4 @@
+#include "reports/common/ExportColumns.h"
 #include "reports/listings/JobListReport.h"
 
 #include <algorithm>
@@ -105,12 +106,12 @@ class JobListBody : public ReportBody {
         customerDisplay_ = customerHeading(e.CustomerID, e.CustomerName.clip());
         if (next_ == 0) {
           r.print("?CUSTHEADER");
-          run.exportLine(customerDisplay_.clip());
+          run.exportLine(OneCell(customerDisplay_.clip()));
           space(run);
         } else if (jobs_[next_ - 1].CustomerID != e.CustomerID) {
           space(run);
           r.print("?CUSTHEADER");
-          run.exportLine(customerDisplay_.clip());
+          run.exportLine(OneCell(customerDisplay_.clip()));
           space(run);
         }
       }
@@ -123,7 +124,7 @@ class JobListBody : public ReportBody {
       }
       shown_ = e;
       r.print("?NOCHECKS");
-      run.exportLine(e.JobID.clip() + "\t" + e.JobName.clip());
+      run.exportLine(JoinColumns({e.JobID.clip(), e.JobName.clip()}));
       std::vector<const BudgetLine*> lines;
       lines.reserve(e.lines);
       for (std::size_t i = 0; i < e.lines; ++i) lines.push_back(&budget_[e.firstLine + i]);
@@ -308,8 +309,8 @@ class JobListBody : public ReportBody {
     // The export: every entry in reading order.
     for (const JobEntry& e : jobs_) {
       if (e.ExportBlank) run.exportLine("");
-      else if (e.heading) run.exportLine(e.JobNameNumber.clip());
-      else run.exportLine(e.JobID.clip() + "\t" + e.JobName.clip());
+      else if (e.heading) run.exportLine(OneCell(e.JobNameNumber.clip()));
+      else run.exportLine(JoinColumns({e.JobID.clip(), e.JobName.clip()}));
     }
     return false;
   }

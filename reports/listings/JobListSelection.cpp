@@ -1,3 +1,4 @@
+#include "reports/common/ReadFailure.h"
 #include "reports/listings/JobListSelection.h"
 
 #include <string>
@@ -14,8 +15,9 @@ namespace {
 
 std::string jobName(const std::string& id) {
   std::string name;
-  db::eachKeyRow(JCH_KEYJOBID, {"JobName"}, {rt::Value(id)},
-                 [&](const db::ColumnRow& r) { name = std::string(r.text(0)); });
+  if (!db::eachKeyRow(JCH_KEYJOBID, {"JobName"}, {rt::Value(id)},
+                      [&](const db::ColumnRow& r) { name = std::string(r.text(0)); }))
+    ReadFailed("JCHeader");
   return name;
 }
 

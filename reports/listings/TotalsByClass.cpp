@@ -1,3 +1,4 @@
+#include "reports/common/ExportColumns.h"
 #include "reports/listings/TotalsByClass.h"
 
 #include <map>
@@ -95,13 +96,13 @@ class TotalsBody : public ReportBody {
         group = key.first;
         categoryTitle_ = CategoryTitle(group);
         r.print("?CATEGORYHEAD");
-        run.exportLine(categoryTitle_.clip() + "\t\t" + cyTitle_.clip() + "\t\t" + pyTitle_.clip());
+        run.exportLine(JoinColumns({categoryTitle_.clip(), "", cyTitle_.clip(), "", pyTitle_.clip()}));
         run.exportLine("\t\tNumber of Jobs\tDollar Volume\tNumber of Jobs\tDollar Volume");
       }
       classification_ = key.second.empty() ? std::string("No Classification Assigned") : key.second;
       row_ = totals;
       r.print("?DETAILBAND");
-      run.exportLine("\t" + classification_.clip() + "\t" + figures(row_));
+      run.exportLine("\t" + OneCell(classification_.clip()) + "\t" + figures(row_));
       add(sub_, row_);
       add(total_, row_);
     }
@@ -125,7 +126,7 @@ class TotalsBody : public ReportBody {
   }
   void closeGroup(ReportRun& run) {
     run.report().print("?CATEGORYTOTAL");
-    run.exportLine("\tTotal " + categoryTitle_.clip() + "\t" + figures(sub_));
+    run.exportLine("\t" + OneCell("Total " + categoryTitle_.clip()) + "\t" + figures(sub_));
     run.exportLine("");
     sub_ = {};
   }

@@ -1,3 +1,4 @@
+#include "reports/common/ExportColumns.h"
 #include "reports/summary/ClassifiedSummary.h"
 
 #include "data/Globals.h"
@@ -75,7 +76,7 @@ void ClassifiedSummary::printClassFooter(ReportRun& run, const std::string& clas
   classShown_ = totalFigures(classSums_);
   run.bar("?CLASSFTR");
   run.report().print("?CLASSFTR");
-  run.exportLine(classLabel_ + exportFigures(classShown_));
+  run.exportLine(OneCell(classLabel_) + exportFigures(classShown_));
   run.exportLine("");
   classSums_.assign(columns().size(), rt::Decimal());
 }
@@ -100,7 +101,7 @@ void ClassifiedSummary::printAll(ReportRun& run) {
       classification_ = e.classification;
       run.bar("?CLASSHDR");
       r.print("?CLASSHDR");
-      run.exportLine(e.classification);
+      run.exportLine(OneCell(e.classification));
     }
     jobId_ = e.jobId;
     jobName_ = e.name;
@@ -108,7 +109,7 @@ void ClassifiedSummary::printAll(ReportRun& run) {
     if (format().ColorCoding) ColourByJobStatus(r, e.jobId, {"?QJOBID", "?JOBNAME"});
     run.bar("?DETAIL1");
     r.print("?DETAIL1");
-    run.exportLine(e.jobId + "  " + e.name + exportFigures(line_));
+    run.exportLine(OneCell(e.jobId + "  " + e.name) + exportFigures(line_));
     for (std::size_t i = 0; i < line_.size(); ++i) {
       classSums_[i] = classSums_[i] + line_[i];
       grandSums_[i] = grandSums_[i] + line_[i];

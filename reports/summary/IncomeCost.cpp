@@ -24,17 +24,6 @@ rt::Decimal UnpostedInWindow(const std::vector<UnpostedAmount>& rows, const JCLI
   return sum;
 }
 
-std::array<rt::Decimal, 4> JobBillingFigures(const JCLIMITS_Record& f) {
-  calc::CalcResults r{};
-  std::array<rt::Decimal, 4> out{};
-  if (JcCalcFigures("", rt::FString<10>(JCH.JobID.clip()).str(), r, std::string_view("H"), f.LimitID) == 1) {
-    for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = rt::Decimal::fromDouble(calc::slot(r, i + 1), 2);
-  } else {
-    JCERROR(calc::slot(r, 1), calc::slot(r, 2));
-  }
-  return out;
-}
-
 CostBillingFigures CostBillingLine(const rt::Decimal& current, const rt::Decimal& billed, const rt::Decimal& cost,
                                    const rt::Decimal& received, bool gpOnBilled) {
   const rt::Decimal zero;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
+#include "reports/common/JobBillingFigures.h"
 #include "reports/common/UnpostedByJob.h"
 #include "rt/Decimal.h"
 
@@ -13,11 +14,6 @@ namespace tlyjc::summary {
 // The unposted receivables amounts the format counts: inside the date
 // window when there is one (a period window does not test them).
 rt::Decimal UnpostedInWindow(const std::vector<UnpostedAmount>& rows, const JCLIMITS_Record& f);
-
-// Billed, received, retained and released of the job in the JCHEADER buffer
-// in the format's window (the job calculation at level "H"), to the cent;
-// zeros after a failed calculation, which is reported.
-std::array<rt::Decimal, 4> JobBillingFigures(const JCLIMITS_Record& f);
 
 // The job's cost to date: the calculation of each of its budget lines
 // (level "D" under the format); a failed line is reported and adds nothing.

@@ -63,6 +63,7 @@ class SummaryForm : public FormatForm {
                      "?JCL:SELECTEDFP"};
     blankTosFilled_ = kJobTo;
     frameSetup_.helpTopic = "html/JC_Job_Cost_Summary.htm#jc_insert_or_change_a_summary_report";
+    tabHelp_ = {{"?TAB:2", "html/JC_Job_Cost_Summary.htm#formatting_tab"}};
     frameSetup_.autoEntryControls = {"?JCL:ReportTitle", "?JCL:JobFrom", "?JCL:JobTo"};
     frameSetup_.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},           {"?JCL:JOBTO", "?LOOKUPJOBTO"},
                                  {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"}, {"?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"},

@@ -37,7 +37,7 @@ const char* const kPrefixes[17] = {"",           "ENGLABORST", "ENGLABOROT",  "E
 
 int VantorColumn(std::string_view costCode) {
   // The code as the field holds it: ten characters, space-padded.
-  std::string c(costCode.substr(0, 10));
+  std::string c(rt::SUB(costCode, 1, 10));
   c.resize(10, ' ');
   static const std::pair<const char*, int> exact[] = {
       {"800MO8000", 1}, {"800MO8001", 2}, {"800MO8002", 3}, {"700MO7000", 4}, {"700MO7001", 5}, {"700MO7002", 6}};

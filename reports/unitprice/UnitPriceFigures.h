@@ -25,13 +25,15 @@ struct UnitPriceEntry {
   rt::FString<3> GroupCode;
   rt::FString<30> Description;
   rt::FString<8> UnitName;
-  rt::Dec<11, 2> EstLaborQuantity, ActLaborQuantity, EstMaterialQuantity, ActMaterialQuantity;
+  // Quantities and hours as the lines and ledger store them (four decimals),
+  // rounded once where they print.
+  rt::Dec<15, 4> EstLaborQuantity, ActLaborQuantity, EstMaterialQuantity, ActMaterialQuantity;
   rt::Dec<15, 5> EstLaborCost, ActLaborCost, EstMaterialCost, ActMaterialCost;
   rt::Dec<7, 4> LaborStoredPercent, LaborPercentComplete, MaterialStoredPercent, MaterialPercentComplete;
   rt::Dec<11, 2> EstimatedCostToDate, ActualCostToDate, OverUnder;
 };
 
-// A taken line's figures (q, c: actual quantity and cost, 2 decimals).
+// A taken line's figures (actual quantity as stored, actual cost).
 struct LineFigures {
   rt::Decimal budgetQuantity, actualQuantity, budget, actualCost;
   double storedPercent = 0;

@@ -80,7 +80,7 @@ class ExportRow {
  public:
   ExportRow& text(std::string_view t) {
     next();
-    out_.append(rt::clipView(t));
+    out_.append(OneCell(rt::clipView(t)));
     return *this;
   }
   ExportRow& number(const rt::Decimal& d, const rt::Picture& picture) {
@@ -324,7 +324,7 @@ class UnitPriceBody : public ReportBody {
       actualsInWindow(l.actualCost, l.actualQuantity);
     } else {
       l.actualCost = JCC.CostToDate.value();
-      l.actualQuantity = JCC.UnitsToDate.value().rescaled(2);
+      l.actualQuantity = JCC.UnitsToDate.value();
     }
     l.percent = LinePercentComplete(l.actualQuantity, l.budgetQuantity, l.actualCost, l.budget, l.storedPercent);
     AddToEntry(e, l, primary, primary ? std::string() : JCC.UnitName.clip());
@@ -358,7 +358,6 @@ class UnitPriceBody : public ReportBody {
     });
     if (!read) ReadFailed("GLTrans");
     cost = cost.rescaled(2);
-    quantity = quantity.rescaled(2);
   }
 
   // The entry of the line's job, code and group. A code's lines follow each
@@ -419,7 +418,7 @@ class UnitPriceBody : public ReportBody {
       if (entry_.EstLaborQuantity.isZero() && entry_.ActLaborQuantity.isZero()) continue;
       if (headerPending) {
         r.print("?JOBHEADER");
-        run.exportLine(job_.JobID.clip() + "    " + job_.JobName.clip());
+        run.exportLine(OneCell(job_.JobID.clip() + "    " + job_.JobName.clip()));
         headerPending = false;
       }
       if (kind_.costToDate) {

@@ -25,11 +25,13 @@ namespace tlyjc::universal {
 std::string ChargeEquipmentId(const std::string& equipmentId, const std::string& description) {
   if (!rt::CLIP(equipmentId).empty()) return rt::CLIP(equipmentId);
   const std::string d = rt::CLIP(description);
-  return d.size() < 10 ? std::string() : rt::CLIP(d.substr(9, 10));
+  return rt::LEN(d) < 10 ? std::string() : rt::CLIP(rt::SUB(d, 10, 10));  // characters 10 to 19
 }
 
 ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelection& s, const std::atomic<bool>& stop) {
   ChargeRead out;
+  // Every read of the worker, the jobs' walk and the names' lookups too.
+  const db::ReadMark mark = db::readMark();
   db::OPEN(GLTRANS);
   db::OPEN(JCHEADER);
   db::OPEN(JCCOST);
@@ -87,9 +89,11 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
   } else {
     // Only the equipment journal's rows leave the database (ledger journal
     // ids are stored in capitals, as posting writes them).
-    const std::vector<std::vector<rt::Value>> ledger =
+    const std::optional<db::ColumnRows> read =
         db::readColumnsAsStored(GLTRANS_Decl, fields, {{"JournalID", rt::Value("E/C")}});
-    out.failed = rt::ERRORCODE() != 0 && ledger.empty();
+    out.failed = !read;
+    static const db::ColumnRows kNone;
+    const db::ColumnRows& ledger = read ? *read : kNone;
     std::string lastJob;
     bool haveJob = false;
     out.rows.reserve(ledger.size());
@@ -145,13 +149,14 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
   // are wanted, a lookup each when few (none when the read was stopped).
   if (out.stopped) out.rows.clear();
   if (wanted.size() > 2000 && !out.stopped) {
-    db::eachStoredRow(
-        JCCOST_Decl, {"JobID", "EntryMask", "Description"},
-        [&](const db::ColumnRow& c) {
-          auto key = std::make_pair(rt::UPPER(std::string(c.text(0))), rt::UPPER(std::string(c.text(1))));
-          if (wanted.count(key)) lineNames.emplace(std::move(key), std::string(c.text(2)));
-        },
-        db::StoredRowIds::Skip);
+    if (!db::eachStoredRow(
+            JCCOST_Decl, {"JobID", "EntryMask", "Description"},
+            [&](const db::ColumnRow& c) {
+              auto key = std::make_pair(rt::UPPER(std::string(c.text(0))), rt::UPPER(std::string(c.text(1))));
+              if (wanted.count(key)) lineNames.emplace(std::move(key), std::string(c.text(2)));
+            },
+            db::StoredRowIds::Skip))
+      out.failed = true;
     for (const auto& key : wanted) lineNames.emplace(key, std::string());  // no such line: blank
   }
   for (ChargeRow& r : out.rows) {
@@ -167,6 +172,10 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
       r.groupName = eqName;
       r.description = "(" + r.code + ") " + line;
     }
+  }
+  if (std::optional<db::ReadFailure> f = db::readFailureSince(mark)) {
+    out.failed = true;
+    out.readFailure = std::move(f);
   }
   db::CLOSE(EQHEADER);
   db::CLOSE(JCCOST);

@@ -6,10 +6,12 @@
 // buffers, so it may run on a worker while the window thread shows a wait.
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
+#include "db/ReadFailure.h"
 #include "reports/universal/EquipmentSelection.h"
 #include "rt/Decimal.h"
 
@@ -28,7 +30,10 @@ struct ChargeRow {
 struct ChargeRead {
   std::vector<ChargeRow> rows;
   bool stopped = false;  // `stop` was set before the end
-  bool failed = false;   // the view could not be read
+  bool failed = false;   // the view could not be made or read
+  // The first read that failed, with its table and error (the worker's
+  // thread had them).
+  std::optional<db::ReadFailure> readFailure;
 };
 
 // Reads every charge of the selection, in job and group order (within a

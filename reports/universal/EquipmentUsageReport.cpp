@@ -8,9 +8,12 @@
 #include "data/Globals.h"
 #include "frame/MessageBox.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
+#include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
 #include "reports/universal/EquipmentCharges.h"
 #include "reports/universal/EquipmentSelection.h"
+#include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 #include "siblings/DataMessage.h"
@@ -100,6 +103,13 @@ class EquipmentUsageBody : public ReportBody {
       run.fail(m);
       return;
     }
+    if (read.readFailure) {
+      const rt::ErrorState pending = rt::saveError();
+      rt::restoreError(read.readFailure->error);
+      run.fail(ReadFailureMessage(read.readFailure->table));
+      rt::restoreError(pending);
+      return;
+    }
     if (read.failed) {
       MessageRequest m;
       m.text = "The equipment charges could not be read.";
@@ -122,13 +132,13 @@ class EquipmentUsageBody : public ReportBody {
           severalJobs_ = true;
         }
         jobName_ = "Job " + c.jobId + " - " + c.jobName;
-        print(run, "?JOBHEADING", jobName_);
+        print(run, "?JOBHEADING", OneCell(jobName_));
         job_ = c.jobId;
       }
       if (!inGroup_ || c.groupKey != group_) {
         if (inGroup_) closeGroup(run);
         codeName_ = grouping_ + " " + c.groupKey + " - " + c.groupName;
-        if (detail_) print(run, "?GROUPHEADING", "\t" + codeName_);
+        if (detail_) print(run, "?GROUPHEADING", "\t" + OneCell(codeName_));
         group_ = c.groupKey;
         inGroup_ = true;
       }
@@ -137,8 +147,8 @@ class EquipmentUsageBody : public ReportBody {
       grandTotal_ += c.amount;
       if (detail_)
         print(run, "?DETAIL",
-              "\t\t" + rt::FORMAT(rt::Decimal(c.date), "@d01") + "\t" + c.description + "\t" + Number(c.quantity) +
-                  "\t" + c.unit + "\t" + Number(c.rate) + "\t" + Number(c.amount));
+              JoinColumns({"", "", rt::FORMAT(rt::Decimal(c.date), "@d01"), c.description, Number(c.quantity), c.unit,
+                           Number(c.rate), Number(c.amount)}));
     }
     run.progress(static_cast<std::int64_t>(next_), static_cast<std::int64_t>(rows_.size()));
     if (next_ < rows_.size()) return true;
@@ -163,7 +173,7 @@ class EquipmentUsageBody : public ReportBody {
     run.exportLine(line);
   }
   std::string totalLine(const std::string& text, const rt::Decimal& total) const {
-    return detail_ ? "\t\t\t\t" + text + "\t\t\t" + Number(total) : "\t" + text + "\t" + Number(total);
+    return detail_ ? "\t\t\t\t" + OneCell(text) + "\t\t\t" + Number(total) : "\t" + OneCell(text) + "\t" + Number(total);
   }
   void closeGroup(ReportRun& run) {
     if (!inGroup_) return;

@@ -32,7 +32,13 @@ MergeResult MergeParts(const std::vector<PdfPart>& parts, const std::string& mer
       out.pages = target.GetPageCount();
       const std::int32_t rc = target.WriteDocument(mergedFile, false, -1, 2, false);
       out.written = rc == 0;
-      if (!out.written) out.errors.push_back("PDF2.WriteDocument(" + mergedFile + ") error = " + std::to_string(rc));
+      // What could not be written, and the system's reason (a full disk).
+      if (!out.written) {
+        std::string why = target.WriteFailure();
+        if (why.rfind(mergedFile + ": ", 0) == 0) why.erase(0, mergedFile.size() + 2);
+        out.errors.push_back("The file " + mergedFile + " could not be written: " +
+                             (why.empty() ? "error " + std::to_string(rc) : why) + ".");
+      }
     }
     target.ReleaseDocument();
   }

@@ -15,7 +15,9 @@ struct PdfPart {
 struct MergeResult {
   bool written = false;             // the merged file holds at least one part
   int pages = 0;
-  std::vector<std::string> errors;  // "PDF2.ReadDocument(…) error = -1 (title)"
+  // "PDF2.ReadDocument(…) error = -1 (title)", "The file … could not be
+  // written: No space left on device."
+  std::vector<std::string> errors;
 };
 
 // Merges `parts` in order into `mergedFile` (written beside it and renamed

@@ -83,4 +83,12 @@ std::string MergedFileName(std::string_view job, bool allJobs) {
   return "Universal Report for Job " + rt::fileNameOf(rt::CLIP(std::string(job))) + ".pdf";
 }
 
+std::string RunMergedFileName(std::string_view job, bool allJobs, std::set<std::string>& taken) {
+  const std::string name = MergedFileName(job, allJobs);
+  const std::string stem = name.substr(0, name.size() - 4);  // without ".pdf"
+  std::string out = name;
+  for (int n = 2; !taken.insert(rt::UPPER(out)).second; ++n) out = stem + " (" + std::to_string(n) + ").pdf";
+  return out;
+}
+
 }  // namespace tlyjc::universal

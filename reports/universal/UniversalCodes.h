@@ -2,6 +2,7 @@
 // The reports a universal job report format can name: 33 two-digit codes,
 // each one report of a family printed through that family's launcher, and
 // how a format's code string reads (codes at odd positions, in print order).
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,5 +47,10 @@ std::string PartFileName(int position);
 // jobs "Universal Report for Multiple Jobs.pdf"; an id's characters a file
 // name cannot hold become '-' ("2026/01" gives "…for Job 2026-01.pdf").
 std::string MergedFileName(std::string_view job, bool allJobs);
+// MergedFileName for a job of one run, unique among the names `taken` by
+// the run's jobs before it: where two ids give one name ("A-B" and "A/B")
+// the later gets " (2)", " (3)" … before ".pdf". Names compare without case,
+// as a desktop's file names may; the name is added to `taken`.
+std::string RunMergedFileName(std::string_view job, bool allJobs, std::set<std::string>& taken);
 
 }  // namespace tlyjc::universal

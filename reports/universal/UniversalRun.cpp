@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -155,7 +157,10 @@ std::string UniversalRun::runFolder() {
     std::string base = TempFolder();
     if (base.empty()) base = rt::tempFolder();
     std::string pattern = rt::joinPath(base, "universal-XXXXXX");
-    if (::mkdtemp(pattern.data())) folder_ = pattern;
+    if (::mkdtemp(pattern.data()))
+      folder_ = pattern;
+    else
+      folderFailure_ = "no folder for its PDF could be made in " + base + ": " + std::strerror(errno);
   }
   return folder_;
 }
@@ -193,16 +198,21 @@ void UniversalRun::runReport(const RunJob& job, const ListedReport& r) {
       }
       LastReportPdf = {};
       // The report writes its part in the run's folder, never over a file
-      // of the report's name in the user's PDF folder.
+      // of the report's name in the user's PDF folder: without that folder
+      // it does not run.
       const std::string folder = pdf_ ? runFolder() : std::string();
       const std::string part = folder.empty() ? std::string() : rt::joinPath(folder, PartFileName(r.position));
-      UniversalPartFile = part;
-      CallProcedure(code.launcher);
-      UniversalPartFile.clear();
+      if (pdf_ && part.empty()) {
+        unwritten_.push_back(r.title() + ": " + folderFailure_);
+      } else {
+        UniversalPartFile = part;
+        CallProcedure(code.launcher);
+        UniversalPartFile.clear();
+      }
       // Only a file this launcher's run wrote is a part, never an older one.
-      if (pdf_) {
+      if (pdf_ && !part.empty()) {
         bool collected = false;
-        if (LastReportPdf.written && !part.empty()) {
+        if (LastReportPdf.written) {
           std::error_code ec;
           const std::string written = rt::hostPath(LastReportPdf.file);
           if (written != part)
@@ -210,7 +220,15 @@ void UniversalRun::runReport(const RunJob& job, const ListedReport& r) {
           if (!ec) {
             parts_.push_back({part, r.title()});
             collected = true;
+          } else {
+            unwritten_.push_back(r.title() + ": " + part + " could not be written (" + ec.message() + ")");
+            collected = true;
           }
+        } else if (!LastReportPdf.failure.empty()) {
+          // It printed; its PDF could not be written, which is not nothing.
+          unwritten_.push_back(r.title() + ": " + rt::hostPath(LastReportPdf.file) + " could not be written (" +
+                               LastReportPdf.failure + ")");
+          collected = true;
         }
         if (!collected) printedNothing_.push_back(r.title());
       }
@@ -232,12 +250,18 @@ void UniversalRun::endJob() {
       const std::string pdfs = rt::hostPath(PDFPATH.clip().empty() ? rt::pdfFolder() : PDFPATH.clip());
       std::error_code ec;
       std::filesystem::create_directories(pdfs, ec);
-      merged = rt::joinPath(pdfs, MergedFileName(job.id, job.allJobs));
+      merged = rt::joinPath(pdfs, RunMergedFileName(job.id, job.allJobs, mergedNames_));
       m = MergeParts(parts_, merged);
     }
-    if (!m.errors.empty() || !printedNothing_.empty()) {
+    if (!m.errors.empty() || !printedNothing_.empty() || !unwritten_.empty()) {
       std::string text;
       for (const std::string& e : m.errors) text += (text.empty() ? "" : "|") + e;
+      if (!unwritten_.empty()) {
+        text += std::string(text.empty() ? "" : "||") + "These reports of " +
+                (job.allJobs ? std::string("the selected jobs") : "job " + job.id) +
+                " printed, but their PDF files could not be written:";
+        for (const std::string& t : unwritten_) text += "|" + t;
+      }
       if (!printedNothing_.empty()) {
         text += std::string(text.empty() ? "" : "||") + "Printed nothing for " +
                 (job.allJobs ? std::string("the selected jobs") : "job " + job.id) + ":";
@@ -257,6 +281,7 @@ void UniversalRun::endJob() {
   }
   parts_.clear();
   printedNothing_.clear();
+  unwritten_.clear();
 }
 
 void UniversalRun::finish() {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,13 @@ class UniversalRun {
   bool cancelled_ = false, finished_ = false, cancelMerged_ = false;
   std::vector<PdfPart> parts_;
   std::vector<std::string> printedNothing_;
+  // Reports that printed but whose PDF could not be written: "title: what
+  // and why".
+  std::vector<std::string> unwritten_;
+  std::string folderFailure_;  // why the run's folder could not be made
   std::string folder_;
   std::vector<std::string> merged_;
+  std::set<std::string> mergedNames_;  // the merged files' names the run gave, in upper case
 };
 
 }  // namespace universal

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "calc/CalcSource.h"
 #include "data/Globals.h"
 #include "data/tables/ARINV.h"
 #include "data/tables/GLDEP.h"
@@ -13,9 +14,12 @@
 #include "data/tables/JCMANAGER.h"
 #include "data/tables/PREMP.h"
 #include "data/tables/SYSTEMS.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/JobBillingFigures.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/SummaryLimitLines.h"
@@ -70,32 +74,24 @@ ManagerFigures ManagerJobFigures(const JCLIMITS_Record& f, const UnpostedByJob& 
   if (!ledger) {
     j.billed = JCH.Billed.value();
   } else {
-    db::CLEAR(GLTRANS);
-    GLT.JobID = job;
-    db::SET(GLT_KEYJOBID, GLT_KEYJOBID);
-    for (;;) {
-      db::NEXT(GLTRANS);
-      if (ReadFailed("GLTrans") || rt::ERRORCODE() || rt::UPPER(GLT.JobID.clip()) != rt::UPPER(job)) break;
-      if (GLT.JournalID.clip() == "J/C") continue;
-      if (f.SelectedDates == 1 && !inWindow(f, GLT.TransDate)) continue;
-      if (f.SelectedFP == 1 &&
-          (GLT.FiscalPeriod.value() < f.FPFrom.value() || GLT.FiscalPeriod.value() > f.FPTo.value()))
-        continue;
-      if (!GLT.Posted || GLT.SubsidiaryID.clip() != "J" || GLT.JobBilling) continue;
-      if (GLT.ARInvoiceID != 0) {
-        db::CLEAR(ARINV);
-        ARI.InvoiceID = GLT.ARInvoiceID;
-        db::GET(ARINV, ARI_KEYINVOICEID);
-        if (GetFailed("ARInv")) break;
-        if (rt::ERRORCODE() == 0 && ARI.InvoiceKind == 3) continue;
-      }
-      const bool credit = GLT.CreditDebit.clip() == "C";
-      const rt::Decimal a = GLT.Amount.value();
-      if (GLT.CostCode.clip() != "0000000000")
-        j.costs = j.costs.value() + (credit ? -a : a);
-      else if (GLT.JournalID.clip() == "S/J")
-        j.billed = j.billed.value() + (credit ? a : -a);
-    }
+    // The job's cost rows as the calculation counts them (posted to the
+    // job-cost subsidiary, of any journal, burden included); what it billed
+    // as every family counts it.
+    j.billed = JobBillingFigures(f)[0];
+    if (!db::eachKeyRow(GLT_KEYJOBID,
+                        {"TransDate", "FiscalPeriod", "SubsidiaryID", "Posted", "JobBilling", "CostCode",
+                         "CreditDebit", "Amount"},
+                        {rt::Value(job)}, [&](const db::ColumnRow& r) {
+                          enum { Date, Period, Subsidiary, Posted, Billing, Code, Side, Amount };
+                          if (f.SelectedDates == 1 && !inWindow(f, static_cast<rt::Date>(r.integer(Date)))) return;
+                          const rt::Decimal period = r.decimal(Period);
+                          if (f.SelectedFP == 1 && (period < f.FPFrom.value() || period > f.FPTo.value())) return;
+                          if (!calc::CalcSource::jobLedgerRow(r.text(Subsidiary), r.integer(Posted) != 0)) return;
+                          if (calc::CalcSource::billingRow(r.text(Code), r.integer(Billing) != 0)) return;
+                          const rt::Decimal a = r.decimal(Amount);
+                          j.costs = j.costs.value() + (r.text(Side) == "C" ? -a : a);
+                        }))
+      ReadFailed("GLTrans");
   }
   if (f.SelectedFP == 0) {
     const bool dated = f.SelectedDates == 1;
@@ -168,7 +164,7 @@ ManagerCaption ManagerOfJob(bool departments) {
       }
       db::CLOSE(GLDEP);
     }
-    if (c.caption.size() > 50) c.caption.resize(50);
+    c.caption = rt::SUB(c.caption, 1, 50);  // never cut inside a character
   }
   return c;
 }
@@ -300,7 +296,7 @@ class WipByManager : public ReportBody {
   void managerFooter(ReportRun& run) {
     mgrTotalString_ = "Totals for " + last_.caption;
     band(run, "?MGRFTR");
-    run.exportLine("\t" + mgrTotalString_ + "\t\t" + totals(mgr_));
+    run.exportLine("\t" + OneCell(mgrTotalString_) + "\t\t" + totals(mgr_));
     run.exportLine("");
     band(run, "?SPACE");
     mgr_ = {};
@@ -310,7 +306,7 @@ class WipByManager : public ReportBody {
                           ? std::string("Totals for No Department")
                           : "Totals for Department " + last_.department + " (" + last_.departmentText + ")";
     band(run, "?DEPFTR");
-    run.exportLine("\t" + depTotalString_ + "\t\t" + totals(dep_));
+    run.exportLine("\t" + OneCell(depTotalString_) + "\t\t" + totals(dep_));
     run.exportLine("");
     band(run, "?SPACE");
     dep_ = {};
@@ -318,11 +314,11 @@ class WipByManager : public ReportBody {
   void departmentHeader(ReportRun& run) {
     depHeading_ = departmentHeading(row_.manager);
     band(run, "?DEPHDR");
-    run.exportLine(depHeading_);
+    run.exportLine(OneCell(depHeading_));
   }
   void managerHeader(ReportRun& run) {
     band(run, "?MGRHDR");
-    run.exportLine(row_.manager.caption);
+    run.exportLine(OneCell(row_.manager.caption));
   }
 
   void printEntry(ReportRun& run, std::size_t n) {
@@ -351,7 +347,7 @@ class WipByManager : public ReportBody {
     }
     band(run, "?DETAIL1");
     const ManagerFigures& j = row_.figures;
-    run.exportLine("\t" + row_.jobId + "\t" + row_.jobName + "\t" + amount(j.costs.value()) + "\t" +
+    run.exportLine(JoinColumns({"", row_.jobId, row_.jobName}) + "\t" + amount(j.costs.value()) + "\t" +
                    amount(j.budget.value()) + "\t" + percent(j.percent.value()) + "\t" + amount(j.contract.value()) +
                    "\t" + amount(j.earned.value()) + "\t" + amount(j.billed.value()) + "\t" + amount(j.wip.value()));
     mgr_.add(j);

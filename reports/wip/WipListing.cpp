@@ -6,6 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "calc/CalcSource.h"
 #include "data/Globals.h"
 #include "data/tables/ARINV.h"
 #include "data/tables/GLFISCAL.h"
@@ -120,6 +121,8 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
   const std::string job = JCH.JobID.clip();
   j.contract = JCH.CurrentContract.value();
   RetentionInvoices retention;
+  // Hours are summed as stored (four decimals) and rounded once, at the end.
+  rt::Decimal hours, periodHours[3];
   // Only the columns the figures need, straight from the key's range: the
   // lines and ledger rows are the bulk of what the listing reads.
   if (!db::eachKeyRow(JCC_KEYJOBID,
@@ -132,7 +135,7 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
                    rt::Decimal cost = r.decimal(3);
                    if (f.ECJournal) cost = cost + r.decimal(4);
                    if (t >= 0) addTo(j.cost[t], cost);
-                   if (t == L) j.hours = j.hours.value() + r.decimal(5);
+                   if (t == L) hours = hours + r.decimal(5);
                    addTo(j.jobTotal, cost);
                  }))
     ReadFailed("JCCost");
@@ -140,23 +143,25 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
     j.billed = JCH.Billed.value();
     j.received = JCH.Received.value();
   } else {
-    enum { Date, Period, Subsidiary, Billing, Invoice, Side, Amount, Quantity, Code, Journal, Type };
+    enum { Date, Period, Subsidiary, Posted, Billing, Invoice, Side, Amount, Quantity, Code, Journal, Type };
     if (!db::eachKeyRow(
         GLT_KEYJOBID,
-        {"TransDate", "FiscalPeriod", "SubsidiaryID", "JobBilling", "ARInvoiceID", "CreditDebit", "Amount",
+        {"TransDate", "FiscalPeriod", "SubsidiaryID", "Posted", "JobBilling", "ARInvoiceID", "CreditDebit", "Amount",
          "SubsidiaryQuantity", "CostCode", "JournalID", "CostType"},
         {rt::Value(job)}, [&](const db::ColumnRow& r) {
           if (f.SelectedDates == 1 && !inWindow(f, static_cast<rt::Date>(r.integer(Date)))) return;
           const int p = static_cast<int>(r.decimal(Period).toInt());
           if (p > per.current) return;
-          if (r.text(Subsidiary) != "J" || r.integer(Billing) != 0) return;
+          // The rows the calculation counts, billings and receipts as every
+          // family counts them: billing rows are no cost.
+          if (!calc::CalcSource::jobLedgerRow(r.text(Subsidiary), r.integer(Posted) != 0)) return;
           if (retention.of(static_cast<std::uint32_t>(r.integer(Invoice)))) return;
           const bool credit = r.text(Side) == "C";
           rt::Decimal amount = r.decimal(Amount);
-          rt::Decimal quantity = r.decimal(Quantity).rescaled(2);
+          rt::Decimal quantity = r.decimal(Quantity);
           if (credit) amount = -amount, quantity = -quantity;
           const PeriodSplit s = SplitByPeriod(amount, p, per.windowFrom, per.firstOfYear, per.current);
-          if (r.text(Code) == "0000000000") {
+          if (calc::CalcSource::billingRow(r.text(Code), r.integer(Billing) != 0)) {
             const std::string_view journal = r.text(Journal);
             const bool billing = journal == "S/J", receipt = journal == "C/R";
             if (billing || receipt) {
@@ -167,6 +172,7 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
               addTo(j.period[kYear][c], -s.year);
               addTo(j.period[kMonth][c], -s.month);
             }
+            return;
           }
           const int t = typeIndex(std::string(r.text(Type)));
           if (t < 0) return;
@@ -176,12 +182,12 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
           addTo(j.period[kYear][columnOf(t)], s.year);
           addTo(j.period[kMonth][columnOf(t)], s.month);
           if (t == L) {
-            if (p >= per.windowFrom) j.hours = j.hours.value() + quantity;
+            if (p >= per.windowFrom) hours = hours + quantity;
             if (p >= per.firstOfYear) {
-              addTo(j.period[kYear][kHours], quantity);
-              if (p == per.current) addTo(j.period[kMonth][kHours], quantity);
+              periodHours[kYear] = periodHours[kYear] + quantity;
+              if (p == per.current) periodHours[kMonth] = periodHours[kMonth] + quantity;
             } else {
-              addTo(j.period[kPrior][kHours], quantity);
+              periodHours[kPrior] = periodHours[kPrior] + quantity;
             }
           }
         }))
@@ -199,8 +205,9 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
         addTo(j.jobTotal, t.amount);
         addTo(j.cost[L], t.amount);
         both(kLabor, t.amount);
-        j.hours = j.hours.value() + t.hours;
-        both(kHours, t.hours);
+        hours = hours + t.hours;
+        periodHours[kYear] = periodHours[kYear] + t.hours;
+        periodHours[kMonth] = periodHours[kMonth] + t.hours;
       }
     if (f.UDJournal2)
       for (const UnpostedPayable& p : unposted.payables(job)) {
@@ -225,6 +232,8 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
       }
     }
   }
+  j.hours = hours;
+  for (std::size_t r = 0; r < 3; ++r) j.period[r][kHours] = periodHours[r];
   j.derive();
   return j;
 }
@@ -255,7 +264,7 @@ ListingFigures OstrelJobFigures(const JCLIMITS_Record& f) {
                      const rt::Decimal period = r.decimal(Period);
                      if (f.SelectedFP == 1 && (period < f.FPFrom.value() || period > f.FPTo.value())) return;
                      const int t = typeIndex(std::string(r.text(Type)));
-                     if (r.integer(Posted) == 0 || r.text(Subsidiary) != "J" || t < 0) return;
+                     if (!calc::CalcSource::jobLedgerRow(r.text(Subsidiary), r.integer(Posted) != 0) || t < 0) return;
                      const rt::Decimal a = r.text(Side) == "C" ? -r.decimal(Amount) : r.decimal(Amount);
                      addTo(j.cost[t], a);
                      addTo(j.jobTotal, a);
@@ -546,7 +555,7 @@ class WipListing : public ReportBody {
   void printFigures(ReportRun& run, const char* band1, const char* band2, const ListingFigures& s,
                     const std::string& caption, bool blankAfter) {
     band(run, band1);
-    run.exportLine(caption);
+    run.exportLine(OneCell(caption));
     run.exportLine(JoinColumns(estimateLine(s)));
     run.exportLine(JoinColumns(actualLine(s)));
     if (blankAfter) run.exportLine("");
@@ -570,7 +579,7 @@ class WipListing : public ReportBody {
     if (grouped && (n == 0 || row_.classification != lastClass_)) {
       if (n > 0) classFooter(run);
       band(run, "?CLASSHDR");
-      run.exportLine(rt::CLIP(row_.classification));
+      run.exportLine(OneCell(rt::CLIP(row_.classification)));
     }
     const bool found = readJob(row_.jobId);
     if (f.ColorCoding) {
@@ -652,8 +661,8 @@ class WipListing : public ReportBody {
     for (const NOTES_Record& n : rows) {
       note_ = n;
       band(run, "?NOTEDETAIL");
-      run.exportLine(rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(n.Date), "@d1b"))) + "\t" + n.Heading.clip() + "\t\t" +
-                     n.Note.clip());
+      run.exportLine(JoinColumns({rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(n.Date), "@d1b"))), n.Heading.clip(), "",
+                                  n.Note.clip()}));
     }
   }
 

@@ -67,7 +67,7 @@ bool AdjustAllCodes(std::string_view job, const rt::Decimal& percent) {
                           if (const std::int64_t v = r.integer(1))
                             lines.push_back({static_cast<std::int32_t>(r.integer(0)), v, std::string(r.text(2))});
                         }))
-      return RowFailure("Reading JCCost", "job " + id.clip());
+      return ReadingFailure("JCCost", "job " + id.clip());
     // Every figure is checked against its field before any is written.
     using Budget = decltype(JCC.CurrentBudget);
     for (const Line& line : lines) {
@@ -84,8 +84,10 @@ bool AdjustAllCodes(std::string_view job, const rt::Decimal& percent) {
       const rt::ErrorState error = rt::saveError();
       const std::int64_t id = lines[std::min(figures.failedRow(), lines.size() - 1)].id;
       std::string mask;
-      db::eachKeyRow(JCC_KEYPRIMARYRECORDID, {"EntryMask"}, {rt::Value(id)},
-                     [&](const db::ColumnRow& r) { mask = r.text(0); });
+      // The line's mask names it best; when it cannot be read, its id does.
+      if (!db::eachKeyRow(JCC_KEYPRIMARYRECORDID, {"EntryMask"}, {rt::Value(id)},
+                          [&](const db::ColumnRow& r) { mask = r.text(0); }))
+        mask.clear();
       rt::restoreError(error);
       return RowFailure("Saving JCCost", mask.empty() ? std::to_string(id) : mask);
     };

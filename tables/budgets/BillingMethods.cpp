@@ -79,7 +79,7 @@ bool ApplyBillingMethodsToPhases() {
                         [&](const db::ColumnRow& r) {
                           if (r.integer(1) == 0) phases.push_back({r.integer(0), std::string(r.text(2))});
                         }))
-      return RowFailure("Reading JCPhase", "job " + job.clip());
+      return ReadingFailure("JCPhase", "job " + job.clip());
     RowWrites writes(JCP_KEYRECORDID,
                      {"LaborFlag", "MaterialFlag", "SubcontractFlag", "EquipmentFlag", "GeneralFlag", "BurdenFlag",
                       "LaborMarkup", "MaterialMarkup", "SubcontractMarkup", "EquipmentMarkup", "GeneralMarkup",

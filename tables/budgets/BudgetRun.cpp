@@ -1,6 +1,12 @@
 #include "tables/budgets/BudgetRun.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "db/ConnectionLoss.h"
 #include "db/File.h"
+#include "db/ReadFailure.h"
 #include "rt/Errors.h"
 #include "ui/Dialogs.h"
 
@@ -10,6 +16,12 @@ bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body
   ui::BusyCursor busy;
   rt::clearError();
   db::LOGOUT(5, files);
+  if (rt::ERRORCODE() && db::connectionLost()) {
+    ui::MESSAGE(db::connectionLostText("the run was starting", db::LostWork::Write), db::kConnectionLostTitle,
+                ui::Icon::Exclamation);
+    rt::clearError();
+    return false;
+  }
   if (rt::ERRORCODE()) {
     const std::string why = rt::ERROR();
     rt::clearError();
@@ -18,7 +30,18 @@ bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body
                 "Process Not Started", ui::Icon::Exclamation);
     return false;
   }
+  const std::uint64_t losses = db::connectionLosses();
+  // A read of the run's that failed and the body passed over is the run's
+  // failure all the same: rows it did not see are rows it got wrong.
+  const db::ReadMark reads = db::readMark();
   std::string failure = body();
+  if (failure.empty())
+    if (const std::optional<db::ReadFailure> f = db::readFailureSince(reads)) {
+      const rt::ErrorState pending = rt::saveError();
+      rt::restoreError(f->error);
+      failure = ReadingFailure(f->table);
+      rt::restoreError(pending);
+    }
   if (failure.empty()) {
     db::COMMIT();
     if (rt::ERRORCODE()) failure = RowFailure("Committing", "the run");
@@ -27,10 +50,30 @@ bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body
     const rt::ErrorState e = rt::saveError();
     db::ROLLBACK();
     rt::restoreError(e);
-    ui::MESSAGE(failure + "||Nothing was changed.", "Process Not Completed", ui::Icon::Exclamation);
+    // Whatever the body made of it, a lost connection undid the run whole.
+    if (db::connectionLosses() != losses)
+      ui::MESSAGE(db::connectionLostText("the run was writing", db::LostWork::Write), db::kConnectionLostTitle,
+                  ui::Icon::Exclamation);
+    else
+      TellNothingChanged(failure);
     return false;
   }
   return true;
+}
+
+std::string ReadingFailure(std::string_view table, std::string_view row) {
+  std::string text = rt::errorSummary() + " Reading ";
+  text += table;
+  if (!row.empty()) {
+    text += " (";
+    text += row;
+    text += ')';
+  }
+  return text;
+}
+
+void TellNothingChanged(std::string_view failure) {
+  ui::MESSAGE(std::string(failure) + "||Nothing was changed.", "Process Not Completed", ui::Icon::Exclamation);
 }
 
 std::string RowFailure(std::string_view operation, std::string_view row) {

@@ -20,8 +20,11 @@ using RunBody = std::function<std::string()>;
 
 // Runs `body` inside one transaction on `files` (5-second wait). A
 // transaction that cannot start: a message, nothing done, false. A failure
-// (of a row or of the commit): everything rolled back, the failure shown
-// with "Nothing was changed.", false. True after the commit.
+// (of a row, of a read of the body's even one it passed over, or of the
+// commit): everything rolled back, the failure shown with "Nothing was
+// changed.", false. True after the commit. A lost connection to the
+// company's server, at the start or on the way, is told as that
+// (db/ConnectionLoss.h).
 // `rows` names what the run writes in the message of a transaction that
 // cannot start.
 bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body,
@@ -30,5 +33,14 @@ bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body
 // The failure of the last file operation on one row:
 // "<error text> Saving JCCost (0100L)".
 std::string RowFailure(std::string_view operation, std::string_view row);
+
+// A read of `table` that failed, told with the driver's reason:
+// "database disk image is malformed (11) Reading GLTrans (job J100)".
+std::string ReadingFailure(std::string_view table, std::string_view row = {});
+
+// Tells a run that stopped before it changed anything: `failure`, then
+// "Nothing was changed.", titled "Process Not Completed" (what
+// RunAllOrNothing shows after its rollback).
+void TellNothingChanged(std::string_view failure);
 
 }  // namespace tlyjc::budgets

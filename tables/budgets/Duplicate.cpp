@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "classlib/WINDOWMANAGER.h"
@@ -29,10 +30,13 @@ std::string recordIdOf(const std::string& job, const std::string& code, const st
 }
 
 // The line with this record id (its key compares without case), read by
-// the key's index without filling the record buffer.
-bool lineExists(const std::string& recordId) {
+// the key's index without filling the record buffer; nothing (the thread's
+// error set) when it could not be read.
+std::optional<bool> lineExists(const std::string& recordId) {
   bool found = false;
-  db::eachKeyRow(JCC_KEYRECORDID, {"PrimaryRecordID"}, {rt::Value(recordId)}, [&](const db::ColumnRow&) { found = true; });
+  if (!db::eachKeyRow(JCC_KEYRECORDID, {"PrimaryRecordID"}, {rt::Value(recordId)},
+                      [&](const db::ColumnRow&) { found = true; }))
+    return std::nullopt;
   rt::clearError();
   return found;
 }
@@ -74,17 +78,24 @@ DuplicateResult DuplicateBudgets(const DuplicateRequest& request) {
       db::CLEAR(JCC);
       JCC.RecordID = id;
       db::GET(JCCOST, JCC_KEYRECORDID);
-      if (rt::ERRORCODE()) {
+      if (rt::ERRORCODE() == rt::kRecordNotFound) {
         rt::clearError();
         continue;  // gone since the list was read
       }
+      if (rt::ERRORCODE()) return ReadingFailure("JCCost", id);
       if (request.kind == 'G' && JCC.GroupCode != source) continue;
       const std::string mask = JCC.EntryMask.clip();
       makeCopy(target, request.zeroAmounts);
       const std::string newId(JCC.RecordID.view());
       // A copy into the line's own group, or of a code the group has (or
       // gets earlier in this run): left out, named in the result.
-      if (!planned.insert(rt::UPPER(newId)).second || lineExists(newId)) {
+      bool there = !planned.insert(rt::UPPER(newId)).second;
+      if (!there) {
+        const std::optional<bool> exists = lineExists(newId);
+        if (!exists) return ReadingFailure("JCCost", mask);
+        there = *exists;
+      }
+      if (there) {
         result.alreadyThere.push_back(mask);
         continue;
       }

@@ -84,7 +84,7 @@ bool ForceDefaultsRun(const ForceOptions& o) {
                           lines.push_back({r.integer(0), type.empty() ? ' ' : type[0], std::string(r.text(2)),
                                            std::string(r.text(3))});
                         }))
-      return RowFailure("Reading JCCost", code.clip());
+      return ReadingFailure("JCCost", code.clip());
     // Each kind of line gets its own fields: labour every option, the other
     // burdened types no crafts, burden lines the account alone.
     enum Kind { Labor, Burdened, Burden, Other };

@@ -1,8 +1,7 @@
 // "Import Billing Phases": a source's file read into a preview, then the
 // job's phases replaced by the previewed rows in one transaction.
-#include <fstream>
+#include <filesystem>
 #include <memory>
-#include <sstream>
 
 #include "classlib/BROWSECLASS.h"
 #include "classlib/ListHelpers.h"
@@ -11,6 +10,7 @@
 #include "db/RangeDelete.h"
 #include "frame/UserLog.h"
 #include "rt/Errors.h"
+#include "rt/OutsideFiles.h"
 #include "rt/Paths.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
@@ -77,14 +77,6 @@ class PreviewSource : public StripedRows {
   }
 };
 
-bool readWholeFile(const std::string& path, std::string& text) {
-  std::ifstream in(rt::hostPath(path), std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return !in.bad();
-}
 
 class ImportWindow : public AuxWindow {
  public:
@@ -167,7 +159,8 @@ class ImportWindow : public AuxWindow {
     brw_.SelectRow(brw_.Selected());  // the highlighted source into the buffer
     const std::vector<PhaseField> fields = tlyjc::DecodeLayout(JCL.ColumnLayout.view());
     std::string path = JCL.Department.clip();
-    if (!std::ifstream(rt::hostPath(path))) {
+    std::error_code missing;
+    if (!std::filesystem::exists(rt::hostPath(path), missing)) {
       const int answer = ui::MESSAGE("The selected import file, " + path + " does not exist.|Do you wish to select a different file?",
                                      "Select New Filename", ui::Icon::Question, "&Yes|&No");
       if (answer != 1) return;
@@ -178,9 +171,11 @@ class ImportWindow : public AuxWindow {
         return;
       }
     }
-    std::string text;
-    if (!readWholeFile(path, text)) {
-      ui::MESSAGE("The file " + path + " could not be read.", "Preview", ui::Icon::Exclamation);
+    // A regular file up to the limit, the reason told otherwise (a folder, a
+    // pipe, a device, a file too large).
+    std::string text, why;
+    if (!rt::readRegularFile(rt::hostPath(path), rt::kMostTextFileBytes, text, &why)) {
+      ui::MESSAGE("The file " + path + " could not be read: " + why + ".", "Preview", ui::Icon::Exclamation);
       return;
     }
     const char format = JCL.PrintOrder.view().empty() ? 'F' : JCL.PrintOrder.view()[0];

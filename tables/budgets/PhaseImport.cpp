@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "rt/Strings.h"
-#include "rt/TextCheck.h"
+#include "rt/Utf8.h"
 
 namespace tlyjc::budgets {
 
@@ -29,8 +29,9 @@ std::string clipped(std::string_view s) {
   return std::string(s);
 }
 
+// The first n characters, never cut inside one.
 std::string cut(std::string s, std::size_t n) {
-  if (s.size() > n) s.resize(n);
+  s.resize(rt::bytesOfChars(s, n));
   return s;
 }
 
@@ -243,12 +244,15 @@ std::vector<std::string_view> SplitTextLines(std::string_view text) {
   return lines;
 }
 
-PhaseFile ReadPhaseFile(std::string_view text, char format, bool header, const std::vector<PhaseField>& fields) {
+PhaseFile ReadPhaseFile(std::string_view bytes, char format, bool header, const std::vector<PhaseField>& fields) {
   PhaseFile out;
-  if (const std::size_t bad = rt::firstLineNotText(text)) {
-    out.error = "Line " + std::to_string(bad) + " holds bytes that are not text: this is not a text file";
+  // Stored as text the windows show: a Windows-1252 file is converted.
+  rt::ImportText decoded;
+  if (!rt::decodeImportText(bytes, decoded)) {
+    out.error = "Line " + std::to_string(decoded.badLine) + " holds bytes that are not text: this is not a text file";
     return out;
   }
+  const std::string_view text = decoded.text;
   const auto lines = SplitTextLines(text);
   out.rows.reserve(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -1,6 +1,7 @@
 // "Confirm Insert of Purchase Option": one purchase option put into the job,
 // as an approved change order (way C) or straight into the budgets (way N).
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,11 @@ struct Item {
 };
 
 // A narrow read: the rows are wide (their specifications), and an option
-// may have many items.
-std::vector<Item> readItems(std::int32_t coid) {
+// may have many items. Nothing (the thread's error set) when they could not
+// be read.
+std::optional<std::vector<Item>> readItems(std::int32_t coid) {
   std::vector<Item> items;
-  db::eachKeyRow(JCCOD1_KEYCOID,
+  const bool read = db::eachKeyRow(JCCOD1_KEYCOID,
                  {"CostCode", "CostType", "SequenceNo", "Status", "UnitName", "BudgetRevisionAmt", "QuantityRevisionAmt",
                   "SubmitDate", "ResponseDate", "AcceptDate", "VendorID"},
                  {rt::Value(std::int64_t{coid})}, [&](const db::ColumnRow& r) {
@@ -67,6 +69,7 @@ std::vector<Item> readItems(std::int32_t coid) {
                                     std::string(r.text(3)), std::string(r.text(4)), r.decimal(5), r.decimal(6), whole(7),
                                     whole(8), whole(9), whole(10)});
                  });
+  if (!read) return std::nullopt;
   rt::clearError();
   return items;
 }
@@ -103,11 +106,14 @@ void primeNewLine(const rt::FString<10>& job, const Item& item) {
 
 }  // namespace
 
-std::vector<OptionLine> PurchaseOptionLines(std::int32_t coid, std::string_view jobText, rt::Decimal& total) {
+std::optional<std::vector<OptionLine>> PurchaseOptionLines(std::int32_t coid, std::string_view jobText,
+                                                           rt::Decimal& total) {
   const rt::FString<10> job(jobText);
   std::vector<OptionLine> out;
   total = rt::Decimal();
-  for (const auto& item : readItems(coid)) {
+  const std::optional<std::vector<Item>> items = readItems(coid);
+  if (!items) return std::nullopt;
+  for (const auto& item : *items) {
     total += item.amount;
     OptionLine l;
     const std::string code = rt::SUB(item.code, 1, 10);
@@ -128,7 +134,14 @@ bool InsertPurchaseOption(std::int32_t coid, char way, std::string_view jobText)
     return false;
   }
   const JCCOH_Record option = JCCOH1;
-  const std::vector<Item> items = readItems(coid);
+  const std::optional<std::vector<Item>> read = readItems(coid);
+  if (!read) {
+    // An option inserted without the items that could not be read would be
+    // another option.
+    TellNothingChanged(ReadingFailure("JCCOD", "option " + std::to_string(coid)));
+    return false;
+  }
+  const std::vector<Item>& items = *read;
   rt::Decimal total;
   for (const auto& i : items) total += i.amount;
   JobTotals totals(job.view());
@@ -201,7 +214,7 @@ bool InsertPurchaseOption(std::int32_t coid, char way, std::string_view jobText)
                           stored.emplace(rt::UPPER(std::string(r.text(1))),
                                          Stored{r.integer(0), r.decimal(2), r.decimal(3), r.decimal(4), r.decimal(5)});
                         }))
-      return RowFailure("Reading JCCost", job.clip());
+      return ReadingFailure("JCCost", job.clip());
     RowWrites writes(JCC_KEYPRIMARYRECORDID, {budget, units, "CurrentBudget", "CurrentUnitBudget"}, "Saving JCCost");
     std::vector<const Target*> added;
     for (const Target& t : targets) {
@@ -282,9 +295,15 @@ class OptionWindow : public AuxWindow {
     F10Control = feq("?PROCEED");
     if (GNAME.clip() == "Halvery Accounting") window->icon = "~jchalvery.ico";
     window->setTitle("Confirm Insert of Purchase Option (" + description_.clip() + ")");
-    Open();
     rt::Decimal total;
-    lines_.rows = PurchaseOptionLines(coid_, job_.view(), total);
+    std::optional<std::vector<OptionLine>> lines = PurchaseOptionLines(coid_, job_.view(), total);
+    if (!lines) {
+      // Proceeding would insert an option the window could not show.
+      Access_JCCOD.Errors()->ThrowFile("Reading", Access_JCCOD.GetName());
+      return classlib::Level::Notify;
+    }
+    Open();
+    lines_.rows = std::move(*lines);
     window->setList(feq("?LIST"), &lines_);
     return rv;
   }

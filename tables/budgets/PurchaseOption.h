@@ -2,6 +2,7 @@
 // A purchase option (change-order rows under the job id "Options") put into
 // a job.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +17,10 @@ struct OptionLine {
   std::string description;   // the dictionary's, blank when not in it
   rt::Decimal amount;
 };
-// The option's items as the window lists them, and their total.
-std::vector<OptionLine> PurchaseOptionLines(std::int32_t coid, std::string_view job, rt::Decimal& total);
+// The option's items as the window lists them, and their total; nothing
+// (the thread's error set) when they could not be read.
+[[nodiscard]] std::optional<std::vector<OptionLine>> PurchaseOptionLines(std::int32_t coid, std::string_view job,
+                                                                         rt::Decimal& total);
 
 // Way 'C' (a new approved change order raising change orders and current
 // budgets) or 'N' (original and current budgets), all or nothing. An option

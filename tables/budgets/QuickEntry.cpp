@@ -201,7 +201,7 @@ class QuickList : public AuxWindow {
     const QuickEntryHandOver after = QuickEntry.get();
     if (classlib::ResponseGlobal() == classlib::RequestCompleted) lines_.ResetSort(true);
     if (!after.costType.clip().empty()) {
-      const std::string mask = after.costCode.clip() + after.costType.clip().substr(0, 1);
+      const std::string mask = after.costCode.clip() + rt::SUB(after.costType.clip(), 1, 1);
       for (int i = 1; i <= lines_.rowCount(); ++i)
         if (rt::CLIP(lines_.cell(i, 1)) == mask) {
           window->selectRow(feq("?BUDGET"), i);
@@ -372,7 +372,7 @@ class QuickDetail : public AuxWindow {
   void vendorTyped() {
     const std::string text = enteredVendor_.clip();
     if (!text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
-      vendor_ = static_cast<std::int32_t>(std::stol(text.substr(0, 9)));
+      vendor_ = static_cast<std::int32_t>(std::stol(rt::SUB(text, 1, 9)));
       vendorAccepted();
       return;
     }

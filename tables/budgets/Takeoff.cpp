@@ -179,11 +179,11 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
       continue;
     }
     if (!ReadDictionaryCode(t.costCode.substr(0, static_cast<std::size_t>(codeLength))))
-      bad.push_back("   " + rt::CLIP(t.costCode) + "   " + rt::CLIP(trimLeft(t.name).substr(0, 40)));
+      bad.push_back("   " + rt::CLIP(t.costCode) + "   " + rt::CLIP(rt::SUB(trimLeft(t.name), 1, 40)));
     if (!amounts) continue;
     const auto [at, added] = lineOf.emplace(t.costCode, lines.size());
     if (added) {
-      lines.push_back({t.costCode, t.name.substr(0, 50), t.quantity, t.budgetTotal});
+      lines.push_back({t.costCode, rt::SUB(t.name, 1, 50), t.quantity, t.budgetTotal});
     } else {
       Line& l = lines[at->second];
       if (!rt::checkedAdd(l.quantity, t.quantity, Units::precision, Units::scale) ||
@@ -199,7 +199,7 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
     std::string text = "Budget figures have been imported; however, |some issues were experienced.||";
     if (!missing.empty()) {
       text += "The following line items have amounts but are|missing cost codes:|";
-      for (const auto& m : missing) text += "   " + rt::CLIP(m.substr(0, 40)) + "|";
+      for (const auto& m : missing) text += "   " + rt::CLIP(rt::SUB(m, 1, 40)) + "|";
       text += "|";
     }
     if (!bad.empty()) {
@@ -210,7 +210,7 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
       text += "|";
     }
     text += "Do you want to finish this import or cancel?";
-    if (text.size() > 5000) text.resize(5000);
+    text = rt::SUB(text, 1, 5000);  // never cut inside a character
     if (ui::MESSAGE(text, "Import Process Complete With Issues", ui::Icon::Information, "&Finish|&Cancel") != 1)
       return false;
   }
@@ -240,7 +240,7 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
                                          Stored{r.integer(0), r.decimal(2), r.decimal(3), r.decimal(4), r.decimal(5),
                                                 r.decimal(6)});
                         }))
-      return RowFailure("Reading JCCost", job.clip());
+      return ReadingFailure("JCCost", job.clip());
     const bool current = replace == 'C' || replace == 'B', original = replace == 'O' || replace == 'B';
     std::vector<std::string> fields;
     if (replace == 'A' || current) fields.insert(fields.end(), {"CurrentBudget", "CurrentUnitBudget"});

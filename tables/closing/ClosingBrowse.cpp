@@ -76,13 +76,16 @@ class JobList : public classlib::BROWSECLASS {
     // two columns of the job's lines, not whole records: the sums are all
     // the row needs
     rt::Decimal budget, cost;
-    db::eachKeyRow(JCC_KEYJOBID, {"CurrentBudget", "CostToDate"}, {rt::Value(JCH.JobID.clip())}, [&](const db::ColumnRow& r) {
-      budget = budget + r.decimal(0);
-      cost = cost + r.decimal(1);
-    });
+    const bool read =
+        db::eachKeyRow(JCC_KEYJOBID, {"CurrentBudget", "CostToDate"}, {rt::Value(JCH.JobID.clip())},
+                       [&](const db::ColumnRow& r) {
+                         budget = budget + r.decimal(0);
+                         cost = cost + r.decimal(1);
+                       });
     rt::clearError();
-    row.cells[6] = rt::CLIP(rt::LEFT(rt::FORMAT(budget.rescaled(2), "@n-17.2")));
-    row.cells[7] = rt::CLIP(rt::LEFT(rt::FORMAT(cost.rescaled(2), "@n-17.2")));
+    // Sums of lines that could not be read are no figures: blank, not 0.00.
+    row.cells[6] = read ? rt::CLIP(rt::LEFT(rt::FORMAT(budget.rescaled(2), "@n-17.2"))) : std::string();
+    row.cells[7] = read ? rt::CLIP(rt::LEFT(rt::FORMAT(cost.rescaled(2), "@n-17.2"))) : std::string();
   }
 };
 
@@ -212,8 +215,13 @@ class ClosingBrowse : public ClosingWindow {
   static void restoreTags() {
     // only the flagged rows, through their flag index, and only their id
     std::vector<std::uint32_t> flagged;
-    for (const auto& r : db::readColumnsAsStored(JCHEADER_Decl, {"RecordID"}, {{"TagForClose", rt::Value(1)}}))
-      flagged.push_back(static_cast<std::uint32_t>(r[0].toInt()));
+    const auto read = db::readColumnsAsStored(JCHEADER_Decl, {"RecordID"}, {{"TagForClose", rt::Value(1)}});
+    if (!read) {
+      // The flags stay for the next time the list opens.
+      Access_JCHEADER.Errors()->ThrowFile("Reading", Access_JCHEADER.GetName());
+      return;
+    }
+    for (const auto& r : *read) flagged.push_back(static_cast<std::uint32_t>(r[0].toInt()));
     for (std::uint32_t id : flagged) {
       db::CLEAR(JCHEADER);
       JCH.RecordID = id;

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "rt/TextCheck.h"
+#include "rt/Strings.h"
+#include "rt/Utf8.h"
 
 namespace tlyjc {
 
@@ -70,7 +71,7 @@ bool storeAmount(rt::Dec<P, S>& field, const char* name, const std::string& text
   rt::Decimal d;
   if (!CleanEstimateNumber(text, d)) d = rt::Decimal();
   if (!rt::Dec<P, S>::holds(d)) {
-    problem = std::string(name) + " " + clip(text.substr(0, 30)) + " is too large";
+    problem = std::string(name) + " " + clip(rt::SUB(text, 1, 30)) + " is too large";
     return false;
   }
   field = d;
@@ -250,11 +251,14 @@ int CheckEstimateLine(EstimateLine& line, const EstimateSource& source, const Es
 
 EstimateResult ReadEstimateBytes(std::string_view bytes, const EstimateSource& source, const EstimateCatalog& catalog) {
   EstimateResult r;
-  if (const std::size_t bad = rt::firstLineNotText(bytes)) {
+  rt::ImportText decoded;
+  if (!rt::decodeImportText(bytes, decoded)) {
     // A binary file: nothing of it is read as lines.
-    r.errors.push_back({static_cast<std::uint32_t>(bad), "Not a text file: bytes that are not text"});
+    r.errors.push_back({static_cast<std::uint32_t>(decoded.badLine), "Not a text file: bytes that are not text"});
     return r;
   }
+  // Stored as text the windows show: a Windows-1252 file is converted.
+  bytes = decoded.text;
   std::uint32_t number = 0;
   const auto lines = SplitEstimateLines(bytes);
   r.preview.reserve(lines.size());

@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,6 +15,7 @@
 #include "frame/HandOver.h"
 #include "frame/UserLog.h"
 #include "rt/Errors.h"
+#include "rt/OutsideFiles.h"
 #include "rt/Paths.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
@@ -71,15 +70,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool readWhole(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  bytes = ss.str();
-  return !in.bad();
-}
-
 }  // namespace
 
 EstimateRead ReadSourceFile(const EstimateCatalog& catalog) {
@@ -88,6 +78,12 @@ EstimateRead ReadSourceFile(const EstimateCatalog& catalog) {
   struct stat st{};
   if (JCL.Department.clip().empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     r.missing = true;
+    return r;
+  }
+  // Not copied when it is more than an import file may hold.
+  std::string why;
+  if (!rt::checkRegularFile(path, rt::kMostTextFileBytes, &why)) {
+    r.failure = "The import file " + JCL.Department.clip() + " cannot be read: " + why + ".";
     return r;
   }
   // A private copy, so the estimating program may go on writing its file
@@ -104,10 +100,11 @@ EstimateRead ReadSourceFile(const EstimateCatalog& catalog) {
   std::error_code ec;
   fs::copy_file(path, copy, ec);
   std::string bytes;
-  const bool ok = !ec && readWhole(copy.string(), bytes);
+  const bool ok = !ec && rt::readRegularFile(copy.string(), rt::kMostTextFileBytes, bytes, &why);
   fs::remove_all(dir, ec);
   if (!ok) {
-    r.failure = "The import file " + JCL.Department.clip() + " could not be copied for reading.";
+    r.failure = "The import file " + JCL.Department.clip() + " could not be copied for reading" +
+                (why.empty() ? std::string() : ": " + why) + ".";
     return r;
   }
   r.result = ReadEstimateBytes(bytes, SourceFromLimits(), catalog);
@@ -362,9 +359,8 @@ bool WriteEstimate(const std::string& jobId, const std::string& departmentId, co
   // The job's lines and the dictionary rows met, read once: a keyed read
   // per estimate line cost more than its insert.
   std::unordered_set<std::string> existing;
-  db::eachKeyRow(JCC_KEYJOBID, {"RecordID"}, {rt::Value(rt::CLIP(jobId))},
-                 [&](const db::ColumnRow& r) { existing.insert(rt::UPPER(std::string(r.text(0)))); });
-  if (rt::ERRORCODE()) {
+  if (!db::eachKeyRow(JCC_KEYJOBID, {"RecordID"}, {rt::Value(rt::CLIP(jobId))},
+                      [&](const db::ColumnRow& r) { existing.insert(rt::UPPER(std::string(r.text(0)))); })) {
     db::ROLLBACK();
     failure = "The job's budget could not be read; nothing was imported.";
     return false;

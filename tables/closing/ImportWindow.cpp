@@ -264,7 +264,7 @@ class ImportWindow : public ClosingWindow {
     }
     std::string list;
     for (const auto& c : codes) list += c.CostCode.str() + " " + c.Description.str() + "|";
-    if (list.size() > 2000) list.resize(2000);
+    list = rt::SUB(list, 1, 2000);  // never cut inside a character
     const bool yes = ui::MESSAGE("The following Cost Codes do not exist in the Cost Code Dictionary:||" + rt::CLIP(list) + "|" +
                                      "Do you wish to add these codes to the dictionary before continuing?",
                                  "Add Codes to Dictionary?", ui::Icon::Question, "&Yes|&No") == 1;

@@ -88,7 +88,7 @@ std::vector<AvailableCode> AvailableCodes(const std::string& jobId) {
   for (;;) {
     db::NEXT(JCCOST);
     if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clip(), jobId)) break;
-    lines.emplace_back(JCC.EntryMask.clip(), JCC.Description.clip().substr(0, 35));
+    lines.emplace_back(JCC.EntryMask.clip(), rt::SUB(JCC.Description.clip(), 1, 35));
   }
   rt::clearError();
   for (const auto& [mask, description] : lines) {

@@ -411,7 +411,11 @@ bool RecalcFromPriceFile() {
   {
     auto aq = AssemblyQueue.lock();
     auto bq = BreakdownQueue.lock();
-    LoadAssemblyQueue();
+    if (const std::optional<db::ReadFailure> failed = LoadAssemblyQueue()) {
+      // A budget priced from bills that could not be read is left as it was.
+      Access_JCCOST.Errors()->ThrowFile("Reading", failed->table);
+      return false;
+    }
     BreakdownQueue.free();
     if (item.isAssembly()) {
       const AssemblyIndex index;

@@ -31,7 +31,7 @@ std::string AttachmentType(std::string_view path) {
   const auto slash = p.find_last_of("\\/");
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "Other";
   const std::string ext = rt::UPPER(p.substr(dot + 1, 10));
-  const std::string two = ext.substr(0, 2);
+  const std::string two = rt::SUB(ext, 1, 2);
   if (two == "PD") return "PDF";
   if (two == "TI" || two == "BM" || two == "JP" || two == "GI") return "Bitmap";
   if (two == "DO") return "DOC";
@@ -247,6 +247,11 @@ std::string ChangeOrderAttachments::caption(const std::string& path) const {
 void ChangeOrderAttachments::Attach(const std::vector<std::string>& paths) {
   ui::BusyCursor busy;
   for (const auto& path : paths) {
+    // A folder, pipe, device or file too large is told and left out.
+    if (const std::string problem = siblings::attachableProblem(path); !problem.empty()) {
+      ShowMessage({problem, "Attachment", MessageIcon::Exclamation});
+      continue;
+    }
     Access_IMAGES.PrimeRecord();
     IMG.Type = "JCCOH";
     IMG.NumericID = coid_;

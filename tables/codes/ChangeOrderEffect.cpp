@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/BufferMerge.h"
+#include "db/ConnectionLoss.h"
 #include "db/File.h"
 #include "db/FileManager.h"
+#include "db/ReadFailure.h"
 #include "frame/HandOver.h"
 #include "frame/MessageBox.h"
 #include "frame/UserLog.h"
@@ -224,6 +227,10 @@ class KeptBuffers {
 struct Failure {
   bool failed = false;
   std::string what;
+  // Reads from here on are the save's: one that failed fails it (the rows it
+  // left out would be written wrong), told with the driver's reason.
+  db::ReadMark reads = db::readMark();
+  bool read = false;
   bool whole = false;  // `what` is the whole message, not added to the error's text
   void set(std::string w) {
     if (!failed) {
@@ -268,11 +275,20 @@ bool written(const char* what, Failure& fail) {
   return false;
 }
 
+// A lost connection to the company's server, told as one.
+void showConnectionLost(const char* what) {
+  ShowMessage({db::connectionLostText(std::string("the change order was being ") + what, db::LostWork::Write),
+               db::kConnectionLostTitle, MessageIcon::Exclamation});
+}
+
 bool startTransaction(bool quiet, const char* what) {
   db::LOGOUT(5, {&JCCOST, &JCPHASE, &JCCODALIAS, &JCCOHALIAS, &JCCOH, &JCHEADERALIAS, &JCACTCO, &NOTES, &IMAGES,
                  &USERLOG});
   if (!rt::ERRORCODE()) return true;
-  if (!quiet)
+  if (quiet) return false;
+  if (db::connectionLost())
+    showConnectionLost(what);
+  else
     ShowMessage({std::string("The change order could not be ") + what +
                      " because another station is writing to the company file.  Nothing was changed; "
                      "please try again.",
@@ -349,7 +365,13 @@ void writeTotals(JobTotals& totals, Failure& fail) {
 }
 
 // Ends the transaction: COMMIT, or on a failure ROLLBACK with the message.
-bool finish(Failure& fail, bool quiet) {
+bool finish(Failure& fail, bool quiet, const char* what) {
+  if (!fail.failed)
+    if (const std::optional<db::ReadFailure> f = db::readFailureSince(fail.reads)) {
+      rt::restoreError(f->error);
+      fail.set(" Reading " + f->table);
+      fail.read = true;
+    }
   if (!fail.failed) {
     db::COMMIT();
     if (!rt::ERRORCODE()) return true;
@@ -358,7 +380,12 @@ bool finish(Failure& fail, bool quiet) {
   const rt::ErrorState e = rt::saveError();
   if (db::inTransaction()) db::ROLLBACK();
   rt::restoreError(e);
-  if (!quiet) ShowMessage({fail.whole ? fail.what : rt::ERROR() + fail.what, "", MessageIcon::Exclamation});
+  if (quiet) return false;
+  if (db::connectionLost())
+    showConnectionLost(what);
+  else
+    ShowMessage({fail.whole ? fail.what : (fail.read ? rt::errorSummary() : rt::ERROR()) + fail.what, "",
+                 MessageIcon::Exclamation});
   return false;
 }
 
@@ -420,7 +447,7 @@ bool SaveChangeOrder(const ChangeOrderSave& save) {
       continue;
     }
     if (d.updateAmount) JCP.ContractAmount = JCCOH.ApprovedAmt.value();
-    if (d.updateDescription) JCP.Description = JCCOH.Description.view().substr(0, 30);
+    if (d.updateDescription) JCP.Description = rt::SUB(JCCOH.Description.view(), 1, 30);
     db::PUT(JCPHASE);
     if (rt::ERRORCODE()) fail.set(" Saving JCPhase");
   }
@@ -436,7 +463,7 @@ bool SaveChangeOrder(const ChangeOrderSave& save) {
     if (fail.failed) break;
     if (!LogUserActivity("JC Job Setup", text) && UserActivityLogged()) fail.set(" Inserting UserLog");
   }
-  if (!finish(fail, false)) {
+  if (!finish(fail, false, "saved")) {
     // The rolled-back row is the header's again, at the version it had.
     if (headerRow != 0) JCCOH.setCurrent(headerRow);
     return false;
@@ -460,6 +487,7 @@ bool DeleteChangeOrder(std::int32_t coid, bool quiet) {
   Files files;
   KeptBuffers kept;
   if (!startTransaction(quiet, "deleted")) return false;
+  Failure fail;
   // What is taken back is what is stored now, read inside the transaction.
   const ChangeOrderState stored = StoredChangeOrder(coid);
   const JCCOH_Record header = [&] {
@@ -487,7 +515,6 @@ bool DeleteChangeOrder(std::int32_t coid, bool quiet) {
     }
   }
   const ChangeOrderEffect effect = NetEffect(stored, ChangeOrderState{}, inPhase);
-  Failure fail;
   JobTotals totals(job);
   totals.add(effect.contract, applyEffect(effect, job, fail));
   if (!fail.failed)
@@ -537,7 +564,7 @@ bool DeleteChangeOrder(std::int32_t coid, bool quiet) {
     if (rt::ERRORCODE()) fail.set(" Deleting JCCOH");
   }
   if (header.COID != 0) writeTotals(totals, fail);
-  if (!finish(fail, quiet)) return false;
+  if (!finish(fail, quiet, "deleted")) return false;
   totals.bufferTakes();
   return true;
 }
@@ -618,7 +645,7 @@ bool RestoreChangeOrderLines(std::int32_t coid, const std::vector<JCCOD_Record>&
     db::ADD(JCACTCO);
     written(" Inserting JCActCO", fail);
   }
-  return finish(fail, false);
+  return finish(fail, false, "restored");
 }
 
 }  // namespace tlyjc

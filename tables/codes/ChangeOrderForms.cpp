@@ -77,7 +77,7 @@ namespace {
 std::string amount(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-15.2"))); }
 std::string date(std::int32_t d) { return rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(d), "@d1"))); }
 std::string cut(std::string s) {
-  if (s.size() > 100) s.resize(100);
+  s = rt::SUB(s, 1, 100);  // never cut inside a character
   return s;
 }
 
@@ -140,7 +140,7 @@ std::vector<DrawLineUpdate> AskDrawLineUpdates(const HeaderValues& opening) {
   rt::clearError();
   JCP = kept;
   Access_JCPHASE.Close();
-  const std::string shortDescription = rt::CLIP(std::string(JCCOH.Description.view().substr(0, 30)));
+  const std::string shortDescription = rt::CLIP(std::string(rt::SUB(JCCOH.Description.view(), 1, 30)));
   for (const auto& f : found) {
     DrawLineUpdate u;
     u.phaseRecordId = f.id;

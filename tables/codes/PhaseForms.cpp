@@ -431,7 +431,7 @@ class UnitPricePhase : public PhaseForm {
   std::uint8_t InsertAgainCode() const override { return 7; }
 
  private:
-  std::string mask() const { return rt::CLIP(std::string(JCP.CostCodeList.view().substr(0, 14))); }
+  std::string mask() const { return rt::CLIP(std::string(rt::SUB(JCP.CostCodeList.view(), 1, 14))); }
   bool findLine() {
     db::CLEAR(JCCOST);
     JCC.RecordID = BudgetLineRecordId(JCP.JobID.view(), mask(), COSTCODELEN);
@@ -468,13 +468,13 @@ class UnitPricePhase : public PhaseForm {
     const std::string name = rt::ERRORCODE() ? std::string() : std::string(APV.VendorName.view());
     rt::clearError();
     std::string s = std::to_string(JCC.VendorNo) + " - " + name;
-    if (s.size() > 50) s.resize(50);
+    s = rt::SUB(s, 1, 50);  // never cut inside a character
     subInfo_ = s;
   }
   void fill() {
     if (!readLine()) return;
-    JCP.Description = JCC.Description.view().substr(0, 30);
-    JCP.UnitName = JCC.UnitName.view().substr(0, 5);
+    JCP.Description = rt::SUB(JCC.Description.view(), 1, 30);
+    JCP.UnitName = rt::SUB(JCC.UnitName.view(), 1, 5);
     JCP.UnitPrice = JCC.BillingUnitPrice.value();
     JCP.EstimatedQuantity = JCC.CurrentUnitBudget.value().rescaled(2);
     showVendor();

@@ -195,7 +195,7 @@ class OptionLines : public classlib::BROWSECLASS {
     row.cells[0] = JCCOD1.CostCode.clip() + JCCOD1.CostType.clip();
     const JCCODE_Record kept = JCD;
     db::CLEAR(JCCODE);
-    JCD.CostCode = JCCOD1.CostCode.view().substr(0, 10);
+    JCD.CostCode = rt::SUB(JCCOD1.CostCode.view(), 1, 10);
     db::GET(JCCODE, JCD_KEYCOSTCODE);
     row.cells[1] = rt::ERRORCODE() ? std::string() : JCD.Description.clip();
     rt::clearError();
@@ -395,7 +395,7 @@ class OptionLineForm : public AuxWindow {
       window->select(feq("?COSTTYPE"));
       return Notify;
     }
-    JCCOD1.CostType = type_.clip().substr(0, 1);
+    JCCOD1.CostType = rt::SUB(type_.clip(), 1, 1);
     return AuxWindow::TakeCompleted();
   }
   int Kill() override {
@@ -443,7 +443,7 @@ class OptionLineForm : public AuxWindow {
   bool codeExists() {
     const JCCODE_Record kept = JCD;
     db::CLEAR(JCCODE);
-    JCD.CostCode = JCCOD1.CostCode.view().substr(0, 10);
+    JCD.CostCode = rt::SUB(JCCOD1.CostCode.view(), 1, 10);
     db::GET(JCCODE, JCD_KEYCOSTCODE);
     const bool found = rt::ERRORCODE() == 0;
     rt::clearError();
@@ -452,7 +452,7 @@ class OptionLineForm : public AuxWindow {
   }
   bool lookupCode() {
     if (Request == classlib::ViewRecord) return false;
-    JCD.CostCode = JCCOD1.CostCode.view().substr(0, 10);
+    JCD.CostCode = rt::SUB(JCCOD1.CostCode.view(), 1, 10);
     GLOBALREQUEST = classlib::SelectRecord;
     if (CallProcedure("BROWSEJCCODE") != classlib::RequestCompleted) return false;
     JCCOD1.CostCode = JCD.CostCode;

@@ -45,7 +45,7 @@ class DelayList : public classlib::BROWSECLASS {
     db::CLEAR(JCACT);
     JCA.ActivityID = JCAC.ActivityID;
     db::GET(JCACT, JCA_KEYACTIVITYID);
-    const std::string description = rt::ERRORCODE() ? std::string() : JCA.Description.clip().substr(0, 40);
+    const std::string description = rt::ERRORCODE() ? std::string() : rt::SUB(JCA.Description.clip(), 1, 40);
     rt::clearError();
     JCA = kept;
     if (!row.cells.empty()) row.cells[0] = description;
@@ -371,7 +371,7 @@ class LineForm : public AuxWindow {
         ++count;
         total += JCC.CurrentBudget.value();
         list += "|(" + JCC.EntryMask.clip() + ") " + std::string(JCC.Description.view());
-        if (list.size() > 1000) list.resize(1000);
+        list = rt::SUB(list, 1, 1000);  // never cut inside a character
       }
       rt::clearError();
       JCC = line;

@@ -3,6 +3,7 @@
 // OK applies what the change order now does to the job, taking back what it
 // did when the form opened, in one transaction (ChangeOrderEffect.h).
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/File.h"
+#include "db/ReadFailure.h"
 #include "frame/CallByName.h"
 #include "frame/HandOver.h"
 #include "frame/MessageBox.h"
@@ -82,9 +84,17 @@ class HeaderForm : public AuxWindow {
     // reserved row applies nothing) with the header's version, so OK saves
     // only over the change order as read; and its lines as stored, so Cancel
     // can put back what the line form stored since.
+    const db::ReadMark reads = db::readMark();
     if (Request != classlib::ViewRecord) before_ = StoredChangeOrder(coid_);
     keptLines_ = StoredLines(coid_);
     keptDelays_ = StoredDelays(keptLines_);
+    if (const std::optional<db::ReadFailure> f = db::readFailureSince(reads)) {
+      // Saved against a part of its lines, or cancelled back to them, the
+      // change order would lose the rest: the form does not open.
+      rt::restoreError(f->error);
+      Access_JCCOH.Errors()->ThrowFile("Reading", f->table);
+      return Notify;
+    }
     FillSnapshotQueue(coid_, before_);
     opening_ = CurrentHeaderValues();
     openingContract_ = JCH.CurrentContract.value();

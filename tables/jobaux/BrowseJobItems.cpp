@@ -119,7 +119,12 @@ class ItemBreakdown : public AuxWindow {
     window->setTitle("Item Breakdown for Job (" + job_ + ") " + JCH.JobName.clip());
     {
       ui::BusyCursor busy;
-      BuildJobItemBreakdown(job_);
+      if (const std::optional<db::ReadFailure> failed = BuildJobItemBreakdown(job_)) {
+        // A breakdown with items missing would pass for the job's.
+        Access_JCCOST.Errors()->ThrowFile("Reading", failed->table);
+        Response = classlib::RequestCancelled;
+        return classlib::Level::Notify;
+      }
     }
     const int width = std::min(640, MAINWIDTH - STARTX > 0 ? MAINWIDTH - STARTX : 640);
     window->setRect({STARTX, STARTY, width, OPENMAX == 1 && MAXHEIGHT > 0 ? MAXHEIGHT : window->at.h});
@@ -477,10 +482,17 @@ class ItemDetail : public AuxWindow {
     if (Access_PODETAIL.TryFetch(POD_KEYDETAILID) != db::Level::Benign) return;
     db::CLEAR(POMASTER);
     POM.POID = POD.POID;
-    Access_POMASTER.TryFetch(POM_KEYPOID);
+    // An order or vendor that could not be read is not shown as a blank one.
+    if (Access_POMASTER.TryFetch(POM_KEYPOID) == db::Level::Fatal) {
+      Access_POMASTER.Errors()->ThrowFile("Getting", Access_POMASTER.GetName());
+      return;
+    }
     db::CLEAR(APVENDOR);
     APV.VendorID = static_cast<std::uint32_t>(POM.VendorID);
-    Access_APVENDOR.TryFetch(APV_KEYVENDORID);
+    if (Access_APVENDOR.TryFetch(APV_KEYVENDORID) == db::Level::Fatal) {
+      Access_APVENDOR.Errors()->ThrowFile("Getting", Access_APVENDOR.GetName());
+      return;
+    }
     CallProcedure("OVVIEWPO");
   }
   MaterialRow item_;

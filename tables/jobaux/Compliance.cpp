@@ -67,7 +67,8 @@ class SubmissionForm : public AuxWindow {
   // The submission's job is left in the job buffer.
   void readJob() {
     JCH.JobID = JCCH.JobID;
-    Access_JCHEADER.TryFetch(JCH_KEYJOBID);
+    if (Access_JCHEADER.TryFetch(JCH_KEYJOBID) == db::Level::Fatal)
+      Access_JCHEADER.Errors()->ThrowFile("Getting", Access_JCHEADER.GetName());
   }
   classlib::FileManagerRecord record_;
   bool opened_ = false;

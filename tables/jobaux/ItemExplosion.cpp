@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/ReadFailure.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 
@@ -81,7 +83,7 @@ using Members = std::unordered_map<std::string, Member>;
 // Prices many members at once: the item and vendor files read whole, one
 // statement each, instead of three reads per member.
 void PriceFromWholeFiles(Members& members) {
-  db::eachKeyRow(INM1_KEYITEMID, {"ItemID", "Description", "ItemType", "StockingUnit", "Cost"}, {},
+  if (!db::eachKeyRow(INM1_KEYITEMID, {"ItemID", "Description", "ItemType", "StockingUnit", "Cost"}, {},
                  [&members](const db::ColumnRow& r) {
                    auto it = members.find(rt::UPPER(std::string(r.text(0))));
                    if (it == members.end() || it->second.item.found) return;
@@ -91,10 +93,11 @@ void PriceFromWholeFiles(Members& members) {
                    i.type = r.text(2);
                    i.unit = r.text(3);
                    i.cost = r.decimal(4);
-                 });
+                 }))
+    return;
   // In key order, as a walk of an item's vendor rows meets them: the first
   // of equal priority wins; vendors quoting 0 do not count.
-  db::eachKeyRow(INV_KEYITEMID, {"ItemID", "VendorID", "Priority", "VendorCatalog", "PurchaseUnit", "Cost"}, {},
+  if (!db::eachKeyRow(INV_KEYITEMID, {"ItemID", "VendorID", "Priority", "VendorCatalog", "PurchaseUnit", "Cost"}, {},
                  [&members](const db::ColumnRow& r) {
                    auto it = members.find(rt::UPPER(std::string(r.text(0))));
                    if (it == members.end()) return;
@@ -109,14 +112,16 @@ void PriceFromWholeFiles(Members& members) {
                    m.vendor.catalog = r.text(3);
                    m.vendor.purchaseUnit = r.text(4);
                    m.vendor.cost = cost;
-                 });
+                 }))
+    return;
   std::unordered_map<std::int32_t, std::string> names;
   for (auto& [key, m] : members) {
     if (!m.vendor.found) continue;
     auto name = names.find(m.vendor.vendorId);
     if (name == names.end()) {
       const auto rows = db::readColumns(APV_KEYVENDORID, {"VendorName"}, {{"VendorID", rt::Value(std::int64_t{m.vendor.vendorId})}});
-      name = names.emplace(m.vendor.vendorId, rows.empty() ? std::string() : rows[0][0].toText()).first;
+      if (!rows) return;
+      name = names.emplace(m.vendor.vendorId, rows->empty() ? std::string() : (*rows)[0][0].toText()).first;
     }
     m.vendor.vendorName = name->second;
   }
@@ -128,7 +133,10 @@ constexpr std::size_t kWholeFilesFrom = 200;
 
 }  // namespace
 
-void LoadAssemblyQueue() {
+std::optional<db::ReadFailure> LoadAssemblyQueue() {
+  // Every read of the load, the walk of the bills and each member's price:
+  // members priced from rows that could not be read would be priced wrong.
+  const db::ReadMark reads = db::readMark();
   AssemblyQueue.free();
   struct BillRow {
     rt::FString<25> assembly, member;
@@ -188,6 +196,12 @@ void LoadAssemblyQueue() {
     r.AQMemberDescription = m.item.description;
     AssemblyQueue.add();
   }
+  std::optional<db::ReadFailure> failed = db::readFailureSince(reads);
+  if (failed) {
+    AssemblyQueue.free();
+    rt::restoreError(failed->error);
+  }
+  return failed;
 }
 
 AssemblyIndex::AssemblyIndex() {

@@ -5,7 +5,7 @@
 // a tree of members and rolled up where an assembly has no price of its own.
 //
 //   auto aq = AssemblyQueue.lock();  auto bq = BreakdownQueue.lock();
-//   LoadAssemblyQueue();                        // INASMBLY, priced
+//   if (LoadAssemblyQueue()) return failed();   // INASMBLY, priced; a read failed
 //   AssemblyIndex index;                        // members of each assembly
 //   BreakdownQueue.free();
 //   ExplosionRun run{index};
@@ -16,11 +16,13 @@
 // across a whole build and read. Item ids keep all 25 characters.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "db/ReadFailure.h"
 #include "rt/Decimal.h"
 #include "rt/FString.h"
 #include "rt/Queue.h"
@@ -90,8 +92,9 @@ PreferredVendor FindPreferredVendor(std::string_view itemId, bool pricedOnly = f
 
 // Empties AssemblyQueue and fills it from every INASMBLY row in file order,
 // each member priced (4 places) from its preferred vendor, else from its own
-// cost. Hold AssemblyQueue.lock().
-void LoadAssemblyQueue();
+// cost. Hold AssemblyQueue.lock(). Answers the read that failed (the queue
+// then empty, the thread's error that read's), none when all were read.
+[[nodiscard]] std::optional<db::ReadFailure> LoadAssemblyQueue();
 
 // The members of each assembly: AssemblyQueue positions in queue order.
 class AssemblyIndex {

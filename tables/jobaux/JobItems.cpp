@@ -1,9 +1,11 @@
 #include "tables/jobaux/JobItems.h"
 
+#include <optional>
 #include <unordered_map>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ReadFailure.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 
@@ -102,14 +104,16 @@ void CountOrderedQuantities(std::string_view jobId) {
   Relate_PODETAIL.Close();
 }
 
-void BuildJobItemBreakdown(std::string_view jobId) {
+std::optional<db::ReadFailure> BuildJobItemBreakdown(std::string_view jobId) {
+  // Every read of the build: the lines' walk and the orders' too.
+  const db::ReadMark reads = db::readMark();
   auto aq = AssemblyQueue.lock();
   auto bq = BreakdownQueue.lock();
   {
     auto mq = MaterialQueue.lock();
     MaterialQueue.free();
     BreakdownQueue.free();
-    LoadAssemblyQueue();
+    if (std::optional<db::ReadFailure> failed = LoadAssemblyQueue()) return failed;
     const AssemblyIndex index;
     ExplosionRun run(index);
     Requirements needs;
@@ -152,6 +156,9 @@ void BuildJobItemBreakdown(std::string_view jobId) {
   }
   CountOrderedQuantities(jobId);
   RebuildVisibleTree();
+  std::optional<db::ReadFailure> failed = db::readFailureSince(reads);
+  if (failed) rt::restoreError(failed->error);
+  return failed;
 }
 
 void RebuildVisibleTree() {

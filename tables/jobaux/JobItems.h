@@ -10,10 +10,12 @@
 // across a sequence that reads or changes it.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "db/ReadFailure.h"
 #include "rt/Decimal.h"
 #include "rt/FString.h"
 #include "rt/Queue.h"
@@ -77,8 +79,10 @@ extern rt::SharedQueue<MaterialRow> MaterialQueue;
 extern rt::SharedQueue<BreakdownDisplayRow> BreakdownDisplayQueue;
 extern rt::SharedQueue<OrderLineRow> OrderLineQueue;
 
-// Rebuilds every queue of the breakdown for the job.
-void BuildJobItemBreakdown(std::string_view jobId);
+// Rebuilds every queue of the breakdown for the job. Answers the read that
+// failed (the queues then incomplete, the thread's error that read's),
+// none when all were read.
+[[nodiscard]] std::optional<db::ReadFailure> BuildJobItemBreakdown(std::string_view jobId);
 // Recounts Issued, Received and Not Received of every MaterialQueue row
 // from the job's purchase-order lines charged to "Job".
 void CountOrderedQuantities(std::string_view jobId);

@@ -204,20 +204,26 @@ extern "C" void FILLJOBSEARCHQ() {
   const std::string previous = errors->GetProcedureName();
   errors->SetProcedureName("FillJobSearchQ");
   const db::ChangeMark mark = db::changeMark(JCHEADERALIAS);
+  bool read = false;
   {
     auto lock = JOBSEARCHQ.lock();
     JOBSEARCHQ.free();
     // Two fields of every active, open job, in job-id order.
     Relate_JCHEADERALIAS.Open();
-    for (const auto& row : db::readColumns(JCH1_KEYJOBID, {"JobID", "JobName"}, {{"Active", 1}, {"Closed", 0}})) {
-      JOBSEARCHQ.JobID = row[0].toText();
-      JOBSEARCHQ.JobName = row[1].toText();
-      JOBSEARCHQ.Active = 1;
-      JOBSEARCHQ.add();
-    }
+    const auto rows = db::readColumns(JCH1_KEYJOBID, {"JobID", "JobName"}, {{"Active", 1}, {"Closed", 0}});
+    read = rows.has_value();
+    if (!read) errors->ThrowFile("Reading", "JCHeader");
+    if (read)
+      for (const auto& row : *rows) {
+        JOBSEARCHQ.JobID = row[0].toText();
+        JOBSEARCHQ.JobName = row[1].toText();
+        JOBSEARCHQ.Active = 1;
+        JOBSEARCHQ.add();
+      }
     Relate_JCHEADERALIAS.Close();
   }
-  gFilledAt.set(mark);
+  // A list that could not be read is filled again at the next search.
+  if (read) gFilledAt.set(mark);
   errors->SetProcedureName(previous);
 }
 

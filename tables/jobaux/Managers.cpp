@@ -181,13 +181,18 @@ class ManagerSettings : public AuxWindow {
     if (request != ViewRecord) {
       db::CLEAR(PREMP);
       PRE.EmployeeID = employee_;
-      Access_PREMP.TryFetch(PRE_KEYEMPLOYEEID);
+      // A form over a row it could not read would save a blank one.
+      if (Access_PREMP.TryFetch(PRE_KEYEMPLOYEEID) == db::Level::Fatal) {
+        Access_PREMP.Errors()->ThrowFile("Getting", Access_PREMP.GetName());
+        Response = classlib::RequestCancelled;
+        return classlib::Level::Notify;
+      }
     }
     AddUpdateFile(&record_);
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
     window->setTitle(Request == ViewRecord ? "Viewing a Job" : "Changing Job Manager Settings");
-    window->setText(feq("?EMPLOYEE"), "Employee " + std::to_string(PRE.EmployeeID) + " - " + PRE.FullName.str().substr(0, 40));
+    window->setText(feq("?EMPLOYEE"), "Employee " + std::to_string(PRE.EmployeeID) + " - " + rt::SUB(PRE.FullName.str(), 1, 40));
     window->setText(feq("?PRE:PROJECTMANAGER"), GLO.PROJECTMANAGERTITLE.clip());
     window->setText(feq("?PRE:SUPERINTENDENT"), GLO.SUPERINTENDENTTITLE.clip());
     window->bind("PRE:ProjectManager", PRE.ProjectManager);
@@ -279,7 +284,12 @@ class JobManagerForm : public AuxWindow {
       const std::int32_t id = JCM.RecordID;
       db::CLEAR(JCMANAGER);
       JCM.RecordID = id;
-      Access_JCMANAGER.TryFetch(JCM_KEYRECORDID);
+      // A form over a row it could not read would save a blank one.
+      if (Access_JCMANAGER.TryFetch(JCM_KEYRECORDID) == db::Level::Fatal) {
+        Access_JCMANAGER.Errors()->ThrowFile("Getting", Access_JCMANAGER.GetName());
+        Response = classlib::RequestCancelled;
+        return classlib::Level::Notify;
+      }
     }
     PrimeAtOnce = true;  // the row id is known when OK sets a marker
     AddUpdateFile(&record_);

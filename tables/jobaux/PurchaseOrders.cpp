@@ -70,7 +70,7 @@ OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHo
         bool numberFailed = false;
         const std::string number = TakeNextPurchaseOrderNumber(numberFailed);
         POM.VendorID = req.vendorId;
-        POM.OrderedBy = USR.POText.str().substr(0, 20);
+        POM.OrderedBy = rt::SUB(USR.POText.str(), 1, 20);
         POM.OrderDate = rt::TODAY();
         POM.PONumber = number;
         POM.IssueDate = rt::TODAY();

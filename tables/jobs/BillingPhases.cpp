@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "frame/MessageBox.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "tables/budgets/BudgetRun.h"
 #include "tables/jobs/JobBatch.h"
 
 namespace tlyjc::jobs {
@@ -199,22 +202,36 @@ struct BudgetLine {
   rt::Decimal budget;
 };
 
-// The job's budget lines in code order, only the fields a phase takes.
-std::vector<BudgetLine> budgetLines(const std::string& job) {
+// A read the phases' work cannot do without: when it failed, says so (the
+// work then writes nothing) and answers false.
+bool readOrTold(bool read, const char* table) {
+  if (!read) ShowMessage({budgets::ReadingFailure(table) + "||Nothing was changed.", "", MessageIcon::Exclamation});
+  return read;
+}
+
+// The job's budget lines in code order, only the fields a phase takes;
+// nothing when they could not be read (told).
+std::optional<std::vector<BudgetLine>> budgetLines(const std::string& job) {
   std::vector<BudgetLine> lines;
-  db::eachKeyRow(JCC_KEYJOBCODETYPE, {"EntryMask", "CostCode", "Description", "UnitName", "CurrentBudget"},
-                 {rt::Value(job)}, [&](const db::ColumnRow& r) {
-                   lines.push_back({std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(2)),
-                                    std::string(r.text(3)), rt::Decimal::fromRaw(r.integer(4), 2)});
-                 });
+  if (!readOrTold(db::eachKeyRow(JCC_KEYJOBCODETYPE, {"EntryMask", "CostCode", "Description", "UnitName", "CurrentBudget"},
+                                 {rt::Value(job)}, [&](const db::ColumnRow& r) {
+                                   lines.push_back({std::string(r.text(0)), std::string(r.text(1)),
+                                                    std::string(r.text(2)), std::string(r.text(3)),
+                                                    rt::Decimal::fromRaw(r.integer(4), 2)});
+                                 }),
+                  "JCCost"))
+    return std::nullopt;
   return lines;
 }
 
-// Entry masks of the job's lines attached to a phase (keys compare without case).
-std::set<std::string> attachedMasks(const std::string& job) {
+// Entry masks of the job's lines attached to a phase (keys compare without
+// case); nothing when they could not be read (told).
+std::optional<std::set<std::string>> attachedMasks(const std::string& job) {
   std::set<std::string> masks;
-  db::eachKeyRow(JCB_KEYJOBCODE, {"CostCode"}, {rt::Value(job)},
-                 [&](const db::ColumnRow& r) { masks.insert(upper(std::string(r.text(0)))); });
+  if (!readOrTold(db::eachKeyRow(JCB_KEYJOBCODE, {"CostCode"}, {rt::Value(job)},
+                                 [&](const db::ColumnRow& r) { masks.insert(upper(std::string(r.text(0)))); }),
+                  "JCBillCode"))
+    return std::nullopt;
   return masks;
 }
 
@@ -223,14 +240,18 @@ struct PhaseFigures {
   rt::Decimal contract;
 };
 
-// The job's phases by number (the first of a number, as a key look-up finds it).
-std::map<std::string, PhaseFigures> phasesByNumber(const std::string& job) {
+// The job's phases by number (the first of a number, as a key look-up
+// finds it); nothing when they could not be read (told).
+std::optional<std::map<std::string, PhaseFigures>> phasesByNumber(const std::string& job) {
   std::map<std::string, PhaseFigures> phases;
-  db::eachKeyRow(JCP_KEYJOBPHASE, {"PhaseNumber", "RecordID", "ContractAmount"}, {rt::Value(job)},
-                 [&](const db::ColumnRow& r) {
-                   phases.emplace(upper(std::string(r.text(0))),
-                                  PhaseFigures{static_cast<std::int32_t>(r.integer(1)), rt::Decimal::fromRaw(r.integer(2), 2)});
-                 });
+  if (!readOrTold(db::eachKeyRow(JCP_KEYJOBPHASE, {"PhaseNumber", "RecordID", "ContractAmount"}, {rt::Value(job)},
+                                 [&](const db::ColumnRow& r) {
+                                   phases.emplace(upper(std::string(r.text(0))),
+                                                  PhaseFigures{static_cast<std::int32_t>(r.integer(1)),
+                                                               rt::Decimal::fromRaw(r.integer(2), 2)});
+                                 }),
+                  "JCPhase"))
+    return std::nullopt;
   return phases;
 }
 
@@ -244,8 +265,12 @@ std::map<std::string, rt::Decimal> attachedBudgets(const std::vector<BudgetLine>
   return sums;
 }
 
-std::map<std::string, rt::Decimal> attachedBudgets(const std::string& job) {
-  return attachedBudgets(budgetLines(job), attachedMasks(job));
+std::optional<std::map<std::string, rt::Decimal>> attachedBudgets(const std::string& job) {
+  const auto lines = budgetLines(job);
+  if (!lines) return std::nullopt;
+  const auto attached = attachedMasks(job);
+  if (!attached) return std::nullopt;
+  return attachedBudgets(*lines, *attached);
 }
 
 bool findPhaseNumbered(const std::string& job, const std::string& number) {
@@ -265,9 +290,15 @@ bool findPhaseNumbered(const std::string& job, const std::string& number) {
 // attachment per line, in one transaction.
 int AutoCreatePhases(const std::string& job, int& stale) {
   stale = 0;
-  const std::vector<BudgetLine> lines = budgetLines(job);
-  const std::set<std::string> attached = attachedMasks(job);
-  std::map<std::string, PhaseFigures> phases = phasesByNumber(job);
+  const auto readLines = budgetLines(job);
+  if (!readLines) return -1;
+  const auto readAttached = attachedMasks(job);
+  if (!readAttached) return -1;
+  auto readPhases = phasesByNumber(job);
+  if (!readPhases) return -1;
+  const std::vector<BudgetLine>& lines = *readLines;
+  const std::set<std::string>& attached = *readAttached;
+  std::map<std::string, PhaseFigures>& phases = *readPhases;
   // Phases that were made before and whose lines' budgets moved since.
   for (const auto& [code, sum] : attachedBudgets(lines, attached)) {
     const auto p = phases.find(upper(code));
@@ -356,9 +387,10 @@ int AutoCreatePhases(const std::string& job, int& stale) {
 
 bool UpdateStalePhaseAmounts(const std::string& job) {
   const auto sums = attachedBudgets(job);
+  if (!sums) return false;
   JobBatch batch({&JCPHASE});
   if (!batch.ok()) return false;
-  for (const auto& [code, sum] : sums) {
+  for (const auto& [code, sum] : *sums) {
     if (!findPhaseNumbered(job, code) || rt::Decimal(JCP.ContractAmount) == sum) continue;
     JCP.ContractAmount = sum;
     db::PUT(JCPHASE);

@@ -1,5 +1,7 @@
 #include "tables/jobs/JobBatch.h"
 
+#include <optional>
+
 #include "frame/MessageBox.h"
 #include "rt/Errors.h"
 
@@ -43,6 +45,15 @@ bool JobBatch::commit() {
     db::ROLLBACK();
     open_ = false;
     ShowMessage({failure, "", MessageIcon::Exclamation});
+    return false;
+  }
+  if (const std::optional<db::ReadFailure> f = db::readFailureSince(reads_)) {
+    // Rows the batch could not read are rows it wrote wrong or left out.
+    db::ROLLBACK();
+    open_ = false;
+    rt::restoreError(f->error);
+    ShowMessage({rt::errorSummary() + " Reading " + f->table, "", MessageIcon::Exclamation});
+    rt::clearError();
     return false;
   }
   open_ = false;

@@ -2,12 +2,15 @@
 // One transaction around a batch of writes of the job form: begun at once,
 // committed by commit(), rolled back by fail() (which shows the runtime's
 // error with the operation and table) and by the destructor when neither ran.
-// A batch that cannot begin shows why and does nothing.
+// A batch that cannot begin shows why and does nothing; one during which a
+// read failed (whatever the reader made of it) is not committed either: it
+// shows what could not be read and why, and rolls back.
 #include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "db/File.h"
+#include "db/ReadFailure.h"
 #include "tables/codes/JobTotals.h"
 
 namespace tlyjc::jobs {
@@ -33,6 +36,7 @@ class JobBatch {
 
  private:
   bool open_ = false;
+  db::ReadMark reads_ = db::readMark();
   std::unique_ptr<JobTotals> totals_;
 };
 

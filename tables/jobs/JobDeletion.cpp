@@ -200,7 +200,7 @@ std::string DeletedJobLogText() {
     text = "Deleted Job " + std::string(JCH.JobName.view());
   else
     text = "Deleted a job with no Job ID number or name";
-  if (text.size() > 100) text.resize(100);
+  text = rt::SUB(text, 1, 100);  // never cut inside a character
   return text;
 }
 

@@ -260,6 +260,9 @@ class JobForm : public classlib::WINDOWMANAGER {
   static const std::vector<KeyButton>& f2Buttons();
   std::vector<CalendarButton> calendars();
   void setUpFrame();
+  // The least size, set before the window opens so that it opens inside a
+  // short screen.
+  void setLeastSize();
   static std::vector<std::string> autoEntryControls();
   static std::vector<WindowFrameSetup::Follow> resizeRules();
   void setUpAttachmentPreview();
@@ -404,6 +407,9 @@ class JobForm : public classlib::WINDOWMANAGER {
   AttachmentPreview preview_;
 
   ui::Rect designed_;
+  // The smallest size the form may have: the design's, or as short as the
+  // screen when the screen is shorter.
+  ui::Rect least_;
 
   std::vector<std::string> droppedFiles_;
 

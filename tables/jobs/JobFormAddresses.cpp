@@ -2,6 +2,7 @@
 #include "tables/jobs/JobForm.h"
 
 #include "db/RecordBinder.h"
+#include "rt/Strings.h"
 
 namespace tlyjc::jobs {
 
@@ -212,7 +213,7 @@ void JobForm::customerChosen() {
   if (ARC.TaxExempt) JCH.TaxExempt = 1;
   if (creditAccepted()) {
     customerName_ = ARC.CustomerName;
-    JCH.CustomerContact = ARC.Contact.clip().substr(0, 20);
+    JCH.CustomerContact = rt::SUB(ARC.Contact.clip(), 1, 20);
   } else {
     JCH.CustomerID = 0;
     customerName_ = "";
@@ -235,7 +236,7 @@ void JobForm::customer2Chosen() {
     return;
   }
   if (creditAccepted()) {
-    customer2Name_ = ARC.CustomerName.clip().substr(0, 40);
+    customer2Name_ = rt::SUB(ARC.CustomerName.clip(), 1, 40);
   } else {
     JCH.CustomerID2 = 0;
     customer2Name_ = "";
@@ -299,7 +300,7 @@ void JobForm::copyCustomerAddress(bool owner) {
             "Confirm Using Customer Address") != 1)
       return;
   } else {
-    const std::string n1 = nameOf(JCH.CustomerID).substr(0, 32), n2 = nameOf(JCH.CustomerID2).substr(0, 32);
+    const std::string n1 = rt::SUB(nameOf(JCH.CustomerID), 1, 32), n2 = rt::SUB(nameOf(JCH.CustomerID2), 1, 32);
     const int answer = ask("You have two customers assigned to this job: |1. (" + std::to_string(JCH.CustomerID) +
                                ") " + n1 + "|2. (" + std::to_string(JCH.CustomerID2) + ") " + n2 +
                                "|Use the address from which customer?",
@@ -341,7 +342,7 @@ void JobForm::departmentChosen() {
   CLEAR(GLD);
   GLD.DepartmentID = JCH.DepartmentID;
   db::GET(GLDEP, GLD_KEYDEPARTMENTID);
-  departmentName_ = rt::ERRORCODE() == 0 ? GLD.Description.clip().substr(0, 20) : "";
+  departmentName_ = rt::ERRORCODE() == 0 ? rt::SUB(GLD.Description.clip(), 1, 20) : "";
   rt::clearError();
   window->display();
   const std::string dept = JCH.DepartmentID.clip();

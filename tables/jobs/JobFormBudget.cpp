@@ -2,6 +2,7 @@
 #include "tables/jobs/JobForm.h"
 
 #include "kits/RuntimeReport.h"
+#include "rt/Strings.h"
 
 namespace tlyjc::jobs {
 
@@ -214,7 +215,7 @@ void JobForm::printSubcontract() {
     // Each description clipped: its blanks would fill the question's
     // room and push the later lines out of it.
     list += "|(" + JCC.EntryMask.clip() + ") " + JCC.Description.clip();
-    list = list.substr(0, 1000);
+    list = rt::SUB(list, 1, 1000);
   }
   rt::clearError();
   JCC = line;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "frame/MessageBox.h"
 #include "rt/Errors.h"
+#include "rt/OutsideFiles.h"
 #include "rt/IniFile.h"
 #include "rt/Strings.h"
 #include "siblings/Attachments.h"
@@ -90,6 +90,11 @@ std::string AttachmentCaption(const std::string& path, const std::string& job) {
 int AddJobAttachments(const std::string& job, const std::vector<std::string>& files) {
   int added = 0;
   for (const std::string& file : files) {
+    // A folder, pipe, device or file too large is told and left out.
+    if (const std::string problem = siblings::attachableProblem(file); !problem.empty()) {
+      ShowMessage({problem, "Attachment", MessageIcon::Exclamation});
+      continue;
+    }
     JobBatch batch({&IMAGES, &IMAGEDATA});
     if (!batch.ok()) break;
     Access_IMAGES.PrimeRecord();
@@ -132,12 +137,11 @@ bool RunnableFile(const std::string& path) {
                                          "lnk", "url",     "pif", "csh", "zsh", "ksh", "elf", "so"};
   if (std::find(std::begin(runnable), std::end(runnable), ext) != std::end(runnable)) return true;
   // Content that the system would start whatever its name: scripts and
-  // programs.
-  std::ifstream in(path, std::ios::binary);
-  char head[4] = {};
-  in.read(head, 4);
-  if (in.gcount() >= 2 && head[0] == '#' && head[1] == '!') return true;
-  if (in.gcount() == 4 && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F') return true;
+  // programs. Only a regular file is looked into (a pipe would wait).
+  std::string head;
+  if (!rt::readRegularFileStart(path, 4, head)) return false;
+  if (head.size() >= 2 && head[0] == '#' && head[1] == '!') return true;
+  if (head == "\x7f" "ELF") return true;
   return false;
 }
 

@@ -114,14 +114,17 @@ bool ApplyMainManagerMarkers(std::int32_t* failed) {
   const JCMANAGER_Record keptRow = JCM;
   std::vector<std::int32_t> others;
   std::uint32_t employee = 0;
-  db::eachKeyRow(JCM_KEYJOBID, {"RecordID", "EmployeeID", pm ? "MainManager" : "MainSuper"}, {rt::Value(job)},
-                 [&](const db::ColumnRow& r) {
-                   const auto id = static_cast<std::int32_t>(r.integer(0));
-                   if (id == marked)
-                     employee = static_cast<std::uint32_t>(r.integer(1));
-                   else if (r.integer(2))
-                     others.push_back(id);
-                 });
+  // Rows that could not be read may keep their marks: said as a mark not cleared.
+  if (!db::eachKeyRow(JCM_KEYJOBID, {"RecordID", "EmployeeID", pm ? "MainManager" : "MainSuper"}, {rt::Value(job)},
+                      [&](const db::ColumnRow& r) {
+                        const auto id = static_cast<std::int32_t>(r.integer(0));
+                        if (id == marked)
+                          employee = static_cast<std::uint32_t>(r.integer(1));
+                        else if (r.integer(2))
+                          others.push_back(id);
+                      }) &&
+      failed)
+    *failed = marked;
   rt::clearError();
   for (std::int32_t id : others) {
     CLEAR(JCM);
@@ -137,10 +140,11 @@ bool ApplyMainManagerMarkers(std::int32_t* failed) {
   JCM = keptRow;
   if (employee) {
     std::string name;
-    db::eachKeyRow(PRE_KEYEMPLOYEEID, {"FullName"}, {rt::Value(static_cast<std::int64_t>(employee))},
-                   [&](const db::ColumnRow& r) { name = r.text(0); });
+    // A name that could not be read leaves the job's as it was.
+    const bool read = db::eachKeyRow(PRE_KEYEMPLOYEEID, {"FullName"}, {rt::Value(static_cast<std::int64_t>(employee))},
+                                     [&](const db::ColumnRow& r) { name = r.text(0); });
     rt::clearError();
-    (pm ? JCH.ProjectManager : JCH.Superintendent) = name.substr(0, 30);
+    if (read) (pm ? JCH.ProjectManager : JCH.Superintendent) = rt::SUB(name, 1, 30);
   }
   return true;
 }

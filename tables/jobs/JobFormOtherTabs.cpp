@@ -198,9 +198,13 @@ void JobForm::toggleNoteTag() {
 void JobForm::tagAllNotes(bool on) {
   ui::BusyCursor busy;
   std::vector<std::uint32_t> ids;
-  if (on)
-    db::eachKeyRow(NOTE_KEYJOBID, {"RecordID"}, {rt::Value(jobId())},
-                   [&](const db::ColumnRow& r) { ids.push_back(static_cast<std::uint32_t>(r.integer(0))); });
+  if (on && !db::eachKeyRow(NOTE_KEYJOBID, {"RecordID"}, {rt::Value(jobId())}, [&](const db::ColumnRow& r) {
+        ids.push_back(static_cast<std::uint32_t>(r.integer(0)));
+      })) {
+    // Tagging some of the notes would pass for tagging all; the tags stay.
+    Access_NOTES.Errors()->ThrowFile("Reading", Access_NOTES.GetName());
+    return;
+  }
   rt::clearError();
   TagOnlyNotes(ids);
   const int row = lists_[Notes]->Selected();

@@ -1,6 +1,7 @@
 // The job form: the checks before saving, the prompts, the log rows, the opening values.
 #include "tables/jobs/JobForm.h"
 #include "tables/codes/JobTotals.h"
+#include "rt/Strings.h"
 
 namespace tlyjc::jobs {
 
@@ -228,7 +229,7 @@ void JobForm::log(const std::string& text) {
   ULG.Date = rt::TODAY();
   ULG.Time = rt::CLOCK();
   ULG.Area = "JC Job Setup";
-  ULG.Description = text.size() > 100 ? text.substr(0, 100) : text;
+  ULG.Description = text.size() > 100 ? rt::SUB(text, 1, 100) : text;
   if (Access_USERLOG.TryInsert() != db::Level::Benign) {
     ShowMessage({rt::ERROR() + " Inserting UserLog", "", MessageIcon::Exclamation});
     rt::clearError();

@@ -1,5 +1,10 @@
 // The job form: binding, tabs and wizard steps, the window's frame, size and resize rules.
 #include "tables/jobs/JobForm.h"
+#include "rt/Strings.h"
+
+#include <algorithm>
+
+#include "ui/Driver.h"
 
 namespace tlyjc::jobs {
 
@@ -272,6 +277,15 @@ std::vector<JobForm::CalendarButton> JobForm::calendars() {
           {"?POPCALENDAR:11", "?JCH:LASTBILLINGDATE", &JCH.LastBillingDate}};
 }
 
+// On a screen shorter than the design the form may be as short as the
+// screen: its lists take the room that is left with their buttons and totals
+// in view, and a page taller than that scrolls on its own.
+void JobForm::setLeastSize() {
+  const ui::Rect room = ui::Driver::current().screenRoom(*window);
+  least_ = {0, 0, designed_.w, room.h > 0 ? std::min(designed_.h, room.h) : designed_.h};
+  window->setMinSize(least_.w, least_.h);
+}
+
 // The standard furniture: spell check, calculator, navigation, clipboard
 // pop-up, remembered entries, resize rules and the designed size as the
 // least, case rules, F2 and the date keys.
@@ -286,10 +300,12 @@ void JobForm::setUpFrame() {
   for (const std::string& c : autoEntryControls())
     if (feq(c.c_str())) s.autoEntryControls.push_back(c);
   s.resize = resizeRules();
+  s.minWidth = least_.w;
+  s.minHeight = least_.h;
   for (const auto& c : caseFields()) s.caseRules.push_back({c.control, c.key});
   // The history key recalls the last saved job's value only in the job's own fields.
   for (const ui::Control& c : window->controls())
-    if (c.use.size() > 4 && rt::sameTextNoCase(c.use.substr(0, 4), "JCH:")) s.historyControls.push_back(c.label);
+    if (c.use.size() > 4 && rt::sameTextNoCase(rt::SUB(c.use, 1, 4), "JCH:")) s.historyControls.push_back(c.label);
   for (const auto& k : f2Buttons()) {
     bool date = false;
     for (const auto& c : calendars())

@@ -118,6 +118,7 @@ int JobForm::Init() {
   setUpListFigures();
   setTitle();
   designed_ = window->at;
+  setLeastSize();
   Open();
   afterOpen();
   return rv;

@@ -57,13 +57,16 @@ WindowSize OpenMaxSize(WindowSize layout, int mainWidth, int startX, int maxHeig
 
 std::string VendorText(std::int64_t vendorNo) {
   if (vendorNo == 0) return {};
-  const auto rows = db::readColumns(APV_KEYVENDORID, {"VendorName"}, {{"VendorID", rt::Value(vendorNo)}});
+  const auto read = db::readColumns(APV_KEYVENDORID, {"VendorName"}, {{"VendorID", rt::Value(vendorNo)}});
+  if (!read) return {};  // not known: no vendor is shown as not found
+  const db::ColumnRows& rows = *read;
   if (rows.empty()) return "not found";
   return FirstChars("(" + std::to_string(vendorNo) + ") " + ColumnText(rows[0][0]), 40);
 }
 
-void BuildCodeList(std::string_view jobText, int order, bool keepApart, std::vector<LoadedLine>& lines,
+bool BuildCodeList(std::string_view jobText, int order, bool keepApart, std::vector<LoadedLine>& lines,
                    std::vector<CodeListRow>& rows) {
+  const LookupReads reads;
   lines.clear();
   rows.clear();
   const std::string job(rt::clipView(jobText));
@@ -81,14 +84,15 @@ void BuildCodeList(std::string_view jobText, int order, bool keepApart, std::vec
   std::map<std::string, std::vector<Detail>> details;
   std::map<std::int64_t, std::pair<std::string, std::string>> orders;
   if (keepApart) {
-    for (const auto& d : db::readColumns(JCCOD_KEYJOBCOSTCODE, {"CostCode", "COID", "CODID", "BudgetRevisionAmt", "CostToDate"},
-                                         {{"JobID", rt::Value(job)}}))
+    const auto lineDetails = db::readColumns(JCCOD_KEYJOBCOSTCODE, {"CostCode", "COID", "CODID", "BudgetRevisionAmt", "CostToDate"},
+                                             {{"JobID", rt::Value(job)}});
+    for (const auto& d : RowsOrNone(lineDetails))
       details[rt::UPPER(ColumnText(d[0]))].push_back({d[1].toInt(), d[2].toInt(), ColumnMoney(d[3]), ColumnMoney(d[4])});
-    for (const auto& h : db::readColumns(JCCOH_KEYJOBID, {"COID", "ChangeOrderID", "Description"}, {{"JobID", rt::Value(job)}}))
-      orders[h[0].toInt()] = {ColumnText(h[1]), ColumnText(h[2])};
+    const auto heads = db::readColumns(JCCOH_KEYJOBID, {"COID", "ChangeOrderID", "Description"}, {{"JobID", rt::Value(job)}});
+    for (const auto& h : RowsOrNone(heads)) orders[h[0].toInt()] = {ColumnText(h[1]), ColumnText(h[2])};
   }
   std::map<std::int64_t, std::string> vendors;
-  for (const auto& r : read) {
+  for (const auto& r : RowsOrNone(read)) {
     const bool inactive = r[10].toInt() != 0;
     if (!BudgetLineListed(order, ColumnText(r[3]), inactive)) continue;
     lines.push_back({r[0].toInt(), ColumnText(r[1]), ColumnText(r[2])});
@@ -119,7 +123,8 @@ void BuildCodeList(std::string_view jobText, int order, bool keepApart, std::vec
       auto o = orders.find(det.coid);
       if (o == orders.end()) {
         // a change order of another job, or one no longer on file
-        const auto h = db::readColumns(JCCOH_KEYCOID, {"ChangeOrderID", "Description"}, {{"COID", rt::Value(det.coid)}});
+        const auto read = db::readColumns(JCCOH_KEYCOID, {"ChangeOrderID", "Description"}, {{"COID", rt::Value(det.coid)}});
+        const db::ColumnRows& h = RowsOrNone(read);
         o = orders.emplace(det.coid, h.empty() ? std::pair<std::string, std::string>{"", "Change order not found"}
                                                : std::pair<std::string, std::string>{ColumnText(h[0][0]), ColumnText(h[0][1])})
                 .first;
@@ -134,6 +139,10 @@ void BuildCodeList(std::string_view jobText, int order, bool keepApart, std::vec
       rows.push_back(co);
     }
   }
+  if (reads.allReadOrTold()) return true;
+  lines.clear();
+  rows.clear();
+  return false;
 }
 
 void SortCodeList(std::vector<CodeListRow>& rows, int column, bool descending) {
@@ -213,15 +222,18 @@ class BudgetLookup : public siblings::SelectWindow {
     Access_JCCOD.Open();
     opened_ = true;
     job_ = JOBFIELD.clip();
-    context_ = std::string(REPORTFILTER.view().substr(0, 22));
+    context_ = std::string(rt::SUB(REPORTFILTER.view(), 1, 22));
     const std::string ctx(rt::clipView(context_));
     const bool showAllBox = context_.substr(0, 10) == "Timesheets" || context_.substr(0, 14) == "UpdateAPDetail";
     TEST = 0;
     if (ctx == "Timesheets") context_ = "TimesheetsFiltered";
     if (ctx == "UpdateAPDetail") context_ = "UpdateAPDetailFiltered";
     showAll_ = 0;
+    const LookupReads reads;
     const auto sys = db::readColumns(SYS_KEYRECORDID, {"SeparateChangeOrderCosts"}, {});
-    keepApart_ = !sys.empty() && sys[0][0].toInt() != 0;
+    // Without the setting the lines' figures cannot be told right.
+    if (!reads.allReadOrTold()) return classlib::Level::Notify;
+    keepApart_ = !sys->empty() && (*sys)[0][0].toInt() != 0;
     if (OriginalRequest == classlib::ViewRecord) {
       window->disable(feq("?INSERT"));
       window->disable(feq("?CHANGE"));
@@ -340,13 +352,15 @@ class BudgetLookup : public siblings::SelectWindow {
   std::string Title() const {
     if (job_.empty()) return "Budgeted Cost Code Lookup for All Jobs";
     const auto job = db::readColumns(JCH1_KEYJOBID, {"JobName"}, {{"JobID", rt::Value(job_)}});
-    if (job.empty()) return "Budgeted Cost Code Lookup for Job (" + job_ + ") - no such job";
-    return "Budgeted Cost Code Lookup for Job (" + job_ + ") " + ColumnText(job[0][0]);
+    // A name that could not be read is left out, never "no such job".
+    if (!job) return "Budgeted Cost Code Lookup for Job (" + job_ + ")";
+    if (job->empty()) return "Budgeted Cost Code Lookup for Job (" + job_ + ") - no such job";
+    return "Budgeted Cost Code Lookup for Job (" + job_ + ") " + ColumnText((*job)[0][0]);
   }
 
   void Load() {
     const int order = BudgetLineOrder(job_.empty(), context_, showAll_ != 0, showInactive_ != 0);
-    BuildCodeList(job_, order, keepApart_, lines_, source_.rows);
+    (void)BuildCodeList(job_, order, keepApart_, lines_, source_.rows);  // a failure was told; the list is empty
     ApplyHeaderOrder();
     window->changed(list_);
     window->selectRow(list_, source_.rows.empty() ? 0 : 1);
@@ -421,8 +435,14 @@ class BudgetLookup : public siblings::SelectWindow {
   // The signed-on user's right to add or change lines, read by the user id
   // (never from whatever row the thread's user buffer holds).
   bool MayEdit(bool add) {
-    const auto user = db::readColumns(USR_KEYUSERID, {"JobCostAccess", "Options", "FirstName", "LastName"},
+    const auto read = db::readColumns(USR_KEYUSERID, {"JobCostAccess", "Options", "FirstName", "LastName"},
                                       {{"UserID", rt::Value(USERID.clip())}});
+    // Rights that could not be read are none.
+    if (!read) {
+      (CurrentErrors ? *CurrentErrors : db::defaultErrors()).ThrowFile("Reading", "UserFile");
+      return false;
+    }
+    const db::ColumnRows& user = *read;
     const std::int64_t level = user.empty() ? 0 : user[0][0].toInt();
     const std::string options = user.empty() ? std::string() : user[0][1].toText();
     if (level != 0 && !(level == 1 && options.size() >= 2 && options[1] == '0')) return true;

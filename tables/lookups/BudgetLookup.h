@@ -37,8 +37,9 @@ struct LoadedLine {
 };
 
 // Loads the lines of `job` (blank: every job) under the order and builds the
-// code list. `keepApart` is the company's change-order setting.
-void BuildCodeList(std::string_view job, int order, bool keepApart, std::vector<LoadedLine>& lines,
+// code list. `keepApart` is the company's change-order setting. False (told,
+// both lists empty) when a read failed.
+bool BuildCodeList(std::string_view job, int order, bool keepApart, std::vector<LoadedLine>& lines,
                    std::vector<CodeListRow>& rows);
 
 // Sorts by the line's entry mask (column 1) or description (column 2),

@@ -21,27 +21,30 @@
 
 namespace tlyjc {
 
-std::vector<ChangeOrderRow> ChangeOrderRows(std::string_view jobText, bool subcontractOnly) {
+std::optional<std::vector<ChangeOrderRow>> ChangeOrderRows(std::string_view jobText, bool subcontractOnly) {
+  const LookupReads reads;
   std::vector<ChangeOrderRow> out;
   const std::string job(rt::clipView(jobText));
   const auto orders = db::readColumns(JCCOH_KEYJOBID, {"COID", "ChangeOrderID", "Description"}, {{"JobID", rt::Value(job)}});
-  for (const auto& o : orders) {
+  for (const auto& o : RowsOrNone(orders)) {
     ChangeOrderRow head;
     head.changeOrderNo = ColumnText(o[1]);
     head.description = FirstChars(head.changeOrderNo + " - " + ColumnText(o[2]), 50);
     out.push_back(head);
     const auto details = db::readColumns(JCCOD_KEYCOID, {"CODID", "JobID", "CostCode", "BudgetRevisionAmt", "CostToDate"},
                                          {{"COID", o[0]}});
-    for (const auto& d : details) {
+    for (const auto& d : RowsOrNone(details)) {
       const std::string mask = ColumnText(d[2]);
-      const auto line = db::readColumns(JCC_KEYJOBCODETYPE, {"CostType", "Description", "VendorNo"},
-                                        {{"JobID", rt::Value(ColumnText(d[1]))}, {"EntryMask", rt::Value(mask)}});
+      const auto lineRead = db::readColumns(JCC_KEYJOBCODETYPE, {"CostType", "Description", "VendorNo"},
+                                            {{"JobID", rt::Value(ColumnText(d[1]))}, {"EntryMask", rt::Value(mask)}});
+      const db::ColumnRows& line = RowsOrNone(lineRead);
       // A detail whose line is gone has no cost type to be a subcontract by.
       if (subcontractOnly && (line.empty() || ColumnText(line[0][0]) != "S")) continue;
       ChangeOrderRow row;
       row.description = FirstChars("     " + mask + " - " + (line.empty() ? std::string("(no budget line)") : ColumnText(line[0][1])), 50);
       if (!line.empty() && line[0][2].toInt() != 0) {
-        const auto v = db::readColumns(APV_KEYVENDORID, {"VendorName"}, {{"VendorID", line[0][2]}});
+        const auto vendor = db::readColumns(APV_KEYVENDORID, {"VendorName"}, {{"VendorID", line[0][2]}});
+        const db::ColumnRows& v = RowsOrNone(vendor);
         if (!v.empty()) row.vendor = FirstChars("(" + std::to_string(line[0][2].toInt()) + ") " + ColumnText(v[0][0]), 30);
       }
       row.budget = ColumnMoney(d[3]);
@@ -52,6 +55,7 @@ std::vector<ChangeOrderRow> ChangeOrderRows(std::string_view jobText, bool subco
       out.push_back(row);
     }
   }
+  if (!reads.allReadOrTold()) return std::nullopt;
   return out;
 }
 
@@ -84,7 +88,8 @@ class ChangeOrderWindow : public siblings::SelectWindow {
       subOnly_ = true;
       window->unhide(feq("?SUBONLYTEXT"));
     }
-    rows_ = ChangeOrderRows(JOBFIELD.clip(), subOnly_);
+    // A list missing what could not be read is not offered (the failure is told).
+    rows_ = ChangeOrderRows(JOBFIELD.clip(), subOnly_).value_or(std::vector<ChangeOrderRow>());
     for (const auto& r : rows_)
       list_rows_.rows.push_back({{r.description, r.vendor, ListNumber(rt::FORMAT(r.budget, "@n-21.2b")),
                                   ListNumber(rt::FORMAT(r.costToDate, "@n-21.2b"))}});

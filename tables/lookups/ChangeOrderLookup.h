@@ -2,6 +2,7 @@
 // The change-order lookup's list: each change order of a job with its
 // detail lines below it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,7 @@ struct ChangeOrderRow {
 
 // The rows for `job`; with `subcontractOnly` a detail whose budget line is
 // not a subcontract line (or has none) is left out, its change order's row
-// stays.
-std::vector<ChangeOrderRow> ChangeOrderRows(std::string_view job, bool subcontractOnly);
+// stays. Nothing when a read failed (told).
+[[nodiscard]] std::optional<std::vector<ChangeOrderRow>> ChangeOrderRows(std::string_view job, bool subcontractOnly);
 
 }  // namespace tlyjc

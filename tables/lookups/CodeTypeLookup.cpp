@@ -10,8 +10,10 @@
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
 #include "frame/BrowseListHelpers.h"
+#include "rt/Strings.h"
 #include "rt/FString.h"
 #include "siblings/SelectBrowse.h"
+#include "tables/lookups/ColumnValues.h"
 #include "tables/lookups/LookupFrame.h"
 #include "tables/lookups/Lookups.h"
 #include "tables/lookups/StripedList.h"
@@ -71,12 +73,16 @@ class CodeTypeWindow : public siblings::SelectWindow {
     Relate_GLMASTER.Open();
     Relate_JCCODE.Open();
     opened_ = true;
+    const LookupReads reads;
+    const auto read = db::readColumns(JCD_KEYCOSTCODE, {"CostCode", "Description"}, {});
+    // A list of codes with some missing is not offered.
+    if (!reads.allReadOrTold()) return classlib::Level::Notify;
     Open();
     FollowWindow();
     costType_ = "L";
-    for (const auto& r : db::readColumns(JCD_KEYCOSTCODE, {"CostCode", "Description"}, {})) {
+    for (const auto& r : *read) {
       StripedList::Row row;
-      row.cells = {std::string(rt::clipView(r[0].toText())), std::string(rt::clipView(r[1].toText())).substr(0, 60)};
+      row.cells = {std::string(rt::clipView(r[0].toText())), rt::SUB(std::string(rt::clipView(r[1].toText())), 1, 60)};
       codes_.rows.push_back(std::move(row));
     }
     window->setList(list_, &codes_);

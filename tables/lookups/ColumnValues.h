@@ -1,13 +1,53 @@
 #pragma once
-// The values of a db::readColumns row as the lookups show them.
+// The values of a db::readColumns row as the lookups show them, and the
+// lookups' reads taken as a whole.
 #include <cstddef>
+#include <optional>
 #include <string>
 
+#include "db/ColumnReader.h"
+#include "db/ErrorClass.h"
+#include "db/ReadFailure.h"
+#include "frame/LibraryFrame.h"
 #include "rt/Decimal.h"
+#include "rt/Errors.h"
 #include "rt/FString.h"
 #include "rt/Value.h"
 
 namespace tlyjc {
+
+// The reads a lookup makes to build its rows, answered as a whole: a read
+// that failed is told ("File System Error Reading JCCost") once the rows are
+// built, and those rows are not shown as if they were all there.
+//
+//   LookupReads reads;
+//   const auto lines = db::readColumns(...);
+//   for (const auto& r : RowsOrNone(lines)) ...
+//   if (!reads.allReadOrTold()) return false;
+class LookupReads {
+ public:
+  LookupReads() : mark_(db::readMark()) {}
+  // True when every read since this was made answered; otherwise tells the
+  // first that failed and answers false (the thread's error that read's).
+  bool allReadOrTold() const {
+    const std::optional<db::ReadFailure> f = db::readFailureSince(mark_);
+    if (!f) return true;
+    rt::restoreError(f->error);
+    (CurrentErrors ? *CurrentErrors : db::defaultErrors()).ThrowFile("Reading", f->table);
+    return false;
+  }
+
+ private:
+  db::ReadMark mark_;
+};
+
+// A read's rows, none when it failed (which LookupReads then tells). The
+// read must be held by the caller: its rows live in it.
+inline const db::ColumnRows& RowsOrNone(const std::optional<db::ColumnRows>& read) {
+  static const db::ColumnRows none;
+  return read ? *read : none;
+}
+const db::ColumnRows& RowsOrNone(const std::optional<db::ColumnRows>&& read) = delete;
 
 // A text column without its trailing blanks.
 inline std::string ColumnText(const rt::Value& v) { return std::string(rt::clipView(v.toText())); }

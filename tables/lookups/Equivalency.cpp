@@ -1,12 +1,14 @@
 #include "tables/lookups/Equivalency.h"
 
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/ReadFailure.h"
 #include "rt/Errors.h"
 #include "rt/Shared.h"
 #include "rt/Strings.h"
@@ -57,8 +59,13 @@ bool addLink(std::string_view costCode, std::string_view program, std::string_vi
 
 int SeedClaimexCodes() {
   std::set<std::string> have;
-  for (const auto& r : db::readColumns(JCDL_KEYTYPEEXTERNAL, {"ExternalCode"}, {{"Type", rt::Value("Claimex")}}))
-    have.insert(rt::UPPER(std::string(rt::clipView(r[0].toText()))));
+  const auto read = db::readColumns(JCDL_KEYTYPEEXTERNAL, {"ExternalCode"}, {{"Type", rt::Value("Claimex")}});
+  if (!read) {
+    // Codes that could not be read may be there: none is added twice.
+    failed(" Reading JCCodeLink");
+    return 0;
+  }
+  for (const auto& r : *read) have.insert(rt::UPPER(std::string(rt::clipView(r[0].toText()))));
   std::vector<const char*> missing;
   for (const char* c : ClaimexCodes)
     if (!have.count(c)) missing.push_back(c);
@@ -72,22 +79,36 @@ int SeedClaimexCodes() {
 
 void CreateMatchingExternalCodes(std::string_view program) {
   const bool tx = begin();
+  // Every read of both passes: a pass over codes it could not all read
+  // would link some twice or leave some out.
+  const db::ReadMark reads = db::readMark();
   // pass 1: unlinked codes that are cost codes themselves
   db::SET(JCCODELINK);
   for (db::NEXT(JCCODELINK); rt::ERRORCODE() == 0; db::NEXT(JCCODELINK)) {
     if (!JCDL.CostCode.clip().empty()) continue;
-    const std::string code = std::string(JCDL.ExternalCode.view().substr(0, 10));
-    if (db::readColumns(JCD_KEYCOSTCODE, {"CostCode"}, {{"CostCode", rt::Value(std::string(rt::clipView(code)))}}).empty())
-      continue;
+    const std::string code = std::string(rt::SUB(JCDL.ExternalCode.view(), 1, 10));
+    const auto found =
+        db::readColumns(JCD_KEYCOSTCODE, {"CostCode"}, {{"CostCode", rt::Value(std::string(rt::clipView(code)))}});
+    if (!found || found->empty()) continue;
     JCDL.CostCode = code;
     db::PUT(JCCODELINK);
     if (rt::ERRORCODE()) failed(" Saving JCCodeLink");
   }
   // pass 2: a code for every cost code without any link
-  for (const auto& c : db::readColumns(JCD_KEYCOSTCODE, {"CostCode"}, {})) {
-    const std::string code(rt::clipView(c[0].toText()));
-    if (!db::readColumns(JCDL_KEYCOSTCODE, {"RecordID"}, {{"CostCode", rt::Value(code)}}).empty()) continue;
-    addLink(code, program, code);
+  const auto codes = db::readColumns(JCD_KEYCOSTCODE, {"CostCode"}, {});
+  if (codes)
+    for (const auto& c : *codes) {
+      const std::string code(rt::clipView(c[0].toText()));
+      const auto links = db::readColumns(JCDL_KEYCOSTCODE, {"RecordID"}, {{"CostCode", rt::Value(code)}});
+      if (!links || !links->empty()) continue;
+      addLink(code, program, code);
+    }
+  if (const std::optional<db::ReadFailure> f = db::readFailureSince(reads)) {
+    if (tx) db::ROLLBACK();
+    rt::restoreError(f->error);
+    ui::MESSAGE(rt::errorSummary() + " Reading " + f->table + (tx ? "||Nothing was changed." : std::string()), "",
+                ui::Icon::Exclamation);
+    return;
   }
   if (tx) db::COMMIT();
 }

@@ -9,6 +9,7 @@
 #include "db/ColumnReader.h"
 #include "frame/CallByName.h"
 #include "frame/SendToWindow.h"
+#include "tables/lookups/ColumnValues.h"
 #include "tables/lookups/LookupFrame.h"
 #include "tables/lookups/Lookups.h"
 #include "ui/Dialogs.h"
@@ -18,9 +19,11 @@ namespace tlyjc {
 
 namespace {
 
-// The employee's full name; blank when there is no such employee.
+// The employee's full name; blank and false when there is no such employee,
+// or when the employee could not be read (not known either).
 bool employeeName(std::uint32_t id, std::string& name) {
-  const auto r = db::readColumns(PRE_KEYEMPLOYEEID, {"FullName"}, {{"EmployeeID", rt::Value(static_cast<std::int64_t>(id))}});
+  const auto read = db::readColumns(PRE_KEYEMPLOYEEID, {"FullName"}, {{"EmployeeID", rt::Value(static_cast<std::int64_t>(id))}});
+  const db::ColumnRows& r = RowsOrNone(read);
   name = r.empty() ? std::string() : std::string(rt::clipView(r[0][0].toText()));
   return !r.empty();
 }
@@ -193,10 +196,12 @@ class PieceForm : public classlib::WINDOWMANAGER {
 
  private:
   bool ShowName() {
+    const LookupReads reads;
     std::string n;
     const bool known = employeeName(JCPW.EmployeeID, n);
     name_ = n;
-    return known;
+    // An employee who could not be read is not known: said, and not saved.
+    return reads.allReadOrTold() && known;
   }
   // The employee lookup on the typed id; true when one was chosen.
   bool Pick() {

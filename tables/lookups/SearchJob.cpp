@@ -53,13 +53,19 @@ std::string FillSearchCandidates(std::string_view modeText) {
   const std::string mode(rt::clipView(modeText));
   auto lock = SearchCandidateQueue.lock();
   SearchCandidateQueue.free();
+  // Candidates missing what could not be read are not offered.
+  const LookupReads reads;
+  const auto offered = [&](const char* title) {
+    if (!reads.allReadOrTold()) SearchCandidateQueue.free();
+    return std::string(title);
+  };
   if (mode == "Job") {
     const bool active = SearchJobShowActive.get() != 0, inactive = SearchJobShowInactive.get() != 0,
                closed = SearchJobShowClosed.get() != 0;
     // Only the columns shown are read; the caller's job buffer stays as it was.
     const auto rows = db::readColumns(JCH_KEYJOBID,
                                       {"JobID", "JobName", "Address", "Address2", "City", "State", "Zip", "Active", "Closed"}, {});
-    for (const auto& r : rows) {
+    for (const auto& r : RowsOrNone(rows)) {
       const bool isActive = r[7].toInt() != 0, isClosed = r[8].toInt() != 0;
       if ((!active && isActive) || (!inactive && !isActive) || (!closed && isClosed)) continue;
       const std::string id = ColumnText(r[0]);
@@ -67,27 +73,27 @@ std::string FillSearchCandidates(std::string_view modeText) {
       addCandidate(id, ColumnText(r[1]),
                    JobSearchAddress(ColumnText(r[2]), ColumnText(r[3]), ColumnText(r[4]), ColumnText(r[5]), ColumnText(r[6])), true);
     }
-    return "Search the Job File";
+    return offered("Search the Job File");
   }
   if (mode == "Budget") {
     // The job's lines by their job id, bound as a value: no text of the job
     // id ever becomes part of a filter.
     const auto rows = db::readColumns(JCC_KEYJOBID, {"EntryMask", "Description"}, {{"JobID", rt::Value(JCH.JobID.clip())}});
-    for (const auto& r : rows) {
+    for (const auto& r : RowsOrNone(rows)) {
       const std::string mask = ColumnText(r[0]);
       if (mask.empty()) continue;
-      addCandidate(mask, ColumnText(r[1]).substr(0, 60), {}, false);
+      addCandidate(mask, rt::SUB(ColumnText(r[1]), 1, 60), {}, false);
     }
-    return "Search the Budget File";
+    return offered("Search the Budget File");
   }
   if (mode == "Code") {
     const auto rows = db::readColumns(JCD_KEYCOSTCODE, {"CostCode", "Description"}, {});
-    for (const auto& r : rows) {
+    for (const auto& r : RowsOrNone(rows)) {
       const std::string code = ColumnText(r[0]);
       if (code.empty()) continue;
-      addCandidate(code, ColumnText(r[1]).substr(0, 60), {}, false);
+      addCandidate(code, rt::SUB(ColumnText(r[1]), 1, 60), {}, false);
     }
-    return "Search the Cost Code File";
+    return offered("Search the Cost Code File");
   }
   return {};
 }

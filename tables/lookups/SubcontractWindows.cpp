@@ -11,6 +11,7 @@
 #include "rt/Errors.h"
 #include "siblings/SelectBrowse.h"
 #include "tables/jobaux/AuxWindow.h"
+#include "tables/lookups/ColumnValues.h"
 #include "tables/lookups/LookupFrame.h"
 #include "tables/lookups/Lookups.h"
 #include "ui/Dialogs.h"
@@ -97,7 +98,11 @@ class SubcontractInfo : public AuxWindow {
   }
 
   void Print() {
-    const auto sys = db::readColumns(SYS_KEYRECORDID, {"SubcontractFormat", "SubcontractFormFile"}, {});
+    const LookupReads reads;
+    const auto read = db::readColumns(SYS_KEYRECORDID, {"SubcontractFormat", "SubcontractFormFile"}, {});
+    // Without the company's form setting there is no telling which form prints.
+    if (!reads.allReadOrTold()) return;
+    const db::ColumnRows& sys = *read;
     const std::string choice = sys.empty() ? std::string() : std::string(rt::clipView(sys[0][0].toText()));
     const std::string path = sys.empty() ? std::string() : sys[0][1].toText();
     if (choice != "Quiverly" && choice != "Standard") return;
@@ -136,12 +141,17 @@ class SubcontractChange : public AuxWindow {
     opened_ = true;
     jobCode_ = JCCOD.JobID.clip() + " - " + std::string(JCCOD.CostCode.view());
     // the budget line's vendor, not the detail's
-    const auto line = db::readColumns(JCC_KEYJOBCODETYPE, {"VendorNo"},
-                                      {{"JobID", rt::Value(JCCOD.JobID.clip())}, {"EntryMask", rt::Value(JCCOD.CostCode.clip())}});
+    const LookupReads reads;
+    const auto lineRead = db::readColumns(JCC_KEYJOBCODETYPE, {"VendorNo"},
+                                          {{"JobID", rt::Value(JCCOD.JobID.clip())}, {"EntryMask", rt::Value(JCCOD.CostCode.clip())}});
+    const db::ColumnRows& line = RowsOrNone(lineRead);
     if (!line.empty() && line[0][0].toInt() != 0) {
-      const auto v = db::readColumns(APV_KEYVENDORID, {"VendorName"}, {{"VendorID", line[0][0]}});
+      const auto vendor = db::readColumns(APV_KEYVENDORID, {"VendorName"}, {{"VendorID", line[0][0]}});
+      const db::ColumnRows& v = RowsOrNone(vendor);
       if (!v.empty()) vendor_ = std::to_string(line[0][0].toInt()) + " - " + std::string(rt::clipView(v[0][0].toText()));
     }
+    // The vendor line stays blank, said why.
+    (void)reads.allReadOrTold();
     window->bind("JobCostCode", jobCode_);
     window->bind("VendorLine", vendor_);
     Frame.autoEntryControls = {"?JCCOD:PaymentDescription"};

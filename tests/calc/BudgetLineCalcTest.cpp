@@ -185,8 +185,9 @@ TEST(JobFigures, FixtureCases) {
       {"no window: stored", kNoWindow, 5000, 3000, 500, 100},
       {"payment dates are no window here", kPaidMarch, 5000, 3000, 500, 100},
       // February: invoice 702 (2000, retention 200, released 25); receipts
-      // 1500 credit less a 200 debit; invoice 701 is dated January.
-      {"date window", kFebDates, 2000, 1300, 200, 25},
+      // 2500 of invoice 701 (dated January, its retention January's) and 1500
+      // credit less a 200 debit, each received on its own date.
+      {"date window", kFebDates, 2000, 3800, 200, 25},
       // Periods 1-2: both invoices; 701 named twice keeps its retention once.
       {"fiscal periods", kPeriods12, 5000, 3800, 500, 75},
   };

@@ -307,7 +307,9 @@ TEST(CalcView, JobRowsInAWindow) {
     const char *billed, *received, *retained, *billedThrough, *receivedThrough;
   } cases[] = {
       // The date range's boundary is its own end: through = window totals.
-      {"February", kFebDates, "2000", "1300", "200", "2000", "1300"},
+      // Every receipt counts by its own date: 2500 of January's invoice 701
+      // received in February among them.
+      {"February", kFebDates, "2000", "3800", "200", "2000", "3800"},
       // Periods 1-2, last closed period 1: only January's billing is
       // through it; the receipts are all posted in period 2.
       {"periods 1-2", kPeriods12, "5000", "3800", "500", "3000", "0"},

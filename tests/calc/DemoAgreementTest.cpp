@@ -113,9 +113,9 @@ class DemoAgreement : public ::testing::Test {
   static std::map<std::string, rt::Decimal> storedCosts() {
     std::map<std::string, rt::Decimal> out;
     db::OPEN(JCCOST);
-    db::eachKeyRow(JCC_KEYRECORDID, {"RecordID", "CostToDate"}, {}, [&](const db::ColumnRow& r) {
+    EXPECT_TRUE(db::eachKeyRow(JCC_KEYRECORDID, {"RecordID", "CostToDate"}, {}, [&](const db::ColumnRow& r) {
       out[rt::CLIP(std::string(r.text(0)))] = r.decimal(1);
-    });
+    }));
     db::CLOSE(JCCOST);
     return out;
   }

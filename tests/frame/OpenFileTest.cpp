@@ -92,10 +92,23 @@ TEST_F(OpenFileFixture, FailuresShowTheirTextAndTheFileName) {
     }
     ASSERT_EQ(shown.size(), 1u) << c.file;
     EXPECT_EQ(shown[0].text, c.message + "\r\n" + c.file);
-    EXPECT_EQ(shown[0].title, "");
-    EXPECT_EQ(shown[0].icon, MessageIcon::None);
+    EXPECT_EQ(shown[0].title, "File Not Opened");
+    EXPECT_EQ(shown[0].icon, MessageIcon::Exclamation);
     EXPECT_EQ(shown[0].buttons, kButtonOk);
   }
+}
+
+// A file named from the current folder is told by its whole path, so the
+// user can find it.
+TEST_F(OpenFileFixture, AFailureNamesTheFileByItsWholePath) {
+  dir.write("sheet.xlsx", "x");
+  SetDesktopOpener(opener(3));
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  OpenFileWithAssociatedProgram(0, "sheet.xlsx");
+  std::filesystem::current_path(was);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "No program associated with this file\r\n" + dir.file("sheet.xlsx"));
 }
 
 TEST_F(OpenFileFixture, NamedProgramGetsTheFile) {

@@ -102,6 +102,7 @@ TEST_F(PdfToolsFixture, FullDiskKeepsTheOldFileAndAnswersFailure) {
   // With room the document is written whole ...
   const std::string roomy = dir.file("roomy.pdf");
   ASSERT_EQ(t.WriteDocument(roomy, false, -1, 2, true), 0);
+  EXPECT_EQ(t.WriteFailure(), "");
   std::string text;
   EXPECT_EQ(runQpdf("--check " + roomy, &text), 0) << text;
   // ... on a disk with room for the old file and all of it but its last
@@ -118,6 +119,9 @@ TEST_F(PdfToolsFixture, FullDiskKeepsTheOldFileAndAnswersFailure) {
     EXPECT_EQ(t.WriteDocument(out, false, -1, 2, true), -1);
   }
   EXPECT_EQ(t.GetLastError(), kPdfRefused);
+  // and says why, in the system's words
+  EXPECT_NE(t.WriteFailure().find(disk.mounted() ? "No space left on device" : "File too large"), std::string::npos)
+      << t.WriteFailure();
   EXPECT_EQ(tlytest::slurp(out), "the old report");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), disk.mounted() ? 1 : 2) << "no side file";
 }

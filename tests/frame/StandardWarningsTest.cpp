@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "db/Connection.h"
 #include "frame/Halt.h"
 #include "rt/Errors.h"
 
@@ -208,6 +209,21 @@ TEST_F(WarningFixture, DriverErrorQuotesTheDriver) {
   EXPECT_EQ(shown[0].text,
             "Error: (database disk image is malformed (11)) attempting to open the current VIEW. Filter and Range "
             "Limits ignored.");
+}
+
+// A record that could not be read because the company's server went away
+// is told as that, not as the file's fault.
+TEST_F(WarningFixture, ARecordLostWithTheServersConnectionSaysSo) {
+  db::setConnectionLost("server closed the connection unexpectedly");
+  ShowStandardWarning(35, "JCCost", "");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Connection Lost");
+  EXPECT_EQ(shown[0].text,
+            "The connection to the company's server was lost while reading the JCCost file.  What was read is "
+            "incomplete, so nothing was made from it.||The program connects to the server again at your next step; "
+            "try again once the server is back.");
+  EXPECT_EQ(shown[0].icon, X);
+  EXPECT_TRUE(halted.empty());
 }
 
 TEST_F(WarningFixture, NumbersOutsideTheTableShowNothing) {

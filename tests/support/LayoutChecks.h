@@ -1,7 +1,7 @@
 #pragma once
-// Checks on a window laid out by hand: every control has its own place,
-// inside its group (or the window), over no sibling, and each prompt sits
-// on its field's row, left of it.
+// Checks on a window's layout: every control inside its group (or the
+// window), over no sibling, and each prompt on its field's row, left of it;
+// for a window laid out by hand, every control has its own place as well.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,13 +20,13 @@ inline bool Inside(const ui::Rect& in, const ui::Rect& out) {
   return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w && in.y + in.h <= out.y + out.h;
 }
 
+using MayShare = std::function<bool(const ui::Control&, const ui::Control&)>;
+
 // `mayShare(a, b)`: two siblings meant to take turns in one place.
-inline void ExpectLaidOutByHand(
-    const ui::Window& w, const std::function<bool(const ui::Control&, const ui::Control&)>& mayShare = {}) {
+inline void ExpectLaidOut(const ui::Window& w, const MayShare& mayShare = {}) {
   const ui::Rect window{0, 0, w.at.w, w.at.h};
   for (const auto& c : w.controls()) {
     if (c.kind == ui::Kind::Tab) continue;  // a tab is its sheet's page
-    EXPECT_TRUE(c.placed) << c.label << " has no place of its own";
     const ui::Control* parent = w.control(c.parent);
     while (parent && parent->kind == ui::Kind::Tab) parent = w.control(parent->parent);
     EXPECT_TRUE(Inside(c.at, parent ? parent->at : window)) << c.label;
@@ -44,6 +44,15 @@ inline void ExpectLaidOutByHand(
     EXPECT_LE(std::abs(p.at.y - f->at.y), 2) << p.label;
     EXPECT_LE(p.at.x + p.at.w, f->at.x) << p.label;
   }
+}
+
+inline void ExpectLaidOutByHand(const ui::Window& w, const MayShare& mayShare = {}) {
+  for (const auto& c : w.controls()) {
+    if (c.kind != ui::Kind::Tab) {
+      EXPECT_TRUE(c.placed) << c.label << " has no place of its own";
+    }
+  }
+  ExpectLaidOut(w, mayShare);
 }
 
 }  // namespace layoutcheck

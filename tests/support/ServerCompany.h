@@ -43,18 +43,12 @@ inline std::string serverUri(std::string& why) {
 class ServerSchema {
  public:
   ServerSchema() {
-    uri_ = serverUri(why_);
-    if (uri_.empty()) return;
-    static std::atomic<int> counter{0};
-    name_ = "t" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    auto c = db::openConnection(uri_);
-    if (!c || !c->exec("DROP SCHEMA IF EXISTS " + name_ + " CASCADE; CREATE SCHEMA " + name_)) {
-      why_ = "the tests' database server refused a schema: " + rt::FILEERROR();
-      uri_.clear();
-      return;
-    }
-    location_ = uri_ + "&options=-csearch_path%3D" + name_;
+    std::string why;
+    const std::string uri = serverUri(why);
+    make(uri, why);
   }
+  // A schema on the server at `uri`, a test's own (tests/support/ServerRestart.h).
+  explicit ServerSchema(const std::string& uri) { make(uri, "no database server of the test's own"); }
   ~ServerSchema() {
     if (location_.empty()) return;
     if (auto c = db::openConnection(uri_)) c->exec("DROP SCHEMA IF EXISTS " + name_ + " CASCADE");
@@ -65,6 +59,23 @@ class ServerSchema {
   const std::string& why() const { return why_; }
 
  private:
+  void make(const std::string& uri, const std::string& why) {
+    uri_ = uri;
+    if (uri_.empty()) {
+      why_ = why;
+      return;
+    }
+    static std::atomic<int> counter{0};
+    name_ = "t" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    auto c = db::openConnection(uri_);
+    if (!c || !c->exec("DROP SCHEMA IF EXISTS " + name_ + " CASCADE; CREATE SCHEMA " + name_)) {
+      why_ = "the tests' database server refused a schema: " + rt::FILEERROR();
+      uri_.clear();
+      return;
+    }
+    location_ = uri_ + "&options=-csearch_path%3D" + name_;
+  }
+
   std::string uri_, name_, location_, why_;
 };
 

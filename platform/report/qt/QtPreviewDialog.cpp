@@ -31,6 +31,7 @@
 #include "report/qt/FlatScrollBarStyle.h"
 #include "report/qt/QtPagePainter.h"
 #include "report/qt/QtRenderers.h"
+#include "ui/qt/QtDriver.h"
 
 namespace report::qt {
 
@@ -377,6 +378,9 @@ void QtPreviewDialog::restoreSettings() {
   size = size.boundedTo(avail.size()).expandedTo(QSize(400, 300));
   resize(size);
   move(avail.center() - QPoint(size.width() / 2, size.height() / 2));
+  // A size kept from a larger screen, or the title bar: the whole window,
+  // frame included, stays on this one.
+  ui::QtDriver::fitOnScreen(this);
 }
 
 void QtPreviewDialog::saveSettings() const {
@@ -601,7 +605,11 @@ void QtPreviewDialog::resizeEvent(QResizeEvent* e) {
 void QtPreviewDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   scroll_->setFocus();
-  QTimer::singleShot(0, this, [this] { drawVisibleThumbnails(); });
+  // once framed, the frame the window system gives it counts as well
+  QTimer::singleShot(0, this, [this] {
+    ui::QtDriver::fitOnScreen(this);
+    drawVisibleThumbnails();
+  });
 }
 
 QtPreviewHost::~QtPreviewHost() {

@@ -35,6 +35,10 @@ class BoxWidget : public QGroupBox {
   }
 };
 
+// A group or option marked `nobox` only holds its controls: its caption is
+// the layout's name for it, never shown, and it draws no frame.
+QString boxTitle(const Control& c) { return c.def && c.def->flag("nobox") ? QString() : qs(c.text); }
+
 }  // namespace
 
 QRect frameLine(const QGroupBox& box) {
@@ -83,7 +87,7 @@ QWidget* makeButton(WinData& d, Control& c, QWidget* parent) {
       return r;
     }
     default:
-      return new BoxWidget(qs(c.text), parent);
+      return new BoxWidget(boxTitle(c), parent);
   }
 }
 
@@ -115,14 +119,14 @@ void syncButton(WinData& d, Control& c, QWidget* wd) {
         ++i;
         if (d.widgets.count(r)) static_cast<QRadioButton*>(d.widgets[r])->setChecked(i == c.selected);
       }
-      static_cast<QGroupBox*>(wd)->setTitle(qs(c.text));
+      static_cast<QGroupBox*>(wd)->setTitle(boxTitle(c));
       break;
     }
     case Kind::Radio:
       static_cast<QRadioButton*>(wd)->setText(qs(c.text));
       break;
     case Kind::Group:
-      static_cast<QGroupBox*>(wd)->setTitle(qs(c.text));
+      static_cast<QGroupBox*>(wd)->setTitle(boxTitle(c));
       break;
     default:
       break;

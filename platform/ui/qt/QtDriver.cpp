@@ -451,15 +451,17 @@ QSize roomOnScreen(const WinData& d) {
 
 // All of the window on its screen, the title bar included, so that the
 // user can always reach it and move the window.
-void keepOnScreen(WinData& d) {
-  QScreen* s = d.dlg->screen() ? d.dlg->screen() : QGuiApplication::primaryScreen();
+void keepOnScreen(QWidget* top) {
+  QScreen* s = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
   if (!s) return;
-  const QRect avail = s->availableGeometry(), frame = frameOnDesktop(d.dlg);
+  const QRect avail = s->availableGeometry(), frame = frameOnDesktop(top);
   if (avail.isEmpty() || avail.contains(frame)) return;
   const int left = std::max(avail.left(), std::min(frame.left(), avail.right() + 1 - frame.width()));
-  const int top = std::max(avail.top(), std::min(frame.top(), avail.bottom() + 1 - frame.height()));
-  d.dlg->move(left + (d.dlg->x() - frame.x()), top + (d.dlg->y() - frame.y()));
+  const int y = std::max(avail.top(), std::min(frame.top(), avail.bottom() + 1 - frame.height()));
+  top->move(left + (top->x() - frame.x()), y + (top->y() - frame.y()));
 }
+
+void keepOnScreen(WinData& d) { keepOnScreen(d.dlg); }
 
 void layOutScroll(WinData& d) {
   if (!d.scroll) return;
@@ -538,6 +540,9 @@ void syncControl(WinData& d, Control& c) {
     }
     applyColours(c, wd);
     applyFont(d, c, wd);
+    // a scrolled page reaches what moved, grew or showed
+    if (!d.pageAreas.empty())
+      if (const int t = d.win->tabOf(c.feq); t && d.pageAreas.count(t)) fitPage(d, t);
   }
   switch (c.kind) {
     case Kind::Entry: case Kind::Spin: case Kind::Text: case Kind::Combo: case Kind::DropList:
@@ -778,6 +783,11 @@ void finishControls(WinData& d, const std::vector<int>& made, bool sync) {
     if (k == Kind::Group || k == Kind::Option || k == Kind::Panel || k == Kind::Box) d.widgets[f]->lower();
   }
   for (int f : made) filterKeys(d.widgets[f], d.filter);
+  if (!d.pageAreas.empty()) {
+    std::set<int> pages;
+    for (int f : made) pages.insert(w.tabOf(f));
+    for (int t : pages) fitPage(d, t);
+  }
   if (!sync) return;
   for (int f : made) syncControl(d, *w.control(f));
 }
@@ -961,25 +971,31 @@ int QtDriver::popup(const std::vector<PopupItem>& items) {
 bool QtDriver::fileDialog(const FileRequest& f, std::string& result) {
   QStringList parts = qs(f.filter).split('|');
   QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+  // A type that lists files by name ("Job?Cost?Detail.tpl", "?" for each
+  // blank) shows its caption alone: the patterns are no words for the user.
+  QFileDialog::Options options;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+    if (!parts[i + 1].contains('*')) options |= QFileDialog::HideNameFilterDetails;
+  }
   QString filter = filters.join(";;");
   // the user sees the file where it lies, written the host's way
   const QString start = f.path.empty() ? QString() : qs(rt::hostPath(f.path));
   if (f.save) {
-    QString s = QFileDialog::getSaveFileName(nullptr, qs(f.title), start, filter);
+    QString s = QFileDialog::getSaveFileName(nullptr, qs(f.title), start, filter, nullptr, options);
     if (s.isEmpty()) return false;
     result = s.toStdString();
     return true;
   }
   if (f.multi) {
-    QStringList s = QFileDialog::getOpenFileNames(nullptr, qs(f.title), start, filter);
+    QStringList s = QFileDialog::getOpenFileNames(nullptr, qs(f.title), start, filter, nullptr, options);
     if (s.isEmpty()) return false;
     QFileInfo first(s.front());
     result = first.absolutePath().toStdString();
     for (const auto& x : s) result += "|" + QFileInfo(x).fileName().toStdString();
     return true;
   }
-  QString s = QFileDialog::getOpenFileName(nullptr, qs(f.title), start, filter);
+  QString s = QFileDialog::getOpenFileName(nullptr, qs(f.title), start, filter, nullptr, options);
   if (s.isEmpty()) return false;
   result = s.toStdString();
   return true;
@@ -1054,6 +1070,17 @@ QWidget* QtDriver::controlWidget(Window& w, int feq) {
 QRect QtDriver::frameOnDesktop(Window& w) {
   WinData* d = dataOf(w);
   return d ? qtd::frameOnDesktop(d->dlg) : QRect();
+}
+
+QRect QtDriver::frameOnDesktop(const QWidget* top) { return qtd::frameOnDesktop(top); }
+
+void QtDriver::fitOnScreen(QWidget* top) {
+  QScreen* s = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+  if (!s || s->availableGeometry().isEmpty()) return;
+  const QRect avail = s->availableGeometry(), frame = qtd::frameOnDesktop(top);
+  const QSize room(avail.width() - (frame.width() - top->width()), avail.height() - (frame.height() - top->height()));
+  if (top->width() > room.width() || top->height() > room.height()) top->resize(top->size().boundedTo(room));
+  qtd::keepOnScreen(top);
 }
 
 QRect QtDriver::boxFrame(Window& w, int feq) {

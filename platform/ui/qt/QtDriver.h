@@ -51,6 +51,11 @@ class QtDriver : public Driver {
   // system reports it, and at least a usual desktop's borders and title bar
   // (no window manager, or one that has not framed the window yet).
   static QRect frameOnDesktop(Window& w);
+  static QRect frameOnDesktop(const QWidget* top);
+  // A top-level widget the program makes itself (a preview, a designer)
+  // on the screen it opens on: no larger than the work area leaves for its
+  // inside once its frame is counted, and the whole frame on the screen.
+  static void fitOnScreen(QWidget* top);
   // The frame a group or option draws, in the window's coordinates; empty
   // for any other control and for a box without a caption (it draws none).
   static QRect boxFrame(Window& w, int feq);

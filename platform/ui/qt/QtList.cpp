@@ -172,7 +172,28 @@ WinData::~WinData() = default;
 
 namespace {
 
-// A highlighted row in the colours the source gives for it.
+// WCAG's contrast of two colours: 1 (none) to 21 (black on white).
+double contrast(const QColor& a, const QColor& b) {
+  auto lum = [](const QColor& c) {
+    auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+  };
+  const double x = lum(a), y = lum(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The dark highlight the lists' own selected text colours were chosen for
+// (navy): bright green, light red or aqua text reads on it.
+const QColor kDarkHighlight(0, 0, 128);
+
+QColor selectedBackground(const QColor& desktopHighlight, const QColor& selectedText) {
+  return contrast(selectedText, desktopHighlight) >= 4.5 ? desktopHighlight : kDarkHighlight;
+}
+
+// A highlighted row in the colours the source gives for it. A selected text
+// colour of its own without a background of its own is drawn on the
+// desktop's highlight when it reads there, else on the dark highlight it
+// was chosen for.
 class SelectedColours : public QStyledItemDelegate {
  public:
   SelectedColours(ListModel& m, QObject* parent) : QStyledItemDelegate(parent), m_(m) {}
@@ -185,6 +206,10 @@ class SelectedColours : public QStyledItemDelegate {
     if (s.selBg >= 0) {
       o->palette.setColor(QPalette::Highlight, colorOf(s.selBg));
       o->backgroundBrush = QBrush(colorOf(s.selBg));
+    } else if (s.selFg >= 0) {
+      const QColor bg = selectedBackground(o->palette.color(QPalette::Highlight), colorOf(s.selFg));
+      o->palette.setColor(QPalette::Highlight, bg);
+      o->backgroundBrush = QBrush(bg);
     }
     if (s.selFg >= 0) o->palette.setColor(QPalette::HighlightedText, colorOf(s.selFg));
   }
@@ -270,9 +295,36 @@ class GroupHeader : public QHeaderView {
   }
   // One section's heading in `rect`, with the text of a spilling
   // neighbour's heading over the part of it that reaches this far.
+  // A column whose heading runs on into the next one's: the two sections
+  // are drawn as one, their headings in their own places.
+  bool joinedToNext(int logical) const {
+    const Control* c = m_.control();
+    return c && logical >= 0 && logical < static_cast<int>(c->columns.size()) &&
+           c->columns[static_cast<std::size_t>(logical)].noDivider && visualIndex(logical) + 1 < count();
+  }
+  void paintJoined(QPainter* p, const QRect& rect, int logical) const {
+    const int v = visualIndex(logical);
+    const int first = v > 0 && joinedToNext(logicalIndex(v - 1)) ? logicalIndex(v - 1) : logical;
+    const int last = joinedToNext(logical) ? logicalIndex(v + 1) : logical;
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    initStyleOptionForIndex(&opt, logical);
+    opt.rect = QRect(sectionViewportPosition(first), rect.y(),
+                     sectionViewportPosition(last) + sectionSize(last) - sectionViewportPosition(first), rect.height());
+    p->setClipRect(rect);
+    style()->drawControl(QStyle::CE_HeaderSection, &opt, p, this);
+    // the first heading ends at the boundary, the next starts there: one line
+    const int half = fontMetrics().horizontalAdvance(QLatin1Char(' ')) / 2 + 1;  // a blank between them
+    opt.rect = logical == first ? rect.adjusted(0, 0, -half, 0) : rect.adjusted(half, 0, 0, 0);
+    opt.textAlignment = (logical == first ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    style()->drawControl(QStyle::CE_HeaderLabel, &opt, p, this);
+  }
   void paintHeading(QPainter* p, const QRect& rect, int logical) const {
     p->save();
-    if (!spills(logical)) {
+    const int v = visualIndex(logical);
+    if (joinedToNext(logical) || (v > 0 && joinedToNext(logicalIndex(v - 1)))) {
+      paintJoined(p, rect, logical);
+    } else if (!spills(logical)) {
       QHeaderView::paintSection(p, rect, logical);
     } else {
       QStyleOptionHeader opt;
@@ -283,7 +335,6 @@ class GroupHeader : public QHeaderView {
       style()->drawControl(QStyle::CE_Header, &opt, p, this);
     }
     p->restore();
-    const int v = visualIndex(logical);
     for (int n : {v - 1, v, v + 1}) {
       if (n < 0 || n >= count()) continue;
       const int l = logicalIndex(n);

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 
+#include "rt/OutsideFiles.h"
 #include "ui/Icons.h"
 #include "ui/qt/QtIcons.h"
 #include "ui/qt/QtWindowData.h"
@@ -21,7 +22,11 @@ class Picture : public QFrame {
   void setFile(const std::string& file) {
     if (file == file_) return;
     file_ = file;
-    pix_ = file.empty() ? QPixmap() : QPixmap(qs(file));
+    // Read as report images are: a regular file up to their limit.
+    pix_ = QPixmap();
+    std::string bytes;
+    if (!file.empty() && rt::readRegularFile(file, rt::kMostImageBytes, bytes))
+      pix_.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
     update();
   }
   bool empty() const { return pix_.isNull(); }

@@ -1,6 +1,11 @@
 // Sheets and their tabs: one page shown at a time, hidden and disabled tabs,
 // captions and bold captions changed at run time, and the wizard style (no
-// tab headers; the procedure turns the pages).
+// tab headers; the procedure turns the pages); a sheet marked `scroll`
+// shows each page in a scroll area of its own, so that a window given less
+// room than a page needs scrolls that page alone, its bottom row in view.
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
@@ -57,6 +62,22 @@ class TabBar : public QTabBar {
   std::vector<bool> bold_;
 };
 
+// A page's scroll area tells when its view changes size.
+class PageArea : public QScrollArea {
+ public:
+  PageArea(WinData& d, int tab) : d_(d), tab_(tab) { setFrameShape(QFrame::NoFrame); }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QScrollArea::resizeEvent(e);
+    fitPage(d_, tab_);
+  }
+
+ private:
+  WinData& d_;
+  int tab_;
+};
+
 class Sheet : public QTabWidget {
  public:
   explicit Sheet(QWidget* parent) : QTabWidget(parent) { setTabBar(new TabBar(this)); }
@@ -87,13 +108,42 @@ QWidget* makeSheet(WinData& d, Control& c, QWidget* parent) {
 QWidget* makeTab(WinData& d, Control& c) {
   Control* sheet = d.win->control(c.parent);
   auto* page = new QWidget;
+  QWidget* shown = page;
+  if (sheet && sheet->def && sheet->def->flag("scroll")) {
+    auto* area = new PageArea(d, c.feq);
+    area->setWidget(page);
+    d.pageAreas[c.feq] = area;
+    shown = area;
+  }
   if (sheet && d.widgets.count(sheet->feq))
-    static_cast<QTabWidget*>(d.widgets[sheet->feq])->addTab(page, qs(c.text));
+    static_cast<QTabWidget*>(d.widgets[sheet->feq])->addTab(shown, qs(c.text));
   d.pages[c.feq] = page;
   // a page's own corner, in the window's units: its controls are placed
   // from there
   d.origins[c.feq] = Rect{sheet ? sheet->at.x + 2 : 0, sheet ? sheet->at.y + 14 : 0, 0, 0};
-  return page;
+  return shown;
+}
+
+void fitPage(WinData& d, int tab) {
+  auto area = d.pageAreas.find(tab);
+  auto page = d.pages.find(tab);
+  if (area == d.pageAreas.end() || page == d.pages.end()) return;
+  QSize need(0, 0);
+  for (QObject* o : page->second->children()) {
+    auto* wd = qobject_cast<QWidget*>(o);
+    if (!wd || wd->isHidden()) continue;
+    need = need.expandedTo(QSize(wd->geometry().right() + 1, wd->geometry().bottom() + 1));
+  }
+  // the view less the scroll bars the page will need
+  QSize view = area->second->size();
+  const int bar = area->second->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const bool down = need.height() > view.height();
+  if (down) view.rwidth() -= bar;
+  if (need.width() > view.width()) {
+    view.rheight() -= bar;
+    if (!down && need.height() > view.height()) view.rwidth() -= bar;
+  }
+  page->second->resize(need.expandedTo(view));
 }
 
 void syncSheet(WinData& d, Control& c, QWidget* wd) {

@@ -38,6 +38,9 @@ struct WinData {
   KeyFilter* filter = nullptr;
   std::map<int, QWidget*> widgets;
   std::map<int, QWidget*> pages;  // tab feq → its page
+  // The pages of a sheet marked `scroll`, each in a scroll area of its own
+  // (tab feq → the area; the page is the area's widget).
+  std::map<int, QScrollArea*> pageAreas;
   std::map<int, std::unique_ptr<ListModel>> models;
   std::map<int, Rect> origins;    // tab feq → its page's corner, in units
   std::map<int, Rect> placedAt;   // control → the rectangle last given to Qt
@@ -120,6 +123,9 @@ void detachModels(WinData& d);
 // QtSheet.cpp: sheets and their tabs.
 QWidget* makeSheet(WinData& d, Control& c, QWidget* parent);
 QWidget* makeTab(WinData& d, Control& c);
+// A scrolled page as large as what it shows (and at least its view), so
+// that its scroll bars reach every control; nothing for any other page.
+void fitPage(WinData& d, int tabFeq);
 void syncSheet(WinData& d, Control& c, QWidget* wd);
 // The Qt cursor for a cursor name of the model ("hand", "wait", "~drop.cur").
 Qt::CursorShape cursorOf(const std::string& name);

@@ -1,11 +1,11 @@
 // On small screens (1280x720, 1280x800 and 1024x768: each test entry gives
-// the program its screen) the tall forms (the job form and the summary,
-// detail and change order listing limits forms) and the browses they open
-// from open inside the screen, title bar included: what the screen has no
+// the program its screen) the tall forms (the job form and the analysis,
+// summary, detail and change order listing limits forms) and the browses
+// they open from open inside the screen, title bar included: what the screen has no
 // room for scrolls, OK, Cancel and Help stay in view at the bottom, the
 // window is never made larger than the screen, and every page shows its
-// texts whole with nothing over anything else. The limits forms, laid out
-// for the screen they open on, scroll there only up and down.
+// texts whole with nothing over anything else. Every report family's limits
+// form lies inside the screen's width and scrolls there only up and down.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -115,6 +115,8 @@ struct Form {
 constexpr Form kJobForm{"BROWSEJCHEADER", "Job Setup", "?BROWSE:1", "?CHANGE", "small_screen_job_form"};
 constexpr Form kSummaryLimits{"BROWSEJCSUMMARYLIMITS", "Job Summary Reports", "?BROWSE:1", "?CHANGE",
                               "small_screen_summary_limits"};
+constexpr Form kAnalysisLimits{"BROWSEJCANALYSISLIMITS", "Job Analysis Reports", "?BROWSE:1", "?INSERT",
+                               "small_screen_analysis_limits"};
 constexpr Form kDetailLimits{"BROWSEJCDETAILLIMITS", "Job Cost Detail Listing", "?BROWSE:1", "?INSERT",
                              "small_screen_detail_limits"};
 constexpr Form kChangeOrderListLimits{"BROWSECHANGEORDERLISTLIMITS", "Change Order Listing", "?BROWSE:1", "?INSERT",
@@ -157,7 +159,7 @@ TEST_F(SmallScreenQt, TallFormsOpenInsideTheScreen) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   if (screen.height() > 800) GTEST_SKIP() << "for the small screens of its own test entries";
   const std::string size = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
-  for (const Form& f : {kJobForm, kSummaryLimits, kDetailLimits, kChangeOrderListLimits}) {
+  for (const Form& f : {kJobForm, kAnalysisLimits, kSummaryLimits, kDetailLimits, kChangeOrderListLimits}) {
     const std::string shots = std::string(f.shots) + "_" + size;
     onTheForm(
         lib_, f, [&](ui::Window& w) { expectInsideTheScreen(w, shots); },
@@ -179,34 +181,127 @@ TEST_F(SmallScreenQt, TheDetailLimitsFormFitsALargeScreenUnscrolled) {
   });
 }
 
-// On a small screen the limits forms stand their groups in as many columns
-// as the screen's width holds: they may scroll up and down, never sideways,
-// and every control of every page lies inside the visible width.
+// On a small screen the job form opens as tall as the screen: on the
+// Budget and Change Orders pages the list takes the room that is left, so
+// the list, its buttons and the totals below it show without scrolling; a
+// page taller than the room scrolls on its own, only up and down, and the
+// bottom row stays in view.
+TEST_F(SmallScreenQt, TheJobFormsListsLeaveTheirButtonsInView) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  if (screen.height() > 800) GTEST_SKIP() << "for the small screens of its own test entries";
+  onTheForm(lib_, kJobForm, [](ui::Window& w) {
+    QApplication::processEvents();
+    QWidget* dlg = ui::QtDriver::widget(w);
+    EXPECT_EQ(dlg->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly), nullptr)
+        << "the whole form scrolls";
+    auto* sheet = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
+    ASSERT_NE(sheet, nullptr);
+    // what the window shows of a control: inside the window and inside its page's view
+    auto inView = [&](const char* label) {
+      QWidget* wd = ui::QtDriver::controlWidget(w, w.feq(label));
+      if (!wd || !wd->isVisible()) return false;
+      QRect r(wd->mapTo(dlg, QPoint(0, 0)), wd->size());
+      for (QWidget* p = wd->parentWidget(); p && p != dlg; p = p->parentWidget())
+        if (qobject_cast<QScrollArea*>(p) || p->objectName() == "qt_scrollarea_viewport")
+          if (!QRect(p->mapTo(dlg, QPoint(0, 0)), p->size()).contains(r)) return false;
+      return dlg->rect().contains(r);
+    };
+    struct Page {
+      const char* tab;
+      std::vector<const char*> shown;
+    };
+    const Page pages[] = {
+        {"?TAB:2", {"?BROWSE:2", "?INSERT:3", "?CHANGE:3", "?DELETE:3", "?QUICKBUDGETENTRY", "?TOTALCOSTTODATE",
+                    "?ITEMBREAKDOWN"}},
+        {"?TAB:3", {"?LIST", "?INSERT", "?CHANGE", "?DELETE", "?PENDINGCONTRACTCHANGES", "?TOTALCONTRACTCHANGES",
+                    "?TOTALBUDGETCHANGES"}},
+    };
+    for (const Page& p : pages) {
+      sheet->setCurrentWidget(ui::QtDriver::controlWidget(w, w.feq(p.tab)));
+      QApplication::processEvents();
+      for (const char* c : p.shown) EXPECT_TRUE(inView(c)) << c << " on " << p.tab << " is out of view";
+    }
+    // every page: never sideways; OK and Cancel in view whichever page shows
+    for (int i = 0; i < sheet->count(); ++i) {
+      if (!sheet->isTabEnabled(i) || !sheet->isTabVisible(i)) continue;
+      sheet->setCurrentIndex(i);
+      QApplication::processEvents();
+      if (auto* area = qobject_cast<QScrollArea*>(sheet->currentWidget())) {
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << "page " << i + 1 << " scrolls sideways";
+      }
+      for (const char* b : {"?OK", "?CANCEL"}) EXPECT_TRUE(inView(b)) << b << " on page " << i + 1;
+    }
+    sheet->setCurrentIndex(0);
+  });
+}
+
+// Every report family's limits form, a new format added in its browse.
+constexpr Form kEveryLimitsForm[] = {
+    kAnalysisLimits,
+    kSummaryLimits,
+    kDetailLimits,
+    {"BROWSEJCBONDINGLIMITS", "Financial Status / Bonding Report", "?BROWSE:1", "?INSERT",
+     "small_screen_bonding_limits"},
+    {"BROWSEJCUNITLIMITS", "Unit Price Report", "?BROWSE:1", "?INSERT", "small_screen_unit_price_limits"},
+    {"BROWSEFIELDREPORTLIMITS", "Field Report Worksheet Printing", "?BROWSE:1", "?INSERT",
+     "small_screen_field_report_limits"},
+    {"BROWSEJOBLISTLIMITS", "Job Listing", "?BROWSE:1", "?INSERT", "small_screen_job_list_limits"},
+    {"BROWSEJOBTOTALSBYCLASSLIMITS", "Job Totals by Classification", "?BROWSE:1", "?INSERT",
+     "small_screen_totals_by_class_limits"},
+    {"BROWSEJCCODELISTLIMITS", "Code Dictionary Listing", "?BROWSE:1", "?INSERT", "small_screen_code_list_limits"},
+    kChangeOrderListLimits,
+    {"BROWSEUNIVERSALREPORTLIMITS", "Universal Job Reports", "?BROWSE:1", "?INSERT", "small_screen_universal_limits"},
+    {"BROWSEEQUIPMENTUSAGEBYJOBLIMITS", "Equipment Usage by Job", "?BROWSE:1", "?INSERT",
+     "small_screen_equipment_usage_limits"},
+};
+
+// On a small screen every limits form lies inside the screen's width: its
+// groups stand in as many columns as the width holds, so it may scroll up
+// and down, never sideways, and every control of every page, the button row
+// below the pages included, lies inside the visible width.
 TEST_F(SmallScreenQt, TheLimitsFormsNeedNoSidewaysScrolling) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   if (screen.height() > 800) GTEST_SKIP() << "for the small screens of its own test entries";
-  for (const Form& f : {kSummaryLimits, kDetailLimits, kChangeOrderListLimits}) {
-    onTheForm(lib_, f, [](ui::Window& w) {
+  const std::string size = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+  for (const Form& f : kEveryLimitsForm) {
+    onTheForm(lib_, f, [&](ui::Window& w) {
       QApplication::processEvents();
       QWidget* dlg = ui::QtDriver::widget(w);
+      EXPECT_TRUE(dlg->screen()->availableGeometry().contains(dlg->frameGeometry())) << w.title;
       auto* scroll = dlg->findChild<QScrollArea*>();
       if (scroll) {
         EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << w.title << " scrolls sideways";
       }
-      const int visibleRight =
+      // what lies in the scroll area shows within its viewport, the rest within the window
+      const int viewRight =
           scroll ? scroll->viewport()->mapTo(dlg, QPoint(scroll->viewport()->width(), 0)).x() : dlg->width();
-      auto* sheet = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
-      ASSERT_NE(sheet, nullptr);
-      for (int i = 0; i < sheet->count(); ++i) {
-        sheet->setCurrentIndex(i);
-        QApplication::processEvents();
+      auto lookOver = [&](const std::string& page) {
         for (const auto& c : w.controls()) {
           if (c.kind == ui::Kind::Tab) continue;
           QWidget* wd = ui::QtDriver::controlWidget(w, c.feq);
           if (!wd || !wd->isVisible()) continue;
-          EXPECT_LE(wd->mapTo(dlg, QPoint(wd->width(), 0)).x(), visibleRight)
-              << (c.label.empty() ? c.text : c.label) << " on page " << i + 1 << " lies right of the visible width";
+          const bool scrolled = scroll && scroll->widget() && scroll->widget()->isAncestorOf(wd);
+          const std::string what = w.title + ": " + (c.label.empty() ? c.text : c.label) + page;
+          EXPECT_LE(wd->mapTo(dlg, QPoint(wd->width(), 0)).x(), scrolled ? viewRight : dlg->width())
+              << what << " lies right of the visible width";
+          EXPECT_GE(wd->mapTo(dlg, QPoint(0, 0)).x(), 0) << what << " starts left of the window";
         }
+      };
+      QTabWidget* sheet = nullptr;
+      for (const auto& c : w.controls())
+        if (c.kind == ui::Kind::Sheet && !sheet) sheet = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, c.feq));
+      if (!sheet) {
+        lookOver("");
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath(std::string(f.shots) + "_" + size + ".png")));
+        return;
+      }
+      for (int i = 0; i < sheet->count(); ++i) {
+        if (!sheet->isTabEnabled(i) || !sheet->isTabVisible(i)) continue;
+        sheet->setCurrentIndex(i);
+        QApplication::processEvents();
+        lookOver(" on page " + std::to_string(i + 1));
+        EXPECT_TRUE(ui::QtDriver::screenshot(
+            w, qttest::shotPath(std::string(f.shots) + "_" + size + "_" + std::to_string(i + 1) + ".png")));
       }
       sheet->setCurrentIndex(0);
     });

@@ -108,7 +108,8 @@ TEST_F(DemoCompany, SettingsUsersAndPeriodsAreThere) {
   JCL.LimitID = 1;
   GET(JCLIMITS, JCL_KEYLIMITID);
   EXPECT_EQ(rt::ERRORCODE(), 0);
-  EXPECT_EQ(JCL.AnalysisType.clip(), "A");
+  EXPECT_EQ(JCL.ReportTitle.clip(), "All Jobs - Cost vs Budget");
+  EXPECT_EQ(JCL.AnalysisType.clip(), "B") << "the report its title names";
   CLOSE(JCLIMITS);
 }
 
@@ -261,6 +262,47 @@ TEST_F(DemoCompany, BillingsAndChangeOrdersBelongToTheirJob) {
   CLOSE(JCCOH);
   CLOSE(ARINV);
   CLOSE(JCHEADER);
+}
+
+// A job's ledger holds what it billed and what it received, as the job
+// stores them: its job-cost rows without a cost code, the sales journal's
+// credits its billings and the cash receipts' its receipts, which are its
+// receipts' amounts too.
+TEST_F(DemoCompany, TheJobsLedgerHoldsItsBillingsAndReceipts) {
+  std::map<std::string, Decimal> billed, received, receipts;
+  OPEN(GLTRANS);
+  SET(GLTRANS);
+  for (;;) {
+    NEXT(GLTRANS);
+    if (rt::ERRORCODE()) break;
+    if (GLT.SubsidiaryID.clip() != "J" || GLT.CostCode.clip() != "0000000000") continue;
+    const Decimal credit = GLT.CreditDebit.clip() == "C" ? GLT.Amount.value() : -GLT.Amount.value();
+    if (GLT.JournalID.clip() == "S/J") billed[GLT.JobID.clip()] += credit;
+    if (GLT.JournalID.clip() == "C/R") received[GLT.JobID.clip()] += credit;
+  }
+  CLOSE(GLTRANS);
+  OPEN(ARRCPT);
+  SET(ARRCPT);
+  for (;;) {
+    NEXT(ARRCPT);
+    if (rt::ERRORCODE()) break;
+    receipts[ARR.JobID.clip()] += ARR.Amount.value();
+  }
+  CLOSE(ARRCPT);
+  OPEN(JCHEADER);
+  SET(JCH_KEYJOBID);
+  int receiving = 0;
+  for (;;) {
+    NEXT(JCHEADER);
+    if (rt::ERRORCODE()) break;
+    const std::string job = JCH.JobID.clip();
+    EXPECT_EQ(billed[job], JCH.Billed.value()) << job;
+    EXPECT_EQ(received[job], JCH.Received.value()) << job;
+    EXPECT_EQ(receipts[job], JCH.Received.value()) << job;
+    if (!JCH.Received.value().isZero()) ++receiving;
+  }
+  CLOSE(JCHEADER);
+  EXPECT_GT(receiving, 0);
 }
 
 // The lines' billing revenue is what the job billed, shared by current

@@ -74,8 +74,8 @@ TEST_P(DbTest, KeyRowsNestAndLeaveWalksInPlace) {
   std::string outer, inner;
   ASSERT_TRUE(db::eachKeyRow(TC_KEYJOBCODE, {"CostCode"}, {rt::Value("J1")}, [&](const db::ColumnRow& r) {
     outer += std::string(r.text(0)) + " ";
-    db::eachKeyRow(TC_KEYJOBCODE, {"CostCode"}, {rt::Value("J2")},
-                   [&](const db::ColumnRow& i) { inner += std::string(i.text(0)) + " "; });
+    EXPECT_TRUE(db::eachKeyRow(TC_KEYJOBCODE, {"CostCode"}, {rt::Value("J2")},
+                               [&](const db::ColumnRow& i) { inner += std::string(i.text(0)) + " "; }));
   }));
   EXPECT_EQ(outer, "0100 0200 ");
   EXPECT_EQ(inner, "0100 0100 ");
@@ -112,9 +112,9 @@ TEST_P(DbTest, KeyRowsLeaveOutWhatAnOptionalKeyLeavesOut) {
   }
   EXPECT_EQ(walked, "J2:0100 J1:0200 ");
 
-  auto joined = [](const std::vector<std::vector<rt::Value>>& rows) {
-    std::string out;
-    for (const auto& r : rows) out += rt::CLIP(r[0].toText()) + ":" + rt::CLIP(r[1].toText()) + " ";
+  auto joined = [](const std::optional<db::ColumnRows>& rows) {
+    std::string out = rows ? "" : "failed";
+    for (const auto& r : rows.value_or(db::ColumnRows())) out += rt::CLIP(r[0].toText()) + ":" + rt::CLIP(r[1].toText()) + " ";
     return out;
   };
   EXPECT_EQ(joined(db::readColumns(TC_KEYCODE, {"JobID", "CostCode"}, {})), walked);
@@ -125,7 +125,7 @@ TEST_P(DbTest, KeyRowsLeaveOutWhatAnOptionalKeyLeavesOut) {
   }));
   EXPECT_EQ(visited, walked);
   // Other keys still see every row.
-  EXPECT_EQ(db::readColumns(TC_KEYJOBCODE, {"JobID", "CostCode"}, {}).size(), 4u);
+  EXPECT_EQ(db::readColumns(TC_KEYJOBCODE, {"JobID", "CostCode"}, {}).value_or(db::ColumnRows()).size(), 4u);
   db::CLOSE(TSTCOST);
 }
 
@@ -279,10 +279,10 @@ TEST_P(DbTest, StoredRowsVisitReadsAgainAndPassesOnWhatItThrows) {
   EXPECT_EQ(sameJob, 3 * 150);
 
   int visited = 0;
-  EXPECT_THROW(db::eachStoredRow(TSTCOST_Decl, fields,
-                                 [&](const db::ColumnRow&) {
-                                   if (++visited == 10) throw std::runtime_error("stop");
-                                 }),
+  EXPECT_THROW((void)db::eachStoredRow(TSTCOST_Decl, fields,
+                                       [&](const db::ColumnRow&) {
+                                         if (++visited == 10) throw std::runtime_error("stop");
+                                       }),
                std::runtime_error);
   EXPECT_EQ(visited, 10);
   std::int64_t again = 0;
@@ -506,8 +506,9 @@ TEST_P(DbTest, KeyReadsSentTogetherGiveEachReadsRowsInTurn) {
               [&](std::size_t at, const db::ColumnRow& r) {
                 got += "b" + std::to_string(at) + std::string(r.text(0)) + " ";
                 // A visit reads again, here and now.
-                db::eachKeyRow(TC_KEYJOBCODE, {"Budget"}, {rt::Value("J2")},
-                               [&](const db::ColumnRow& i) { got += "(" + std::to_string(i.integer(0)) + ") "; });
+                EXPECT_TRUE(db::eachKeyRow(TC_KEYJOBCODE, {"Budget"}, {rt::Value("J2")}, [&](const db::ColumnRow& i) {
+                  got += "(" + std::to_string(i.integer(0)) + ") ";
+                }));
               });
     reads.add(TC_KEYJOBCODE, {"CostCode", "Budget"}, {rt::Value("J2")}, [&](const db::ColumnRow& r) {
       got += "c" + std::string(r.text(0)) + "=" + std::to_string(r.integer(1)) + " ";

@@ -23,8 +23,9 @@ std::string storedFlagIndex(bool server) { return storedIndex(server, "TSTJOB_St
 
 std::vector<std::string> flagged(std::int64_t status) {
   std::vector<std::string> ids;
-  for (const auto& r : readColumnsAsStored(TSTJOB_Decl, {"JobID", "Status"}, {{"Status", rt::Value(status)}}))
-    ids.push_back(r[0].toText() + "=" + std::to_string(r[1].toInt()));
+  const auto rows = readColumnsAsStored(TSTJOB_Decl, {"JobID", "Status"}, {{"Status", rt::Value(status)}});
+  if (!rows) return {"failed"};
+  for (const auto& r : *rows) ids.push_back(r[0].toText() + "=" + std::to_string(r[1].toInt()));
   std::sort(ids.begin(), ids.end());
   return ids;
 }
@@ -57,7 +58,7 @@ TEST_P(DbTest, RowsAsStoredAreThoseWithTheFlag) {
   EXPECT_EQ(flagged(0), (std::vector<std::string>{"J2=0", "J5=0"}));
   EXPECT_EQ(flagged(7), std::vector<std::string>{});
   EXPECT_EQ(rt::ERRORCODE(), 0);
-  EXPECT_TRUE(readColumnsAsStored(TSTJOB_Decl, {"NoSuchField"}, {{"Status", rt::Value(1)}}).empty());
+  EXPECT_FALSE(readColumnsAsStored(TSTJOB_Decl, {"NoSuchField"}, {{"Status", rt::Value(1)}}));
   EXPECT_NE(rt::ERRORCODE(), 0);
   CLOSE(TSTJOB);
 }

@@ -39,8 +39,8 @@ std::string lineText(const db::ColumnRow& r) {
 // What one read per job gives: the reference the merged walk must match.
 std::string readJob(const std::string& job) {
   std::string out;
-  db::eachKeyRow(TC_KEYJOBCODE, {"JobID", "CostCode", "Budget"}, {rt::Value(job)},
-                 [&](const db::ColumnRow& r) { out += lineText(r); });
+  EXPECT_TRUE(db::eachKeyRow(TC_KEYJOBCODE, {"JobID", "CostCode", "Budget"}, {rt::Value(job)},
+                             [&](const db::ColumnRow& r) { out += lineText(r); }));
   return out;
 }
 
@@ -184,8 +184,8 @@ TEST_P(KeyCursorTest, WritesBetweenBatches) {
   EXPECT_EQ(other, 90);
   EXPECT_EQ(k, 200);
   int written = 0;
-  db::eachKeyRow(TC_KEYJOBCODE, {"CostCode"}, {rt::Value("J_1"), rt::Value("X1")},
-                 [&](const db::ColumnRow&) { ++written; });
+  EXPECT_TRUE(db::eachKeyRow(TC_KEYJOBCODE, {"CostCode"}, {rt::Value("J_1"), rt::Value("X1")},
+                             [&](const db::ColumnRow&) { ++written; }));
   EXPECT_EQ(written, 1);
 }
 

@@ -66,7 +66,7 @@ TEST_P(ManagerTest, FailuresShowTheErrorTextThenOperationAndTable) {
     shown = m.text;
     return 1;
   });
-  Access_TSTJOB.Fetch(TJ_KEYJOBID);
+  EXPECT_EQ(Access_TSTJOB.Fetch(TJ_KEYJOBID), Level::Notify);
   ERRORCLASS::setSink({});
   EXPECT_EQ(shown, "Record Not Found Getting TstJob");
   EXPECT_EQ(Access_TSTJOB.Close(), Level::Benign);

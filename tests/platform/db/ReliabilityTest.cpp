@@ -12,6 +12,7 @@
 
 #include "DbFixture.h"
 #include "rt/Strings.h"
+#include "db/PgDriver.h"
 #include "support/DiskFull.h"
 #include "support/Files.h"
 
@@ -574,7 +575,22 @@ TEST(ServerCompany, RefusedLocationsSayWhyWithoutThePassword) {
       // the client library's keyword form is a server location too
       {"host=/nonexistent/folder port=5432 dbname=acme user=anna password=s3cret", rt::kAccessDenied,
        "must not hold a password"},
-      {"  HOST = /nonexistent/folder dbname=acme", rt::kFileDriver, "cannot be reached"},
+      // the client library's keywords are lower case: read as it reads them
+      {"  HOST = /nonexistent/folder dbname=acme", rt::kInvalidFileName, "cannot be read as a server's"},
+      // every spelling the client library reads a password in
+      {"host=/nonexistent/folder dbname=acme password = s3cret", rt::kAccessDenied, "must not hold a password"},
+      {"host=/nonexistent/folder dbname=acme password ='s3cret'", rt::kAccessDenied, "must not hold a password"},
+      {"host=/nonexistent/folder dbname=acme password\t=\ts3cret", rt::kAccessDenied, "must not hold a password"},
+      {"password=s3cret host=/nonexistent/folder", rt::kAccessDenied, "must not hold a password"},
+      {"postgresql:///acme?host=/nonexistent/folder&pass%77ord=s3cret", rt::kAccessDenied, "must not hold a password"},
+      {"postgresql://anna:s3cr%65t@localhost/acme", rt::kAccessDenied, "must not hold a password"},
+      {"host=/nonexistent/folder dbname=acme sslpassword=s3cret", rt::kAccessDenied, "must not hold a password"},
+      // what the client library cannot read is refused without its words,
+      // which would quote the location
+      {"host=/nonexistent/folder dbname='acme s3cret", rt::kInvalidFileName, "cannot be read as a server's"},
+      {"postgresql:///acme?host=/nonexistent/folder&s3cret", rt::kInvalidFileName, "cannot be read as a server's"},
+      // unreadable, and naming a password once decoded: told as holding one
+      {"host=/nonexistent/folder pass%77ord=s3cret", rt::kAccessDenied, "must not hold a password"},
   };
   tlytest::ServerSchema other;
   if (!other.location().empty()) {
@@ -584,10 +600,15 @@ TEST(ServerCompany, RefusedLocationsSayWhyWithoutThePassword) {
     cases.push_back({other.location(), rt::kInvalidData, "does not hold a company"});
   }
   for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(Company::open(c.location)) << c.location;
+    const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(rt::ERRORCODE(), c.code) << c.location;
     EXPECT_NE(Company::message().find(c.says), std::string::npos) << Company::message();
     EXPECT_EQ(Company::message().find("s3cret"), std::string::npos) << Company::message();
+    EXPECT_EQ(rt::FILEERROR().find("s3cret"), std::string::npos) << rt::FILEERROR();
+    EXPECT_EQ(printed.find("s3cret"), std::string::npos) << printed;
+    EXPECT_EQ(Company::shownName(c.location).find("s3cret"), std::string::npos) << Company::shownName(c.location);
     EXPECT_EQ(Company::path(), "") << "nothing was opened";
   }
   for (const char* file : {"acme.tly", "/data/host=office.tly", "notes=1.tly", ""})
@@ -599,4 +620,37 @@ TEST(ServerCompany, RefusedLocationsSayWhyWithoutThePassword) {
     EXPECT_FALSE(Company::create(other.location()));
     EXPECT_NE(Company::message().find("other tables"), std::string::npos) << Company::message();
   }
+}
+
+// What the program hands another program (pg_dump) is the location without
+// its password, read as the client library reads it: the same server,
+// database, user and options.
+TEST(ServerCompany, TheLocationHandedOnHoldsNoPassword) {
+  struct Case {
+    std::string location;
+    std::vector<std::string> holds;
+  } cases[] = {
+      {"postgresql://anna:s3cret@db.example:5433/acme?sslmode=require",
+       {"user='anna'", "host='db.example'", "port='5433'", "dbname='acme'", "sslmode='require'"}},
+      {"host=db.example dbname = acme password ='s3cret' application_name='it\\'s'",
+       {"host='db.example'", "dbname='acme'", "application_name='it\\'s'"}},
+      {"postgresql:///acme?host=/run/pg&pass%77ord=s3cret&options=-csearch_path%3Dco1",
+       {"host='/run/pg'", "dbname='acme'", "options='-csearch_path=co1'"}},
+  };
+  for (const Case& c : cases) {
+    const std::string handed = locationWithoutPassword(c.location);
+    SCOPED_TRACE(handed);
+    EXPECT_EQ(handed.find("s3cret"), std::string::npos);
+    EXPECT_FALSE(locationHasPassword(handed));
+    EXPECT_TRUE(isServerLocation(handed));
+    for (const std::string& h : c.holds) EXPECT_NE(handed.find(h), std::string::npos) << h;
+  }
+  EXPECT_EQ(locationWithoutPassword("host=x dbname='unterminated"), "");
+  // Rebuilt, a real location still reaches its company.
+  tlytest::ServerSchema schema;
+  if (schema.location().empty()) GTEST_SKIP() << schema.why();
+  ASSERT_TRUE(Company::create(schema.location())) << Company::message();
+  Company::close();
+  EXPECT_TRUE(Company::open(locationWithoutPassword(schema.location()))) << Company::message();
+  Company::close();
 }

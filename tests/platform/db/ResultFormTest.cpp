@@ -150,7 +150,9 @@ TEST_P(ResultFormTest, ColumnReadsGiveTheSameValuesAtEveryRun) {
                            }))
         << rt::FILEERROR();
     EXPECT_EQ(k, written.size());
-    const auto rows = readColumns(TK_KEYID, {"Code", "Small", "Count"}, {});
+    const auto read = readColumns(TK_KEYID, {"Code", "Small", "Count"}, {});
+    ASSERT_TRUE(read) << rt::FILEERROR();
+    const db::ColumnRows& rows = *read;
     ASSERT_EQ(rows.size(), written.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(rows[i][0].toText(), rt::clipView(written[i].Code.view())) << cases()[i].what;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -363,6 +366,13 @@ TEST_F(KitsTest, AutoEntryKeepsOnlyTheNewestEntriesAndOddTextsSurviveTheFile) {
   std::ofstream(file) << "garbage\n";
   lib.INITGLOBALS(file);
   EXPECT_TRUE(kits::EASYAUTOENTRYCLASS::Entries("S", "?X").empty());
+  // and so does a pipe under its name, never waited on
+  const std::string pipe = (dir / "pipe.tps").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  lib.INITGLOBALS(pipe);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(kits::EASYAUTOENTRYCLASS::Entries("S", "?Y").empty());
 }
 
 // --- help -------------------------------------------------------------------
@@ -390,6 +400,48 @@ TEST_F(KitsTest, HelpOpensTheTopicsPageWhenTheHelpFilesExist) {
                              "xdg-open", "file://" + (dir / "Tallyra/html/JC_Job_Setup.htm").string() +
                                              "#jc_js_general_tab"}));
   EXPECT_EQ(launched[1][1], "file://" + (dir / "Tallyra/BrowsePRWageRate.htm").string());
+}
+
+// The page goes to the desktop's own opener (a stand-in on PATH): one that
+// hands it on says nothing; one that finds no browser, as xdg-open does on
+// a desktop without one, leaves the user told which page it was, the file it
+// is and the address to open, anchor included.
+TEST_F(KitsTest, HelpTheDesktopCannotShowNamesThePageAndWhereItIs) {
+  tlytest::TempDir t;
+  const fs::path dir = t.path();
+  fs::create_directories(dir / "Tallyra" / "html");
+  fs::create_directories(dir / "bin");
+  const fs::path page = dir / "Tallyra" / "html" / "JC_Job_Setup.htm";
+  std::ofstream(page) << "<html></html>";
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", ((dir / "bin").string() + ":" + oldPath).c_str(), 1);
+  struct Case {
+    int exit;      // the opener's status
+    bool told;     // the user hears of it
+  } cases[] = {{0, false}, {3, true}, {4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exit);
+    const fs::path opener = dir / "bin" / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\n[ " << c.exit << " = 0 ] || echo 'xdg-open: no method available' >&2\nexit "
+                          << c.exit << "\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    ui::Script s;
+    if (c.told) s.answer(1, "The help page JC_Job_Setup.htm could not be opened");
+    ui::HeadlessDriver d(s);
+    kits::tagHTMLHelp help;
+    help.Init((dir / "Tallyra.chm").string());
+    help.SetTopic("html/JC_Job_Setup.htm#jc_js_general_tab");
+    EXPECT_EQ(help.ShowTopic(), !c.told);
+    EXPECT_TRUE(d.ok()) << d.report();
+    ASSERT_EQ(d.messages().size(), c.told ? 1u : 0u);
+    if (!c.told) continue;
+    const std::string& text = d.messages()[0].text;
+    EXPECT_NE(text.find("It is the file " + page.string() + ", at its part \"jc_js_general_tab\""), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("file://" + page.string() + "#jc_js_general_tab"), std::string::npos) << text;
+    EXPECT_EQ(d.messages()[0].title, "Help");
+  }
+  ::setenv("PATH", oldPath.c_str(), 1);
 }
 
 // Without a page the user is told so, in users' words: never the topic (a

@@ -12,6 +12,8 @@
 #include "data/Globals.h"
 #include "frame/TempDir.h"
 #include "kits/OIEXCEL.h"
+#include "kits/WorkbookExport.h"
+#include "report/ReportExport.h"
 #include "rt/Value.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
@@ -24,7 +26,9 @@ using kits::OIEXCEL;
 namespace {
 
 // What a spreadsheet program reads from the workbook: "C10.value" → "'text'".
-std::map<std::string, std::string> readBack(const std::string& file) { return tlytest::workbookCells(file); }
+std::map<std::string, std::string> readBack(const std::string& file, bool cached = false) {
+  return tlytest::workbookCells(file, cached);
+}
 
 std::vector<std::string> entries(const std::string& dir) {
   std::vector<std::string> names;
@@ -163,7 +167,7 @@ TEST_F(OfficeKit, AFormulaKeepsTheValueWrittenWithIt) {
   ASSERT_TRUE(xl.WRITETOCELL("A1", rt::Value(1.5)));
   ASSERT_TRUE(xl.WRITETOCELL("A2", rt::Value(2.25)));
   ASSERT_TRUE(xl.WRITEFORMULA("A3", "=SUM(A1:A2)", 3.75));
-  ASSERT_TRUE(xl.WRITETOCELL("A4", rt::Value(std::string("=A3*2"))));
+  ASSERT_TRUE(xl.WRITEFORMULA("A4", "=A3*2"));
   EXPECT_FALSE(xl.WRITEFORMULA("A5", "A1", 1));
   EXPECT_FALSE(xl.WRITEFORMULA("A5:A6", "=A1", 1));
   ASSERT_TRUE(xl.SAVEAS(dir.path() + "/Sums", OIEXCEL::FormatWorkbook)) << xl.LastError();
@@ -338,6 +342,56 @@ TEST_F(OfficeKit, ForeignBytesAndLongTextsStillMakeAReadableWorkbook) {
   EXPECT_EQ(got["A1.value"], "'caf\xc3\xa9 <tag>&\"'");
   EXPECT_EQ(got["A2.value"].size(), 32767u + 2);
   EXPECT_EQ(got["A3.value"], "'caf\xc3\xa9'");
+}
+
+// A report's export as a workbook: what was printed as a figure is a
+// number (a sum over the column adds up), a date a date, the report's own
+// formula a formula, and every other text a text, one beginning with "="
+// (a printed rule, a name someone typed) too.
+TEST_F(OfficeKit, AnExportsWorkbookHoldsFiguresDatesAndTexts) {
+  const report::VectorExportSource lines({
+      "5000\t17\t10/26/25\t10-26\tA/P 12\tConcrete\t\t\t     12.00\tCY\t    -300,767.12",
+      std::string(20, '='),
+      report::exportFormula("=SUM(K1:K1)") + "\t=HYPERLINK(\"http://x\",\"y\")",
+      "0100\t(45.00)\t12.5-\t1,234\t02/30/25\t12/31/2025",
+  });
+  const std::string file = dir.path() + "/Export.xlsx";
+  ASSERT_EQ(kits::WriteWorkbookExport(lines, file), 0);
+  auto got = readBack(file, true);
+  const std::pair<const char*, const char*> cases[] = {
+      {"K1.value", "-300767.12"}, {"K1.type", "n"},          // "    -300,767.12" as printed
+      {"I1.value", "12"}, {"I1.type", "n"},
+      {"C1.value", "datetime.datetime(2025, 10, 26, 0, 0)"}, {"C1.format", "mm/dd/yy"},
+      {"D1.value", "'10-26'"}, {"D1.type", "s"},              // a fiscal period stays its text
+      {"A1.value", "5000"}, {"B1.value", "17"}, {"F1.value", "'Concrete'"},
+      {"A2.value", "'===================='"}, {"A2.type", "s"},  // a printed rule, not a formula
+      {"B3.value", "'=HYPERLINK(\"http://x\",\"y\")'"}, {"B3.type", "s"},
+      {"A4.value", "'0100'"},                                  // an id keeps its leading zero
+      {"B4.value", "-45"}, {"C4.value", "-12.5"}, {"D4.value", "1234"},
+      {"E4.value", "'02/30/25'"},                              // no such day: a text
+      {"F4.value", "datetime.datetime(2025, 12, 31, 0, 0)"}, {"F4.format", "mm/dd/yyyy"},
+      {"A3.value", "-300767.12"},  // the report's formula, with the value it comes to over the printed figure
+  };
+  for (const auto& [key, want] : cases) EXPECT_EQ(got[key], want) << key;
+  // The report's own formula is a formula.
+  EXPECT_EQ(readBack(file)["A3.value"], "'=SUM(K1:K1)'");
+  EXPECT_EQ(readBack(file)["A3.type"], "f");
+}
+
+// A text written into a cell is never a formula: one that begins with "="
+// stays the text, whatever cell it is in.
+TEST_F(OfficeKit, ATextBeginningWithAnEqualsSignIsAText) {
+  OIEXCEL xl;
+  ASSERT_TRUE(xl.INIT());
+  ASSERT_TRUE(xl.NEWWORKBOOK());
+  ASSERT_TRUE(xl.WRITETOCELL("A1", "=1+2"));
+  ASSERT_TRUE(xl.WRITEFORMULA("A2", "=1+2"));
+  EXPECT_FALSE(xl.WRITEFORMULA("A3", "1+2")) << "a formula begins with =";
+  ASSERT_TRUE(xl.SAVEAS(dir.path() + "/Equals", 51)) << xl.LastError();
+  auto got = readBack(dir.path() + "/Equals.xlsx");
+  EXPECT_EQ(got["A1.value"], "'=1+2'");
+  EXPECT_EQ(got["A1.type"], "s");
+  EXPECT_EQ(got["A2.type"], "f");
 }
 
 }  // namespace

@@ -50,6 +50,17 @@ TEST(ReportExportTest, LinesAreWrittenExactly) {
   EXPECT_FALSE(err.empty());
 }
 
+// A line stays one line: a line break that reached it is a blank, and the
+// mark of a report's own formula is left out of the text file.
+TEST(ReportExportTest, ExportLinesStayOneLineAndLeaveOutFormulaMarks) {
+  TempDir tmp;
+  VectorExportSource lines({"C2\t" + exportText("Two\tlines\r\nhere") + "\t5,000\t" + exportFormula("=SUM(C7:C9)"),
+                            "A\nB\tC"});
+  const std::string file = tmp / "export.txt";
+  ASSERT_EQ(writeExportFile(lines, file), 0);
+  EXPECT_EQ(slurp(file), "C2\tTwo lines here\t5,000\t=SUM(C7:C9)\nA B\tC\n");
+}
+
 // The suggested name is the report's, never a path elsewhere.
 TEST(ReportExportTest, SuggestedNameIsTheReportsMadeSafe) {
   const struct {
@@ -83,10 +94,11 @@ TEST(ReportExportTest, ReportExportAsksWhereAndHonoursCancel) {
   EXPECT_EQ(std::filesystem::path(asked).filename(), "Cost vs Budget Job Cost Analysis.txt");
   answer.clear();
   EXPECT_EQ(REPORTEXPORT(), 1);
-  // Without a chooser the save dialog asks.
+  // Without a chooser the save dialog asks, and the user is told where the
+  // file went.
   setExportDestinationChooser({});
   ui::Script script;
-  script.file(tmp / "dialog.txt");
+  script.file(tmp / "dialog.txt").answer(1, "The report was exported to " + (tmp / "dialog.txt") + ".");
   {
     ui::HeadlessDriver driver(script);
     EXPECT_EQ(REPORTEXPORT(), 0);

@@ -1,6 +1,7 @@
 #include "report/Template.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,12 @@ TEST(TemplateFile, SaveReplacesTheFileWhole) {
   EXPECT_EQ(back.tpl.bands[0].controls[0].text, "a \"quoted\" word");
   EXPECT_FALSE(TemplateFile::save(t, (dir / "missing" / "x.tpl").string(), why));
   EXPECT_TRUE(TemplateFile::load((dir / "none.tpl").string()).errors.size() == 1);
+  // What is no file is refused with the reason, a pipe at once.
+  const std::string pipe = (dir / "pipe.tpl").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const TemplateLoad fromPipe = TemplateFile::load(pipe);
+  ASSERT_EQ(fromPipe.errors.size(), 1u);
+  EXPECT_EQ(fromPipe.errors[0].text, "the file cannot be read: it is not a file (a pipe or a device)");
   std::filesystem::remove_all(dir);
 }
 

@@ -36,7 +36,21 @@ TEST(OutsideFiles, ReadsOnlyARegularFileUpToTheLimit) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.path;
     EXPECT_EQ(why, c.why) << c.path;
     EXPECT_EQ(bytes.size(), c.read ? 1000u : 0u) << c.path;
+    // The check alone answers the same, reading nothing.
+    why = "old";
+    EXPECT_EQ(rt::checkRegularFile(c.path, c.limit, &why), c.read) << c.path;
+    EXPECT_EQ(why, c.why) << c.path;
+    // The start of a regular file is read whatever its size; anything else
+    // is refused for the same reason.
+    const bool regular = c.path == ok;
+    why = "old";
+    EXPECT_EQ(rt::readRegularFileStart(c.path, 4, bytes, &why), regular) << c.path;
+    EXPECT_EQ(bytes, regular ? "xxxx" : "") << c.path;
+    EXPECT_EQ(why, regular ? "" : c.why) << c.path;
   }
+  std::string all;
+  EXPECT_TRUE(rt::readRegularFileStart(ok, 4096, all));
+  EXPECT_EQ(all.size(), 1000u) << "a short file gives what it holds";
   EXPECT_EQ(rt::sizeInWords(64u << 20), "64 MB");
   EXPECT_EQ(rt::sizeInWords(512u << 10), "512 KB");
 }

@@ -4,7 +4,10 @@
 // changed, deleted with its content or not at all).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -14,6 +17,7 @@
 #include "db/Company.h"
 #include "db/Connection.h"
 #include "frame/TempDir.h"
+#include "support/Files.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "siblings/Attachments.h"
@@ -190,12 +194,62 @@ TEST_F(AttachmentForm, AFileThatCannotBeReadIsRefusedAndNoRowKept) {
   ui::Script s;
   s.window("Adding an Attachment")
       .type("?IMG:FILEPATH", dir_.file("gone.pdf"))
-      .press("?OK").answer(ui::Button::Ok, "cannot be read")
+      .press("?OK").answer(ui::Button::Ok, "gone.pdf cannot be attached: No such file or directory.")
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   EXPECT_EQ(run(UPDATEIMAGES, classlib::InsertRecord), classlib::RequestCancelled);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(count("IMAGES", "1=1"), 1);
+}
+
+// What is no file to attach is refused at once with the reason, by the
+// store itself and by the form before it writes a row: a pipe nobody
+// writes (never waited on), a folder (never stored as an empty
+// attachment), a device (never read until memory runs out), a file larger
+// than an attachment may be.
+TEST_F(AttachmentForm, WhatIsNoFileToAttachIsRefusedWithTheReasonAtOnce) {
+  const std::string pipe = dir_.file("pipe.pdf"), folder = dir_.file("folder.pdf"), device = dir_.file("zero.pdf"),
+                    large = dir_.file("large.pdf");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_directory(folder);
+  std::filesystem::create_symlink("/dev/zero", device);
+  std::ofstream(large) << "x";
+  std::filesystem::resize_file(large, siblings::kMostAttachmentBytes + 1);  // sparse: nothing written
+  const struct {
+    std::string path;
+    const char* why;
+  } cases[] = {
+      {pipe, "it is not a file (a pipe or a device)"},
+      {folder, "it is a folder"},
+      {device, "it is not a file (a pipe or a device)"},
+      {large, "it is larger than 64 MB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string told = "The file " + c.path + " cannot be attached: " + c.why + ".";
+    const auto start = std::chrono::steady_clock::now();
+    std::string why;
+    EXPECT_FALSE(siblings::storeAttachment(id_, c.path, &why));
+    EXPECT_EQ(why, told);
+    EXPECT_EQ(siblings::attachableProblem(c.path), told);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    db::CLEAR(IMAGES);
+    IMG.Type = "JCCOH";
+    IMG.NumericID = 9;
+    ui::Script s;
+    s.window("Adding an Attachment")
+        .type("?IMG:FILEPATH", c.path)
+        .press("?OK").answer(ui::Button::Ok, told)
+        .press("?CANCEL");
+    ui::HeadlessDriver d(s);
+    EXPECT_EQ(run(UPDATEIMAGES, classlib::InsertRecord), classlib::RequestCancelled);
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(count("IMAGES", "1=1"), 1);
+  }
+  // The attachment stored first is still whole.
+  const std::string back = siblings::extractAttachment(id_);
+  ASSERT_FALSE(back.empty());
+  EXPECT_EQ(tlytest::slurp(back), "%PDF plan");
 }
 
 TEST_F(AttachmentForm, AChangeEditsTheCaptionAndLeavesTheFile) {

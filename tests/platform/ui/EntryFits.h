@@ -116,6 +116,12 @@ inline std::vector<Case> table() {
       {"?NAME", "Bess", "Bess", false},
       {"?NAME", "Bessie", "Ann", true},    // six letters for a five-letter field
       {"?NAME", "Elizabeth", "Ann", true},  // past the picture too
+      // The field holds five characters, whatever bytes each takes.
+      {"?NAME", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", false},  // five "é"
+      {"?NAME", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "Ann", true},  // six
+      {"?NAME", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", false},  // Hebrew, four letters
+      {"?NAME", "\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8",
+       "\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8", false},  // five of four bytes
   };
 }
 

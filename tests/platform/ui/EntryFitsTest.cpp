@@ -92,3 +92,24 @@ TEST(EntryFits, AnEntryNotTypedInKeepsWhatItsPictureDoesNotShow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cell pasted from a spreadsheet keeps its tab, a pasted paragraph its
+// line breaks: a one-line entry refuses them as it refuses what is too long.
+TEST(EntryFits, AOneLineEntryRefusesATabOrLineBreak) {
+  entryfits::addForm();
+  for (const char* typed : {"Be\tss", "Be\nss", "Be\r\nss"}) {
+    SCOPED_TRACE(typed);
+    ui::Script s;
+    s.window("Entry Fits").type("?NAME", typed).expect("?NAME", typed);
+    s.press("?OK");
+    ui::HeadlessDriver d(s);
+    const entryfits::Outcome o = entryfits::runForm();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(o.rec.name.clip(), "Ann");
+    EXPECT_EQ(o.events.front(), "Rejected ?NAME");
+  }
+}
+
+}  // namespace

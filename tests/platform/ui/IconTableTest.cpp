@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -80,6 +82,16 @@ TEST(IconTable, ImageSizesFromTheHeaders) {
   std::ofstream(dir / "e.txt") << "not a picture";
   int w = 0, h = 0;
   EXPECT_FALSE(ui::imageSize((dir / "e.txt").string(), w, h));
+  // Read as report images are: a pipe, a folder or a device has no size,
+  // found at once.
+  const fs::path pipe = dir / "f.png";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directory(dir / "g.png");
+  for (const std::string& bad : {pipe.string(), (dir / "g.png").string(), std::string("/dev/zero")}) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ui::imageSize(bad, w, h)) << bad;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << bad;
+  }
   fs::remove_all(dir);
 }
 

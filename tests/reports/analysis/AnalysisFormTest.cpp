@@ -18,6 +18,7 @@
 #include "rt/Strings.h"
 #include "siblings/MiscProcedures.h"
 #include "ui/HeadlessDriver.h"
+#include "ui/WindowLayout.h"
 #include "ui/Window.h"
 
 extern "C" void UpdateJCAnalysisLimits();
@@ -324,14 +325,22 @@ void OwnFormat(const char* type, std::function<void()> more = {}) {
   db::CLOSE(JCLIMITS);
 }
 
-// Every control has its place on the form, inside its group, over no other;
-// the designer's sample captions take turns in one place.
-TEST(AnalysisFormLayout, EveryControlPlacedInsideItsGroupOverlappingNone) {
+// Laid out for the screen: every control inside its group, over no other,
+// the whole form as wide as a 1024x768 screen holds; the designer's tab is
+// placed by hand, its sample heading starting at x = 20 inside the page, and
+// its sample captions take turns in one place.
+TEST(AnalysisFormLayout, EveryControlInsideItsGroupOverlappingNone) {
   ui::Window w("reports/analysis/tlyjcan::P1$QUICKWINDOW");
   ASSERT_TRUE(w.ok());
-  layoutcheck::ExpectLaidOutByHand(w, [](const ui::Control& a, const ui::Control& b) {
+  layoutcheck::ExpectLaidOut(w, [](const ui::Control& a, const ui::Control& b) {
     return a.label.rfind("?UDCAPTION", 0) == 0 && b.label.rfind("?UDCAPTION", 0) == 0;
   });
+  EXPECT_LE(w.at.w, ui::WindowLayout::kScreenWidth);
+  const ui::Control& designer = *w.control("?TAB:4");
+  for (int c : w.children(designer.feq)) EXPECT_TRUE(w.control(c)->placed) << w.control(c)->label;
+  EXPECT_EQ(w.control("?UDCAPTION1")->at.x, 20);
+  EXPECT_GE(20, designer.at.x);
+  EXPECT_LE(w.control("?UDCAPTION1")->at.y + w.control("?UDCAPTION1")->at.h, designer.at.y + designer.at.h);
   // The report type offers 22 choices.
   int radios = 0;
   for (int r : w.children(w.feq("?JCL:ANALYSISTYPE"))) radios += w.control(r)->kind == ui::Kind::Radio;

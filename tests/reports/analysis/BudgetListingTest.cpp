@@ -77,12 +77,14 @@ TEST_F(BudgetListingTest, SummaryCostTypesAndGroups) {
   EXPECT_EQ(find(lines, "Grand Totals this Report"), nullptr) << "a one-job range";
 }
 
-// A date window: a change order dated outside it leaves the line's current
-// budget and hours; only the one inside is listed, in the current budget's
-// column, whatever its status.
+// A date window: the approved change order made after it leaves the line's
+// current budget and hours, the one made before it stays, and a pending one
+// (never in the stored budget) takes nothing off; only the one inside is
+// listed, in the current budget's column, whatever its status.
 TEST_F(BudgetListingTest, DateWindowChangeOrders) {
   const rt::Date start = rt::DATE(3, 1, 2026), end = rt::DATE(3, 31, 2026);
-  // The stored budgets already hold both change orders.
+  // The stored budgets hold the two approved change orders: 1,200.00 and 40
+  // hours of the original, CO-1's 200.00 and 4, CO-3's 100.00 and 6.
   db::OPEN(JCCOST);
   db::CLEAR(JCCOST);
   JCC.JobID = "J1";
@@ -93,16 +95,18 @@ TEST_F(BudgetListingTest, DateWindowChangeOrders) {
   JCC.CurrentUnitBudget = rt::Decimal(50);
   db::PUT(JCCOST);
   db::CLOSE(JCCOST);
-  estimateChangeOrder(1, "J1", "01-100L", "CO-1", "Approved", 200, 4, start - 1);
-  estimateChangeOrder(2, "J1", "01-100L", "CO-2", "Pending", 100, 6, end);
+  estimateChangeOrder(1, "J1", "01-100L", "CO-1", "Approved", 200, 4, end + 3);
+  estimateChangeOrder(2, "J1", "01-100L", "CO-2", "Pending", 150, 3, end);
+  estimateChangeOrder(3, "J1", "01-100L", "CO-3", "Approved", 100, 6, start - 1);
   format_.SelectedDates = 1;
   format_.DateFrom = start;
   format_.DateTo = end;
   format_.ChangeOrderDetail = 1;
   const auto lines = estimateRun();
+  // 1,500.00 - 200.00 and 50 - 4 hours: CO-1 alone comes off
   EXPECT_EQ(from(lines, "01-100 L\t", 2),
             (std::vector<std::string>{"01-100 L\tLine 01-100\t46.0\tHours\t1,200.00\t1,300.00",
-                                      "\tC/O: CO-2 Change CO-2    Pending\t\t\t100.00"}));
+                                      "\tC/O: CO-2 Change CO-2    Pending\t\t\t150.00"}));
   EXPECT_NE(find(lines, "Harbor Tower Job Totals:\t\t46.0\tHours\t4,100.00\t4,200.00"), nullptr);
 }
 

@@ -111,8 +111,8 @@ TEST_F(CommittedCostsTest, SummaryLevelAndGroupOrder) {
   EXPECT_EQ(columns(*find(grouped, "\tGroup B Total:"))[10], "580.00") << "500 - 50 + 130";
 }
 
-// Change orders after each code in seven columns, their amount last; a
-// change order dated outside the window comes off the current and
+// Change orders after each code in seven columns, their amount last; an
+// approved change order made after the window comes off the current and
 // uncommitted budget (the calculation's projected cost stays).
 TEST_F(CommittedCostsTest, ChangeOrdersAndTheDateWindow) {
   add(JCCOH, [] {
@@ -121,7 +121,7 @@ TEST_F(CommittedCostsTest, ChangeOrdersAndTheDateWindow) {
     JCCOH.ChangeOrderID = "CO-1";
     JCCOH.Description = "Deeper footings";
     JCCOH.Status = "Approved";
-    JCCOH.OriginationDate = rt::DATE(1, 10, 2026);
+    JCCOH.OriginationDate = rt::DATE(4, 10, 2026);
   });
   add(JCCOD, [] {
     JCCOD.COID = 1;
@@ -146,7 +146,7 @@ TEST_F(CommittedCostsTest, ChangeOrdersAndTheDateWindow) {
   format_.DateTo = rt::DATE(3, 31, 2026);
   const auto windowed = run();
   const auto c = columns(*find(windowed, "100100 L\t"));
-  EXPECT_EQ(c[6], "1,050.00") << "1,200 less the change order of January";
+  EXPECT_EQ(c[6], "1,050.00") << "1,200 less the change order of April";
   EXPECT_EQ(analysistest::amount(c[10]), analysistest::amount(c[6]) - analysistest::amount(c[9]))
       << "the lowered budget less the window's costs and commitments";
   EXPECT_EQ(find(windowed, "\tC/O: CO-1"), nullptr) << "outside the window";

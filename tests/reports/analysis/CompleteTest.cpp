@@ -165,6 +165,16 @@ class CompleteTest : public analysistest::AnalysisReportTest {
     db::CLOSE(JCCOST);
   }
 
+  // A window of March 2026, J1 with a ledger row in it.
+  void marchWindow() {
+    add(GLTRANS, [] {
+      GLT.JobID = "J1";
+      GLT.TransDate = rt::DATE(3, 15, 2026);
+    });
+    format_.SelectedDates = 1;
+    format_.DateFrom = rt::DATE(3, 1, 2026);
+    format_.DateTo = rt::DATE(3, 31, 2026);
+  }
   std::vector<std::string> run() {
     std::filesystem::remove(dir_.file("export.txt"));
     preview_->act = [](report::PreviewSession& s) { s.choose(2); };
@@ -300,19 +310,40 @@ TEST_F(CompleteTest, DateWindowBacksOutLaterChangeOrders) {
   changeOrder(1, 11, "J1", "01-100L", "12", "Approved", "Later", 150, 6, to + 3);
   changeOrder(2, 12, "J1", "01-100L", "11", "Approved", "Earlier", 50, 4, from - 3);
   lineChangeOrders("J1", "01-100", "L", 200);
-  add(GLTRANS, [] {
-    GLT.JobID = "J1";
-    GLT.TransDate = rt::DATE(3, 15, 2026);
-  });
-  format_.SelectedDates = 1;
-  format_.DateFrom = from;
-  format_.DateTo = to;
+  marchWindow();
   const auto lines = run();
   const std::string* l = find(lines, "01-100 L\t");
   ASSERT_NE(l, nullptr);
   const auto c = columns(*l);
   EXPECT_EQ(c[2], "34.0");
   EXPECT_EQ(c[8], "1,050.00");
+}
+
+// Under a date window the job's title carries one contract, on the page and
+// in the export: the current contract less the approved change order made
+// after the window (52,500.00 - 1,500.00).
+TEST_F(CompleteTest, DateWindowTitleExportsTheContractThePagePrints) {
+  const rt::Date to = rt::DATE(3, 31, 2026);
+  add(JCCOH, [&] {
+    JCCOH.COID = 1;
+    JCCOH.JobID = "J1";
+    JCCOH.ChangeOrderID = "12";
+    JCCOH.Status = "Approved";
+    JCCOH.OriginationDate = to + 3;
+    JCCOH.ApprovedAmt = rt::Decimal(1500);
+  });
+  marchWindow();
+  const auto lines = run();
+  const std::string* title = find(lines, "J1  Harbor Tower");
+  ASSERT_NE(title, nullptr);
+  const auto c = columns(*title);
+  ASSERT_EQ(c.size(), 10u) << *title;
+  EXPECT_EQ(c[8], "50,000.00");
+  EXPECT_EQ(c[9], "51,000.00");
+  format_.LimitID = format_.LimitID + 1;
+  const std::string page = pdfPages();
+  EXPECT_NE(page.find("51,000.00"), std::string::npos) << page;
+  EXPECT_EQ(page.find("52,500.00"), std::string::npos);
 }
 
 // The section after the base costs, sorted by change order: manual rows

@@ -145,10 +145,12 @@ TEST_F(CostVsBudgetTest, GrandTotalsOnlyForMoreThanOneJob) {
 }
 
 // A date window: the cost to date comes from the ledger rows in it, a job
-// without ledger rows in it is passed over, and a change order dated before
-// the window leaves the printed budgets (after the calculation); with change
-// order detail the line's change orders in the window follow it.
-TEST_F(CostVsBudgetTest, DateWindowBacksOutChangeOrdersOutsideIt) {
+// without ledger rows in it is passed over, and the approved change order
+// made after the window leaves the printed budgets (after the calculation),
+// while one made before it stays and a pending one, never in the stored
+// budget, takes nothing off; with change order detail the line's change
+// orders in the window follow it.
+TEST_F(CostVsBudgetTest, DateWindowBacksOutChangeOrdersMadeAfterIt) {
   const rt::Date from = rt::DATE(3, 1, 2026), to = rt::DATE(3, 31, 2026);
   add(GLTRANS, [&] {
     GLT.RecordID = 1;
@@ -167,16 +169,22 @@ TEST_F(CostVsBudgetTest, DateWindowBacksOutChangeOrdersOutsideIt) {
     std::int32_t id;
     const char* number;
     const char* description;
+    const char* status;
     rt::Date date;
     int amount;
   };
-  for (const Co c : {Co{1, "CO-1", "Extra footing", from - 10, 200}, Co{2, "CO-2", "Wider doors", from + 5, 50}}) {
+  // The stored current budget of 01-100 L (1,000.00) holds CO-1, CO-2 and
+  // CO-3; CO-4, pending, is not in it.
+  for (const Co c : {Co{1, "CO-1", "Extra footing", "Approved", from - 10, 200},
+                     Co{2, "CO-2", "Wider doors", "Approved", from + 5, 50},
+                     Co{3, "CO-3", "Roof hatch", "Approved", to + 4, 120},
+                     Co{4, "CO-4", "Canopy", "Pending", to + 6, 70}}) {
     add(JCCOH, [&] {
       JCCOH.COID = c.id;
       JCCOH.JobID = "J1";
       JCCOH.ChangeOrderID = c.number;
       JCCOH.Description = c.description;
-      JCCOH.Status = "Approved";
+      JCCOH.Status = c.status;
       JCCOH.OriginationDate = c.date;
     });
     add(JCCOD, [&] {
@@ -198,17 +206,20 @@ TEST_F(CostVsBudgetTest, DateWindowBacksOutChangeOrdersOutsideIt) {
   ASSERT_NE(l, nullptr);
   const auto c = columns(*l);
   EXPECT_EQ(c[2], "100.00") << *l;
-  EXPECT_EQ(c[6], "800.00") << "the change order dated before the window is backed out";
-  EXPECT_EQ(c[3], "700.00");
+  // 1,000.00 less CO-3's 120.00; remaining 880.00 - 100.00 cost to date
+  EXPECT_EQ(c[6], "880.00") << "only the approved change order made after the window is backed out";
+  EXPECT_EQ(c[3], "780.00");
   EXPECT_NE(find(lines, "\tC/O: CO-2 Wider doors    Approved\t\t\t\t50.00"), nullptr);
   EXPECT_EQ(find(lines, "\tC/O: CO-1"), nullptr);
+  EXPECT_EQ(find(lines, "\tC/O: CO-3"), nullptr);
   EXPECT_EQ(find(lines, "J2"), nullptr) << "J2 has no ledger row in the window";
 }
 
-// Each line loses only its own change orders dated outside the window: the
+// Each line loses only its own change orders made after the window: the
 // detail's cost code matched without case, a header filed under another job
-// still dates its change order, a detail without a header stays, and
-// another job's change order on the same code leaves this job's line alone.
+// still dates its change order, a detail without a header stays, one made on
+// the window's last day stays, and another job's change order on the same
+// code leaves this job's line alone.
 TEST_F(CostVsBudgetTest, DateWindowBacksOutEachLinesOwnChangeOrders) {
   const rt::Date from = rt::DATE(3, 1, 2026), to = rt::DATE(3, 31, 2026);
   add(GLTRANS, [&] {
@@ -232,9 +243,9 @@ TEST_F(CostVsBudgetTest, DateWindowBacksOutEachLinesOwnChangeOrders) {
     rt::Date date;
     int amount;
   };
-  for (const Co c : {Co{1, "J1", "01-100L", "J1", from - 10, 200}, Co{2, "J1", "02-200m", "J1", to + 1, 30},
-                     Co{3, "J1", "01-100L", "J2", from - 1, 100}, Co{4, "J1", "03-300S", nullptr, from - 5, 900},
-                     Co{5, "J1", "03-300S", "J1", from, 500}, Co{6, "J2", "01-100L", "J2", from - 3, 40}}) {
+  for (const Co c : {Co{1, "J1", "01-100L", "J1", to + 10, 200}, Co{2, "J1", "02-200m", "J1", to + 1, 30},
+                     Co{3, "J1", "01-100L", "J2", to + 1, 100}, Co{4, "J1", "03-300S", nullptr, to + 5, 900},
+                     Co{5, "J1", "03-300S", "J1", to, 500}, Co{6, "J2", "01-100L", "J2", to + 3, 40}}) {
     if (c.headerJob)
       add(JCCOH, [&] {
         JCCOH.COID = c.id;
@@ -262,6 +273,7 @@ TEST_F(CostVsBudgetTest, DateWindowBacksOutEachLinesOwnChangeOrders) {
     const char* current;
     const char* remaining;
   };
+  // 01-100 L: 1,000.00 - 200.00 (CO-1) - 100.00 (CO-3); 02-200 M: 400.00 - 30.00
   for (const Expected e : {Expected{"01-100 L\t", "700.00", "600.00"}, Expected{"02-200 M\t", "370.00", "370.00"},
                            Expected{"03-300 S\t", "2,000.00", "2,000.00"}}) {
     const std::string* l = find(lines, e.line);

@@ -131,6 +131,38 @@ TEST_F(CostVsRevenueTest, SummaryLevelAndGroupOrder) {
   EXPECT_EQ(*b, "\tGroup B Total:\t1,500.00\t1,500.00\t1,500.00\t800.00\t187.5%\t-700.00\t-46.7%");
 }
 
+// A date window: each line's cost is its ledger rows in the window, its
+// revenue the one stored in the line, whatever the window; a job without
+// rows in the window still prints (the report tests no activity).
+TEST_F(CostVsRevenueTest, DateWindowKeepsTheStoredRevenue) {
+  const rt::Date from = rt::DATE(3, 1, 2026), to = rt::DATE(3, 31, 2026);
+  add(GLTRANS, [&] {
+    GLT.RecordID = 1;
+    GLT.SubsidiaryID = "J";
+    GLT.SubsidiaryCode = "J1        100100    L   ";
+    GLT.JobID = "J1";
+    GLT.CodeTypeGroup = "100100L";
+    GLT.CostCode = "100100";
+    GLT.CostType = "L";
+    GLT.TransDate = from + 3;
+    GLT.Posted = 1;
+    GLT.CreditDebit = "D";
+    GLT.Amount = rt::Decimal(300);
+  });
+  format_.SelectedDates = 1;
+  format_.DateFrom = from;
+  format_.DateTo = to;
+  const auto lines = run();
+  // 300 / 1000 = 30 %; 700 / 300 = 233.33 %
+  EXPECT_NE(find(lines, "100100 L\tLine 100100\t900.00\t1,000.00\t300.00\t1,000.00\t30.0%\t700.00\t233.3%"), nullptr)
+      << ::testing::PrintToString(lines);
+  // No row of its own in the window: no cost, its stored 800.00 of revenue.
+  EXPECT_NE(find(lines, "100200 M\tLine 100200\t1,000.00\t1,000.00\t0.00\t800.00\t0.0%\t800.00\t0.0%"), nullptr);
+  const auto j2 = section(lines, "J2  Mill Street", "Grand Totals");
+  ASSERT_GE(j2.size(), 2u);
+  EXPECT_EQ(j2[1], "100100 L\tLine 100100\t1,000.00\t1,000.00\t0.00\t750.00\t0.0%\t750.00\t0.0%");
+}
+
 // Change orders after each code: four columns, the text first and the
 // amount last.
 TEST_F(CostVsRevenueTest, ChangeOrdersInFourColumns) {

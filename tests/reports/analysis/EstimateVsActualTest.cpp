@@ -215,16 +215,16 @@ TEST_F(EstimateVsActualTest, CostToDateExceptionKeepsCostsAboveIt) {
   EXPECT_NE(find(r, "02-100 S"), nullptr);
 }
 
-// A date window: a change order made outside it lowers the line's budget
-// and quantity (and the type's quantity), not its budgeted hours; an
-// approved one outside it lowers the contract instead of counting; the
+// A date window: an approved change order made after it lowers the line's
+// budget and quantity (and the type's quantity), not its budgeted hours, and
+// lowers the contract instead of counting; the
 // invoices and receipts outside it come off the job's billed, retained,
 // reconciled and received amounts. Group-code order in detail mode totals
 // each group after its last line.
 TEST_F(EstimateVsActualTest, DateWindowExtendedHeaderAndFooter) {
   const rt::Date from = rt::DATE(3, 1, 2026), to = rt::DATE(3, 31, 2026);
   estimateLedger("J1", rt::DATE(3, 15, 2026));
-  estimateChangeOrder(1, "J1", "01-100L", "12", "Approved", 200, 10, from - 5, 200);
+  estimateChangeOrder(1, "J1", "01-100L", "12", "Approved", 200, 10, to + 5, 200);
   estimateChangeOrder(2, "J1", "01-110M", "13", "Approved", 100, 0, from + 5, 100);
   estimateChangeOrder(3, "J1", "01-110M", "14", "Pending", 70, 0, from + 6, 70);
   estimateInvoice("J1", 1, 4000, 400, from - 10);

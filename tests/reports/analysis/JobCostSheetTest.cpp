@@ -152,27 +152,6 @@ TEST_F(JobCostSheetTest, UnpostedCostsAndHours) {
   EXPECT_NE(text.find("35.00"), std::string::npos) << "700.00 over 20 regular hours";
 }
 
-// Both "Include" values of the unposted switches take every batch, a
-// repeating one too: 900.00 posted and 50.00 unposted.
-TEST_F(JobCostSheetTest, BothIncludeValuesTakeRepeatingBatches) {
-  unpostedTime("J1", "01-100L", 50);
-  db::OPEN(PRBATCH);
-  db::SET(PRBATCH);
-  db::NEXT(PRBATCH);
-  PRB.Repeating = 1;
-  db::PUT(PRBATCH);
-  db::CLOSE(PRBATCH);
-  format_.SelectedJobs = 1;
-  format_.JobFrom = format_.JobTo = "J1";
-  for (std::uint8_t sw : {1, 2}) {
-    SCOPED_TRACE(sw);
-    format_.LimitID = 10u + sw;
-    format_.UDJournal1 = sw;
-    const std::string text = pages();
-    EXPECT_NE(text.find("950.00"), std::string::npos) << text;
-  }
-}
-
 // A new page for every job but the first; nothing selected says so.
 TEST_F(JobCostSheetTest, PageBreakBetweenJobsAndNothingToPrint) {
   format_.PaginateJobs = 1;

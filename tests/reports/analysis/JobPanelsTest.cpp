@@ -276,6 +276,28 @@ TEST_F(JobPanelsTest, HoursWorkedPanel) {
   EXPECT_EQ(panels, 2) << "every job with labor lines has its panel";
 }
 
+// A job's hours worked add its lines' hours as they are stored and round
+// once where they print: three labour lines of 0.125 regular hours each are
+// 0.38 hours, not three times 0.13; the rate is their 30.00 over 0.375.
+TEST_F(JobPanelsTest, HoursWorkedAddTheLinesAsStored) {
+  line("J1", "01-200", "L", 10, 10, 10);
+  line("J1", "01-300", "L", 10, 10, 10);
+  for (const char* code : {"01-100", "01-200", "01-300"})
+    changeLine("J1", code, "L", [] {
+      JCC.CostToDate = rt::Decimal(10);
+      JCC.UnitsToDate = rt::Decimal::fromRaw(1250, 4);
+      JCC.RegularHoursToDate = rt::Decimal::fromRaw(1250, 4);
+      JCC.RegularCostToDate = rt::Decimal(10);
+    });
+  format_.UsePriorMonthBudgets = 1;
+  format_.SelectedJobs = 1;
+  format_.JobFrom = format_.JobTo = "J1";
+  const auto lines = run();
+  EXPECT_EQ(from(lines, "Summary of Hours Worked", 3),
+            (std::vector<std::string>{"Summary of Hours Worked\t\tRegular\tOvertime\tTotal",
+                                      "\tHours Worked\t0.38\t0.00\t0.38", "\tAverage Rate\t80.00\t0.00\t80.00"}));
+}
+
 // A new page per job: after every job for all jobs (the grand totals then
 // on a page of their own), but not after the last job of a list.
 TEST_F(JobPanelsTest, PageBreakPerJob) {

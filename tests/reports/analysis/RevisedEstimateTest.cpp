@@ -174,13 +174,13 @@ TEST_F(RevisedEstimateTest, ExcludeGroupsFormatBurdensLabour) {
   EXPECT_EQ(columns(*find(r, "\tTotal LABOR"))[6], "100.00");
 }
 
-// A date window: a change order made outside it lowers the line's budget
+// A date window: an approved change order made after it lowers the line's budget
 // and every level's, not the type's budget or the hours; under the
 // extended footer the grand line is still exported, before the panel.
 TEST_F(RevisedEstimateTest, DateWindowAndExtendedFooter) {
   const rt::Date from = rt::DATE(3, 1, 2026), to = rt::DATE(3, 31, 2026);
   estimateLedger("J1", rt::DATE(3, 15, 2026));
-  estimateChangeOrder(1, "J1", "01-100L", "12", "Approved", 200, 10, from - 5, 200);
+  estimateChangeOrder(1, "J1", "01-100L", "12", "Approved", 200, 10, to + 5, 200);
   format_.SelectedDates = 1;
   format_.DateFrom = from;
   format_.DateTo = to;
@@ -196,7 +196,7 @@ TEST_F(RevisedEstimateTest, DateWindowAndExtendedFooter) {
   EXPECT_EQ(columns(*find(all, "\t01-100 Series Subtotal:"))[6], "1,000.00");
   EXPECT_EQ(columns(*find(all, "\tTotal Labor"))[6], "1,200.00");
   EXPECT_EQ(columns(*find(all, "Harbor Tower Job Totals:"))[6], "3,900.00");
-  // The contract lost the approved change order made before the window.
+  // The contract lost the approved change order made after the window.
   EXPECT_EQ(columns(*find(all, "\tContract Amount:"))[2], "52,300.00");
   const std::string* grand = find(all, "Grand Totals this Report");
   ASSERT_NE(grand, nullptr);

@@ -253,14 +253,15 @@ class BondingCutoff : public BondingTest {
   JCLIMITS_Record f_{};
 };
 
-// The change order made on the cutoff stays in the contract; its budget
-// lines leave the budget with those of every later change order, approved
-// or not. Cost and billings end at the cutoff; prior years end at the
-// year-end period closed before it.
+// The change order made on the cutoff stays in the contract and in the
+// budget; the approved one made after it leaves both; the pending one, which
+// the stored budget never held, takes nothing off. Cost and billings end at
+// the cutoff; prior years end at the year-end period closed before it.
 TEST_F(BondingCutoff, ADateLimitCutsTheContractTheBudgetAndThePriorYears) {
   const auto j = figures();
   EXPECT_EQ(j.contract, dec("46000.00"));
-  EXPECT_EQ(j.budgeted, dec("2500.00"));
+  // 10,000.00 as stored (CO1 and CO2 in it) less CO2's 4,000.00
+  EXPECT_EQ(j.budgeted, dec("6000.00"));
   EXPECT_EQ(j.costToDate, dec("3000.00"));
   EXPECT_EQ(j.billedToDate, dec("5000.00"));
   EXPECT_EQ(j.priorCost, dec("1000.00"));

@@ -17,6 +17,7 @@
 #include "report/PageFile.h"
 #include "report/Report.h"
 #include "report/qt/QtPagePainter.h"
+#include "support/FailingReads.h"
 #include "support/Files.h"
 #include "support/PageChecks.h"
 #include "support/Workbook.h"
@@ -102,6 +103,27 @@ class BondingReport : public BondingTest {
     format_.ColumnLayout = target;
     format_.BondingFormat = "1";
     preview_->act = [](report::PreviewSession&) {};
+  }
+  // C2's stored row with `change` made to it.
+  template <class F>
+  static void changeC2(F change) {
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = "C2";
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    change();
+    db::PUT(JCHEADER);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+    db::CLOSE(JCHEADER);
+  }
+  // The format's layout exported as a workbook to `book`; its sheet's XML.
+  std::string workbookSheet(const std::string& book) {
+    report::setExportDestinationChooser([&](const std::string&) { return book; });
+    kits::InstallWorkbookExport();
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    print();
+    report::setWorkbookWriter({});
+    return tlytest::commandOutput("unzip -p '" + book + "' xl/worksheets/sheet1.xml");
   }
   std::vector<std::string> exported(char layout) {
     format_.BondingFormat = std::string(1, layout);
@@ -469,6 +491,27 @@ TEST_F(BondingReport, ExportAsAWorkbookKeepsItsFormulasWithTheirValues) {
   EXPECT_GT(formulas, 30);
 }
 
+// A job name holding a tab and a line break (pasted from a spreadsheet)
+// stays one cell: its line keeps fifteen cells, the lines after it their
+// rows, so the section's sums still take in its contract.
+TEST_F(BondingReport, ANameWithATabAndALineBreakStaysOneCell) {
+  changeC2([] { JCH.JobName = "Completed\ttwo\r\nsecond"; });
+  const auto lines = exported('S');
+  ASSERT_GE(lines.size(), 16u);
+  const auto c2 = columns(lines[7]);
+  ASSERT_EQ(c2.size(), 15u) << lines[7];
+  EXPECT_EQ(c2[0], "C2");
+  EXPECT_EQ(c2[1], "Completed two second");
+  EXPECT_EQ(c2[2], "5,000.00");
+  EXPECT_EQ(columns(lines[9])[2], "=SUM(C7:C9)");
+
+  const std::string sheet = workbookSheet(dir_.file("bonding.xlsx"));
+  auto has = [&](const std::string& part) { return sheet.find(part) != std::string::npos; };
+  EXPECT_TRUE(has("<c r=\"C8\" s=\"0\"><v>5000</v></c>") || has("<c r=\"C8\"><v>5000</v></c>")) << "C2's contract on row 8";
+  EXPECT_TRUE(has("<f>SUM(C7:C9)</f>"));
+  EXPECT_FALSE(has("<c r=\"P8\"")) << "nothing past the fifteenth cell";
+}
+
 // Forty sections (forty state codes, one in-progress job each): the grand
 // line sums all forty ranges in every column and nothing is cut.
 TEST_F(BondingReport, FortySectionsKeepEveryTermOfTheGrandFormulas) {
@@ -564,14 +607,7 @@ TEST_F(BondingReport, UniversalRunWritesThePdf) {
 // its limits: of the five jobs only C2 holds "North" in its third
 // user-defined field.
 TEST_F(BondingReport, UserDefinedCriteriaSelectWithOrWithoutLimitLines) {
-  db::OPEN(JCHEADER);
-  db::CLEAR(JCHEADER);
-  JCH.JobID = "C2";
-  db::GET(JCHEADER, JCH_KEYJOBID);
-  JCH.UD3 = "North";
-  db::PUT(JCHEADER);
-  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-  db::CLOSE(JCHEADER);
+  changeC2([] { JCH.UD3 = "North"; });
   add(LIMLIST, [] {
     LL.LimitFile = "JCLimits";
     LL.LimitID = 9;
@@ -586,6 +622,35 @@ TEST_F(BondingReport, UserDefinedCriteriaSelectWithOrWithoutLimitLines) {
       for (const BondJob& b : kJobs)
         if (l.rfind(std::string(b.id) + "\t", 0) == 0) jobs.push_back(b.id);
     EXPECT_EQ(jobs, std::vector<std::string>{"C2"}) << "limit lines " << int(limits);
+  }
+}
+
+// Pages of the company damaged in mid-run: the calculation's reads of the
+// budget lines fail after the first rows, and every read of them after.
+// The report stops with one "Record Retrieval Error" naming the table and
+// the reason, and shows nothing; run again on the damaged company it says
+// the same, never that the limits excluded every record. Before, the first
+// run printed the jobs read before the damage as if they were all, and the
+// next said "Nothing to Print...".
+TEST_F(BondingReport, ADamagedReadStopsTheReportAndTheNextRunNamesItNotTheLimits) {
+  format_.BondingFormat = "S";
+  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  tlytest::FailingReads damaged("JCCOST", {.after = 2, .stays = true});
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    preview_->runs = 0;
+    GLOBALRESPONSE = 0;
+    ui::Script s;
+    s.answer("&OK", "from the JCCost file");
+    print(s);
+    EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+    EXPECT_EQ(preview_->runs, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("export.txt")));
+    ASSERT_EQ(messages_.size(), 1u) << "the failure told once, nothing after it";
+    EXPECT_EQ(messages_[0].title, "Record Retrieval Error");
+    EXPECT_EQ(messages_[0].text, "Error: (" + tlytest::kDamagedPage +
+                                     " (11)) attempting to access a record from the JCCost file.  Returning to "
+                                     "previous window.");
   }
 }
 

@@ -4,6 +4,7 @@
 #include "reports/bonding/JobParameters.h"
 #include "reports/bonding/PriorYear.h"
 #include "rt/IniFile.h"
+#include "support/FailingReads.h"
 #include "support/ServerCompany.h"
 #include "ui/Window.h"
 
@@ -307,12 +308,57 @@ TEST_P(PriorYears, PeriodDefaultsAndCancel) {
   EXPECT_TRUE(fetchJob("A1").PriorYearsCost.isZero());
 }
 
+// The ledger or the jobs' list damaged under the reset: it is no ledger
+// without rows (before, every job's prior years went to 0.00 and the reset
+// said "Process Completed Successfully."). No job changes, the reset says
+// which table could not be read and why, and its window stays for another
+// try.
+TEST_P(PriorYears, AReadThatFailsChangesNoJobAndSaysWhy) {
+  gl({"A1", "0100", "D", "500.00"});
+  setPrior("A1", "100.00", "70.00", "30.00");
+  setPrior("B2", "30.00", "20.00", "10.00");
+  struct Case {
+    const char* table;
+    const char* named;  // as the message names it
+  };
+  for (const Case& c : {Case{"GLTRANS", "GLTrans"}, Case{"JCHEADER", "JCHeader"}}) {
+    SCOPED_TRACE(c.table);
+    ui::Script s;
+    s.window("Change Settings for Bonding Report Printing")
+        .press("?RECALC")
+        .window("Reset Prior Year Figures")
+        .type("?FINALFISCAL", "12")
+        .call([&](ui::Window&) { db::failReads(c.table); })
+        .press("?PROCEED")
+        .answer(1, "Reading")
+        .call([](ui::Window&) { db::clearReadFaults(); })
+        .press("?CANCEL")
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    tlytest::reportFromMenu(BROWSEJOBPARAMETERS);
+    EXPECT_TRUE(d.ok()) << d.report();
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].title, "Process Not Completed");
+    EXPECT_EQ(d.messages()[0].text,
+              tlytest::kDamagedPage + " (11) Reading " + c.named + "\n\nNothing was changed.");
+    const JCHEADER_Record a = fetchJob("A1"), b = fetchJob("B2");
+    EXPECT_EQ(a.PriorYearsBillings, dec("100.00"));
+    EXPECT_EQ(a.PriorYearsCost, dec("70.00"));
+    EXPECT_EQ(a.PriorYearsProfit, dec("30.00"));
+    EXPECT_EQ(b.PriorYearsCost, dec("20.00"));
+    EXPECT_EQ(b.PriorYearsProfit, dec("10.00"));
+  }
+  db::clearReadFaults();
+}
+
 // A job another station holds cannot be written: the whole run is rolled
 // back, named and said.
 TEST_P(PriorYears, AFailedWriteLeavesEveryJobAsItWas) {
   gl({"A1", "0100", "D", "500.00"});
   gl({"B2", "0100", "D", "60.00"});
-  auto sums = tlyjc::bonding::SumPriorYears(12);
+  auto read = tlyjc::bonding::SumPriorYears(12);
+  ASSERT_TRUE(read);
+  auto& sums = *read;
   ASSERT_EQ(sums.size(), 2u);
   EXPECT_EQ(sums["B2"].cost, dec("60.00"));
   // B2's record goes away under the run: its write finds no row.

@@ -29,6 +29,7 @@
 #include "report/ReportExport.h"
 #include "report/ReportOutput.h"
 #include "report/qt/QtRenderers.h"
+#include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
 #include "rt/Decimal.h"
 #include "rt/Paths.h"
@@ -580,6 +581,23 @@ TEST_F(ReportRunTest, APdfTheDiskCannotHoldIsToldWithItsReasonAndNotOpened) {
   EXPECT_FALSE(fs::exists(dir_ / "xdg-open.txt")) << "no viewer on the old file";
 }
 
+// A PDF the user asked to view, on a desktop where no program opens PDF
+// files (the opener ends with xdg-open's "no method" status): the file is
+// kept and the user is told why it did not open and where it lies.
+TEST_F(ReportRunTest, APdfNoProgramOpensIsToldWithWhereItLies) {
+  std::ofstream(dir_ / "xdg-open") << "#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n";
+  preview_->act = [&](PreviewSession& s) { s.choose(1); };  // "Generate PDF File"
+  ui::Script sc = script();
+  sc.file(pdfFile().string())
+      .answer("&Yes", "Do you wish to view the PDF file when it is created?")
+      .answer(1, "No program associated with this file\r\n" + pdfFile().string());
+  EXPECT_EQ(run(3, sc), RequestCompleted);
+  EXPECT_TRUE(result_.pdfWritten);
+  EXPECT_TRUE(fs::exists(pdfFile()));
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back().title, "File Not Opened");
+}
+
 TEST_F(ReportRunTest, ExportWritesTheQueuedLinesAndTheParameters) {
   preview_->act = [](PreviewSession& s) { s.choose(2); };
   run(3, script());
@@ -593,6 +611,21 @@ TEST_F(ReportRunTest, ExportWritesTheQueuedLinesAndTheParameters) {
             "\nReport Parameters:\nJob Costing > Reports > Unit Price Reports\nReport Title: Labor by cost code\n"
             "Jobs: J1 TO J1\n");
   EXPECT_FALSE(fs::exists(pdfFile()));
+}
+
+// "Export This Report" as the user meets it: the preview closes, the save
+// dialog asks where, and once written the user is told where the file went.
+TEST_F(ReportRunTest, AnExportChosenInTheDialogSaysWhereItWent) {
+  setExportDestinationChooser({});
+  preview_->act = [](PreviewSession& s) { s.choose(2); };
+  const std::string chosen = (dir_ / "labor prices.txt").string();
+  ui::Script sc = script();
+  sc.file(chosen).answer(1, "The report was exported to " + chosen + ".");
+  run(3, sc);
+  EXPECT_TRUE(result_.exported);
+  EXPECT_NE(slurp(chosen).find("J1\t03-001\t1.50\t10.25\n"), std::string::npos);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back().title, "Export This Report");
 }
 
 // An export the disk cannot hold is told with its reason, the file that was
@@ -965,6 +998,82 @@ TEST_F(ReportRunTest, ABodyThatFailsStopsTheRunAndSendsNothing) {
     EXPECT_EQ(messages_[0].title, "Read Error");
   }
   EMAILME = EXPORTME = 0;
+}
+
+// What the frame makes of reads that fail, however the code that read took
+// the answer: one the body passed over in a slice, the saved formats' walk,
+// and one a sorting pass met before the frame started (handed over to it)
+// each stop the run with warning 35 naming the table and the reason;
+// nothing is shown, printed, exported or blamed on the limits. A failure on
+// the thread before the run that no pass handed over is not the run's.
+TEST_F(ReportRunTest, AReadThatFailsStopsTheRunHoweverItWasTaken) {
+  // A walk of the users that ends on any error, as loops of the bodies do.
+  const auto walkUsers = [] {
+    db::OPEN(USERFILE);
+    db::SET(USERFILE);
+    for (;;) {
+      db::NEXT(USERFILE);
+      if (rt::ERRORCODE()) break;
+    }
+    db::CLOSE(USERFILE);
+  };
+  struct Case {
+    const char* what;
+    const char* table;             // whose reads fail
+    bool byBody;                   // the body's walk at job J3, else before the run
+    bool pass;                     // before the run, under a pass's watch
+    const char* named;             // as the warning names it; none: the run prints
+  };
+  const Case cases[] = {
+      {"a walk of the body that took the failure for its end", "USERFILE", true, false, "UserFile"},
+      {"the saved formats' walk", "JCLIMITS", false, false, "JCLimits"},
+      {"a sorting pass before the frame", "USERFILE", false, true, "UserFile"},
+      {"a window's read before the run", "USERFILE", false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    body_.steps = 0;
+    preview_->runs = 0;
+    preview_->act = [](PreviewSession& s) { s.choose(2); };
+    fs::remove(dir_ / "export.txt");
+    std::optional<ReadWatchForReport> pass;
+    if (c.pass) pass.emplace();
+    if (c.byBody) {
+      body_.beforeJob = [&](const std::string& job) {
+        if (job != "J3") return;
+        db::failReads(c.table);
+        walkUsers();
+      };
+    } else if (std::string(c.table) == "JCLIMITS") {
+      db::failReads(c.table, {.stays = true});
+    } else {
+      db::failReads(c.table);
+      walkUsers();
+    }
+    ui::Script sc = script();
+    if (c.named) sc.answer("&OK", std::string("from the ") + c.named + " file");
+    const int answer = run(7, sc);
+    db::clearReadFaults();
+    body_.beforeJob = nullptr;
+    pass.reset();
+    if (!c.named) {
+      EXPECT_EQ(answer, RequestCompleted);
+      EXPECT_EQ(preview_->runs, 1);
+      EXPECT_TRUE(messages_.empty());
+      continue;
+    }
+    EXPECT_EQ(answer, RequestCancelled);
+    EXPECT_TRUE(result_.failed);
+    EXPECT_EQ(body_.steps, c.byBody ? 1 : 0);
+    EXPECT_EQ(preview_->runs, 0);
+    EXPECT_TRUE(renderer_->printed.empty());
+    EXPECT_FALSE(fs::exists(dir_ / "export.txt"));
+    ASSERT_EQ(messages_.size(), 1u) << "the failure only, no \"Nothing to Print\"";
+    EXPECT_EQ(messages_[0].title, "Record Retrieval Error");
+    EXPECT_EQ(messages_[0].text, std::string("Error: (database disk image is malformed (11)) attempting to access a "
+                                             "record from the ") +
+                                     c.named + " file.  Returning to previous window.");
+  }
 }
 
 // Esc while printing directly: the question, then nothing is printed, and

@@ -428,6 +428,25 @@ TEST_P(ChangeOrdersByJobTest, GroupsAsTheJobWalkWould) {
   EXPECT_TRUE(ChangeOrdersByJob(false, ChangeOrdersByJob::LineOrder::Any, {"approved"}).of("A1").empty());
 }
 
+// A budget as of a window's end loses only the change orders the stored
+// budget holds (approved and internal ones) made after that end: one made on
+// it or before stays, a pending or rejected one never was in it.
+TEST(BudgetBackOut, OnlyWhatTheStoredBudgetHoldsMadeAfterTheEnd) {
+  const rt::Date end = rt::DATE(6, 30, 2026);
+  struct Case {
+    const char* status;
+    rt::Date made;
+    bool off;
+  };
+  for (const Case c : {Case{"Approved", end + 1, true}, Case{"Internal", end + 30, true},
+                       Case{"Approved  ", end + 1, true}, Case{"Approved", end, false},
+                       Case{"Internal", end - 200, false}, Case{"Pending", end + 1, false},
+                       Case{"Rejected", end + 1, false}, Case{"", end + 1, false}}) {
+    EXPECT_EQ(BudgetAsOfLeavesOut(c.status, c.made, end), c.off) << c.status << " " << (c.made - end);
+    EXPECT_EQ(BudgetHoldsChangeOrder(c.status), c.status[0] == 'A' || c.status[0] == 'I') << c.status;
+  }
+}
+
 // Unposted documents read once and kept by job (ids alike without case):
 // every kind through its batches, a repeating batch left out under switch 2
 // and read under 1, lines other than job lines passed over, a payables

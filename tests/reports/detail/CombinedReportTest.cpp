@@ -175,6 +175,18 @@ class CombinedTest : public DetailTest {
     db::PUT(JCCOST);
     db::CLOSE(JCCOST);
   }
+  // A crew's 250.00 on the labor code, printed with budget info and without
+  // codes that have no rows: the export's body.
+  std::vector<std::string> crewWithBudgetInfo() {
+    Gl labor;
+    labor.id = 1;
+    labor.amount = "250.00";
+    labor.description = "Crew";
+    gl(labor);
+    format_.SelectedEquipment = 1;
+    format_.UsePriorMonthBudgets = 0;
+    return exportedB();
+  }
   std::vector<std::string> exportedB() {
     preview_->act = [](report::PreviewSession& s) { s.choose(2); };
     printB();
@@ -246,6 +258,7 @@ TEST_F(CombinedTest, BudgetsChangeOrdersAndRemaining) {
     JCCOH.COID = 41;
     JCCOH.ChangeOrderID = "CO1";
     JCCOH.Description = "Extra wall";
+    JCCOH.Status = "Approved";
     JCCOH.ApprovedAmt = rt::Decimal(600);
   });
   add(JCCOD, [] {
@@ -320,14 +333,7 @@ TEST_F(CombinedTest, ChangeOrderBudgetsWithoutLedgerRows) {
     JCCOD.CostCode = "1000L";
     JCCOD.BudgetRevisionAmt = rt::Decimal(150);
   });
-  Gl labor;
-  labor.id = 1;
-  labor.amount = "250.00";
-  labor.description = "Crew";
-  gl(labor);
-  format_.SelectedEquipment = 1;
-  format_.UsePriorMonthBudgets = 0;
-  const auto got = body(exportedB());
+  const auto got = body(crewWithBudgetInfo());
   const auto has = [&](const std::string& line) { return std::find(got.begin(), got.end(), line) != got.end(); };
   EXPECT_TRUE(has("Change Orders")) << ::testing::PrintToString(got);
   EXPECT_TRUE(has("Change Order CO2 Window upgrade"));
@@ -338,6 +344,58 @@ TEST_F(CombinedTest, ChangeOrderBudgetsWithoutLedgerRows) {
   // The job: 950.00 of budget against the contract; 700.00 remaining.
   EXPECT_TRUE(has("\t\t\t\t\t950.00\t950.00\t\t\t\t\t\t20,000.00"));
   EXPECT_TRUE(has("\t\t\t\t\t700.00\t700.00\t\t\t\t\t\t20,000.00"));
+}
+
+// The job's budget is its original budget and its approved and internal
+// change orders' revisions: a pending and a rejected change order still list
+// their codes with what they would revise (and their own approved amount),
+// but neither the change orders' totals nor the job's count them; the change
+// orders' contract is the approved ones' amounts, as the job's contract.
+TEST_F(CombinedTest, PendingAndRejectedChangeOrdersStayOutOfTheJobsBudget) {
+  laborBudget800();
+  struct Co {
+    std::int32_t coid;
+    const char *number, *status;
+    int revision, approved;
+  };
+  for (const Co c : {Co{42, "CO2", "Approved", 150, 160}, Co{43, "CO3", "Pending", 400, 500},
+                     Co{44, "CO4", "Rejected", 70, 0}, Co{45, "CO5", "Internal", 30, 0}}) {
+    add(JCCOH, [&] {
+      JCCOH.JobID = "J100";
+      JCCOH.COID = c.coid;
+      JCCOH.ChangeOrderID = c.number;
+      JCCOH.Description = std::string("Change ") + c.number;
+      JCCOH.Status = c.status;
+      JCCOH.ApprovedAmt = rt::Decimal(c.approved);
+    });
+    add(JCCOD, [&] {
+      JCCOD.JobID = "J100";
+      JCCOD.COID = c.coid;
+      JCCOD.ChangeOrderID = c.number;
+      JCCOD.CostCode = "1000L";
+      JCCOD.BudgetRevisionAmt = rt::Decimal(c.revision);
+    });
+  }
+  const auto got = body(crewWithBudgetInfo());
+  const auto after = [&](const std::string& heading, std::size_t n) {
+    const auto at = std::find(got.begin(), got.end(), heading);
+    return at == got.end() || static_cast<std::size_t>(got.end() - at) <= n ? std::string() : *(at + static_cast<long>(n));
+  };
+  // Each change order's code prints its own revision as budget, the pending
+  // one's and the rejected one's too (heading, code heading, totals, budget).
+  EXPECT_EQ(after("Change Order CO3 Change CO3", 3), "\t\t\t\t\t400.00\t400.00\t\t\t\t\t\t")
+      << ::testing::PrintToString(got);
+  EXPECT_EQ(after("Change Order CO4 Change CO4", 3), "\t\t\t\t\t70.00\t70.00\t\t\t\t\t\t");
+  EXPECT_EQ(after("C/O CO3 Totals:\t\t\t\tC/O CO3 Totals:\t0.00\t\t\t\t\t\t\t", 1),
+            "\t\t\t\t\t400.00\t400.00\t\t\t\t\t\t500.00");
+  // All change orders: CO2's 150.00 and CO5's 30.00 of budget, CO2's 160.00
+  // of contract; the job: 800.00 and those.
+  EXPECT_EQ(after("Totals for all Change Orders:\t\t\t\tTotals for all Change Orders:\t0.00\t\t\t\t\t\t\t", 1),
+            "\t\t\t\t\t180.00\t180.00\t\t\t\t\t\t160.00");
+  EXPECT_EQ(after("Job J100 Totals:\t\t\t\tJob J100 Totals:\t250.00\t250.00\t\t\t\t\t\t", 1),
+            "\t\t\t\t\t980.00\t980.00\t\t\t\t\t\t20,000.00");
+  EXPECT_EQ(after("Job J100 Totals:\t\t\t\tJob J100 Totals:\t250.00\t250.00\t\t\t\t\t\t", 2),
+            "\t\t\t\t\t730.00\t730.00\t\t\t\t\t\t20,000.00");
 }
 
 // A payroll row on a code that carries two groups: each group is its own

@@ -50,7 +50,8 @@ class DailyTest : public DetailTest {
 
 // The usual ledger, day by day: the labor entry shows its regular hours
 // under "Reg Hrs" and its overtime apart; material its units; every amount
-// in its cost type's column; day, job and grand totals of the same figures.
+// in its cost type's column; day, job and grand totals of the same figures,
+// their "Reg Hrs" labour's hours alone (the material's units are no hours).
 TEST_F(DailyTest, EntriesTotalsAndExport) {
   usualLedger();
   const auto all = exportedA();
@@ -58,7 +59,7 @@ TEST_F(DailyTest, EntriesTotalsAndExport) {
   EXPECT_EQ(all[0], "Zentrova Builders");
   EXPECT_EQ(all[1], "Daily Job Cost Detail");
   EXPECT_EQ(all[2], "Cost Code\tDescription\tOvt Hrs\tReg Hrs\tLabor\tMaterial\tSubcontract\tEquipment\tGeneral\tBurden\tTotal Cost");
-  const std::string totals = "2.00\t10.00\t250.00\t100.00\t1,000.00\t0.00\t0.00\t0.00\t1,350.00";
+  const std::string totals = "2.00\t8.00\t250.00\t100.00\t1,000.00\t0.00\t0.00\t0.00\t1,350.00";
   const std::vector<std::string> want = {
       "Job J100: Main Street",
       "Cost Detail for " + longDay(80000),
@@ -76,6 +77,42 @@ TEST_F(DailyTest, EntriesTotalsAndExport) {
   const auto params = std::find(all.begin(), all.end(), "Report Parameters:");
   ASSERT_NE(params, all.end());
   EXPECT_EQ(*(params + 1), "Job Costing > Reports > Job Cost Detail Listing");
+}
+
+// A job's hours to date are its rows' hours as stored, added as they are and
+// rounded once where they print: three rows of 0.125 hours are 0.38 hours
+// (not three times 0.13) in the daily detail's totals and in the detail
+// listing's labour total, whose rate is 30.00 over 0.375 hours.
+TEST_F(DailyTest, HoursAddAsStoredAndRoundOnce) {
+  for (std::uint32_t id = 1; id <= 3; ++id) {
+    Gl labor;
+    labor.id = id;
+    labor.lineNo = static_cast<int>(id);
+    labor.amount = "10.00";
+    labor.quantity = "0.125";
+    labor.unit = "Hrs";
+    labor.employee = 7;
+    labor.prTrans = 500 + id;
+    gl(labor);
+  }
+  Gl boards;
+  boards.id = 9;
+  boards.type = "M";
+  boards.journal = "A/P";
+  boards.amount = "40.00";
+  boards.quantity = "5";
+  boards.vendor = 30;
+  gl(boards);
+  const auto daily = body(exportedA());
+  EXPECT_TRUE(has(daily, "\tJob J100 Totals:\t0.00\t0.38\t30.00\t40.00\t0.00\t0.00\t0.00\t0.00\t70.00"))
+      << ::testing::PrintToString(daily);
+  format_.LimitID = format_.LimitID + 1;
+  format_.DetailSummary = "D";
+  const auto listing = exported();
+  const bool found = std::any_of(listing.begin(), listing.end(), [](const std::string& l) {
+    return l.find("$/HOUR: 80.00    Labor Total: 0.38 Hours    Labor Total: 30.00") != std::string::npos;
+  });
+  EXPECT_TRUE(found) << ::testing::PrintToString(listing);
 }
 
 // Overtime printed separately: a 10-hour row with 2 overtime hours becomes

@@ -30,7 +30,7 @@ TEST_F(DetailTest, DetailListingExportsEveryBand) {
   ASSERT_NE(labor, nullptr);
   const auto cols = columns(*labor);
   ASSERT_EQ(cols.size(), 11u);
-  EXPECT_EQ(cols[3], "P1.");
+  EXPECT_EQ(cols[3], "P1");  // the fiscal period as it is, nothing after it
   EXPECT_EQ(cols[4], "P/R 10-1");
   EXPECT_EQ(cols[5], "(7) Smith, J. - Week 1");
   EXPECT_EQ(rt::CLIP(rt::LEFT(cols[8])), "10.00");
@@ -49,6 +49,75 @@ TEST_F(DetailTest, DetailListingExportsEveryBand) {
   EXPECT_NE(find(lines, "Report Parameters:"), nullptr);
   EXPECT_NE(find(lines, "Job Costing > Reports > Job Cost Detail Listing"), nullptr);
   EXPECT_EQ(tlyjc::LIMIT1.clip(), "");
+}
+
+// Under a date window the job's budget in the billing block is its budget
+// as of the window's end: the approved and internal change orders made
+// after it come off (15,000.00 - 200.00 - 100.00), the one made inside it
+// stays, a pending one was never in it; the contract loses the approved
+// one made after it (20,000.00 - 1,000.00).
+TEST_F(DetailTest, DateWindowBudgetLosesOnlyTheLaterChangeOrdersItHolds) {
+  usualLedger();
+  struct Co {
+    std::int32_t coid;
+    const char* status;
+    rt::Date made;
+    int revision, approved;
+  };
+  for (const Co c : {Co{1, "Approved", 80000 - 3, 500, 600}, Co{2, "Internal", 80000 + 30, 200, 0},
+                     Co{3, "Pending", 80000 + 30, 300, 0}, Co{4, "Approved", 80000 + 40, 100, 1000}}) {
+    add(JCCOH, [&] {
+      JCCOH.JobID = "J100";
+      JCCOH.COID = c.coid;
+      JCCOH.ChangeOrderID = "CO" + std::to_string(c.coid);
+      JCCOH.Status = c.status;
+      JCCOH.OriginationDate = c.made;
+      JCCOH.ApprovedAmt = rt::Decimal(c.approved);
+    });
+    add(JCCOD, [&] {
+      JCCOD.JobID = "J100";
+      JCCOD.COID = c.coid;
+      JCCOD.CODID = c.coid * 10;
+      JCCOD.ChangeOrderID = "CO" + std::to_string(c.coid);
+      JCCOD.CostCode = "1000L";
+      JCCOD.BudgetRevisionAmt = rt::Decimal(c.revision);
+    });
+  }
+  format_.SelectedDates = 1;
+  format_.DateFrom = 80000 - 10;
+  format_.DateTo = 80000 + 10;
+  const std::vector<std::string> lines = exported();
+  const std::string* report = find(lines, "Totals based on data included in report");
+  ASSERT_NE(report, nullptr);
+  const auto cols = columns(*report);
+  ASSERT_GE(cols.size(), 7u) << *report;
+  EXPECT_EQ(cols[4], "19,000.00");
+  EXPECT_EQ(cols[6], "14,700.00");
+}
+
+// A description with a tab and line breaks (a cell pasted from a
+// spreadsheet, an import) stays one cell: the line keeps its eleven columns
+// and the amount stays in the amount column.
+TEST_F(DetailTest, ATabOrLineBreakInADescriptionStaysInItsCell) {
+  usualLedger();
+  Gl pasted;
+  pasted.id = 9;
+  pasted.type = "M";
+  pasted.journal = "A/P";
+  pasted.journalNo = 22;
+  pasted.amount = "5.00";
+  pasted.quantity = "1";
+  pasted.description = "Pasted\tcell\r\nsecond line";
+  pasted.vendor = 30;
+  gl(pasted);
+  const std::vector<std::string> lines = exported();
+  const std::string* line = find(lines, "5000\t9\t");
+  ASSERT_NE(line, nullptr);
+  const auto cols = columns(*line);
+  ASSERT_EQ(cols.size(), 11u) << *line;
+  EXPECT_EQ(cols[5], "(30) Acme Lumbe - Pasted cell second line");  // the vendor, then the description
+  EXPECT_EQ(rt::CLIP(rt::LEFT(cols[10])), "5.00");
+  for (const auto& l : lines) EXPECT_NE(l.rfind("second line", 0), 0u) << "no line starts inside a cell";
 }
 
 TEST_F(DetailTest, AUserWithoutThePayrollRightSeesNoPayrollLinesNorTheirTotals) {

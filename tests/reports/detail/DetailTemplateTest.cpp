@@ -23,6 +23,7 @@
 #include "reports/detail/DetailTemplate.h"
 #include "rt/Expression.h"
 #include "rt/Paths.h"
+#include "support/FailingReads.h"
 #include "support/MenuState.h"
 #include "ui/HeadlessDriver.h"
 
@@ -221,6 +222,32 @@ TEST_F(DetailTemplateTest, AnExecutivesRowNeedsTheExecutiveRight) {
 
 // A template of another type is refused with both types named; a filter
 // that cannot be evaluated is said and feeds nothing.
+// A report laid out from a template whose ledger or joined rows fail in
+// mid-run (a damaged page): warning 35 naming the table and the reason,
+// nothing previewed, and never "No records found!". Before, the rows read
+// up to the damage printed as the whole report.
+TEST_F(DetailTemplateTest, AReadThatFailsInMidRunShowsNothingAndSaysWhy) {
+  struct Case {
+    const char* table;
+    const char* named;
+  };
+  for (const Case& c : {Case{"GLTRANS", "GLTRANS"}, Case{"JCCOST", "JCCost"}}) {
+    SCOPED_TRACE(c.table);
+    preview_->runs = 0;
+    ui::Script s;
+    s.answer("&OK", std::string("from the ") + c.named + " file");
+    {
+      tlytest::FailingReads damaged(c.table, {.after = 1, .stays = true});
+      run(s);
+    }
+    EXPECT_EQ(preview_->runs, 0);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].title, "Record Retrieval Error");
+    EXPECT_EQ(messages_[0].text, "Error: (" + tlytest::kDamagedPage + " (11)) attempting to access a record from the " +
+                                     c.named + " file.  Returning to previous window.");
+  }
+}
+
 TEST_F(DetailTemplateTest, OtherTypeAndAFailingFilter) {
   std::string text = kTemplate;
   text.replace(text.find("type=PrintJCDetailQX"), 20, "type=PrintJCSummaryQX");

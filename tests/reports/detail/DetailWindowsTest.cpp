@@ -126,8 +126,9 @@ TEST_F(DetailWindows, ANewFormatSavesTheFamilysDefaults) {
   db::CLOSE(JCLIMITS);
 }
 
-// Help and F1 follow the tab: the first and second tabs have topics of
-// their own, the third keeps the one set last.
+// Help and F1 follow the tab: each tab opens its own part of the page, the
+// Formatting tab its "Formatting tab" part, the third its "Additional
+// Limits tab" part.
 TEST_F(DetailWindows, HelpFollowsTheTab) {
   std::vector<std::string> anchors;  // of the pages help opened
   kits::tagHTMLHelp::SetLauncher([&](const std::vector<std::string>& argv) {
@@ -154,8 +155,9 @@ TEST_F(DetailWindows, HelpFollowsTheTab) {
   db::CLOSE(JCLIMITS);
   kits::tagHTMLHelp::SetLauncher({});
   EXPECT_TRUE(d.ok()) << d.report();
-  const std::string first = "#jc_insert_or_change_transaction_detail_listing_", second = "#jc_tdl_general_ledger__tab_";
-  EXPECT_EQ(anchors, (std::vector<std::string>{first, second, second, first}));
+  const std::string first = "#jc_insert_or_change_transaction_detail_listing_", second = "#formatting_tab",
+                    third = "#jc_tdl_general_ledger__tab_";
+  EXPECT_EQ(anchors, (std::vector<std::string>{first, second, third, first}));
 }
 
 TEST_F(DetailWindows, SaveAndPrintPrintsTheSavedFormat) {

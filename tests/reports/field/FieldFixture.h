@@ -37,11 +37,13 @@ void add(File& file, Fill fill) {
 
 class FieldCompany : public tlytest::ReportCompanyTest {
  protected:
-  // On the server when `backend` says so (skipped when there is none).
-  void open(tlytest::Backend backend) {
+  // On the server when `backend` says so (skipped when there is none): the
+  // tests' server, or the one at `serverUri` (a test's own).
+  void open(tlytest::Backend backend, const std::string& serverUri = {}) {
     ReportCompanyTest::SetUp();
     if (backend == tlytest::Backend::Server) {
-      schema_ = std::make_unique<tlytest::ServerSchema>();
+      schema_ = serverUri.empty() ? std::make_unique<tlytest::ServerSchema>()
+                                  : std::make_unique<tlytest::ServerSchema>(serverUri);
       if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
       db::Company::close();
       ASSERT_TRUE(db::Company::create(schema_->location())) << db::Company::message();
@@ -93,6 +95,17 @@ class FieldCompany : public tlytest::ReportCompanyTest {
       JCC.CurrentBudget = dec(budget);
       JCC.CostToDate = dec(cost);
       if (more) more();
+    });
+  }
+  // Two labor lines of J1 with values 50 and 60 pending.
+  void twoPendingLines() {
+    line("J1", "0100", "L", "1000", "400", [] {
+      JCC.FieldReportValue = dec("50");
+      JCC.FieldReportValueChanged = 1;
+    });
+    line("J1", "0200", "L", "1000", "400", [] {
+      JCC.FieldReportValue = dec("60");
+      JCC.FieldReportValueChanged = 1;
     });
   }
   // Reads a line into JCC; false when it is not there.

@@ -14,6 +14,7 @@
 #include "FieldFixture.h"
 #include "calc/JobCostCalc.h"
 #include "reports/field/FieldPosting.h"
+#include "support/ServerRestart.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
@@ -28,17 +29,6 @@ class Posting : public fieldtest::FieldCompany, public ::testing::WithParamInter
     open(GetParam());
     if (IsSkipped() || HasFatalFailure()) return;
     job("J1", "Hillside");
-  }
-  // Two labor lines of J1 with values 50 and 60 pending.
-  void twoPendingLines() {
-    line("J1", "0100", "L", "1000", "400", [] {
-      JCC.FieldReportValue = dec("50");
-      JCC.FieldReportValueChanged = 1;
-    });
-    line("J1", "0200", "L", "1000", "400", [] {
-      JCC.FieldReportValue = dec("60");
-      JCC.FieldReportValueChanged = 1;
-    });
   }
 };
 
@@ -461,6 +451,60 @@ TEST_P(Posting, APassPostsWhatAnotherStationCommittedWhileAListWasOpen) {
   EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 50 0 0 0 | 0 0");
   EXPECT_EQ(figures("J1", "0200L"), "0/0 0/0 | 70 0 0 0 | 0 0");
   db::CLOSE(JCCOST);
+}
+
+// A posting on a company whose server stops (a server of the test's own):
+// started while it is down, or cut in the middle, it says the connection
+// was lost, and nothing of it stays; the next one, once the server is back,
+// posts.
+class PostingOnAStoppingServer : public tlytest::WithPrivateServer<fieldtest::FieldCompany> {
+ protected:
+  void SetUp() override {
+    if (server().uri().empty()) GTEST_SKIP() << server().why();
+    open(tlytest::Backend::Server, server().uri());
+    if (IsSkipped() || HasFatalFailure()) return;
+    job("J1", "Hillside");
+  }
+};
+
+TEST_F(PostingOnAStoppingServer, AStoppedServerIsToldAsALostConnectionAndNothingOfThePassStays) {
+  twoPendingLines();
+  const std::string kAgain = "\n\nThe program connects to the server again at your next step; try again once the server "
+                             "is back.";
+  {
+    ASSERT_TRUE(server().down());
+    ui::Script s;
+    s.answer(1, "The connection to the company's server was lost while the run was starting.  Nothing was saved.\n"
+                "The server cannot be reached yet (");
+    ui::HeadlessDriver d(s);
+    EXPECT_FALSE(tlyjc::field::SavePass("J1", CompanySettings{1, false}, std::nullopt));
+    EXPECT_TRUE(d.ok()) << d.report();
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].title, "Connection Lost");
+    ASSERT_TRUE(server().up());
+  }
+  {
+    // The server ends the connection while the second line is written.
+    ASSERT_TRUE(db::Connection::current()->exec(
+        "CREATE FUNCTION tly_cut() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(10); RETURN NEW; END $$; "
+        "CREATE TRIGGER tly_cut BEFORE UPDATE ON jccost FOR EACH ROW WHEN (rtrim(OLD.entrymask) = '0200L') "
+        "EXECUTE FUNCTION tly_cut()"))
+        << rt::FILEERROR();
+    ui::Script s;
+    s.answer(1, "The connection to the company's server was lost while the run was writing.  Nothing of the change "
+                "was saved: the server undid all of it." + kAgain);
+    ui::HeadlessDriver d(s);
+    EXPECT_FALSE(tlyjc::field::SavePass("J1", CompanySettings{1, false}, std::nullopt));
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(figures("J1", "0100L"), "50/1 0/0 | 0 0 0 0 | 0 0");
+    EXPECT_EQ(figures("J1", "0200L"), "60/1 0/0 | 0 0 0 0 | 0 0");
+    ASSERT_TRUE(db::Connection::current()->exec("DROP TRIGGER tly_cut ON jccost; DROP FUNCTION tly_cut()"));
+  }
+  EXPECT_TRUE(tlyjc::field::SavePass("J1", CompanySettings{1, false}, std::nullopt));
+  // Method 1 posts each pending value as the line's percent complete.
+  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 50 0 0 0 | 0 0");
+  EXPECT_EQ(figures("J1", "0200L"), "0/0 0/0 | 60 0 0 0 | 0 0");
 }
 
 }  // namespace

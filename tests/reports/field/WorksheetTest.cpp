@@ -16,6 +16,7 @@
 #include "rt/DateTime.h"
 #include "support/Files.h"
 #include "support/ReportFromMenu.h"
+#include "support/ServerRestart.h"
 #include "ui/HeadlessDriver.h"
 
 extern "C" void BROWSEFIELDREPORT();
@@ -51,8 +52,10 @@ TEST(WorksheetRules, CodeRangesAreOpenAtBlankBoundsAndReadLowToHigh) {
 
 class Worksheet : public fieldtest::FieldCompany {
  protected:
+  virtual void openCompany() { open(tlytest::Backend::File); }
   void SetUp() override {
-    open(tlytest::Backend::File);
+    openCompany();
+    if (IsSkipped()) return;
     fieldtest::add(USERFILE, [] { USR.UserID = "ADM"; });
     settings(1, false);
     series(3, 2);
@@ -346,6 +349,43 @@ TEST_F(Worksheet, TheEntryWindowPrintsTheHighlightedJob) {
   db::OPEN(JCLIMITS);
   EXPECT_EQ(db::RECORDS(JCLIMITS), 0) << "the temporary format is gone";
   db::CLOSE(JCLIMITS);
+}
+
+// The worksheet on a company whose server stops while the report runs (a
+// server of the test's own): the run says the connection was lost, never
+// "Nothing to Print...", and shows nothing; once the server is back the
+// same format prints whole.
+class WorksheetOnAStoppingServer : public tlytest::WithPrivateServer<Worksheet> {
+ protected:
+  void openCompany() override {
+    if (server().uri().empty()) GTEST_SKIP() << server().why();
+    open(tlytest::Backend::Server, server().uri());
+  }
+};
+
+TEST_F(WorksheetOnAStoppingServer, AStopDuringTheRunIsToldAsALostConnectionAndNothingIsShown) {
+  format_.SelectedJobs = 1;
+  format_.JobFrom = format_.JobTo = "J1";
+  saveFormat();
+  ui::Script script;
+  script.window("P68$PROGRESSWINDOW").call([](ui::Window&) { ASSERT_TRUE(server().down()); });
+  script.answer(1, "The connection to the company's server was lost while the report was reading the company's "
+                   "records.  What was read is incomplete, so nothing was made from it.\nThe server cannot be "
+                   "reached yet (");
+  {
+    ui::HeadlessDriver d(script);
+    REPORTFILTER = std::to_string(format_.LimitID);
+    tlytest::reportFromMenu(PRINTFIELDREPORTS);
+    EXPECT_TRUE(d.ok()) << d.report();
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].title, "Connection Lost");
+  }
+  EXPECT_EQ(preview_->runs, 0) << "nothing was shown";
+  ASSERT_TRUE(server().up());
+  const auto rows = exported();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front(), "Job #: J1 Hillside");
+  EXPECT_EQ(preview_->runs, 1);
 }
 
 }  // namespace

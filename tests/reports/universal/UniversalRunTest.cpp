@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Fixture.h"
+#include "support/FullDisk.h"
 #include "classlib/GCALCCLASS.h"
 #include "classlib/INICLASS.h"
 #include "frame/LibraryFrame.h"
@@ -607,6 +609,98 @@ TEST_F(UniversalPdfTest, AJobIdWithASlashGivesItsMergedFile) {
   EXPECT_TRUE(checks(file));
   EXPECT_EQ(report::pdfPageCount(file), 1);
   nothingLeft(0);
+}
+
+// Two ids that give one file name ("A-B" and "A/B") in one run: each job
+// keeps its own merged file, the later one with a suffix, and the message
+// names both.
+TEST_F(UniversalPdfTest, TwoIdsGivingOneFileNameKeepAFileEach) {
+  job("A-B", "Dash depot");
+  line("A-B", "01-100", "L", 100, 400);
+  job("A/B", "Slash depot");
+  line("A/B", "01-100", "L", 200, 500);
+  f_.JobFrom = "A-B";
+  f_.JobTo = "A/B";
+  f_.ReportCodes = "08";
+  ui::Script s;
+  s.answer(1, "The universal reports were saved as:");
+  run(s);
+  const std::string dash = merged("Universal Report for Job A-B.pdf");
+  const std::string slash = merged("Universal Report for Job A-B (2).pdf");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].text, "The universal reports were saved as:\n" + dash + "\n" + slash);
+  EXPECT_EQ(opened(), (std::vector<std::string>{dash, slash}));
+  EXPECT_NE(tlytest::pdfText(dash).find("Dash depot"), std::string::npos);
+  EXPECT_EQ(tlytest::pdfText(dash).find("Slash depot"), std::string::npos);
+  EXPECT_NE(tlytest::pdfText(slash).find("Slash depot"), std::string::npos);
+  EXPECT_EQ(tlytest::pdfText(slash).find("Dash depot"), std::string::npos);
+  nothingLeft(0);
+}
+
+TEST(UniversalNames, NamesMadeFromIdsAreUniqueWithinARun) {
+  std::set<std::string> taken;
+  const struct {
+    const char* id;
+    const char* name;
+  } cases[] = {
+      {"A-B", "Universal Report for Job A-B.pdf"},
+      {"A/B", "Universal Report for Job A-B (2).pdf"},
+      {"a:b", "Universal Report for Job a-b (3).pdf"},  // the same name but for case
+      {"A-B (2)", "Universal Report for Job A-B (2) (2).pdf"},
+      {"J1", "Universal Report for Job J1.pdf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tlyjc::universal::RunMergedFileName(c.id, false, taken), c.name) << c.id;
+}
+
+// A full folder: the parts' (the run's own, under GLO:TEMPPATH) or the
+// PDFs' (PDFPATH). Each job's message says what could not be written, where
+// and why: the reports that printed but whose PDF could not be written (not
+// that they printed nothing), or the merged file (not "error = -1"). No
+// merged file is made or opened, no side file left.
+TEST_F(UniversalPdfTest, AFullFolderIsToldWithWhatCouldNotBeWrittenAndWhy) {
+  const struct {
+    const char* folder;
+    bool parts;
+  } cases[] = {{"the parts' folder", true}, {"the PDF folder", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    tlytest::SmallDisk disk(8192);
+    if (!disk.mounted()) GTEST_SKIP() << "a small disk needs the right to mount one";
+    GLO.TEMPPATH = c.parts ? disk.path() : dir_.file("temp");
+    PDFPATH = c.parts ? dir_.file("PDF") : disk.path();
+    f_.ReportCodes = "0801";
+    auto told = [&](const char* job) {
+      return c.parts ? "These reports of job " + std::string(job) + " printed, but their PDF files could not be written:"
+                     : "The file " + disk.file("Universal Report for Job " + std::string(job) + ".pdf") +
+                           " could not be written: No space left on device.";
+    };
+    ui::Script s;
+    s.answer(1, told("J100")).answer(1, told("J200"));
+    run(s);
+    ASSERT_EQ(messages_.size(), 2u);
+    for (const auto& m : messages_) {
+      EXPECT_EQ(m.title, "Combine Files Error");
+      EXPECT_EQ(m.text.find("Printed nothing"), std::string::npos) << m.text;
+      EXPECT_EQ(m.text.find("error = -1"), std::string::npos) << m.text;
+      // with the parts' folder full, both reports, each with its part and the reason
+      if (!c.parts) continue;
+      for (const char* part : {"/UniversalReport01.pdf could not be written (No space left on device)",
+                               "/UniversalReport03.pdf could not be written (No space left on device)"})
+        EXPECT_NE(m.text.find(part), std::string::npos) << m.text;
+    }
+    EXPECT_EQ(opened(), std::vector<std::string>{});
+    EXPECT_EQ(files("PDF"), std::vector<std::string>{});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 0) << "nothing left on it";
+    nothingLeft(0);
+    // The next case saves the format again.
+    db::OPEN(APLIMITS);
+    db::CLEAR(APLIMITS);
+    APL.LimitID = f_.LimitID;
+    db::GET(APLIMITS, APL_KEYLIMITID);
+    db::DELETE(APLIMITS);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+    db::CLOSE(APLIMITS);
+  }
 }
 
 // A part that does not read is left out and named with its report; a

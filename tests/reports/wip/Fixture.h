@@ -119,6 +119,21 @@ class WipFixture : public tlytest::ReportCompanyTest {
       GLT.SubsidiaryQuantity = dec(quantity);
     });
   }
+  // A billing posted with the job-billing mark, as the sales journal posts one.
+  void jobBilling(const char* job, int period, const char* amount, rt::Date date = 0) {
+    add(GLTRANS, [&] {
+      GLT.SubsidiaryID = "J";
+      GLT.JobID = job;
+      GLT.JournalID = "S/J";
+      GLT.CostCode = "0000000000";
+      GLT.JobBilling = 1;
+      GLT.Posted = 1;
+      GLT.FiscalPeriod = rt::Decimal(period);
+      GLT.TransDate = date ? date : today_;
+      GLT.CreditDebit = "C";
+      GLT.Amount = dec(amount);
+    });
+  }
   // Periods 1-12 for 2026, one a month, period 13 the closing period.
   void fiscalYear2026() {
     for (int m = 1; m <= 13; ++m)

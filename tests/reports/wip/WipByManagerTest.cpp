@@ -140,9 +140,10 @@ TEST_F(WipByManagerTest, ManagersWithoutDepartments) {
       << "J3 and J4: the missing employee counts as unassigned";
 }
 
-// A date window: billed from the ledger's sales rows, cost from posted rows
-// other than J/C, unposted documents dated in the window; a job created
-// after the window is left out; the "As Of" limit line.
+// A date window: billed from the ledger's sales rows (a job billing among
+// them), cost from the posted job-cost rows of every journal (burden applied
+// in J/C too), unposted documents dated in the window; a job created after
+// the window is left out; the "As Of" limit line.
 TEST_F(WipByManagerTest, DateWindowLedgerAndUnposted) {
   departments(false);
   format_.SelectedDates = 1;
@@ -154,12 +155,13 @@ TEST_F(WipByManagerTest, DateWindowLedgerAndUnposted) {
   format_.JobTo = "J2";
   ledger("J1", "A/P", "01-100", "L", 3, "40");
   ledger("J1", "A/P", "01-100", "L", 3, "5", "C");
-  ledger("J1", "J/C", "01-100", "L", 3, "1000");                 // journal J/C: left out
+  ledger("J1", "J/C", "01-100", "L", 3, "10");                   // burden applied in J/C: cost
   ledger("J1", "A/P", "01-100", "L", 3, "77", "D", 0, "0", 0);   // not posted
   ledger("J1", "A/P", "01-100", "L", 3, "88", "D", rt::DATE(4, 2, 2026));  // after the window
   ledger("J1", "S/J", "0000000000", "", 3, "900", "C");
   ledger("J1", "S/J", "0000000000", "", 3, "100", "D");
   ledger("J1", "C/R", "0000000000", "", 3, "999", "C");          // receipts are not invoiced
+  jobBilling("J1", 3, "300", rt::DATE(3, 20, 2026));                // a job billing
   add(PRBATCH, [] { PRB.BatchID = 1; });
   add(PRTIMHD, [] {
     PRTH.TimesheetID = 1;
@@ -189,8 +191,12 @@ TEST_F(WipByManagerTest, DateWindowLedgerAndUnposted) {
   db::PUT(JCHEADER);
   db::CLOSE(JCHEADER);
   const auto lines = run();
-  // cost 40 - 5 + timesheet 12.75 = 47.75 of 3: 1,591.67 %; billed 900 - 100 + 50.
-  EXPECT_NE(find(lines, "\tJ1\tHarbor Tower\t47.75\t3.00\t1,591.7%\t1,000.00\t15,916.70\t850.00\t15,066.70"), nullptr);
+  // cost 40 - 5 + 10 + timesheet 12.75 = 57.75 of 3: 1,925.00 %, earning
+  // 1,925.00 % of 1,000.00 = 19,250.00; billed 900 - 100 + 300 + 50 = 1,150.00;
+  // 19,250.00 - 1,150.00 in progress.
+  EXPECT_NE(find(lines, "\tJ1\tHarbor Tower\t57.75\t3.00\t1,925.0%\t1,000.00\t19,250.00\t1,150.00\t18,100.00"),
+            nullptr)
+      << ::testing::PrintToString(lines);
   EXPECT_EQ(find(lines, "\tJ2\t"), nullptr);
   EXPECT_NE(find(lines, "Date: As Of 03/31/26"), nullptr);
   EXPECT_NE(find(lines, "Income Includes Unposted A/R Billings"), nullptr);

@@ -69,7 +69,8 @@ TEST_F(WipListingTest, CommittedCostsJoinStoredCosts) {
 
 // Month-to-date mode from the calendar year: ledger rows split by period;
 // rows of a later period are left out, period 0 counts only as prior, a
-// sales-journal row coded to a cost type counts both ways.
+// sales-journal row coded to a cost type is a billing, never a cost (as the
+// calculation counts it).
 TEST_F(WipListingTest, MonthYearPriorFromTheLedger) {
   fiscalYear2026();
   format_.GJournal = 1;
@@ -109,14 +110,50 @@ TEST_F(WipListingTest, MonthYearPriorFromTheLedger) {
   const std::size_t at = indexOf(lines, "J1 - Harbor Tower");
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(columns(lines[at + 1]).size(), 11u) << "no percent in month-to-date mode";
-  EXPECT_EQ(lines[at + 2], "Actual\t960.00\t400.00\t70.00\t4.00\t200.00\t0.00\t0.00\t-60.00\t0.00\t210.00\t750.00");
+  // billed 1,000 - 100 + 60; cost 70 + 200 = 270, 960 - 270 over billed
+  EXPECT_EQ(lines[at + 2], "Actual\t960.00\t400.00\t70.00\t4.00\t200.00\t0.00\t0.00\t0.00\t0.00\t270.00\t690.00");
   EXPECT_EQ(lines[at + 3], "Month\t1,000.00\t400.00\t70.00\t4.00\t0.00\t0.00\t0.00\t0.00\t0.00\t70.00\t930.00");
-  EXPECT_EQ(lines[at + 4], "Year\t960.00\t400.00\t70.00\t4.00\t200.00\t0.00\t0.00\t-60.00\t0.00\t210.00\t750.00");
+  EXPECT_EQ(lines[at + 4], "Year\t960.00\t400.00\t70.00\t4.00\t200.00\t0.00\t0.00\t0.00\t0.00\t270.00\t690.00");
   EXPECT_EQ(lines[at + 5], "Prior\t0.00\t0.00\t0.00\t0.00\t50.00\t0.00\t0.00\t0.00\t0.00\t50.00\t-50.00");
   const std::size_t grand = indexOf(lines, "Grand Totals");
   ASSERT_NE(grand, std::string::npos);
   EXPECT_EQ(lines[grand + 3], "Month\t1,000.00\t400.00\t70.00\t4.00\t0.00\t0.00\t0.00\t0.00\t0.00\t70.00\t930.00");
   EXPECT_NE(find(lines, "Year to Date figures based on Calendar Year"), nullptr);
+}
+
+// A date window counts the ledger rows as the calculation does: every
+// journal's posted job-cost rows, burden applied in J/C among them; billings
+// with the job-billing mark and receipts as every family counts them; a
+// row not yet posted, or a receipt's cash side without the subsidiary,
+// nothing. Hours are summed as stored and rounded once.
+TEST_F(WipListingTest, DateWindowCountsRowsAsTheCalculationDoes) {
+  fiscalYear2026();
+  format_.SelectedDates = 1;
+  format_.DateFrom = rt::DATE(1, 1, 2026);
+  format_.DateTo = rt::DATE(3, 31, 2026);
+  for (int i = 0; i < 3; ++i) ledger("J1", "P/R", "01-100", "L", 3, "10", "D", 0, "0.125");
+  ledger("J1", "A/P", "02-200", "M", 3, "200");
+  ledger("J1", "A/P", "02-200", "M", 3, "40", "D", 0, "0", 0);  // not posted
+  ledger("J1", "J/C", "09-900", "B", 3, "15");                  // burden applied
+  ledger("J1", "S/J", "0000000000", "", 3, "300", "C");
+  ledger("J1", "C/R", "0000000000", "", 3, "250", "C");
+  jobBilling("J1", 3, "700");
+  add(GLTRANS, [&] {  // the receipt's cash side: no subsidiary
+    GLT.JobID = "J1";
+    GLT.JournalID = "C/R";
+    GLT.Posted = 1;
+    GLT.FiscalPeriod = rt::Decimal(3);
+    GLT.TransDate = today_;
+    GLT.CreditDebit = "D";
+    GLT.Amount = dec("250");
+  });
+  const auto lines = run();
+  const std::size_t at = indexOf(lines, "J1 - Harbor Tower");
+  ASSERT_NE(at, std::string::npos);
+  // billed 300 + 700, received 250; labour 3 x 10.00 over 3 x 0.125 = 0.375
+  // hours (0.38, not 3 x 0.13); material 200, burden 15: cost 245.00, a
+  // margin of 1 - 245 / 1,000 = 75.5 %.
+  EXPECT_EQ(lines[at + 2], "Actual\t1,000.00\t250.00\t30.00\t0.38\t200.00\t0.00\t0.00\t0.00\t15.00\t245.00\t75.5%");
 }
 
 // A fiscal-period window 3 to 5: totals of 3-5, the year from period 1.

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -190,8 +192,44 @@ TEST(HelpPages, AMissingPageNamesTheWindowByItsTitle) {
   EXPECT_EQ(d.messages().back().text.find("NoSuchProcedure"), std::string::npos);
 }
 
+// The part of a page from the element with `id` to the next heading.
+std::string exampleSection(const std::string& page, const std::string& id) {
+  const std::size_t at = page.find("id=\"" + id + "\"");
+  if (at == std::string::npos) return {};
+  const std::size_t end = std::min(page.find("<h3", at), page.find("<h2", at));
+  return page.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// A figure as the page writes it ("−4,345.51", "92.5678%", "89") as
+// digits: separators and the percent sign gone, the minus sign a "-".
+std::string figureText(std::string t) {
+  for (std::size_t p; (p = t.find("\xE2\x88\x92")) != std::string::npos;) t.replace(p, 3, "-");  // U+2212
+  std::string out;
+  for (char c : t)
+    if (c != ',' && c != '%' && c != ' ') out += c;
+  return out;
+}
+
+// The figures in bold in a section, in the page's order.
+std::vector<std::string> boldFigures(const std::string& section) {
+  std::vector<std::string> out;
+  static const std::regex bold("<b>([^<]*)</b>");
+  for (std::sregex_iterator m(section.begin(), section.end(), bold), end; m != end; ++m) {
+    const std::string f = figureText((*m)[1]);
+    if (!f.empty() && (std::isdigit(static_cast<unsigned char>(f.back())))) out.push_back(f);
+  }
+  return out;
+}
+
+// The amount of the table row whose first cell reads `first`.
+std::string rowFigure(const std::string& section, const std::string& first) {
+  const std::regex row("<tr><td>" + first + "</td>.*<td class=\"n\">([^<]*)</td></tr>");
+  std::smatch m;
+  return std::regex_search(section, m, row) ? figureText(m[1]) : std::string("(no row \"" + first + "\")");
+}
+
 // The worked example of the figures page is what the calculation gives on
-// the demo company the program creates: job 100001's labor line 01-200
+// the demo company the program creates, and the page, read, says so: job 100001's labor line 01-200
 // (field report 89% above its 32.6% of units: 35,470.50 / 0.89) and
 // material line 02-500 (3,428.46 of 3,845 lf, units to two places:
 // 72,674.40 / 0.8916671), and the job's columns on the demo's bonding
@@ -205,12 +243,14 @@ TEST(HelpPages, TheWorkedExampleIsTheDemoCompanys) {
   USERID = data::kDemoUser;
   tlyjc::ResetThreadCalcSource();
   std::map<std::string, calc::CalcResults> lines;
+  std::map<std::string, JCCOST_Record> rows;
   rt::Decimal cost;
   JOBFIELD = "OpenFiles";
   constexpr std::uint32_t kCostVsBudget = 1;  // the demo's "All Jobs - Cost vs Budget"
   tlyjc::JcCalcJobFigures("0", "100001", kCostVsBudget,
                           [&](const JCCOST_Record& l, std::uint8_t, const calc::CalcResults& r) {
                             lines[l.CostCode.clip() + " " + l.CostType.clip()] = r;
+                            rows[l.CostCode.clip() + " " + l.CostType.clip()] = l;
                             cost += l.CostToDate.value();
                           });
   calc::CalcResults none{};
@@ -264,6 +304,39 @@ TEST(HelpPages, TheWorkedExampleIsTheDemoCompanys) {
   EXPECT_DOUBLE_EQ(calc::slot(material, 7), -3028.14);
   // the bonding example's cost to date (B) is the lines' cost to date
   EXPECT_EQ(cost.rescaled(2).toString(), "2068567.17");
+
+  // The page says the same: each line's budget and cost as the demo holds
+  // them, the figures its steps arrive at (in bold, in order: percent
+  // complete, projected cost, overrun, variance) and the bonding columns.
+  const std::string page = tlytest::slurp(kHelp / "html" / "JC_How_Figures_Are_Worked_Out.htm");
+  const auto two = [](double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.2f", v);
+    return std::string(b);
+  };
+  struct Line {
+    const char* section;
+    const char* key;
+  };
+  for (const Line& l : {Line{"example_labor", "01-200 L"}, Line{"example_material", "02-500 M"}}) {
+    SCOPED_TRACE(l.key);
+    const std::string part = exampleSection(page, l.section);
+    ASSERT_FALSE(part.empty());
+    EXPECT_EQ(rowFigure(part, "Current budget"), money(rows[l.key].CurrentBudget.value()));
+    EXPECT_EQ(rowFigure(part, "Cost to date"), money(rows[l.key].CostToDate.value()));
+    const calc::CalcResults& r = lines[l.key];
+    const std::vector<std::string> figures = {std::to_string(static_cast<int>(calc::slot(r, 1))),
+                                              two(calc::slot(r, 2)), two(calc::slot(r, 6)), two(calc::slot(r, 7))};
+    EXPECT_EQ(boldFigures(part), figures);
+  }
+  const std::string table = exampleSection(page, "example_job");
+  const std::pair<const char*, std::string> columns[] = {
+      {"A", money(job->contract)},          {"B", money(job->costToDate)},       {"F", money(job->estTotalCost)},
+      {"E", money(d.costToComplete)},       {"G", money(d.estFinalProfit)},      {"H", money(d.grossProfit)},
+      {"K", money(d.costPlusProfit)},       {"N", money(job->billedToDate)},     {"Q", money(d.costInExcess)},
+      {"R", money(d.billingInExcess)},      {"S", money(d.contractBalance)},
+      {"T", d.percentComplete.rescaled(4).toString()}, {"U", d.percentGrossMargin.rescaled(4).toString()}};
+  for (const auto& [letter, amount] : columns) EXPECT_EQ(rowFigure(table, letter), amount) << "column " << letter;
 }
 
 }  // namespace

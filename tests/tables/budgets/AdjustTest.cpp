@@ -8,6 +8,7 @@
 #include "tables/budgets/Adjust.h"
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
+#include "support/FailingReads.h"
 #include "support/HelpPages.h"
 
 extern "C" void ADJUSTBUDGETS();
@@ -195,6 +196,33 @@ TEST_F(Adjust, AFailedWriteMidwayLeavesEveryLineAsItWas) {
   EXPECT_FALSE(tlyjc::budgets::AdjustAllCodes("J1", money("75")));
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(figures("0100L"), "0.00/900.00/950.00/0.00");
+}
+
+// The job's lines damaged under the run, at the first of them or after
+// some: Adjust All Codes changes no line and says which table it could not
+// read and why, and its window stays for another try.
+TEST_F(Adjust, AllCodesOverLinesThatCannotBeReadChangesNothingAndSaysWhy) {
+  for (const std::uint64_t after : {0u, 1u}) {
+    SCOPED_TRACE(after);
+    ui::Script s;
+    s.window("ADJUSTBUDGETGLOBAL$WINDOW")
+        .type("?MOD:ADJUSTMENTPERCENT", "50.50")
+        .call([after](ui::Window&) { db::failReads("JCCOST", {.after = after}); })
+        .press("?PROCEED")
+        .answer(1, "Reading JCCost")
+        .call([](ui::Window&) { db::clearReadFaults(); })
+        .press("?CANCEL");
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(ADJUSTBUDGETGLOBAL);
+    db::clearReadFaults();
+    EXPECT_TRUE(d.ok()) << d.report();
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].title, "Process Not Completed");
+    EXPECT_EQ(d.messages()[0].text,
+              tlytest::kDamagedPage + " (11) Reading JCCost (job J1)\n\nNothing was changed.");
+    EXPECT_EQ(figures("0100L"), "0.00/900.00/950.00/0.00");
+    EXPECT_EQ(figures("0200M"), "0.00/20.00/20.00/0.00");
+  }
 }
 
 TEST_F(Adjust, AHeldCompanyChangesNothing) {

@@ -5,6 +5,7 @@
 
 #include "BudgetsFixture.h"
 #include "tables/budgets/Duplicate.h"
+#include "support/FailingReads.h"
 #include "ui/HeadlessDriver.h"
 
 extern "C" void DUPLICATECODES();
@@ -123,6 +124,24 @@ TEST_F(Duplicate, CopiesTheGroupAlreadyHoldsAreSkippedAndNamed) {
       .press("?CLOSE");
   run(s);
   EXPECT_EQ(masks("J1"), (std::vector<std::string>{"0100L", "0100LA", "0200MA", "0300SA"}));
+}
+
+// A line damaged under the run: nothing is copied and the run says which
+// table it could not read and why, never that the line went meanwhile or
+// is no copy to make.
+TEST_F(Duplicate, ALineThatCannotBeReadCopiesNothingAndSaysWhy) {
+  ui::Script s;
+  s.window("Duplicate Cost Code Budgets")
+      .type("?TARGETGROUP", "B")
+      .call([](ui::Window&) { db::failReads("JCCOST", {.after = 1, .stays = true}); })
+      .press("?PROCEED")
+      .answer("&Keep Amount")
+      .answer(1, "Reading JCCost")
+      .call([](ui::Window&) { db::clearReadFaults(); })
+      .press("?CLOSE");
+  run(s);
+  db::clearReadFaults();
+  EXPECT_EQ(masks("J1"), (std::vector<std::string>{"0100L", "0200MA", "0300SA"}));
 }
 
 // "Duplicate All Budgets" moves the lines across from the last to the first

@@ -2,6 +2,9 @@
 // question, the phases written with derived figures, billing-code rows of
 // replaced phases, a bad line, a missing file and the all-or-nothing run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <memory>
 
@@ -131,6 +134,33 @@ TEST_F(PhaseImport, AMissingFileCanBeChosenAgainAndIsKeptInTheSource) {
   db::SET(JCLIMITS);
   db::NEXT(JCLIMITS);
   EXPECT_EQ(JCL.Department.clip(), file);
+}
+
+// A folder or a pipe under the source's file name is named with the
+// reason, at once, and nothing is previewed.
+TEST_F(PhaseImport, ASourceThatIsNoFileIsToldWithTheReason) {
+  const std::string folder = dir.file("folder.txt"), pipe = dir.file("pipe.txt");
+  std::filesystem::create_directory(folder);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const auto& [file, why] : {std::pair{folder, "it is a folder"}, std::pair{pipe, "it is not a file (a pipe or a device)"}}) {
+    SCOPED_TRACE(file);
+    source("Tabs", file, "T", "P00D00", 0);
+    ui::Script s;
+    s.window("IMPORTBILLINGPHASES$WINDOW")
+        .choose("?SOURCES", 1)
+        .press("?PREVIEWBUTTON")
+        .answer(1, "The file " + file + " could not be read: " + why + ".")
+        .call([](ui::Window& w) { EXPECT_EQ(w.control("?PREVIEW")->source->rowCount(), 0); })
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(IMPORTBILLINGPHASES);
+    EXPECT_TRUE(d.ok()) << d.report();
+    db::OPEN(JCLIMITS);
+    db::SET(JCLIMITS);
+    db::NEXT(JCLIMITS);
+    db::DELETE(JCLIMITS);
+    db::CLOSE(JCLIMITS);
+  }
 }
 
 TEST_F(PhaseImport, AFailedInsertMidwayKeepsTheOldPhases) {

@@ -167,6 +167,22 @@ TEST(PhaseFile, ReadsAnyLineEndsHeadersAndBlankLines) {
   EXPECT_EQ(ReadPhaseFile("9," + std::string(3000, 'x'), 'C', false, f).rows[0].description.size(), 60u);
 }
 
+// A file saved by a Windows program holds Windows-1252: it is stored as the
+// text it shows, and a description is cut at 60 characters, never inside one.
+TEST(PhaseFile, AWindows1252FileIsStoredAsTheTextItShows) {
+  const PhaseFile r = ReadPhaseFile("1,Caf\xe9 \x93North\x94\r\n2,\x80 " + std::string(70, '\xe9') + "\r\n", 'C', false,
+                                    layout("P00D00"));
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  ASSERT_EQ(r.rows.size(), 2u);
+  EXPECT_EQ(r.rows[0].description, "Caf\xc3\xa9 \xe2\x80\x9cNorth\xe2\x80\x9d");
+  std::string sixty = "\xe2\x82\xac ";
+  for (int i = 0; i < 58; ++i) sixty += "\xc3\xa9";
+  EXPECT_EQ(r.rows[1].description, sixty);
+  const PhaseFile bad = ReadPhaseFile("1,a\n2,b\x81\n", 'C', false, layout("P00D00"));
+  EXPECT_TRUE(bad.rows.empty());
+  EXPECT_EQ(bad.error, "Line 2 holds bytes that are not text: this is not a text file");
+}
+
 TEST(PhaseFile, ABadLineStopsWithItsNumberAndNoRows) {
   const PhaseFile r = ReadPhaseFile("Header\n1,10\n\n2,ten\n3,30\n", 'C', true, layout("P00A00"));
   EXPECT_TRUE(r.rows.empty());

@@ -4,6 +4,8 @@
 
 #include "BudgetsFixture.h"
 #include "tables/budgets/PurchaseOption.h"
+#include "db/ErrorClass.h"
+#include "support/FailingReads.h"
 #include "ui/HeadlessDriver.h"
 
 extern "C" void IMPORTPURCHASEOPTION();
@@ -70,7 +72,9 @@ class PurchaseOption : public budgettest::BudgetCompany {
 
 TEST_F(PurchaseOption, TheListMarksCodesNotBudgetedAndTotalsTheItems) {
   rt::Decimal total;
-  const auto lines = tlyjc::budgets::PurchaseOptionLines(coid, "J1", total);
+  const auto read = tlyjc::budgets::PurchaseOptionLines(coid, "J1", total);
+  ASSERT_TRUE(read);
+  const auto& lines = *read;
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_FALSE(lines[0].notBudgeted);
   EXPECT_EQ(lines[0].costCode, "0100L");
@@ -154,6 +158,36 @@ TEST_F(PurchaseOption, AFailedWriteMidwayLeavesNoChangeOrderAndNoBudget) {
   EXPECT_EQ(figures("0100L"), "200.00/0.00/200.00/0.0000");
 }
 
+// Items that cannot be read (a damaged page): the option's window does not
+// open, and an insert writes no change order and no budget, saying which
+// table and why. Before, the option went in without the items it could not
+// read.
+TEST_F(PurchaseOption, ItemsThatCannotBeReadInsertNothingAndSayWhy) {
+  {
+    tlytest::FailingReads damaged("JCCOD", {.after = 1});
+    ui::Script s;
+    s.answer(1, "Nothing was changed.");
+    ui::HeadlessDriver d(s);
+    EXPECT_FALSE(tlyjc::budgets::InsertPurchaseOption(coid, 'C', "J1"));
+    EXPECT_TRUE(d.ok()) << d.report();
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].text, tlytest::kDamagedPage + " (11) Reading JCCOD (option " + std::to_string(coid) +
+                                        ")\n\nNothing was changed.");
+  }
+  {
+    tlytest::FailingReads damaged("JCCOD");
+    db::ERRORCLASS::recorded(true);
+    ui::HeadlessDriver d;
+    tlytest::fromMenu(IMPORTPURCHASEOPTION);
+    EXPECT_TRUE(d.windowsOpened().empty()) << d.windowsOpened().front();
+    const auto told = db::ERRORCLASS::recorded();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, "File System Error Reading JCCOD");
+  }
+  EXPECT_EQ(changeOrders(), 0);
+  EXPECT_EQ(figures("0100L"), "200.00/0.00/200.00/0.0000");
+}
+
 TEST_F(PurchaseOption, AHeldCompanyWritesNothing) {
   OtherStation other(companyFile);
   ui::Script s;
@@ -193,7 +227,9 @@ TEST_F(PurchaseOption, ItemsOfOneLineAreSummedIntoIt) {
 
 TEST_F(PurchaseOption, ALineChangedByAnotherStationAfterTheListingKeepsThatChange) {
   rt::Decimal total;
-  ASSERT_FALSE(tlyjc::budgets::PurchaseOptionLines(coid, "J1", total)[0].notBudgeted);
+  const auto lines = tlyjc::budgets::PurchaseOptionLines(coid, "J1", total);
+  ASSERT_TRUE(lines);
+  ASSERT_FALSE((*lines)[0].notBudgeted);
   otherStationWrites(companyFile,
                      "UPDATE JCCOST SET CurrentBudget = CurrentBudget + 10000, tly_ver = tly_ver + 1 WHERE EntryMask = '0100L'");
   ASSERT_TRUE(tlyjc::budgets::InsertPurchaseOption(coid, 'N', "J1"));

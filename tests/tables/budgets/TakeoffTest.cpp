@@ -2,6 +2,11 @@
 // types, the items of a job, and the import with its options, its issues
 // question and the all-or-nothing run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
 
 #include "BudgetsFixture.h"
 #include "kits/TakeoffLink.h"
@@ -165,7 +170,8 @@ TEST_F(Takeoff, AMissingExportFileIsNamedInTheWindowAndTheListsStayEmpty) {
   s.window("Communicate with Takeora")
       .call([](ui::Window& w) {
         EXPECT_TRUE(w.shown(w.feq("?PROBLEM")));
-        EXPECT_NE(w.contents(w.feq("?PROBLEM")).find("Takeora.txt could not be opened"), std::string::npos);
+        EXPECT_NE(w.contents(w.feq("?PROBLEM")).find("Takeora.txt could not be read: No such file or directory."),
+                  std::string::npos);
       })
       .press("?IMPORT")
       .answer(1, "No Line Items Found")
@@ -173,6 +179,44 @@ TEST_F(Takeoff, AMissingExportFileIsNamedInTheWindowAndTheListsStayEmpty) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(TAKEORACOMMUNICATE);
   EXPECT_TRUE(d.ok()) << d.report();
+}
+
+// What stands under the export file's name and is no file the window can
+// read is named with the reason as the window opens, at once: a pipe
+// nobody writes, a folder, a device, a file larger than an export holds.
+TEST_F(Takeoff, AnExportThatIsNoReadableFileIsNamedWithTheReasonAtOnce) {
+  const std::string file = dir.file("Takeora.txt");
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* why;
+  } cases[] = {
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "it is not a file (a pipe or a device)"},
+      {"a folder", [&] { std::filesystem::create_directory(file); }, "it is a folder"},
+      {"a device", [&] { std::filesystem::create_symlink("/dev/zero", file); }, "it is not a file (a pipe or a device)"},
+      // 8 MB and one byte, without writing them (a sparse file)
+      {"too large", [&] { std::filesystem::resize_file(dir.write("Takeora.txt", kExport), (8u << 20) + 1); },
+       "it is larger than 8 MB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    std::filesystem::remove_all(file, ec);
+    c.make();
+    ui::Script s;
+    s.window("Communicate with Takeora")
+        .call([&](ui::Window& w) {
+          // named as the program names it (the data folder, then \\Takeora.txt)
+          EXPECT_EQ(w.contents(w.feq("?PROBLEM")),
+                    "The takeoff export file " + dir.path() + "\\Takeora.txt could not be read: " + c.why + ".");
+        })
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    const auto start = std::chrono::steady_clock::now();
+    tlytest::fromMenu(TAKEORACOMMUNICATE);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
 }
 
 TEST_F(Takeoff, AFailedWriteLeavesTheBudgetAndTheContract) {

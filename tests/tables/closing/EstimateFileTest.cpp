@@ -200,6 +200,15 @@ TEST(EstimateFile, FiguresTooLargeAndBinaryFilesAreErrorRows) {
   EXPECT_EQ(bin.errors[0].Message, "Not a text file: bytes that are not text");
 }
 
+// An estimate saved by a Windows program holds Windows-1252: the new code's
+// description is stored as the text it shows.
+TEST(EstimateFile, AWindows1252FileIsStoredAsTheTextItShows) {
+  const Codes codes;
+  const auto r = ReadEstimateBytes("0999,S,9,Caf\xe9 \x93North\x94\n", source('C', "C00T00S00D00", false, 0), codes);
+  ASSERT_EQ(r.dictionary.size(), 1u);
+  EXPECT_EQ(r.dictionary[0].Description.clip(), "Caf\xc3\xa9 \xe2\x80\x9cNorth\xe2\x80\x9d");
+}
+
 TEST(EstimateFile, FieldsCutAndCased) {
   const Codes codes;
   const auto r = ReadEstimateBytes("0100,L,a unit name longer,it-77 abcdefghijklmno,f,001x", source('C', "C00T00U00I00Y00G00"), codes);

@@ -1,6 +1,8 @@
 // The budget import window and its writer: preview, dictionary question,
 // error list, merge, add-or-replace, removal, log rows and failures.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sqlite3.h>
 
 #include <fstream>
@@ -48,7 +50,7 @@ class EstimateImport : public jobaux_test::CompanyTest {
     addJob("1001", "Harbor Wall");
     db::CLEAR(JCHEADER);
     JCH.JobID = "1001";
-    Access_JCHEADER.Fetch(JCH_KEYJOBID);
+    EXPECT_EQ(Access_JCHEADER.Fetch(JCH_KEYJOBID), db::Level::Benign);
   }
   void TearDown() override {
     for (auto* f : files()) f->Close();
@@ -392,6 +394,22 @@ TEST_F(EstimateImport, MissingFileAskedThenChosen) {
   JCL.LimitID = id;
   ASSERT_EQ(Access_JCLIMITS.TryFetch(JCL_KEYLIMITID), db::Level::Benign);
   EXPECT_EQ(JCL.Department.clip(), real);
+}
+
+// A file larger than an import file may hold is named with the reason and
+// neither copied nor read.
+TEST_F(EstimateImport, AFileLargerThanAnImportHoldsIsToldAndNotRead) {
+  const auto big = writeFile("big.csv", "0100,L,1,1\n");
+  std::filesystem::resize_file(big, (8u << 20) + 1);  // sparse: nothing written
+  addSource("S", big, "C00T00Q00B00");
+  ui::Script s;
+  s.window("IMPORTFROMESTIMATING$WINDOW")
+      .press("?PREVIEW").answer(1, "The import file " + big + " cannot be read: it is larger than 8 MB.")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?PREVIEWLIST")->source->rowCount(), 0); })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(IMPORTFROMESTIMATING);
+  EXPECT_TRUE(d.ok()) << d.report();
 }
 
 TEST_F(EstimateImport, AFailedWriteMidwayLeavesNothingAndKeepsThePreview) {

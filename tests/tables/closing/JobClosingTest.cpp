@@ -411,7 +411,7 @@ TEST_F(JobClosing, ReconcileOrders) {
   auto onOrder = [](const char* item) {
     db::CLEAR(INMASTER);
     INM.ItemID = item;
-    Access_INMASTER.Fetch(INM_KEYITEMID);
+    EXPECT_EQ(Access_INMASTER.Fetch(INM_KEYITEMID), db::Level::Benign);
     return INM.QtyOnOrder.value();
   };
   EXPECT_EQ(onOrder("BOX"), rt::Decimal(64));

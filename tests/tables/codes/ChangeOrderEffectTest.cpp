@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "ChangeOrderFixture.h"
+#include "support/ServerCompany.h"
+#include "support/ServerRestart.h"
 #include "siblings/Attachments.h"
+#include "support/FailingReads.h"
 
 using namespace tlyjc;
 using cotest::dec;
@@ -238,6 +241,43 @@ TEST_F(ChangeOrderSaveTest, AFailureMidwayRollsEverythingBack) {
   EXPECT_EQ(rt::ERRORCODE(), 0);
 }
 
+// The change order's lines damaged under its approval and its deletion:
+// the walk of its lines fails after the first one, which before was taken
+// for the lines' end (the first line's budget raised alone and saved
+// without a word). Nothing is written, the save says which table could
+// not be read and why; readable again, it applies the change order once.
+TEST_F(ChangeOrderSaveTest, ALineThatCannotBeReadWritesNothingAndSaysWhy) {
+  const auto coid =
+      addChangeOrder("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}, {"02000L", "200", "4"}});
+  const std::string said = ": " + tlytest::kDamagedPage + " (11) Reading JCCOD";
+  openHeader(coid);
+  {
+    tlytest::FailingReads damaged("JCCOD", {.after = 1, .stays = true});
+    EXPECT_FALSE(save({}, true));
+  }
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], said);
+  EXPECT_EQ(storedJob(), "100000.00/0.00");
+  EXPECT_EQ(bufferJob(), "100000.00/0.00");
+  EXPECT_EQ(line("01000S").current, "10000.00");
+  EXPECT_EQ(line("02000L").current, "5000.00");
+
+  ASSERT_TRUE(save({}, true));
+  EXPECT_EQ(storedJob(), "105000.00/3200.00");
+  messages_.clear();
+  {
+    tlytest::FailingReads damaged("JCCOD", {.after = 1, .stays = true});
+    EXPECT_FALSE(DeleteChangeOrder(coid));
+  }
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], said);
+  EXPECT_EQ(storedJob(), "105000.00/3200.00");
+  EXPECT_EQ(line("01000S").current, "13000.00");
+  EXPECT_EQ(line("02000L").current, "5200.00");
+  EXPECT_EQ(count(JCCOH), 1);
+  EXPECT_EQ(count(JCCOD), 2);
+}
+
 TEST_F(ChangeOrderSaveTest, ARenumberedHeaderCarriesItsLines) {
   const auto coid = addChangeOrder("CO-1", "Pending", "0", {{"01000S", "1", "0"}, {"02000L", "2", "0"}});
   openHeader(coid);
@@ -313,6 +353,75 @@ TEST_F(ChangeOrderSaveTest, NewContractSumCountsEarlierApprovedChangeOrdersOnly)
   EXPECT_EQ(money(NewContractSum("J1", b + 10, march5, original, "Internal", dec("1000"))), "105000.00");
   EXPECT_EQ(money(ContractChangeOf("Internal", dec("7840"))), "0.00");
   EXPECT_EQ(money(ContractChangeOf("Approved", dec("7840"))), "7840.00");
+}
+
+// The same save on a company whose server stops under it: a server of the
+// test's own, stopped and started under the running program.
+class ChangeOrderServerStopTest : public tlytest::WithPrivateServer<ChangeOrderSaveTest> {
+ protected:
+  std::string location() override {
+    if (server().uri().empty()) return {};
+    schema_ = std::make_unique<tlytest::ServerSchema>(server().uri());
+    return schema_->location();
+  }
+  void TearDown() override {
+    WithPrivateServer::TearDown();
+    schema_.reset();
+  }
+  // The server ends the connection while the budget line `mask` is being
+  // written (as a stop does: its last word, then the connection closes).
+  static void cutConnectionAt(const char* mask) {
+    ASSERT_TRUE(db::Connection::current()->exec(
+        "CREATE FUNCTION co_cut() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(10); RETURN NEW; END $$; "
+        "CREATE TRIGGER co_cut BEFORE UPDATE ON jccost FOR EACH ROW WHEN (OLD.entrymask = '" +
+        std::string(mask) + "') EXECUTE FUNCTION co_cut()"))
+        << rt::FILEERROR();
+  }
+  static void dropCut() {
+    ASSERT_TRUE(db::Connection::current()->exec("DROP TRIGGER co_cut ON jccost; DROP FUNCTION co_cut()"))
+        << rt::FILEERROR();
+  }
+
+  std::unique_ptr<tlytest::ServerSchema> schema_;
+};
+
+// OK while the server is down says the connection is lost (not that another
+// station is writing); a save the stop cuts in the middle says so too and
+// leaves nothing of it; the next OK once the server is back applies the
+// change order once.
+TEST_F(ChangeOrderServerStopTest, ASaveCutByTheServerStoppingIsToldAsLostAndTheNextOneApplies) {
+  const auto coid =
+      addChangeOrder("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}, {"02000L", "200", "4"}});
+  openHeader(coid);
+  ASSERT_TRUE(server().down());
+  EXPECT_FALSE(save({}, true));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].rfind("Connection Lost: The connection to the company's server was lost while the change "
+                               "order was being saved.  Nothing was saved.|The server cannot be reached yet (",
+                               0),
+            0u)
+      << messages_[0];
+  ASSERT_TRUE(server().up());
+
+  cutConnectionAt("02000L");
+  messages_.clear();
+  EXPECT_FALSE(save({}, true));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0],
+            "Connection Lost: The connection to the company's server was lost while the change order was being "
+            "saved.  Nothing of the change was saved: the server undid all of it.||The program connects to the "
+            "server again at your next step; try again once the server is back.");
+  EXPECT_EQ(storedJob(), "100000.00/0.00");
+  EXPECT_EQ(line("01000S").current, "10000.00");
+
+  dropCut();
+  ASSERT_TRUE(save({}, true));
+  // 100,000.00 + 5,000.00 approved; lines 10,000.00 + 3,000.00 and
+  // 5,000.00 + 200.00, the job's change-order budget 3,000.00 + 200.00.
+  EXPECT_EQ(storedJob(), "105000.00/3200.00");
+  EXPECT_EQ(line("01000S").current, "13000.00");
+  EXPECT_EQ(line("02000L").current, "5200.00");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "ChangeOrderFixture.h"
 #include "frame/CallByName.h"
+#include "support/FailingReads.h"
 #include "tables/codes/ChangeOrderEffect.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
@@ -149,6 +150,31 @@ TEST_F(ChangeOrderForm, CancelAfterLineEditsPutsTheLinesBack) {
   EXPECT_EQ(line("01000S").current, "12500.00");
   EXPECT_EQ(storedJob(), "105000.00/2500.00");
   EXPECT_EQ(bufferJob(), "105000.00/2500.00");
+}
+
+// A change order whose lines cannot all be read as its form opens (a
+// damaged page): the form does not open and says why. Open, it would save
+// the change order against part of its lines, or put them back on Cancel to
+// the part it read, deleting the rest.
+TEST_F(ChangeOrderForm, AChangeOrderWhoseLinesCannotBeReadDoesNotOpen) {
+  const auto coid = applied("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}, {"02000L", "200", "4"}});
+  db::ERRORCLASS::setPrint(false);
+  db::ERRORCLASS::recorded(true);
+  ui::HeadlessDriver d;
+  start(classlib::ChangeRecord, coid);
+  {
+    tlytest::FailingReads damaged("JCCOD", {.after = 1});
+    tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
+  }
+  db::ERRORCLASS::setPrint(true);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_TRUE(d.windowsOpened().empty());
+  const auto told = db::ERRORCLASS::recorded();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "File System Error Reading JCCOD");
+  EXPECT_EQ(tlyjc::StoredLines(coid).size(), 2u);
+  EXPECT_EQ(storedJob(), "105000.00/3200.00");
+  EXPECT_EQ(line("02000L").current, "5200.00");
 }
 
 TEST_F(ChangeOrderForm, OkWithoutChangesKeepsTotalsAndWritesNoLogRow) {

@@ -3,6 +3,8 @@
 // attachment rules of the header form.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <memory>
 
@@ -256,6 +258,11 @@ TEST_F(ChangeOrderPrints, DroppedFilesAreAttachedOnlyOnTheirTab) {
     std::fputs("content", f);
     std::fclose(f);
   }
+  // A folder dropped among them is told with the reason and left out, never
+  // stored as an empty attachment.
+  const std::string folder = files.file("drawings");
+  std::filesystem::create_directory(folder);
+  paths.insert(paths.begin() + 1, folder);
   db::OPEN(IMAGEDATA);
   const auto coid = applied("Pending", "0");
   ui::Script s;
@@ -265,6 +272,7 @@ TEST_F(ChangeOrderPrints, DroppedFilesAreAttachedOnlyOnTheirTab) {
       .call([](ui::Window& w) { EXPECT_EQ(w.dropId, "~FILE"); })
       .dropFiles("?IMAGELIST", paths)
       .answer("&Yes", "Would you like to attach these files")
+      .answer(1, "The file " + folder + " cannot be attached: it is a folder.")
       .press("?OK");
   ui::HeadlessDriver d(s);
   start(coid);

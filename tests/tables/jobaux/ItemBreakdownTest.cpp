@@ -49,7 +49,7 @@ TEST_F(ItemBreakdown, QuantitiesMultiplyAlongThePathAndLeavesAreRequired) {
   addMember("FRAME", "PANEL", 2);
   addMember("PANEL", "SCREW", 3);
   addLine("J100", "01-100", "FRAME", 10, 0, "Framing");
-  BuildJobItemBreakdown("J100");
+  ASSERT_FALSE(BuildJobItemBreakdown("J100"));
   const auto rows = tree();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].SQDesc.clip(), "Cost Code 01-100M - Framing");
@@ -74,7 +74,7 @@ TEST_F(ItemBreakdown, FiveLevelsAndALevelFiveAssemblyIsShownButNotExpandedOrRequ
   for (const char* id : ids) addItem(id, std::string("Level ") + id, "B");
   for (int i = 0; i < 5; ++i) addMember(ids[i], ids[i + 1], 1);
   addLine("J100", "02-200", "L1", 1, 0);
-  BuildJobItemBreakdown("J100");
+  ASSERT_FALSE(BuildJobItemBreakdown("J100"));
   const auto rows = tree();
   ASSERT_EQ(rows.size(), 5u);  // the line and members at levels 2 to 5
   EXPECT_EQ(rows.back().SQLevel, 5);
@@ -96,7 +96,7 @@ TEST_F(ItemBreakdown, AnItemNeededTwiceIsListedOnceWithTheFirstLinesMaskAndLines
   addLine("J100", "03-100", "KIT", 2, 0, "First");
   addLine("J100", "03-200", "KIT", 3, 0, "Second");
   addLine("J100", "03-300", "BOLT", 5, 0, "Loose bolts");
-  BuildJobItemBreakdown("J100");
+  ASSERT_FALSE(BuildJobItemBreakdown("J100"));
   {
     auto lock = MaterialQueue.lock();
     ASSERT_EQ(MaterialQueue.records(), 2u);
@@ -129,7 +129,7 @@ TEST_F(ItemBreakdown, RollUpKeepsOwnPricesAndSumsUnpricedAssemblies) {
   addMember("PRICED", "C", 10);
   addLine("J100", "04-100", "ASM", 1, 0);
   addLine("J100", "04-200", "ASM", 1, 500);
-  BuildJobItemBreakdown("J100");
+  ASSERT_FALSE(BuildJobItemBreakdown("J100"));
   const auto rows = tree();
   auto find = [&](int line, const std::string& desc) {
     int seen = 0;
@@ -158,7 +158,7 @@ TEST_F(ItemBreakdown, PreferredVendorAndOrderedQuantitiesFromJobLinesOnly) {
   addPoLine("J100", "PIPE", 7, 1, 3);
   addPoLine("J100", "PIPE", 9, 9, 0, "Inventory");
   addPoLine("J200", "PIPE", 4, 0, 0);
-  BuildJobItemBreakdown("J100");
+  ASSERT_FALSE(BuildJobItemBreakdown("J100"));
   auto lock = MaterialQueue.lock();
   const MaterialRow* pipe = material("PIPE");
   ASSERT_TRUE(pipe);
@@ -179,7 +179,7 @@ TEST_F(ItemBreakdown, MissingItemGivesABlankRowNotTheLastOneRead) {
   addMember("KIT", "GHOST", 2);
   addLine("J100", "06-100", "KIT", 1, 0);
   addLine("J100", "06-200", "NOWHERE", 1, 0);  // no members, not on file: nothing required
-  BuildJobItemBreakdown("J100");
+  ASSERT_FALSE(BuildJobItemBreakdown("J100"));
   const auto rows = tree();
   bool sawGhost = false;
   for (const auto& r : rows)

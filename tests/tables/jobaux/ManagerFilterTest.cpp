@@ -25,7 +25,7 @@ class ManagerFilter : public CompanyTest {
     Relate_USERFILE.Open();
     db::CLEAR(USERFILE);
     USR.UserID = "ABC";
-    Access_USERFILE.TryFetch(USR_KEYUSERID);
+    EXPECT_EQ(Access_USERFILE.TryFetch(USR_KEYUSERID), db::Level::Benign);
     Relate_USERFILE.Close();
     return USR.Options.str();
   }

@@ -32,7 +32,7 @@ class Managers : public CompanyTest {
     Relate_USERFILE.Open();
     db::CLEAR(USERFILE);
     USR.UserID = "ABC";
-    Access_USERFILE.TryFetch(USR_KEYUSERID);
+    EXPECT_EQ(Access_USERFILE.TryFetch(USR_KEYUSERID), db::Level::Benign);
     USR.PayrollRight = static_cast<std::uint8_t>(on);
     db::PUT(USERFILE);
     Relate_USERFILE.Close();
@@ -41,14 +41,14 @@ class Managers : public CompanyTest {
     Relate_PREMP.Open();
     db::CLEAR(PREMP);
     PRE.EmployeeID = id;
-    Access_PREMP.TryFetch(PRE_KEYEMPLOYEEID);
+    EXPECT_EQ(Access_PREMP.TryFetch(PRE_KEYEMPLOYEEID), db::Level::Benign);
     Relate_PREMP.Close();
   }
   static void setPassword(std::uint32_t id, const std::string& clear) {
     Relate_PREMP.Open();
     db::CLEAR(PREMP);
     PRE.EmployeeID = id;
-    Access_PREMP.TryFetch(PRE_KEYEMPLOYEEID);
+    EXPECT_EQ(Access_PREMP.TryFetch(PRE_KEYEMPLOYEEID), db::Level::Benign);
     PRE.ManagerPasswordHash = data::hashManagerPassword(clear);
     db::PUT(PREMP);
     Relate_PREMP.Close();

@@ -61,7 +61,7 @@ class MemberPricing : public ItemTest {
   // Every member of the rules, as the queue prices it.
   static void check(const char* path) {
     auto lock = AssemblyQueue.lock();
-    LoadAssemblyQueue();
+    ASSERT_FALSE(LoadAssemblyQueue());
     for (const Expect& e : kRules) {
       const AssemblyRow* row = nullptr;
       for (std::size_t i = 1; i <= AssemblyQueue.records(); ++i)
@@ -87,7 +87,7 @@ TEST_F(MemberPricing, SmallAndLargeBillsPriceEveryMemberAlike) {
   }
   check("whole files");
   auto lock = AssemblyQueue.lock();
-  LoadAssemblyQueue();
+  ASSERT_FALSE(LoadAssemblyQueue());
   EXPECT_EQ(AssemblyQueue.records(), std::size(kRules) + 220);
 }
 

@@ -101,7 +101,7 @@ class PurchaseOrders : public ItemTest {
 };
 
 TEST_F(PurchaseOrders, OneOrderPerVendorWithItsLines) {
-  BuildJobItemBreakdown("J100");
+  ASSERT_FALSE(BuildJobItemBreakdown("J100"));
   tag({"A", "B", "C"});
   ui::Script s;
   s.answer("&Yes", "create new Purchase Orders").answer("&No", "The system has created 2 new Purchase Orders.");
@@ -125,7 +125,7 @@ TEST_F(PurchaseOrders, OneOrderPerVendorWithItsLines) {
 TEST_F(PurchaseOrders, OrdersWhatIsNotYetIssuedAndTaxesEachLine) {
   settings(0, 1000, 8.25);
   addPoLine("J100", "A", 4, 0, 0);  // 4 of the 10 are issued already
-  BuildJobItemBreakdown("J100");
+  ASSERT_FALSE(BuildJobItemBreakdown("J100"));
   tag({"A"});
   ui::Script s;
   s.answer("&Yes").answer("&No", "1 new Purchase Order.");
@@ -142,7 +142,7 @@ TEST_F(PurchaseOrders, OrdersWhatIsNotYetIssuedAndTaxesEachLine) {
 TEST_F(PurchaseOrders, NothingQualifyingCreatesNothingAndClearsTags) {
   addItem("D", "No vendor", "S", 5);
   addLine("J100", "01-500", "D", 1, 0);
-  BuildJobItemBreakdown("J100");
+  ASSERT_FALSE(BuildJobItemBreakdown("J100"));
   tag({"D"});
   ui::Script s;
   s.answer("&Yes").answer(1, "No new Purchase Orders were created.");
@@ -154,12 +154,12 @@ TEST_F(PurchaseOrders, NothingQualifyingCreatesNothingAndClearsTags) {
 
 TEST_F(PurchaseOrders, NumbersComeFromTheSettingsAndTwoRunsNeverShareOne) {
   settings(1, 5000, 0);
-  BuildJobItemBreakdown("J100");
+  ASSERT_FALSE(BuildJobItemBreakdown("J100"));
   tag({"A", "B"});
   ui::Script s;
   s.answer("&Yes").answer("&No");
   create(s);
-  BuildJobItemBreakdown("J100");
+  ASSERT_FALSE(BuildJobItemBreakdown("J100"));
   {
     auto lock = MaterialQueue.lock();
     for (std::size_t i = 1; i <= MaterialQueue.records(); ++i) MaterialQueue.at(i).MQPOQuantity = 0;
@@ -187,7 +187,7 @@ TEST_F(PurchaseOrders, ALineRefusedByTheDatabaseLeavesTotalsEqualToTheStoredLine
               SQLITE_OK);
     sqlite3_close(db);
   }
-  BuildJobItemBreakdown("J100");
+  ASSERT_FALSE(BuildJobItemBreakdown("J100"));
   tag({"A", "C"});
   ui::Script s;
   s.answer("&Yes").answer("&No");
@@ -205,7 +205,7 @@ TEST_F(PurchaseOrders, ALineRefusedByTheDatabaseLeavesTotalsEqualToTheStoredLine
 }
 
 TEST_F(PurchaseOrders, ABusyCompanyWritesNothingAndSaysSo) {
-  BuildJobItemBreakdown("J100");
+  ASSERT_FALSE(BuildJobItemBreakdown("J100"));
   tag({"A"});
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(dir.file("c.tly").c_str(), &other), SQLITE_OK);

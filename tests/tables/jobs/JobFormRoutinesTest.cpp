@@ -1,6 +1,7 @@
 // What the job form's buttons do to a job's rows: billing phases, budget
 // lines, change orders, purchase orders, wage rows and attachments.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -9,6 +10,7 @@
 #include "frame/HandOver.h"
 #include "siblings/AddressTools.h"
 #include "siblings/Attachments.h"
+#include "support/FailingReads.h"
 #include "tables/jobs/BillingPhases.h"
 #include "tables/jobs/BudgetActions.h"
 #include "tables/jobs/JobFormFields.h"
@@ -294,6 +296,56 @@ TEST_F(JobRows, AutoCreateJoinsExistingPhasesFillsGapsAndWritesAllOrNothing) {
   // the one whose amount no longer matches its lines.
   EXPECT_EQ(AutoCreatePhases("J100", stale), 0);
   EXPECT_EQ(stale, 1);
+}
+
+// The phase passes over rows damaged under them: each writes nothing and
+// says which table it could not read and why. Before, lines, attachments
+// or phases it could not read were taken for none (a phase made again for
+// lines already attached, phases left out of a reset).
+TEST_F(JobRows, PhasePassesOverRowsThatCannotBeReadWriteNothingAndSayWhy) {
+  addJob({"J100", "Bridge"});
+  addLine("J100", "0100", "L", 100);
+  addLine("J100", "0200", "L", 50);
+  // The first phase in the job's order has a draw to reset.
+  const std::int32_t drawn = addPhase("J100", "0100", 10, 40);
+  addPhase("J100", "0300", 11);
+  CLEAR(JCP);
+  JCP.RecordID = drawn;
+  db::GET(JCPHASE, JCP_KEYRECORDID);
+  JCP.DrawAmount1 = 5;
+  db::PUT(JCPHASE);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  struct Case {
+    const char* table;
+    db::ReadFault fault;
+    std::function<bool()> failed;
+    const char* said;
+  };
+  int stale = 0;
+  const Case cases[] = {
+      {"JCCOST", {}, [&] { return AutoCreatePhases("J100", stale) == -1; },
+       " (11) Reading JCCost||Nothing was changed."},
+      {"JCBILLCODE", {}, [&] { return AutoCreatePhases("J100", stale) == -1; },
+       " (11) Reading JCBillCode||Nothing was changed."},
+      {"JCPHASE", {}, [&] { return AutoCreatePhases("J100", stale) == -1; },
+       " (11) Reading JCPhase||Nothing was changed."},
+      // The walk of the job's phases fails after the first, which the reset
+      // took for the end of them: its batch is not committed.
+      {"JCPHASE", {.after = 1}, [] { return !ResetDrawFigures("J100"); }, " (11) Reading JCPhase"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    shown.clear();
+    {
+      tlytest::FailingReads damaged(c.table, c.fault);
+      EXPECT_TRUE(c.failed());
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], tlytest::kDamagedPage + c.said);
+    EXPECT_EQ(count("JCPHASE", "JobID='J100'"), 2);
+    EXPECT_EQ(count("JCBILLCODE", "JobID='J100'"), 0);
+    EXPECT_EQ(count("JCPHASE", "DrawAmount1<>0"), 1);
+  }
 }
 
 TEST_F(JobRows, ResetRenumberRetainageAndTracking) {
@@ -831,6 +883,11 @@ TEST_F(JobRows, AttachmentsByNameCaptionedByTheSettingAndStoredWhole) {
   // A file that cannot be read leaves no row.
   EXPECT_EQ(AddJobAttachments("J100", {dir_.file("missing.pdf")}), 0);
   EXPECT_EQ(count("IMAGES", "1=1"), 2);
+  // Nor does a folder, never stored as an empty attachment: it is told why.
+  shown.clear();
+  EXPECT_EQ(AddJobAttachments("J100", {dir_.path()}), 0);
+  EXPECT_EQ(shown, std::vector<std::string>{"The file " + dir_.path() + " cannot be attached: it is a folder."});
+  EXPECT_EQ(count("IMAGES", "1=1"), 2);
   CLEAR(IMG);
   IMG.Type = "JCHeader";
   IMG.StringID = "J100";
@@ -849,6 +906,10 @@ TEST_F(JobRows, ProgramsAndLaunchersAreNeverOpened) {
   std::ofstream(text) << "hello";
   EXPECT_TRUE(RunnableFile(script));
   EXPECT_FALSE(RunnableFile(text));
+  // A pipe is looked into without waiting on it.
+  const std::string pipe = dir_.file("pipe.txt");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(RunnableFile(pipe));
   for (const char* name : {"x.desktop", "x.sh", "x.EXE", "x.AppImage", "x.jar"}) EXPECT_TRUE(RunnableFile(name)) << name;
 }
 

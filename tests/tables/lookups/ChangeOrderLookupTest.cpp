@@ -47,7 +47,9 @@ class ChangeOrders : public Company {
 };
 
 TEST_F(ChangeOrders, EveryChangeOrderWithItsDetailsBelowIt) {
-  const auto rows = ChangeOrderRows("J100", false);
+  const auto read = ChangeOrderRows("J100", false);
+  ASSERT_TRUE(read);
+  const auto& rows = *read;
   std::vector<std::string> got;
   for (const auto& r : rows) got.push_back(r.description + "|" + r.vendor);
   EXPECT_EQ(got, (std::vector<std::string>{"001 - Extra walls|", "     0100S - Framing sub|(7) Acme Subs", "     0200L - Labor|",

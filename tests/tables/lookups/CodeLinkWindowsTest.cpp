@@ -36,7 +36,8 @@ class CodeLinks : public Company {
   // Every external code with the cost code it is linked to.
   static std::map<std::string, std::string> links() {
     std::map<std::string, std::string> out;
-    for (const auto& r : db::readColumns(JCDL_KEYRECORDID, {"ExternalCode", "CostCode"}, {}))
+    const auto rows = db::readColumns(JCDL_KEYRECORDID, {"ExternalCode", "CostCode"}, {}).value();
+    for (const auto& r : rows)
       out[std::string(rt::clipView(r[0].toText()))] = std::string(rt::clipView(r[1].toText()));
     return out;
   }
@@ -184,7 +185,7 @@ TEST_F(CodeLinks, TheFormAddsWithTheCostCodeAndItsMarkupEntriesConvert) {
   EXPECT_EQ(typeSeen, "Claimex");
   EXPECT_EQ(costCodeSeen, "0100");
   EXPECT_EQ(links().at("ELE"), "0100") << "a code saved by the form keeps its link when the browse closes";
-  const auto r = db::readColumns(JCDL_KEYTYPEEXTERNAL, {"Percentage"}, {{"Type", rt::Value("Claimex")}, {"ExternalCode", rt::Value("ELE")}});
+  const auto r = db::readColumns(JCDL_KEYTYPEEXTERNAL, {"Percentage"}, {{"Type", rt::Value("Claimex")}, {"ExternalCode", rt::Value("ELE")}}).value();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(rt::Decimal::fromRaw(r[0][0].toInt(), 2), money(5000));
 }
@@ -220,7 +221,8 @@ TEST_F(CodeLinks, EquivalencyButtonsAttachDetachAndCreateMatchingCodes) {
   // listed by the tagging browse too, in program and code order
   SeedClaimexCodes();
   int conRow = 0, row = 0;
-  for (const auto& r : db::readColumns(JCDL_KEYTYPEEXTERNAL, {"ExternalCode", "CostCode"}, {})) {
+  const auto rows = db::readColumns(JCDL_KEYTYPEEXTERNAL, {"ExternalCode", "CostCode"}, {}).value();
+  for (const auto& r : rows) {
     const std::string code(rt::clipView(r[0].toText())), costCode(rt::clipView(r[1].toText()));
     if (costCode.empty() || costCode == "0100") ++row;
     if (code == "CON") conRow = row;

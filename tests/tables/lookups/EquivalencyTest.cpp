@@ -27,7 +27,8 @@ using namespace tlyjc;
 // Every row as "program/external code -> cost code".
 std::map<std::string, std::string> links() {
   std::map<std::string, std::string> out;
-  for (const auto& r : db::readColumns(JCDL_KEYRECORDID, {"Type", "ExternalCode", "CostCode"}, {}))
+  const auto rows = db::readColumns(JCDL_KEYRECORDID, {"Type", "ExternalCode", "CostCode"}, {}).value();
+  for (const auto& r : rows)
     out[std::string(rt::clipView(r[0].toText())) + "/" + std::string(rt::clipView(r[1].toText()))] =
         std::string(rt::clipView(r[2].toText()));
   return out;

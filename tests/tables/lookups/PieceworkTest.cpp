@@ -65,7 +65,8 @@ class Piecework : public Company {
   }
   static std::vector<std::string> stored(const std::string& line) {
     std::vector<std::string> out;
-    for (const auto& r : db::readColumns(JCPW_KEYRECORDID, {"EmployeeID"}, {{"RecordID", rt::Value(line)}}))
+    const auto rows = db::readColumns(JCPW_KEYRECORDID, {"EmployeeID"}, {{"RecordID", rt::Value(line)}}).value();
+    for (const auto& r : rows)
       out.push_back(std::to_string(r[0].toInt()));
     return out;
   }
@@ -154,7 +155,8 @@ TEST_F(Piecework, ANewRateIsSavedForTheLineInTheBuffer) {
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(stored("J1        0200      L"), (std::vector<std::string>{"12", "30"}));
   const auto r = db::readColumns(JCPW_KEYRECORDID, {"JobID", "Rate"},
-                                 {{"RecordID", rt::Value("J1        0200      L")}, {"EmployeeID", rt::Value(std::int64_t{30})}});
+                                 {{"RecordID", rt::Value("J1        0200      L")}, {"EmployeeID", rt::Value(std::int64_t{30})}})
+                     .value();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(std::string(rt::clipView(r[0][0].toText())), "J1");
   EXPECT_DOUBLE_EQ(r[0][1].toReal(), 2.1);

@@ -56,7 +56,7 @@ class Subcontract : public Company {
     JCC.Memo = "Frame the gym, unsaved";
   }
   static std::string storedDescription() {
-    const auto r = db::readColumns(JCC_KEYRECORDID, {"Description"}, {{"RecordID", rt::Value("J100      0300      S")}});
+    const auto r = db::readColumns(JCC_KEYRECORDID, {"Description"}, {{"RecordID", rt::Value("J100      0300      S")}}).value();
     return r.empty() ? std::string() : std::string(rt::clipView(r[0][0].toText()));
   }
   void printWith(const char* contractNumber, const std::string& answer = {}) {
@@ -203,7 +203,8 @@ TEST_F(SubChange, ACalendarDateAndTypedTermsReachTheBufferAndNothingIsWritten) {
   EXPECT_EQ(JCCOD.ResponseDate, rt::dateFromParts(2026, 2, 14));
   EXPECT_EQ(JCCOD.PaymentDescription.clip(), "Net 30");
   const auto stored = db::readColumns(JCCOD_KEYJOBCOSTCODE, {"PaymentDescription", "ResponseDate"},
-                                      {{"JobID", rt::Value("J100")}, {"CostCode", rt::Value("0300S")}});
+                                      {{"JobID", rt::Value("J100")}, {"CostCode", rt::Value("0300S")}})
+                          .value();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0][0].toText(), "");
   EXPECT_EQ(stored[0][1].toInt(), 0);

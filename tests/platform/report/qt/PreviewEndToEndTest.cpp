@@ -335,7 +335,8 @@ TEST_F(PreviewEndToEnd, HeadlessRunGoesToPageFilesPdfAndExport) {
   setExportDestinationChooser({});
   const std::string exportFile = (dir_ / "headless.txt").string();
   ui::Script script;
-  script.timer(3).file(exportFile);  // three slices of 20 lines
+  // three slices of 20 lines; the export's file chosen, and where it went told
+  script.timer(3).file(exportFile).answer(1, "The report was exported to " + exportFile + ".");
   ui::HeadlessDriver headless(script);
   Report r(sample::layout());
   int job = 0;

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QLabel>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolBar>
@@ -28,6 +30,7 @@
 #include "report/qt/QtPreviewDialog.h"
 #include "report/qt/QtRenderers.h"
 #include "support/QtTestSupport.h"
+#include "ui/qt/QtDriver.h"
 
 namespace {
 
@@ -327,6 +330,33 @@ TEST(PreviewKeys, SizeZoomAndThumbnailsAreKeptForTheUser) {
   {
     Preview p(pages, 16);  // the caller asks for the page width: it gets it
     EXPECT_EQ(p.session->fit(), PreviewSession::Fit::Width);
+    p.key(Qt::Key_Escape);
+  }
+  qt::setPreviewSettingsFile("");
+}
+
+// A preview opens with its whole frame, title bar included, on the screen it
+// opens on: at its first size, at the size a 1280x800 screen's preview is
+// kept at (1000x720, as tall as a 1280x720 screen) and at a size kept from a
+// screen larger than this one. The test entries run it on each small screen.
+TEST(PreviewKeys, APreviewFitsTheScreenItOpensOn) {
+  tlytest::TempDir dir;
+  const std::string ini = dir.file("preview.ini");
+  qt::setPreviewSettingsFile(ini);
+  qttest::app();
+  const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  Pages pages(1);
+  for (const QSize kept : {QSize(), QSize(1000, 720), avail.size() + QSize(200, 100)}) {
+    if (kept.isValid()) {
+      QSettings set(QString::fromStdString(ini), QSettings::IniFormat);
+      set.setValue(QStringLiteral("Preview/size"), kept);
+    }
+    Preview p(pages);
+    const QRect frame = ui::QtDriver::frameOnDesktop(p.dlg.get());
+    EXPECT_TRUE(avail.contains(frame)) << "kept " << kept.width() << "x" << kept.height() << ": the frame from "
+                                       << frame.top() << " to " << frame.bottom() << " on a screen to "
+                                       << avail.bottom();
+    EXPECT_GE(p.dlg->width(), 400);
     p.key(Qt::Key_Escape);
   }
   qt::setPreviewSettingsFile("");

@@ -276,6 +276,42 @@ TEST_F(QtOutputs, PdfPagesRenderAsThePainterDrawsThem) {
   EXPECT_LT(std::abs(inkA - inkB), inkB / 100) << "as much ink on both";
 }
 
+// Hebrew and characters past the first plane, which the Liberation fonts
+// lack, are drawn in DejaVu Sans, embedded as a subset like the others: the
+// text reads back, and a page of it renders with no empty boxes.
+TEST_F(QtOutputs, CharactersTheReportFontsLackAreDrawnInTheFallbackFont) {
+  reports_.push_back(std::make_unique<Report>(sample::layout()));
+  Report& r = *reports_.back();
+  const std::string hebrew = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d";       // shalom
+  const std::string wide = "\xf0\x9d\x94\xb8\xf0\x9d\x94\xb9";          // double-struck A and B
+  r.bind("COMPANYNAME", [] { return rt::Value("Zentrova Builders"); });
+  r.bind("JCH:JobID", [] { return rt::Value("J1"); });
+  r.bind("JCH:JobName", [&] { return rt::Value("Site " + hebrew + " " + wide + " end"); });
+  r.bind("AMOUNT", [] { return rt::Value(rt::Decimal::fromRaw(125, 2)); });
+  r.bind("GRANDAMOUNT", [] { return rt::Value(rt::Decimal::fromRaw(125, 2)); });
+  r.print("?DETAIL");
+  r.print("?TOTALS");
+  r.endPage();
+  r.close();
+  const std::string pdf = path("Fallback.pdf");
+  ASSERT_EQ(writePdf(r.pages().files(), pdf, {}), 0);
+  const std::string fonts = run("pdffonts '" + pdf + "' 2>&1");
+  EXPECT_NE(fonts.find("+DejaVuSans "), std::string::npos) << fonts;
+  std::istringstream lines(fonts);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("+DejaVuSans") == 6) {
+      EXPECT_NE(line.find("Identity-H       yes yes yes"), std::string::npos) << line;
+    }
+  const std::string text = run("pdftotext '" + pdf + "' - 2>&1");
+  EXPECT_NE(text.find("Site "), std::string::npos) << text;
+  // Every character reads back (the reader puts a right-to-left run in its own order).
+  for (const char* c : {"\xf0\x9d\x94\xb8", "\xf0\x9d\x94\xb9", "\xd7\xa9", "\xd7\x9c", "\xd7\x95", "\xd7\x9d", "end"})
+    EXPECT_NE(text.find(c), std::string::npos) << c << "\n" << text;
+  std::filesystem::create_directories(TLY_SHOT_DIR);
+  run("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf + "' '" + std::string(TLY_SHOT_DIR) + "/pdf_fallback_font'");
+  EXPECT_TRUE(std::filesystem::exists(std::string(TLY_SHOT_DIR) + "/pdf_fallback_font.png"));
+}
+
 TEST_F(QtOutputs, LandscapePagesComeOutLandscape) {
   reports_.push_back(std::make_unique<Report>(sample::layout()));
   Report& r = *reports_.back();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -283,6 +284,39 @@ TEST(QtDriver, FileDialogShowsTheHostPath) {
   EXPECT_EQ(name.toStdString(), "Job Cost Analysis Report.pdf");
   EXPECT_FALSE(name.contains('\\'));
   std::filesystem::remove_all(dir);
+}
+
+// The types a file dialog offers read as words: one that lists files by
+// name (the templates of a report, blanks written "?") shows its caption
+// alone; wildcard types show their caption and pattern.
+TEST(QtDriver, FileDialogTypesReadAsWords) {
+  app();
+  ui::QtDriver driver;
+  struct Case {
+    const char* filter;
+    QStringList shown;
+  } cases[] = {
+      {"Templates of this report|Job?Cost?Detail.tpl;Detail?Two.tpl|All report templates|*.tpl|All files|*.*",
+       {"Templates of this report", "All report templates", "All files"}},
+      {"Text|*.txt|All Files|*.*", {"Text (*.txt)", "All Files (*.*)"}},
+  };
+  for (const Case& c : cases) {
+    QStringList seen;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<QFileDialog*>(t); f && f->isVisible()) {
+          if (auto* types = f->findChild<QComboBox*>("fileTypeCombo"))
+            for (int i = 0; i < types->count(); ++i) seen << types->itemText(i);
+          f->reject();
+        }
+    });
+    timer.start();
+    std::string path = "Job Cost Detail.tpl";
+    EXPECT_FALSE(ui::FILEDIALOG("Open a Template", path, c.filter));
+    EXPECT_EQ(seen, c.shown) << c.filter;
+  }
 }
 
 const char* kTypingRes = R"(

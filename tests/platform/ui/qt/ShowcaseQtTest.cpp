@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
+#include <iterator>
 
 #include "support/QtTestSupport.h"
 #include "ui/Icons.h"
@@ -168,3 +170,104 @@ TEST(Showcase, EveryKindOnScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows with the selected text colours the job form and the job and code
+// lists give their rows (Windows colour references), one with a background
+// of its own and one with neither.
+struct SelectedRow {
+  long long selFg, selBg;
+  const char* what;
+};
+const SelectedRow kSelectedRows[] = {
+    {65280, -1, "a pending change order, an inactive line: bright green"},
+    {16776960, -1, "an internal change order: aqua"},
+    {13816575, -1, "a rejected change order: pink"},
+    {13421823, -1, "a line over its budget: light red"},
+    {0xFFFFFF, 0x800000, "white on a navy of its own"},
+    {-1, -1, "no colours of its own"},
+};
+
+class SelectedRows : public ui::StringListSource {
+ public:
+  ui::CellStyle style(int row, int) const override {
+    ui::CellStyle s;
+    s.selFg = kSelectedRows[row - 1].selFg;
+    s.selBg = kSelectedRows[row - 1].selBg;
+    return s;
+  }
+};
+
+}  // namespace
+
+// A highlighted row shows its selected text on a background it reads on:
+// a colour of its own without a background of its own gets a dark
+// highlight where the desktop's would wash it out; a row with its own
+// background keeps it; a row without colours keeps the desktop's.
+TEST(Showcase, HighlightedRowsReadInTheirOwnColours) {
+  qttest::app();
+  ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/selected", R"(
+window SELECTED$LIST "Selected rows" {
+  list ?ROWS at=10,10,200,100 { column "Status" width=100; column "Amount" width=90 align=right }
+  button ?CLOSE "Close" at=10,120,50,14
+}
+)"));
+  ui::QtDriver driver;
+  SelectedRows rows;
+  for (const SelectedRow& r : kSelectedRows) rows.rows.push_back({r.what, "4,600.00"});
+  std::vector<std::pair<std::string, qttest::Robot::Step>> steps;
+  auto up = [] { return qttest::Robot::window("Selected rows"); };
+  for (int i = 0; i < static_cast<int>(std::size(kSelectedRows)); ++i) {
+    steps.emplace_back("choose", [&, i] {
+      ui::Window* w = up();
+      if (!w) return false;
+      auto* tv = qttest::widgetOf<QTreeView>(*w, "?ROWS");
+      QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(tv->model()->index(i, 0)).center());
+      return true;
+    });
+    steps.emplace_back("look", [&, i] {
+      ui::Window* w = up();
+      if (!w) return false;
+      auto* tv = qttest::widgetOf<QTreeView>(*w, "?ROWS");
+      if (tv->currentIndex().row() != i) return false;
+      QApplication::processEvents();
+      const SelectedRow& r = kSelectedRows[i];
+      SCOPED_TRACE(r.what);
+      // the row's background where no text is: the left end of the right-aligned amount
+      const QRect cell = tv->visualRect(tv->model()->index(i, 1));
+      const QColor bg = tv->viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.center().y());
+      const QColor highlight = tv->palette().color(QPalette::Highlight);
+      if (r.selFg < 0) {
+        EXPECT_EQ(bg, highlight) << "the desktop's highlight";
+      } else if (r.selBg >= 0) {
+        EXPECT_EQ(bg, QColor(ui::qtRgbFromColorRef(r.selBg))) << "its own background";
+      } else {
+        // On the tests' desktop highlight (#308cc6, luminance 0.234) these
+        // texts reach contrasts of 2.7 (bright green: (0.715 + 0.05) ÷
+        // (0.234 + 0.05)) to 3.0 (aqua), below the 4.5 a text needs: they
+        // get the dark highlight, navy, where the same texts reach 8 or more.
+        EXPECT_LT(highlight.lightnessF(), 0.7) << "the tests' desktop highlight is a mid blue";
+        EXPECT_EQ(bg, QColor(0, 0, 128)) << "text " << QColor(ui::qtRgbFromColorRef(r.selFg)).name().toStdString()
+                                         << " on " << bg.name().toStdString();
+      }
+      if (i == 0) {
+        EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("selected_row_colours.png")));
+      }
+      return true;
+    });
+  }
+  steps.emplace_back("close", [&] {
+    ui::Window* w = up();
+    if (!w) return false;
+    QTest::mouseClick(qttest::widgetOf<QPushButton>(*w, "?CLOSE"), Qt::LeftButton);
+    return true;
+  });
+  qttest::Robot robot(std::move(steps));
+  ui::Window w("SELECTED$LIST");
+  w.setList(w.feq("?ROWS"), &rows);
+  w.open();
+  while (w.accept())
+    if (w.event() == ui::Event::Accepted && w.field() == w.feq("?CLOSE")) w.close();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+}

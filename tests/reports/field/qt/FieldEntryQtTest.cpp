@@ -104,6 +104,12 @@ TEST_F(FieldEntryQt, TypeInPlaceAndSaveOnClose) {
          if (!tv || tv->model()->rowCount() != 4 || !tv->isEnabled()) return false;
          EXPECT_EQ(qttest::cutCaptions(*w), std::vector<std::string>{});
          layoutcheck::ExpectLaidOutByHand(*w);
+         // every entry the user types into says what it is for
+         for (const auto& c : w->controls()) {
+           if (c.kind != ui::Kind::Entry || !w->shown(c.feq) || c.cellRow) continue;
+           const ui::Control* prompt = w->control(c.label + ":PROMPT");
+           EXPECT_TRUE(prompt && w->shown(prompt->feq) && !prompt->text.empty()) << c.label << " has no prompt";
+         }
          QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(tv->model()->index(0, 0)).center());
          return click(*w, "?CHANGE");
        }},

@@ -128,3 +128,43 @@ TEST_F(SummaryWindowsQt, FormShowsTheTypeOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// With no summary format yet, Enter in the browse's locator (typed into or
+// not) only locates: no form opens, and the browse stays as it was.
+TEST_F(SummaryWindowsQt, EnterInTheLocatorOfAnEmptyBrowseOpensNothing) {
+  db::OPEN(JCLIMITS);
+  for (std::uint32_t id = 1; id <= 3; ++id) {
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = id;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    if (rt::ERRORCODE() == 0) db::DELETE(JCLIMITS);
+  }
+  db::CLOSE(JCLIMITS);
+  tlyjc::InstallBrowseListHelpers();
+  ui::QtDriver driver;
+  std::vector<std::string> opened;
+  User user({
+      [](ui::Window& w) {
+        auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1")));
+        ASSERT_NE(tv, nullptr);
+        EXPECT_EQ(tv->model()->rowCount(), 0);
+        QWidget* locator = ui::QtDriver::controlWidget(w, w.feq("?LOC:LOCATOR"));
+        QTest::keyClick(locator, Qt::Key_Return);
+        QTest::keyClicks(locator, "Mo");
+        QTest::keyClick(locator, Qt::Key_Return);
+        QTest::keyClick(locator, Qt::Key_Enter, Qt::KeypadModifier);
+      },
+      [&](ui::Window& w) {
+        opened.push_back(w.title);
+        if (w.title != "Job Summary Reports") w.destroy();  // a form that should not have opened
+      },
+      [](ui::Window& w) { click(w, "?CLOSE"); },
+  });
+  tlytest::fromMenu(BROWSEJCSUMMARYLIMITS);
+  EXPECT_TRUE(user.done());
+  EXPECT_EQ(opened, std::vector<std::string>{"Job Summary Reports"});
+}
+
+}  // namespace

@@ -53,7 +53,7 @@ TEST_F(ImportQt, PreviewThenImport) {
   Access_JCLIMITS.Insert();
   db::CLEAR(JCHEADER);
   JCH.JobID = "1001";
-  Access_JCHEADER.Fetch(JCH_KEYJOBID);
+  EXPECT_EQ(Access_JCHEADER.Fetch(JCH_KEYJOBID), db::Level::Benign);
   Robot robot({
       {"window", [] {
          ui::Window* w = Robot::window("Import a Job Budget  (1001 - Harbor Wall)");
@@ -97,7 +97,7 @@ TEST_F(ImportQt, ANewSourcesFormAndItsNewItemShowWhole) {
   Relate_JCHEADER.Open();
   db::CLEAR(JCHEADER);
   JCH.JobID = "1001";
-  Access_JCHEADER.Fetch(JCH_KEYJOBID);
+  EXPECT_EQ(Access_JCHEADER.Fetch(JCH_KEYJOBID), db::Level::Benign);
   Relate_JCHEADER.Close();
   const std::string importWindow = "Import a Job Budget  (1001 - Harbor Wall)";
   const std::string sourceForm = "Adding a Budget Import Source  (New)";

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -392,6 +393,67 @@ TEST_F(JobFormQt, EveryTabKeepsItsWidgetsApartWhenTheDialogGrows) {
   Robot robot(steps);
   change();
   EXPECT_TRUE(robot.done()) << robot.stuck();
+}
+
+// The billing method's three holders on the Billing Information tab (one
+// shown by the billing type) hold their controls only: the names their
+// layout gives them ("AutoJobGroup" …) are never shown, and they draw no frame.
+TEST_F(JobFormQt, BillingMethodHoldersShowNoCaptionOfTheirOwn) {
+  ASSERT_TRUE(jobExists("J100"));
+  JCH.UseBillingPhases = 1;
+  db::PUT(JCHEADER);
+  ui::QtDriver driver;
+  struct Case {
+    const char* radio;
+    const char* holder;
+    const char* name;
+  };
+  const Case cases[] = {{"?JCH:BILLINGTYPE:RADIO1", "?AUTOJOBGROUP", "AutoJobGroup"},
+                        {"?JCH:BILLINGTYPE:RADIO2", "?AIAGROUP", "AIA Group"},
+                        {"?JCH:BILLINGTYPE:RADIO3", "?UNITPRICEGROUP", "UnitPriceGroup"}};
+  std::vector<std::pair<std::string, Robot::Step>> steps;
+  steps.push_back({"Billing Information", [] {
+                     ui::Window* w = Robot::window(kTitle);
+                     return w && showTab(*w, 8);
+                   }});
+  int looked = 0;
+  for (const Case& c : cases) {
+    steps.push_back({c.radio, [c] {
+                       ui::Window* w = Robot::window(kTitle);
+                       auto* r = w ? widgetOf<QRadioButton>(*w, c.radio) : nullptr;
+                       if (!r || !r->isVisible()) return false;
+                       QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(8, r->height() / 2));
+                       return true;
+                     }});
+    steps.push_back({c.holder, [c, &looked] {
+                       ui::Window* w = Robot::window(kTitle);
+                       auto* box = w ? widgetOf<QGroupBox>(*w, c.holder) : nullptr;
+                       if (!box || !box->isVisible()) return false;
+                       SCOPED_TRACE(c.name);
+                       EXPECT_EQ(box->title(), QString());
+                       EXPECT_TRUE(ui::QtDriver::boxFrame(*w, w->feq(c.holder)).isNull());
+                       EXPECT_EQ(w->control(c.holder)->text, c.name) << "the layout keeps its name";
+                       for (QLabel* l : ui::QtDriver::widget(*w)->findChildren<QLabel*>())
+                         EXPECT_FALSE(l->isVisible() && l->text() == c.name);
+                       ++looked;
+                       return true;
+                     }});
+  }
+  steps.push_back({"cancel", [] {
+                     ui::Window* w = Robot::window(kTitle);
+                     if (!w) return false;
+                     QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
+                     return true;
+                   }});
+  steps.push_back({"discard", [] {
+                     for (QWidget* t : QApplication::topLevelWidgets())
+                       if (auto* b = qobject_cast<QMessageBox*>(t); b && b->isVisible()) return press(b, "&Yes") || press(b, "&No");
+                     return Robot::window(kTitle) == nullptr;
+                   }});
+  Robot robot(steps);
+  change();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  EXPECT_EQ(looked, 3);
 }
 
 // Totals stand right under the figures they add up: the budget totals end

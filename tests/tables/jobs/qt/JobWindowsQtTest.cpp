@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -52,6 +54,26 @@ TEST_F(JobWindowsQt, BrowseListsTheJobsAndTheFormShowsEveryTab) {
                      auto* tv = w ? qobject_cast<QTreeView*>(widget(*w, "?BROWSE:1")) : nullptr;
                      if (!tv || tv->model()->rowCount() != 3) return false;
                      EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_browse.png")));
+                     // "Cust. ID" runs on into "and Name" with no divider between
+                     // them; "Job ID" and "Job Name" keep theirs
+                     QHeaderView* h = tv->header();
+                     const QImage img = h->grab().toImage();
+                     // a line down the boundary: pixels unlike the heading's own
+                     // background beside them (a gradient: compared row by row)
+                     auto dividerAt = [&](int section) {
+                       const int x = h->sectionViewportPosition(section);
+                       for (int dx = -2; dx <= 1; ++dx) {
+                         bool line = true;
+                         for (int y : {img.height() / 4, img.height() / 2, 3 * img.height() / 4})
+                           line = line && img.pixelColor(x + dx, y) != img.pixelColor(x + 5, y);
+                         if (line) return true;
+                       }
+                       return false;
+                     };
+                     EXPECT_EQ(h->model()->headerData(8, Qt::Horizontal).toString(), "Cust. ID");
+                     EXPECT_EQ(h->model()->headerData(9, Qt::Horizontal).toString(), "and Name");
+                     EXPECT_FALSE(dividerAt(9)) << "a divider between Cust. ID and and Name";
+                     EXPECT_TRUE(dividerAt(4)) << "the divider between Job ID and Job Name";
                      const QRect r = tv->visualRect(tv->model()->index(0, 3));
                      QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, r.center());
                      return true;

@@ -213,7 +213,7 @@ TEST_F(LookupsQt, CodeLinkBrowseTagsByAClickInTheTagColumn) {
   });
   tlytest::fromMenu(BROWSEJCDLINK);
   EXPECT_TRUE(robot.done()) << robot.stuck();
-  const auto r = db::readColumns(JCDL_KEYTYPEEXTERNAL, {"ExternalCode", "CostCode"}, {});
+  const auto r = db::readColumns(JCDL_KEYTYPEEXTERNAL, {"ExternalCode", "CostCode"}, {}).value();
   ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(std::string(rt::clipView(r[1][1].toText())), "0100") << "BRK tagged, so linked on closing";
 }

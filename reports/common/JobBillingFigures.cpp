@@ -1,0 +1,22 @@
+#include "reports/common/JobBillingFigures.h"
+
+#include "calc/CalcTypes.h"
+#include "calc/JobCostCalc.h"
+#include "data/Globals.h"
+#include "data/tables/JCHEADER.h"
+#include "rt/FString.h"
+
+namespace tlyjc {
+
+std::array<rt::Decimal, 4> JobBillingFigures(const JCLIMITS_Record& f) {
+  calc::CalcResults r{};
+  std::array<rt::Decimal, 4> out{};
+  if (JcCalcFigures("", rt::FString<10>(JCH.JobID.clip()).str(), r, std::string_view("H"), f.LimitID) == 1) {
+    for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = rt::Decimal::fromDouble(calc::slot(r, i + 1), 2);
+  } else {
+    JCERROR(calc::slot(r, 1), calc::slot(r, 2));
+  }
+  return out;
+}
+
+}  // namespace tlyjc

@@ -1,0 +1,1286 @@
+// One figure, one definition: every report family that prints a job's cost
+// to date, hours, billed, received, contract, budget, committed cost,
+// percent complete, projected cost, earned revenue or over/under billing
+// prints it as the figure's definition, written here as SQL over the
+// company file, gives it. Five jobs of the small demo company between them
+// carry change orders of every status, applied burden, unposted rows in
+// repeating and non-repeating batches, retention and closed periods; each
+// family runs once per window (none, with the unposted documents of
+// non-repeating batches, one holding every row, a cutoff, a period window,
+// and as users without the payroll and without the executive right) and
+// its figures are read off its export, or its pages where it exports none.
+// Where a family defines a figure its own way, the table says so
+// beside the figure, with the reason.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "calc/JobCostCalc.h"
+#include "classlib/ReportExportSource.h"
+#include "data/CompanyGlobals.h"
+#include "data/DemoCompany.h"
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/Connection.h"
+#include "db/File.h"
+#include "db/Statement.h"
+#include "frame/CallByName.h"
+#include "frame/TempDir.h"
+#include "report/PageFile.h"
+#include "report/PrintPreview.h"
+#include "report/ReportExport.h"
+#include "report/qt/QtRenderers.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "reports/bonding/BondingFormat.h"
+#include "reports/detail/DetailFormat.h"
+#include "reports/field/FieldReportFormat.h"
+#include "reports/summary/SummaryFormat.h"
+#include "reports/summary/SummaryServer.h"
+#include "reports/unitprice/UnitPriceFormat.h"
+#include "reports/universal/UniversalRun.h"
+#include "rt/DateTime.h"
+#include "rt/Decimal.h"
+#include "rt/Paths.h"
+#include "support/Files.h"
+#include "support/ServerCompany.h"
+#include "ui/HeadlessDriver.h"
+
+extern "C" void PRINTUNIVERSALREPORTSERVER();
+
+namespace figurestest {
+
+using rt::Decimal;
+using tlytest::Backend;
+
+// The five jobs, their ids and the names their totals carry (30 letters).
+struct DemoJob {
+  const char* id;
+  const char* name;
+};
+const DemoJob kJobs[] = {{"100001", "Riverside Medical Office Building"},
+                         {"100002", "Oak Hill Elementary School"},
+                         {"100004", "Harbor Point Retail Center"},
+                         {"100007", "Lakeview Library Renovation"},
+                         {"100009", "Westgate Community Center"}};
+
+enum class Figure { Cost, Hours, Billed, Received, Contract, Budget, Committed, Percent, Projected, Earned, OverUnder };
+const char* nameOf(Figure f) {
+  static const char* const names[] = {"cost to date", "hours",   "billed",    "received",
+                                      "contract",     "budget",  "committed", "percent complete",
+                                      "projected cost", "earned revenue", "over/under billing"};
+  return names[static_cast<int>(f)];
+}
+
+// --- the windows --------------------------------------------------------------
+
+enum class Span { None, Dates, Periods };
+struct Window {
+  const char* name;
+  Span span = Span::None;
+  rt::Date from = 0, to = 0;  // a date window (to: its end)
+  int fpFrom = 0, fpTo = 0;   // a period window
+  rt::Date end = 0;           // the window's last day (a period window's last period's end)
+  bool unposted = false;      // the unposted documents of non-repeating batches count
+  const char* user = data::kDemoUser;
+  bool rightsOnly = false;    // run only by the families whose lines follow the payroll rights
+};
+
+// Fiscal period 30 is June 2026 (period 35 is November 2026).
+const Window kWindows[] = {
+    {"no window"},
+    {"no window, unposted from non-repeating batches", Span::None, 0, 0, 0, 0, 0, true},
+    {"a date window holding every row", Span::Dates, rt::DATE(1, 1, 2020), rt::DATE(12, 31, 2027), 0, 0,
+     rt::DATE(12, 31, 2027)},
+    {"a cutoff at 06/30/26", Span::Dates, 0, rt::DATE(6, 30, 2026), 0, 0, rt::DATE(6, 30, 2026)},
+    {"periods 1 to 30", Span::Periods, 0, 0, 1, 30, rt::DATE(6, 30, 2026)},
+    {"a user without the payroll right", Span::None, 0, 0, 0, 0, 0, false, "NPR", true},
+    {"a user without the executive right", Span::None, 0, 0, 0, 0, 0, false, "NEX", true},
+};
+
+
+// --- the definitions, as SQL over the company ---------------------------------
+
+// The number a statement answers for the job (?1), a column of `scale`
+// decimals as the company stores it (whole units of the last decimal).
+Decimal sqlOf(const std::string& sql, const std::string& job, int scale) {
+  db::Connection* c = db::Connection::current();
+  EXPECT_NE(c, nullptr);
+  if (!c) return {};
+  auto st = c->prepareOnce("SELECT CAST(COALESCE((" + sql + "), 0) AS BIGINT)");
+  EXPECT_TRUE(st) << sql;
+  if (!st) return {};
+  st->bindText(1, job);
+  EXPECT_EQ(st->step(), db::Stmt::Row) << sql;
+  return Decimal::fromRaw(st->int64At(0), scale);
+}
+
+// Signed as the ledger's side says: debits add to cost, credits to billings.
+const std::string kDebit = "CASE WHEN rtrim(g.CreditDebit) = 'C' THEN -g.Amount ELSE g.Amount END";
+const std::string kDebitHours =
+    "CASE WHEN rtrim(g.CreditDebit) = 'C' THEN -g.SubsidiaryQuantity ELSE g.SubsidiaryQuantity END";
+const std::string kCredit = "CASE WHEN rtrim(g.CreditDebit) = 'C' THEN g.Amount ELSE -g.Amount END";
+// The ledger rows every figure counts: the job's, posted to the job-cost
+// subsidiary, of any journal.
+const std::string kCounted = " FROM GLTRANS g WHERE rtrim(g.JobID) = ?1 AND rtrim(g.SubsidiaryID) = 'J' AND g.Posted <> 0";
+// A billing or receipt: no cost code, or the job-billing mark; every other
+// counted row is cost.
+const std::string kBillingRow = " AND (g.JobBilling <> 0 OR replace(rtrim(g.CostCode), '0', '') = '')";
+const std::string kCostRow = " AND g.JobBilling = 0 AND replace(rtrim(g.CostCode), '0', '') <> ''";
+// A payroll line (an employee's pay through a payroll transaction).
+const std::string kPayrollRow = " AND g.EmployeeID <> 0 AND g.PRTransIID <> 0";
+const std::string kExecutiveRow = " AND g.EmployeeID IN (SELECT e.EmployeeID FROM PREMP e WHERE e.Executive <> 0)";
+// The batches a switch of 2 lets through.
+const std::string kTimesheetsNonRepeating =
+    " FROM PRTIMDET d JOIN PRTIMHD h ON h.TimesheetID = d.TimesheetID JOIN PRBATCH b ON rtrim(h.BatchID) = "
+    "CAST(b.BatchID AS TEXT) WHERE rtrim(d.DetailType) = 'Job' AND rtrim(d.JobID) = ?1 AND b.Repeating = 0";
+
+std::string within(const Window& w, const char* date, const char* period) {
+  if (w.span == Span::Dates)
+    return std::string(" AND ") + date + " BETWEEN " + std::to_string(w.from) + " AND " + std::to_string(w.to);
+  if (w.span == Span::Periods)
+    return std::string(" AND ") + period + " BETWEEN " + std::to_string(w.fpFrom) + " AND " + std::to_string(w.fpTo);
+  return "";
+}
+
+struct Definitions {
+  // cost to date: without a window the lines' stored cost, with the unposted
+  // documents of non-repeating batches when they count; in a window the
+  // counted cost rows in it. `hidden`: the payroll lines the user may not see
+  // are left out (the detail listings' totals add the printed lines).
+  static Decimal cost(const Window& w, const std::string& j, bool unposted, bool hidden) {
+    if (w.span == Span::None) {
+      Decimal c = sqlOf("SELECT SUM(CostToDate) FROM JCCOST WHERE rtrim(JobID) = ?1", j, 2);
+      if (unposted) c += unpostedCost(j);
+      if (hidden) c -= hiddenCost(w, j);
+      return c;
+    }
+    Decimal c = sqlOf("SELECT SUM(" + kDebit + ")" + kCounted + kCostRow + within(w, "g.TransDate", "g.FiscalPeriod"), j, 2);
+    if (hidden) c -= hiddenCost(w, j);
+    return c;
+  }
+  static Decimal hiddenCost(const Window& w, const std::string& j) {
+    const std::string which = std::string(w.user) == "NPR" ? kPayrollRow : kPayrollRow + kExecutiveRow;
+    return sqlOf("SELECT SUM(" + kDebit + ")" + kCounted + kCostRow + which, j, 2);
+  }
+  static Decimal hiddenHours(const Window& w, const std::string& j) {
+    const std::string which = std::string(w.user) == "NPR" ? kPayrollRow : kPayrollRow + kExecutiveRow;
+    return sqlOf("SELECT SUM(" + kDebitHours + ")" + kCounted + kCostRow + " AND rtrim(g.CostType) = 'L'" + which, j,
+                 4);
+  }
+  static Decimal unpostedCost(const std::string& j) {
+    return sqlOf("SELECT SUM(d.RegularAmount + d.OvertimeAmount + d.PremiumAmount)" + kTimesheetsNonRepeating, j, 2) +
+           sqlOf("SELECT SUM(i.Amount) FROM APINVB i JOIN APBATCH b ON rtrim(i.BatchNo) = CAST(b.BatchID AS TEXT) "
+                 "WHERE rtrim(i.Kind) = 'S' AND rtrim(i.JobID) = ?1 AND b.Repeating = 0",
+                 j, 2) +
+           sqlOf("SELECT SUM(l.Amount) FROM APDETB l JOIN APINVB i ON i.InvoiceID = l.InvoiceID JOIN APBATCH b ON "
+                 "rtrim(i.BatchNo) = CAST(b.BatchID AS TEXT) WHERE rtrim(i.Kind) <> 'S' AND rtrim(l.DetailType) = "
+                 "'Job' AND rtrim(l.JobID) = ?1 AND b.Repeating = 0",
+                 j, 2);
+  }
+  // labour hours to date, as stored (four decimals): the labour lines' units,
+  // the unposted timesheets' three hours; in a window the labour rows'.
+  static Decimal hours(const Window& w, const std::string& j, bool unposted, bool hidden) {
+    if (w.span == Span::None) {
+      Decimal h = sqlOf("SELECT SUM(UnitsToDate) FROM JCCOST WHERE rtrim(JobID) = ?1 AND rtrim(CostType) = 'L'", j, 4);
+      if (unposted)
+        h += sqlOf("SELECT SUM(d.RegularHours + d.OvertimeHours + d.PremiumHours)" + kTimesheetsNonRepeating, j, 2);
+      if (hidden) h -= hiddenHours(w, j);
+      return h;
+    }
+    return sqlOf("SELECT SUM(" + kDebitHours + ")" + kCounted + kCostRow + " AND rtrim(g.CostType) = 'L'" +
+                     within(w, "g.TransDate", "g.FiscalPeriod"),
+                 j, 4);
+  }
+  // billed and received: as the job stores them (with the unposted
+  // receivables of non-repeating batches when they count); in a window the
+  // job's sales and cash-receipt rows without a cost code in it, a
+  // retention reconciliation's passed over.
+  static Decimal billings(const Window& w, const std::string& j, const char* journal, bool unposted) {
+    const bool sales = std::string(journal) == "S/J";
+    if (w.span == Span::None) {
+      Decimal b = sqlOf(std::string("SELECT ") + (sales ? "Billed" : "Received") +
+                            " FROM JCHEADER WHERE rtrim(JobID) = ?1",
+                        j, 2);
+      if (unposted)
+        b += sales ? sqlOf("SELECT SUM(i.Amount) FROM ARINVB i JOIN ARBATCH b ON rtrim(i.BatchNo) = "
+                           "CAST(b.BatchID AS TEXT) WHERE rtrim(i.JobID) = ?1 AND b.Repeating = 0",
+                           j, 2)
+                   : sqlOf("SELECT SUM(r.Amount) FROM ARRCPTB r JOIN ARBATCHR b ON r.BatchID = b.BatchID WHERE "
+                           "rtrim(r.JobID) = ?1 AND b.Repeating = 0",
+                           j, 2);
+      return b;
+    }
+    return sqlOf("SELECT SUM(" + kCredit + ")" + kCounted + kBillingRow + " AND rtrim(g.JournalID) = '" + journal +
+                     "' AND NOT EXISTS (SELECT 1 FROM ARINV a WHERE a.InvoiceID = g.ARInvoiceID AND a.InvoiceKind = 3)" +
+                     within(w, "g.TransDate", "g.FiscalPeriod"),
+                 j, 2);
+  }
+  static Decimal billed(const Window& w, const std::string& j, bool unposted) {
+    return billings(w, j, "S/J", unposted);
+  }
+  static Decimal received(const Window& w, const std::string& j, bool unposted) {
+    return billings(w, j, "C/R", unposted);
+  }
+  // the current contract less the approved change orders made after the
+  // window's end.
+  static Decimal contract(const Window& w, const std::string& j) {
+    Decimal c = sqlOf("SELECT CurrentContract FROM JCHEADER WHERE rtrim(JobID) = ?1", j, 2);
+    if (w.span != Span::None)
+      c -= sqlOf("SELECT SUM(ApprovedAmt) FROM JCCOH WHERE rtrim(JobID) = ?1 AND rtrim(Status) = 'Approved' AND "
+                 "OriginationDate > " +
+                     std::to_string(w.end),
+                 j, 2);
+    return c;
+  }
+  // the lines' current budget less the revisions of the approved and internal
+  // change orders (the ones it holds) made after the window's end.
+  static Decimal budget(const Window& w, const std::string& j) {
+    Decimal b = sqlOf("SELECT SUM(CurrentBudget) FROM JCCOST WHERE rtrim(JobID) = ?1", j, 2);
+    if (w.span != Span::None) b -= revisionsAfter(w.end, j);
+    return b;
+  }
+  static Decimal revisionsAfter(rt::Date end, const std::string& j) {
+    return sqlOf("SELECT SUM(d.BudgetRevisionAmt) FROM JCCOD d JOIN JCCOH h ON h.COID = d.COID WHERE "
+                 "rtrim(d.JobID) = ?1 AND rtrim(h.Status) IN ('Approved', 'Internal') AND h.OriginationDate > " +
+                     std::to_string(end),
+                 j, 2);
+  }
+  // commitments: the lines' stored ones; in a date window the open
+  // purchase-order lines of the job's budget lines whose order was issued in
+  // it (what is left to invoice).
+  static Decimal committed(const Window& w, const std::string& j) {
+    if (w.span != Span::Dates) return sqlOf("SELECT SUM(CommittedCosts) FROM JCCOST WHERE rtrim(JobID) = ?1", j, 2);
+    return sqlOf("SELECT SUM(p.Amount - p.AmountInvoiced) FROM PODETAIL p JOIN POMASTER m ON m.POID = p.POID WHERE "
+                 "rtrim(p.JobID) = ?1 AND p.Status < 2" +
+                     within(w, "m.IssueDate", "") +
+                     " AND EXISTS (SELECT 1 FROM JCCOST c WHERE rtrim(c.JobID) = ?1 AND upper(rtrim(c.EntryMask)) = "
+                     "upper(rtrim(p.CostCode)))",
+                 j, 2);
+  }
+};
+
+// --- what a run printed -------------------------------------------------------
+
+struct PageText {
+  int page, y, x;
+  std::string text;
+};
+struct Output {
+  std::vector<std::string> lines;  // the export, empty for a report that exports nothing
+  std::vector<PageText> pages;
+};
+
+// The preview: keeps the pages' texts, then exports when the report offers it.
+struct CapturingPreview : report::PreviewHost {
+  std::vector<PageText> texts;
+  int runs = 0;
+  void run(report::PreviewSession& s) override {
+    ++runs;
+    for (int p = 1; p <= s.pageCount(); ++p) {
+      report::PageData d;
+      if (report::readPage(s.pageFile(p), d))
+        for (const auto& op : d.ops)
+          if (const auto* t = std::get_if<report::TextOp>(&op)) texts.push_back({p, t->box.y, t->box.x, d.resolvedText(*t)});
+    }
+    if (s.request().choices.size() > 2) s.choose(2);
+    if (!s.finished()) s.close();
+  }
+};
+
+std::vector<std::string> columnsOf(const std::string& line) {
+  std::vector<std::string> out;
+  std::string c;
+  for (char ch : line) {
+    if (ch == '\t') {
+      out.push_back(c);
+      c.clear();
+    } else {
+      c += ch;
+    }
+  }
+  out.push_back(c);
+  return out;
+}
+std::string trimmed(std::string s) {
+  while (!s.empty() && (s.front() == ' ')) s.erase(s.begin());
+  while (!s.empty() && (s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+// The printed figures of a run: job id and figure to the text as printed.
+using Printed = std::map<std::pair<std::string, Figure>, std::string>;
+using Reader = std::function<void(const Output&, Printed&)>;
+
+struct Column {
+  Figure figure;
+  int at;  // the column of the export line
+};
+
+// The export line a job's figures stand on: the first starting with
+// `start(job)`, `offset` lines further; its columns.
+Reader exportLine(std::function<std::string(const DemoJob&)> start, std::vector<Column> cols, int offset = 0,
+                  std::function<std::string(const DemoJob&)> after = {}) {
+  return [start, cols, offset, after](const Output& o, Printed& out) {
+    for (const DemoJob& j : kJobs) {
+      const std::string head = start(j);
+      std::size_t from = 0;
+      if (after) {
+        while (from < o.lines.size() && o.lines[from].rfind(after(j), 0) != 0) ++from;
+      }
+      for (std::size_t i = from; i < o.lines.size(); ++i) {
+        if (o.lines[i].rfind(head, 0) != 0) continue;
+        if (i + static_cast<std::size_t>(offset) >= o.lines.size()) break;
+        const auto c = columnsOf(o.lines[i + static_cast<std::size_t>(offset)]);
+        for (const Column& col : cols)
+          if (col.at < static_cast<int>(c.size())) out[{j.id, col.figure}] = trimmed(c[static_cast<std::size_t>(col.at)]);
+        break;
+      }
+    }
+  };
+}
+// Within the export lines from the job's first line (`start`) on: the first
+// line holding `text`, and the text after `text` up to the next blank or tab.
+Reader exportAfter(std::function<std::string(const DemoJob&)> start, std::vector<std::pair<Figure, std::string>> what) {
+  return [start, what](const Output& o, Printed& out) {
+    for (const DemoJob& j : kJobs) {
+      const std::string head = start(j);
+      std::size_t i = 0;
+      while (i < o.lines.size() && o.lines[i].rfind(head, 0) != 0) ++i;
+      for (const auto& [figure, text] : what)
+        for (std::size_t k = i; k < o.lines.size(); ++k) {
+          const std::size_t at = o.lines[k].find(text);
+          if (at == std::string::npos) continue;
+          std::string v = o.lines[k].substr(at + text.size());
+          while (!v.empty() && v.front() == ' ') v.erase(v.begin());
+          const std::size_t end = v.find_first_of(" \t");
+          out[{j.id, figure}] = end == std::string::npos ? v : v.substr(0, end);
+          break;
+        }
+    }
+  };
+}
+// On the pages: from the job's marker (a text equal to `marker(job)`) on, the
+// first text equal to each label and the text beside it (same page and line,
+// the nearest to its right).
+Reader pageLabels(std::function<std::string(const DemoJob&)> marker, std::vector<std::pair<Figure, std::string>> what) {
+  return [marker, what](const Output& o, Printed& out) {
+    for (const DemoJob& j : kJobs) {
+      const std::string m = marker(j);
+      std::size_t i = 0;
+      while (i < o.pages.size() && trimmed(o.pages[i].text) != m) ++i;
+      for (const auto& [figure, label] : what)
+        for (std::size_t k = i; k < o.pages.size(); ++k) {
+          const PageText& t = o.pages[k];
+          if (trimmed(t.text) != label) continue;
+          const PageText* beside = nullptr;
+          for (const PageText& v : o.pages)
+            if (v.page == t.page && std::abs(v.y - t.y) <= 20 && v.x > t.x && (!beside || v.x < beside->x))
+              beside = &v;
+          if (beside) out[{j.id, figure}] = trimmed(beside->text);
+          break;
+        }
+    }
+  };
+}
+// On the pages: the texts on the job's line (the line whose first text is
+// the job's id, on the first page holding it), left to right; the columns
+// of `cols` counted from the id (0).
+Reader pageRow(std::vector<Column> cols) {
+  return [cols](const Output& o, Printed& out) {
+    for (const DemoJob& j : kJobs) {
+      const auto at = std::find_if(o.pages.begin(), o.pages.end(), [&](const PageText& t) { return trimmed(t.text) == j.id; });
+      if (at == o.pages.end()) continue;
+      std::vector<const PageText*> row;
+      for (const PageText& t : o.pages)
+        if (t.page == at->page && t.y == at->y && t.x >= at->x) row.push_back(&t);
+      std::sort(row.begin(), row.end(), [](const PageText* a, const PageText* b) { return a->x < b->x; });
+      for (const Column& c : cols)
+        if (c.at < static_cast<int>(row.size())) out[{j.id, c.figure}] = trimmed(row[static_cast<std::size_t>(c.at)]->text);
+    }
+  };
+}
+// On the pages, from the job's id on: the rightmost text on the line of the
+// first text equal to each label.
+Reader pageRightOf(std::vector<std::pair<Figure, std::string>> what) {
+  return [what](const Output& o, Printed& out) {
+    for (const DemoJob& j : kJobs) {
+      std::size_t i = 0;
+      while (i < o.pages.size() && trimmed(o.pages[i].text) != j.id) ++i;
+      for (const auto& [figure, label] : what)
+        for (std::size_t k = i; k < o.pages.size(); ++k) {
+          const PageText& t = o.pages[k];
+          if (trimmed(t.text) != label) continue;
+          const PageText* right = nullptr;
+          for (const PageText& v : o.pages)
+            if (v.page == t.page && v.y == t.y && v.x > t.x && (!right || v.x > right->x)) right = &v;
+          if (right) out[{j.id, figure}] = trimmed(right->text);
+          break;
+        }
+    }
+  };
+}
+// On the pages: the row of the text starting `start(job)` (or, with
+// `label`, the row of the first text equal to it after that one), the text
+// of each column standing at the column's place (`at`, its left edge).
+Reader pageRowAfter(std::function<std::string(const DemoJob&)> start, std::string label, std::vector<Column> cols) {
+  return [start, label, cols](const Output& o, Printed& out) {
+    for (const DemoJob& j : kJobs) {
+      const std::string head = start(j);
+      auto at = std::find_if(o.pages.begin(), o.pages.end(), [&](const PageText& t) { return t.text.rfind(head, 0) == 0; });
+      if (!label.empty() && at != o.pages.end())
+        at = std::find_if(at, o.pages.end(), [&](const PageText& t) { return trimmed(t.text) == label; });
+      if (at == o.pages.end()) continue;
+      for (const Column& c : cols)
+        for (const PageText& t : o.pages)
+          if (t.page == at->page && t.y == at->y && t.x == c.at) out[{j.id, c.figure}] = trimmed(t.text);
+    }
+  };
+}
+Reader both(std::vector<Reader> readers) {
+  return [readers](const Output& o, Printed& out) {
+    for (const Reader& r : readers) r(o, out);
+  };
+}
+
+// A job's name as the analysis totals carry it (its first 30 letters).
+std::string name30(const DemoJob& j) { return std::string(j.name).substr(0, 30); }
+std::function<std::string(const DemoJob&)> jobTotals(const char* caption = " Job Totals:") {
+  return [caption](const DemoJob& j) { return name30(j) + caption; };
+}
+std::function<std::string(const DemoJob&)> idAndName(const char* gap = "  ") {
+  return [gap](const DemoJob& j) { return std::string(j.id) + gap + j.name; };
+}
+std::function<std::string(const DemoJob&)> text(std::string before, std::string after = "") {
+  return [before, after](const DemoJob& j) { return before + j.id + after; };
+}
+
+// A printed number ("-1,234.5", "12%", "(7)") as a decimal, with the places
+// it was printed to; nullopt when it is no number.
+std::optional<std::pair<Decimal, int>> number(std::string t) {
+  std::string digits;
+  bool negative = false;
+  for (char c : t) {
+    if (c == ',' || c == '%' || c == ' ' || c == '$') continue;
+    if (c == '(' || c == ')' || c == '-') {
+      negative = negative || c != ')';
+      continue;
+    }
+    digits += c;
+  }
+  if (digits.empty()) return std::nullopt;
+  Decimal d;
+  if (!Decimal::parse(digits, d)) return std::nullopt;
+  const std::size_t dot = digits.find('.');
+  const int places = dot == std::string::npos ? 0 : static_cast<int>(digits.size() - dot - 1);
+  return std::pair{negative ? -d : d, places};
+}
+
+// A cost code's or a budget line's labour hours: the labour lines' stored
+// units of the code (or of the line's entry mask); in a window their rows'.
+Decimal lineHours(const Window& w, const std::string& job, const std::string& line, bool byMask) {
+  const std::string which = byMask ? "upper(rtrim(EntryMask)) = upper('" + line + "')" : "rtrim(CostCode) = '" + line + "'";
+  if (w.span == Span::None)
+    return sqlOf("SELECT SUM(UnitsToDate) FROM JCCOST WHERE rtrim(JobID) = ?1 AND rtrim(CostType) = 'L' AND " + which, job,
+                 4);
+  const std::string rows = byMask ? "upper(rtrim(g.CodeTypeGroup)) = upper('" + line + "')" : "rtrim(g.CostCode) = '" + line + "'";
+  return sqlOf("SELECT SUM(" + kDebitHours + ")" + kCounted + kCostRow + " AND rtrim(g.CostType) = 'L' AND " + rows +
+                   within(w, "g.TransDate", "g.FiscalPeriod"),
+               job, 4);
+}
+
+// --- one job's figures by their definitions ----------------------------------
+
+// A window's figures of one job, worked from the definitions; the derived
+// ones from these.
+struct Expected {
+  Decimal cost, hours, billed, received, contract, budget, committed, projected;
+  // The projection of a purchase-order review's format, which projects each
+  // line with its commitments (the calculation's rule for that report).
+  Decimal projectedWithCommitments;
+  // The calculation's percent complete of a job: its cost over its projected
+  // cost (each line's projection by the company's percent method).
+  Decimal percent() const { return projected.isZero() ? Decimal() : cost * Decimal(100) / projected; }
+  // Earned revenue: the contract times that percent; over/under billing:
+  // billed less earned (over billed when positive).
+  Decimal earned() const { return projected.isZero() ? Decimal() : contract * cost / projected; }
+  Decimal overUnder() const { return billed - earned(); }
+  Decimal of(Figure f) const {
+    switch (f) {
+      case Figure::Cost: return cost;
+      case Figure::Hours: return hours;
+      case Figure::Billed: return billed;
+      case Figure::Received: return received;
+      case Figure::Contract: return contract;
+      case Figure::Budget: return budget;
+      case Figure::Committed: return committed;
+      case Figure::Percent: return percent();
+      case Figure::Projected: return projected;
+      case Figure::Earned: return earned();
+      case Figure::OverUnder: return overUnder();
+    }
+    return {};
+  }
+};
+
+// A figure a family defines its own way: the reason, and its own
+// definition (from the window's figures and the job), or, without one, a
+// case not compared here with the reason said (`disabled`).
+using When = std::function<bool(const Window&)>;
+struct Own {
+  Figure figure;
+  const char* reason;
+  std::function<Decimal(const Window&, const Expected&, const std::string& job)> value;
+  When when = {};  // the windows it holds for (empty: every one)
+  bool appliesTo(const Window& w) const { return !when || when(w); }
+};
+bool anyWindow(const Window& w) { return w.span != Span::None; }
+bool periods(const Window& w) { return w.span == Span::Periods; }
+bool unpostedWindow(const Window& w) { return w.unposted; }
+
+enum class Kind { Analysis, Summary, Listing, Universal };
+struct FamilyCase {
+  const char* name;
+  Kind kind;
+  const char* type;  // the format's letter, or a listing's procedure
+  std::function<void(JCLIMITS_Record&)> fill;
+  Reader read;
+  std::vector<Figure> figures;  // what the reader must find for every job
+  std::vector<Own> own = {};
+  enum Switches { None, Analysis, Summary, Detail } switches = None;  // its unposted switches
+  bool rights = false;   // its lines follow the payroll rights
+  bool income = false;   // its switch counts unposted receivables too
+  bool blankIsZero = false;  // a figure of zero prints blank
+  bool range = false;        // it selects a range of jobs, not a list
+  bool windowless = false;   // it reads no window
+  // It prints its figures per budget line or cost code: the reader's keys
+  // are "job|line" (a line's entry mask, or a cost code for its labour).
+  bool perLine = false;
+  // It lists rows: a job without a row to list in a window prints nothing.
+  bool rowsOnly = false;
+};
+
+// Own definitions met more than once.
+Decimal storedBudget(const Window&, const Expected&, const std::string& j) { return Definitions::budget(Window{}, j); }
+Decimal storedContract(const Window&, const Expected&, const std::string& j) {
+  return Definitions::contract(Window{}, j);
+}
+Decimal storedCost(const Window& w, const Expected&, const std::string& j) {
+  return Definitions::cost(Window{}, j, w.unposted, false);
+}
+Decimal percentOfBudget(const Expected& e) { return e.budget.isZero() ? Decimal() : e.cost * Decimal(100) / e.budget; }
+// The bonding report's estimated total cost: the job's stored estimate (the
+// demo's jobs all carry one).
+Decimal estimate(const std::string& j) {
+  return sqlOf("SELECT EstimatedTotalCost FROM JCHEADER WHERE rtrim(JobID) = ?1", j, 2);
+}
+// The labour lines' cost: their stored cost, in a window their rows'.
+Decimal laborCost(const Window& w, const std::string& j) {
+  if (w.span == Span::None)
+    return sqlOf("SELECT SUM(CostToDate) FROM JCCOST WHERE rtrim(JobID) = ?1 AND rtrim(CostType) = 'L'", j, 2) +
+           (w.unposted ? sqlOf("SELECT SUM(d.RegularAmount + d.OvertimeAmount + d.PremiumAmount)" +
+                                   kTimesheetsNonRepeating,
+                               j, 2)
+                       : Decimal()) -
+           (w.rightsOnly ? Definitions::hiddenCost(w, j) : Decimal());
+  return sqlOf("SELECT SUM(" + kDebit + ")" + kCounted + kCostRow + " AND rtrim(g.CostType) = 'L'" +
+                   within(w, "g.TransDate", "g.FiscalPeriod"),
+               j, 2);
+}
+// WIP by manager's earned revenue: the job's stored-contract share by its
+// percent complete held to two places.
+Decimal managerEarned(const Window& w, const Expected& e, const std::string& j) {
+  return (percentOfBudget(e).rescaled(2) * storedContract(w, e, j) / Decimal(100)).rescaled(2);
+}
+Decimal bondingEarned(const Expected& e, const std::string& j) {
+  const Decimal est = estimate(j);
+  return est.isZero() ? e.billed : e.contract * e.cost / est;
+}
+
+using F = Figure;
+
+void analysis(JCLIMITS_Record& f) { (void)f; }
+void summary(JCLIMITS_Record& f) { f.Skip = 0; }  // active jobs (the five are)
+void detail(JCLIMITS_Record& f, const char* letter) {
+  tlyjc::detail::DefaultDetailFormat(f, data::kDemoUser);
+  f.DetailSummary = letter;
+}
+void bonding(JCLIMITS_Record& f, const char* layout) {
+  tlyjc::bonding::DefaultBondingFormat(f, data::kDemoUser);
+  f.BondingFormat = layout;
+}
+
+// The field report worksheet's labour lines: the quantity to date of each,
+// under its job's heading.
+void fieldWorksheetLines(const Output& o, Printed& out) {
+  std::string job;
+  for (const std::string& l : o.lines) {
+    if (l.rfind("Job #: ", 0) == 0) {
+      job = l.substr(7, l.find(' ', 7) - 7);
+      continue;
+    }
+    const auto c = columnsOf(l);
+    const std::size_t at = static_cast<std::size_t>(COSTCODELEN);
+    if (job.empty() || c.size() < 5 || c[0].size() <= at || c[0][at] != 'L') continue;
+    out[{job + "|" + c[0], F::Hours}] = trimmed(c[4]);
+  }
+}
+// The labour unit price report's codes: the actual labour hours of each.
+void unitPriceCodes(const Output& o, Printed& out) {
+  std::string job, code;
+  for (const std::string& l : o.lines) {
+    const auto c = columnsOf(l);
+    if (c.size() == 1 && l.size() > 6 && l.find("    ") == 6) {
+      job = l.substr(0, 6);
+      continue;
+    }
+    if (c.size() > 5 && trimmed(c[4]) == "Estimated:") code = trimmed(c[0]);
+    if (c.size() > 5 && trimmed(c[4]) == "Actual:" && !job.empty() && !code.empty())
+      out[{job + "|" + code, F::Hours}] = trimmed(c[5]);
+  }
+}
+
+// What the analysis family prints under a period window: the budget and the
+// contract as stored, for its back-out of the change orders made after the
+// window follows a date window only.
+const Own kAnalysisPeriodBudget{F::Budget, "a period window backs no change order out", storedBudget,
+                                periods};
+const Own kAnalysisPeriodContract{F::Contract, "a period window backs no change order out",
+                                  storedContract, periods};
+
+const std::vector<FamilyCase> kFamilies = {
+    // The analysis letters: each job's totals line, and its title's contract.
+    {"analysis A", Kind::Analysis, "A", analysis,
+     both({exportLine(jobTotals(), {{F::Hours, 3}, {F::Percent, 6}, {F::Budget, 8}, {F::Cost, 11}, {F::Projected, 12}}),
+           exportLine(idAndName(), {{F::Contract, 9}})}),
+     {F::Hours, F::Percent, F::Budget, F::Cost, F::Projected, F::Contract},
+     {kAnalysisPeriodBudget, kAnalysisPeriodContract}, FamilyCase::Analysis},
+    {"analysis B", Kind::Analysis, "B", analysis,
+     exportLine(jobTotals(" Subtotal:"), {{F::Cost, 2}, {F::Projected, 4}, {F::Budget, 6}, {F::Percent, 9}}),
+     {F::Cost, F::Projected, F::Budget, F::Percent}, {kAnalysisPeriodBudget}, FamilyCase::Analysis},
+    {"analysis C", Kind::Analysis, "C", analysis, exportLine(jobTotals(), {{F::Hours, 3}, {F::Percent, 6}}),
+     {F::Hours, F::Percent}, {}, FamilyCase::Analysis},
+    {"analysis D", Kind::Analysis, "D", analysis,
+     exportLine(jobTotals(), {{F::Percent, 3}, {F::Budget, 6}, {F::Cost, 7}, {F::Committed, 8}, {F::Projected, 11}}),
+     {F::Percent, F::Budget, F::Cost, F::Committed, F::Projected},
+     {kAnalysisPeriodBudget,
+      {F::Projected, "the calculation projects a purchase-order review's lines with their commitments",
+       [](const Window&, const Expected& e, const std::string&) { return e.projectedWithCommitments; }},
+      {F::Percent, "its cost over that projection",
+       [](const Window&, const Expected& e, const std::string&) {
+         return e.projectedWithCommitments.isZero() ? Decimal() : e.cost * Decimal(100) / e.projectedWithCommitments;
+       }}},
+     FamilyCase::Analysis},
+    {"analysis E", Kind::Analysis, "E", analysis, exportLine(jobTotals(), {{F::Budget, 3}, {F::Cost, 5}}),
+     {F::Budget, F::Cost}, {kAnalysisPeriodBudget}, FamilyCase::Analysis},
+    {"analysis G", Kind::Analysis, "G", analysis,
+     exportLine(jobTotals(), {{F::Percent, 3}, {F::Budget, 5}, {F::Cost, 8}, {F::Projected, 9}}),
+     {F::Percent, F::Budget, F::Cost, F::Projected}, {kAnalysisPeriodBudget}, FamilyCase::Analysis},
+    {"analysis H", Kind::Analysis, "H", analysis,
+     exportLine(jobTotals(), {{F::Percent, 3}, {F::Budget, 6}, {F::Hours, 8}, {F::Cost, 9}}),
+     {F::Percent, F::Budget, F::Hours, F::Cost}, {kAnalysisPeriodBudget}, FamilyCase::Analysis},
+    {"analysis J", Kind::Analysis, "J", analysis, exportLine(jobTotals(), {{F::Budget, 3}, {F::Cost, 4}}),
+     {F::Budget, F::Cost}, {kAnalysisPeriodBudget}, FamilyCase::Analysis},
+    {"analysis K", Kind::Analysis, "K", analysis,
+     exportLine(jobTotals(), {{F::Hours, 3}, {F::Percent, 5}, {F::Budget, 6}, {F::Cost, 7}}),
+     {F::Hours, F::Percent, F::Budget, F::Cost},
+     {kAnalysisPeriodBudget,
+      {F::Percent, "a level's percent is its cost over its budget, never above 100",
+       [](const Window&, const Expected& e, const std::string&) {
+         const Decimal p = percentOfBudget(e);
+         return p > Decimal(100) ? Decimal(100) : p;
+       }}},
+     FamilyCase::Analysis},
+    {"analysis L", Kind::Analysis, "L", analysis,
+     pageLabels([](const DemoJob& j) { return std::string(j.id); },
+                {{F::Contract, "Revised Contract:"}, {F::Billed, "Billed to Date:"}, {F::Received, "Received to Date:"},
+                 {F::Budget, "Total Budget:"}, {F::Cost, "Total Costs:"}}),
+     {F::Contract, F::Billed, F::Received, F::Budget, F::Cost}, {kAnalysisPeriodBudget, kAnalysisPeriodContract},
+     FamilyCase::Analysis},
+    {"analysis M", Kind::Analysis, "M", analysis, exportLine(jobTotals(), {{F::Budget, 5}, {F::Cost, 6}}),
+     {F::Budget, F::Cost},
+     {kAnalysisPeriodBudget,
+      {F::Cost, "a trade's job cost is the lines' stored cost and the unposted costs, whatever the window",
+       storedCost, anyWindow}},
+     FamilyCase::Analysis},
+    {"analysis P", Kind::Analysis, "P", analysis,
+     both({exportLine([](const DemoJob& j) { return "\t" + name30(j) + "   Job Totals:"; },
+                      {{F::Cost, 2}, {F::Budget, 3}, {F::Percent, 9}}),
+           exportAfter(idAndName("   "), {{F::Contract, "Current Contract: "}})}),
+     {F::Cost, F::Budget, F::Percent, F::Contract},
+     {kAnalysisPeriodContract,
+      {F::Budget, "the lines' current budget as its view reads them: it backs no change order out",
+       storedBudget, anyWindow},
+      {F::Percent, "its cost over the current budget it prints as the projected expense",
+       [](const Window& w, const Expected& e, const std::string& j) {
+         const Decimal budget = storedBudget(w, e, j);
+         return budget.isZero() ? Decimal() : e.cost * Decimal(100) / budget;
+       }}},
+     FamilyCase::Analysis},
+    {"analysis Q", Kind::Analysis, "Q", analysis,
+     both({exportLine(jobTotals(), {{F::Budget, 5}}), exportLine(idAndName(), {{F::Contract, 5}})}),
+     {F::Budget, F::Contract}, {kAnalysisPeriodBudget, kAnalysisPeriodContract}, FamilyCase::Analysis},
+    {"analysis U", Kind::Analysis, "U",
+     [](JCLIMITS_Record& f) {
+       f.ColumnLayout = "25Code 60Desc 20QTD  12Calc%28CBud 28Cost 28Proj 28OvC  28TOU  28CCost28TCost";
+     },
+     both({exportLine([](const DemoJob& j) { return "\t" + name30(j) + " Job Totals:"; },
+                      {{F::Hours, 2}, {F::Percent, 3}, {F::Budget, 4}, {F::Cost, 5}, {F::Projected, 6},
+                       {F::Committed, 9}}),
+           exportLine(idAndName(), {{F::Contract, 9}})}),
+     {F::Hours, F::Percent, F::Budget, F::Cost, F::Projected, F::Committed, F::Contract},
+     {kAnalysisPeriodBudget, kAnalysisPeriodContract}, FamilyCase::Analysis},
+    {"analysis V", Kind::Analysis, "V", analysis,
+     exportLine(jobTotals(), {{F::Percent, 3}, {F::Budget, 6}, {F::Cost, 7}, {F::Committed, 8}, {F::Projected, 11}}),
+     {F::Percent, F::Budget, F::Cost, F::Committed, F::Projected},
+     {kAnalysisPeriodBudget,
+      {F::Committed, "the commitments analysis counts the job's purchase-order lines itself", {}},
+      {F::Projected, "it projects each line from its budget, cost and commitments", {}},
+      {F::Percent, "its percent is of that projection", {}}},
+     FamilyCase::Analysis},
+    {"analysis d", Kind::Analysis, "d", analysis,
+     exportLine(jobTotals(), {{F::Budget, 3}, {F::Cost, 7}, {F::Committed, 8}}), {F::Budget, F::Cost, F::Committed},
+     {kAnalysisPeriodBudget}, FamilyCase::Analysis},
+    // The summary types: each job's line.
+    {"summary A", Kind::Summary, "A", summary, exportLine(idAndName(), {{F::Cost, 7}}), {F::Cost},
+     {{F::Cost, "the unposted switches print their limit lines and change no figure",
+       [](const Window&, const Expected&, const std::string& j) { return Definitions::cost(Window{}, j, false, false); },
+       unpostedWindow}},
+     FamilyCase::Summary},
+    {"summary B", Kind::Summary, "B", summary,
+     exportLine(idAndName(), {{F::Contract, 2}, {F::Billed, 3}, {F::Received, 4}}), {F::Contract, F::Billed, F::Received},
+     {{F::Contract, "the current contract as stored, whatever the window", storedContract, anyWindow}},
+     FamilyCase::Summary, false, true},
+    {"summary C", Kind::Summary, "C", summary,
+     exportLine(idAndName(), {{F::Contract, 1}, {F::Billed, 2}, {F::Cost, 4}, {F::Received, 5}}),
+     {F::Contract, F::Billed, F::Cost, F::Received},
+     {{F::Contract, "the current contract as stored, whatever the window", storedContract, anyWindow}},
+     FamilyCase::Summary, false, true},
+    {"summary D", Kind::Summary, "D", summary,
+     pageLabels([](const DemoJob& j) { return std::string(j.id); },
+                {{F::Contract, "Revised Contract Price:"}, {F::Projected, "(Subtract) Latest Cost Estimate:"},
+                 {F::Percent, "Times"}, {F::Billed, "Billed to Date:"}, {F::Cost, "(Subtract) Cost to Date:"},
+                 {F::Earned, "Earned to Date:"}, {F::Received, "Received to Date:"}}),
+     {F::Contract, F::Projected, F::Percent, F::Billed, F::Cost, F::Earned, F::Received},
+     {{F::Earned, "its cost and the projected profit times the percent complete held to four places",
+       [](const Window& w, const Expected& e, const std::string& j) {
+         const Decimal contract = periods(w) ? storedContract(w, e, j) : e.contract;
+         return e.cost + (contract - e.projected) * e.percent().rescaled(4) / Decimal(100);
+       }},
+      {F::Contract, "a period window alone leaves the contract as stored", storedContract, periods},
+      {F::Received, "unposted billings join the billed, no receipt the received",
+       [](const Window& w, const Expected&, const std::string& j) { return Definitions::received(w, j, false); },
+       unpostedWindow}},
+     FamilyCase::Summary, false, true},
+    {"work in progress listing", Kind::Summary, "E", summary,
+     both({exportLine(text("", " - "), {{F::Contract, 1}, {F::Budget, 10}}, 1),
+           exportLine(text("", " - "), {{F::Billed, 1}, {F::Received, 2}, {F::Hours, 4}, {F::Cost, 10}}, 2)}),
+     {F::Contract, F::Budget, F::Billed, F::Received, F::Hours, F::Cost},
+     {{F::Contract, "the current contract in every mode", storedContract, anyWindow},
+      {F::Budget, "the lines' current budget, whatever the window", storedBudget, anyWindow}},
+     FamilyCase::Summary, false, true},
+    {"work in progress by manager", Kind::Summary, "G", summary,
+     exportLine(text("\t", "\t"), {{F::Cost, 3}, {F::Budget, 4}, {F::Percent, 5}, {F::Contract, 6}, {F::Earned, 7},
+                                  {F::Billed, 8}, {F::OverUnder, 9}}),
+     {F::Cost, F::Budget, F::Percent, F::Contract, F::Earned, F::Billed, F::OverUnder},
+     {{F::Percent, "its cost over its budget, held to two places",
+       [](const Window&, const Expected& e, const std::string&) { return percentOfBudget(e).rescaled(2); }},
+      {F::Earned, "that two-place percent of the current contract",
+       [](const Window& w, const Expected& e, const std::string& j) { return managerEarned(w, e, j); }},
+      {F::OverUnder, "work in progress: earned less invoiced, under billed when positive",
+       [](const Window& w, const Expected& e, const std::string& j) { return managerEarned(w, e, j) - e.billed; }},
+      {F::Contract, "the current contract, whatever the window", storedContract, anyWindow},
+      {F::Budget, "the lines' current budget, whatever the window", storedBudget, anyWindow}},
+     FamilyCase::Summary, false, true},
+    {"summary H", Kind::Summary, "H", summary,
+     both({pageRowAfter(text("("), "", {{F::Contract, 2313}, {F::Budget, 8313}}),
+           pageRowAfter(text("("), "Actual:", {{F::Billed, 2313}, {F::Cost, 8313}})}),
+     {F::Contract, F::Budget, F::Billed, F::Cost},
+     {{F::Contract, "the job's row is its original contract, its change orders following it by status",
+       [](const Window&, const Expected&, const std::string& j) {
+         return sqlOf("SELECT OriginalContract FROM JCHEADER WHERE rtrim(JobID) = ?1", j, 2);
+       }},
+      {F::Budget,
+       "the job's row is the lines' current budget less the approved change orders it lists (to the window's "
+       "end), which print below it with the pending ones: internal orders, never listed, stay in it, and "
+       "the window keeps the stored budget",
+       [](const Window& w, const Expected&, const std::string& j) {
+         const std::string letter = "substr(d.CostCode, " + std::to_string(COSTCODELEN + 1) + ", 1)";
+         return sqlOf("SELECT SUM(CurrentBudget) FROM JCCOST WHERE rtrim(JobID) = ?1 AND "
+                      "rtrim(CostType) IN ('M', 'L', 'S', 'E', 'G', 'B')",
+                      j, 2) -
+                sqlOf("SELECT SUM(d.BudgetRevisionAmt) FROM JCCOD d JOIN JCCOH h ON h.COID = d.COID WHERE "
+                      "rtrim(h.JobID) = ?1 AND rtrim(h.Status) = 'Approved' AND " +
+                          letter + " IN ('M', 'L', 'S', 'E', 'G', 'B')" +
+                          (w.span == Span::None ? std::string()
+                                                : " AND h.OriginationDate <= " + std::to_string(w.end)),
+                      j, 2);
+       }}},
+     FamilyCase::Summary},
+    // The detail listings' job totals.
+    {"job cost and billing detail", Kind::Listing, "PRINTJCDETAILCOMBINED",
+     [](JCLIMITS_Record& f) {
+       detail(f, "B");
+       f.SelectedEquipment = f.UsePriorMonthBudgets = 1;  // budget info, codes without rows
+     },
+     both({exportLine(text("Job ", " Totals:"), {{F::Hours, 3}, {F::Cost, 5}, {F::Billed, 12}}),
+           exportLine(text("Job ", " Totals:"), {{F::Budget, 5}, {F::Contract, 12}}, 1)}),
+     {F::Hours, F::Cost, F::Billed, F::Budget, F::Contract},
+     {{F::Budget, "the codes' budget lines as stored, whatever the ledger's window", storedBudget,
+       anyWindow},
+      {F::Contract, "the job's current contract as stored", storedContract, anyWindow}},
+     FamilyCase::None, true, false, true},
+    {"daily detail", Kind::Listing, "PRINTJCDETAILBYDAY", [](JCLIMITS_Record& f) { detail(f, "A"); },
+     [](const Output& o, Printed& out) {
+       for (const DemoJob& j : kJobs)
+         for (const std::string& l : o.lines)
+           if (l.rfind("\tJob " + std::string(j.id) + " Totals:", 0) == 0) {
+             const auto c = columnsOf(l);
+             if (c.size() < 11) continue;
+             // labour's overtime and regular hours
+             const auto ovt = number(c[2]), reg = number(c[3]);
+             if (ovt && reg) out[{j.id, F::Hours}] = (ovt->first + reg->first).rescaled(2).toString();
+             out[{j.id, F::Cost}] = c[10];
+           }
+     },
+     {F::Hours, F::Cost}, {}, FamilyCase::Detail, true},
+    {"detail listing D", Kind::Listing, "PRINTJCDETAILBUILD", [](JCLIMITS_Record& f) { detail(f, "D"); },
+     both({exportAfter(text("Job: ", " - "), {{F::Hours, "Labor Total: "}, {F::Cost, "Job Cost Total: "}}),
+           exportLine([](const DemoJob&) { return std::string("Totals based on data included in report"); },
+                      {{F::Contract, 4}, {F::Billed, 5}, {F::Budget, 6}}, 0, text("Job: ", " - "))}),
+     {F::Hours, F::Cost, F::Contract, F::Billed, F::Budget}, {}, FamilyCase::Detail, true},
+    {"detail listing by employee", Kind::Listing, "PRINTJCDETAILBUILD", [](JCLIMITS_Record& f) { detail(f, "E"); },
+     exportAfter(idAndName(), {{F::Hours, "Quantity Total: "}, {F::Cost, "Cost Total: "}, {F::Billed, "Total Billing: "}}),
+     {F::Hours, F::Cost, F::Billed},
+     {{F::Cost, "the listing by employee gathers labour alone: its cost total is the labour lines'",
+       [](const Window& w, const Expected&, const std::string& j) { return laborCost(w, j); }},
+      {F::Billed, "its billing block is based on all job data, the billings as stored",
+       [](const Window&, const Expected&, const std::string& j) { return Definitions::billed(Window{}, j, false); }}},
+     FamilyCase::Detail, true, false, false, false, false, false, true},
+    {"detail listing S", Kind::Listing, "PRINTJCDETAILBUILD", [](JCLIMITS_Record& f) { detail(f, "S"); },
+     exportAfter(text("Job: ", " - "), {{F::Hours, "Labor Total: "}, {F::Cost, "Job Cost Total: "}}),
+     {F::Hours, F::Cost}, {}, FamilyCase::Detail, true},
+    // The bonding layouts' job rows (whole units).
+    {"bonding short", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "S"); },
+     exportLine(text("", "\t"), {{F::Contract, 2}, {F::Budget, 3}, {F::Cost, 7}, {F::Earned, 10}, {F::Billed, 11},
+                                {F::OverUnder, 12}}),
+     {F::Contract, F::Budget, F::Cost, F::Earned, F::Billed, F::OverUnder},
+     {{F::Earned, "cost and the profit its share of the estimated total cost earned",
+       [](const Window&, const Expected& e, const std::string& j) { return bondingEarned(e, j); }},
+      {F::OverUnder, "billings in excess of that",
+       [](const Window&, const Expected& e, const std::string& j) { return e.billed - bondingEarned(e, j); }}}},
+    {"bonding short modified", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "C"); },
+     exportLine(text("", "\t"), {{F::Contract, 3}, {F::Billed, 4}, {F::Cost, 8}, {F::Earned, 11}}),
+     {F::Contract, F::Billed, F::Cost, F::Earned},
+     {{F::Earned,
+       "its column I is the gross profit earned to date, beside the cost, worked from the cost at completion it "
+       "prints, its budget",
+       [](const Window&, const Expected& e, const std::string&) {
+         return e.budget.isZero() ? Decimal() : e.contract * e.cost / e.budget - e.cost;
+       }}}},
+    {"bonding long", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "L"); },
+     exportLine(text("", "\t"), {{F::Contract, 2}, {F::Cost, 3}, {F::Billed, 15}}), {F::Contract, F::Cost, F::Billed}},
+    // The universal job report runs other families' reports through
+    // temporary formats of its own: the same figures.
+    {"universal job report: cost vs budget", Kind::Universal, "10", {},
+     exportLine(jobTotals(" Subtotal:"), {{F::Cost, 2}, {F::Projected, 4}, {F::Budget, 6}, {F::Percent, 9}}),
+     {F::Cost, F::Projected, F::Budget, F::Percent}, {kAnalysisPeriodBudget}},
+    {"universal job report: cost vs billing", Kind::Universal, "03", {},
+     exportLine(idAndName(), {{F::Contract, 1}, {F::Billed, 2}, {F::Cost, 4}, {F::Received, 5}}),
+     {F::Contract, F::Billed, F::Cost, F::Received},
+     {{F::Contract, "the current contract as stored, whatever the window", storedContract, anyWindow}}},
+    {"universal job report: bonding short", Kind::Universal, "23", {},
+     exportLine(text("", "\t"), {{F::Contract, 2}, {F::Budget, 3}, {F::Cost, 7}, {F::Billed, 11}}),
+     {F::Contract, F::Budget, F::Cost, F::Billed}},
+    // The cost sheets.
+    {"analysis O", Kind::Analysis, "O", [](JCLIMITS_Record& f) { f.Orientation = "L"; },
+     both({pageLabels([](const DemoJob& j) { return std::string(j.id); },
+                      {{F::Contract, "Current Contract:"}, {F::Cost, "Cost to Date:"}}),
+           pageRightOf({{F::Budget, "Budget Amount Totals:"}})}),
+     {F::Contract, F::Cost, F::Budget},
+     {kAnalysisPeriodBudget,
+      {F::Contract, "the current contract as the job stores it, whatever the window", storedContract,
+       anyWindow},
+      {F::Cost, "the lines' stored cost and their unposted costs, whatever the window", storedCost,
+       anyWindow}},
+     FamilyCase::Analysis},
+    {"analysis N", Kind::Analysis, "N", analysis,
+     exportLine(text("Job ", " Totals"), {{F::Budget, 7}, {F::Cost, 8}}), {F::Budget, F::Cost},
+     {kAnalysisPeriodBudget,
+      {F::Cost, "each line's cost is rebuilt from its payables documents and the ledger's labour", {}}},
+     FamilyCase::Analysis},
+    // The bonding layout C's page, where its percent complete prints as a
+    // figure (the export writes it as a formula).
+    {"bonding short modified, its page", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "C"); },
+     pageRow({{F::Contract, 2}, {F::Billed, 3}, {F::Cost, 7}, {F::Percent, 11}}),
+     {F::Contract, F::Billed, F::Cost, F::Percent},
+     {{F::Percent, "its cost over the cost at completion it prints, its budget",
+       [](const Window&, const Expected& e, const std::string&) { return percentOfBudget(e); }}}},
+    // The field report worksheet and the labour unit prices, line by line.
+    {"field report worksheet", Kind::Listing, "PRINTFIELDREPORTS",
+     [](JCLIMITS_Record& f) { tlyjc::field::DefaultFieldReportFormat(f); }, fieldWorksheetLines, {F::Hours}, {},
+     FamilyCase::None, false, false, false, true, true, true},
+    {"labor unit price", Kind::Listing, "PRINTUNITPRICESERVER",
+     [](JCLIMITS_Record& f) {
+       tlyjc::unitprice::DefaultUnitPriceFormat(f);
+       f.SummaryType = "L";
+     },
+     unitPriceCodes, {F::Hours}, {}, FamilyCase::None, false, false, false, false, false, true},
+};
+
+// --- the runs ------------------------------------------------------------------
+
+class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    report::qt::installQtRenderers(false);
+    preview_ = std::make_shared<CapturingPreview>();
+    previous_ = report::previewHost();
+    report::installPreviewHost(preview_);
+    rt::setFolder(rt::Folder::kWindows, dir_.path());
+    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
+    classlib::InstallReportExportSource();
+    report::setExportDestinationChooser([this](const std::string&) { return dir_.file("export.txt"); });
+    std::string company = dir_.file("demo.tly");
+    if (GetParam() == Backend::Server) {
+      schema_ = std::make_unique<tlytest::ServerSchema>();
+      if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
+      company = schema_->location();
+    }
+    std::string why;
+    ASSERT_TRUE(data::generateDemoCompany(company, data::demoOptions(data::DemoSize::Small), &why)) << why;
+    ASSERT_TRUE(db::Company::open(company)) << db::Company::message();
+    tlyjc::ResetThreadCalcSource();
+    // The demo's day: November 2026 is the open period the work-in-progress
+    // listing takes as the current one.
+    rt::setClockHook([] { return rt::ClockReading{rt::DATE(11, 15, 2026), 10 * 360000}; });
+    // Two users beside the administrator: one without the payroll right,
+    // one with it but without the executive right; and an executive among
+    // the employees the five jobs pay (the demo's own executive works on none).
+    db::OPEN(USERFILE);
+    db::CLEAR(USERFILE);
+    USR.UserID = data::kDemoUser;
+    db::GET(USERFILE, USR_KEYUSERID);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    const USERFILE_Record admin = USR;
+    for (const auto& [id, payroll] : {std::pair{"NPR", 0}, std::pair{"NEX", 1}}) {
+      USR = admin;
+      USR.UserID = id;
+      USR.RecordID = admin.RecordID + 100 + payroll;
+      USR.PayrollRight = static_cast<std::uint8_t>(payroll);
+      USR.ExecutivePayrollRight = 0;
+      db::ADD(USERFILE);
+      ASSERT_EQ(rt::ERRORCODE(), 0);
+    }
+    db::CLOSE(USERFILE);
+    db::OPEN(PREMP);
+    db::CLEAR(PREMP);
+    PRE.EmployeeID = 5;
+    db::GET(PREMP, PRE_KEYEMPLOYEEID);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    PRE.Executive = 1;
+    db::PUT(PREMP);
+    db::CLOSE(PREMP);
+    signOn(data::kDemoUser);
+  }
+  void TearDown() override {
+    rt::setClockHook({});
+    db::Company::close();
+    report::installPreviewHost(previous_);
+    report::setExportDestinationChooser({});
+    rt::setFolder(rt::Folder::kWindows, "");
+    rt::setFolder(rt::Folder::kPdf, "");
+    schema_.reset();
+  }
+  static void signOn(const char* user) {
+    ASSERT_TRUE(data::loadCompanyGlobals(user));
+    USERID = user;
+    PDFPATH = rt::pdfFolder();
+    GLO.PRINTPREVIEW = 1;
+    UNIVERSALREPORT = 0;
+    EMAILME = 0;
+  }
+
+  // The universal job report's format of one report for the window, with the
+  // five jobs listed.
+  std::uint32_t universalFormat(const FamilyCase& fc, const Window& w) {
+    APLIMITS_Record u{};
+    u.LimitID = ++limitId_;
+    u.UserID = data::kDemoUser;
+    u.Report = "Universal Job Report";
+    u.ReportTitle = "Figures";
+    u.ModifyDate = rt::DATE(11, 15, 2026);
+    u.Orientation = "P";
+    u.LabelFormat = "Preview";
+    u.ReportCodes = fc.type;
+    u.SelectedJobs = 2;
+    if (w.span == Span::Dates) {
+      u.SelectedDates = 1;
+      u.DateFrom = w.from;
+      u.DateTo = w.to;
+    } else if (w.span == Span::Periods) {
+      u.SelectedFP = 1;
+      u.FPFrom = rt::Decimal(w.fpFrom);
+      u.FPTo = rt::Decimal(w.fpTo);
+    }
+    db::OPEN(APLIMITS);
+    APL = u;
+    db::ADD(APLIMITS);
+    EXPECT_EQ(rt::ERRORCODE(), 0);
+    db::CLOSE(APLIMITS);
+    listJobs("APLimits", u.LimitID);
+    return u.LimitID;
+  }
+  // The five jobs as a format's job list.
+  static void listJobs(const char* tag, std::uint32_t id) {
+    db::OPEN(LIMLIST);
+    for (const DemoJob& j : kJobs) {
+      db::CLEAR(LIMLIST);
+      LL.LimitFile = tag;
+      LL.LimitID = id;
+      LL.LimitType = "JobID";
+      LL.StringValue = j.id;
+      db::ADD(LIMLIST);
+      EXPECT_EQ(rt::ERRORCODE(), 0);
+    }
+    db::CLOSE(LIMLIST);
+  }
+
+  // The family's format for the window, saved with the five jobs listed.
+  JCLIMITS_Record format(const FamilyCase& fc, const Window& w) {
+    JCLIMITS_Record f{};
+    f.LimitID = ++limitId_;
+    f.ReportTitle = "Figures";
+    if (fc.kind == Kind::Analysis) {
+      tlyjc::analysis::DefaultAnalysisFormat(f);
+      f.AnalysisType = fc.type;
+    } else if (fc.kind == Kind::Summary) {
+      tlyjc::summary::DefaultSummaryFormat(f);
+      f.SummaryType = fc.type;
+    }
+    f.UserID = data::kDemoUser;
+    if (fc.fill) fc.fill(f);
+    f.LimitID = limitId_;
+    f.SelectedJobs = 2;
+    if (fc.range) {
+      f.SelectedJobs = 1;
+      f.JobFrom = kJobs[0].id;
+      f.JobTo = std::end(kJobs)[-1].id;
+    }
+    if (w.span == Span::Dates) {
+      f.SelectedDates = 1;
+      f.DateFrom = w.from;
+      f.DateTo = w.to;
+    } else if (w.span == Span::Periods) {
+      f.SelectedFP = 1;
+      f.FPFrom = rt::Decimal(w.fpFrom);
+      f.FPTo = rt::Decimal(w.fpTo);
+    }
+    if (w.unposted) {
+      if (fc.switches == FamilyCase::Analysis || fc.switches == FamilyCase::Summary) f.UDJournal1 = f.UDJournal2 = 2;
+      if (fc.switches == FamilyCase::Summary) f.TypeIncome = 2;
+      if (fc.switches == FamilyCase::Detail) f.SelectManager = f.SelectSupervisor = 2;
+    }
+    save(f);
+    return f;
+  }
+  static void save(const JCLIMITS_Record& f) {
+    db::OPEN(JCLIMITS);
+    JCL = f;
+    db::ADD(JCLIMITS);
+    EXPECT_EQ(rt::ERRORCODE(), 0);
+    db::CLOSE(JCLIMITS);
+    listJobs("JCLimits", f.LimitID);
+  }
+
+  Output run(const FamilyCase& fc, const Window& w) {
+    const JCLIMITS_Record f = fc.kind == Kind::Universal ? JCLIMITS_Record{} : format(fc, w);
+    const std::uint32_t universal = fc.kind == Kind::Universal ? universalFormat(fc, w) : 0;
+    signOn(w.user);
+    std::filesystem::remove(dir_.file("export.txt"));
+    preview_->texts.clear();
+    preview_->runs = 0;
+    ui::Script s;
+    for (const char* p : {"P64$PROGRESSWINDOW", "P77$PROGRESSWINDOW", "P83$PROGRESSWINDOW", "P98$PROGRESSWINDOW",
+                          "P100$PROGRESSWINDOW", "P136$PROGRESSWINDOW", "P144$PROGRESSWINDOW", "P146$PROGRESSWINDOW",
+                          "P160$PROGRESSWINDOW", "P174$PROGRESSWINDOW", "P179$PROGRESSWINDOW", "P193$PROGRESSWINDOW",
+                          "P211$PROGRESSWINDOW", "P220$PROGRESSWINDOW", "P237$PROGRESSWINDOW", "P25$PROGRESSWINDOW",
+                          "P257$PROGRESSWINDOW", "P279$PROGRESSWINDOW", "P28$PROGRESSWINDOW", "P284$PROGRESSWINDOW",
+                          "P305$PROGRESSWINDOW", "P317$PROGRESSWINDOW", "P343$PROGRESSWINDOW", "P382$PROGRESSWINDOW",
+                          "P420$PROGRESSWINDOW", "P44$PROGRESSWINDOW", "P463$PROGRESSWINDOW", "P465$PROGRESSWINDOW",
+                          "P48$PROGRESSWINDOW", "P502$PROGRESSWINDOW", "P51$PROGRESSWINDOW", "P531$PROGRESSWINDOW",
+                          "P566$PROGRESSWINDOW", "P607$PROGRESSWINDOW", "P629$PROGRESSWINDOW", "P640$PROGRESSWINDOW",
+                          "P672$PROGRESSWINDOW", "P68$PROGRESSWINDOW", "P701$PROGRESSWINDOW", "P711$PROGRESSWINDOW",
+                          "P720$PROGRESSWINDOW", "P739$PROGRESSWINDOW", "P749$PROGRESSWINDOW", "P758$PROGRESSWINDOW",
+                          "P772$PROGRESSWINDOW", "P811$PROGRESSWINDOW", "P862$PROGRESSWINDOW", "P90$PROGRESSWINDOW",
+                          "Please Wait", "Retrieving Job Information ...", "Universal Job Report", "Progress...",
+                          "Generating Report"})
+      s.allow(p);
+    {
+      ui::HeadlessDriver d(s);
+      JCL = f;
+      REPORTFILTER = std::to_string(f.LimitID);
+      switch (fc.kind) {
+        case Kind::Analysis:
+          tlyjc::FillJobListQueue(f);
+          tlyjc::FillGroupQueue(f.Groups.clip());
+          JCANALYSISSERVER();
+          break;
+        case Kind::Summary:
+          tlyjc::summary::PrintSummaryFormat(f);
+          break;
+        case Kind::Listing:
+          tlyjc::CallProcedure(fc.type);
+          break;
+        case Kind::Universal:
+          tlyjc::UniversalReportLimitID = universal;
+          PRINTUNIVERSALREPORTSERVER();
+          break;
+      }
+      EXPECT_TRUE(d.ok()) << fc.name << ", " << w.name << ": " << d.report();
+    }
+    signOn(data::kDemoUser);
+    EXPECT_EQ(preview_->runs, 1) << fc.name << ", " << w.name << " showed no preview";
+    Output o;
+    o.pages = preview_->texts;
+    std::stringstream in(tlytest::slurp(dir_.file("export.txt")));
+    for (std::string l; std::getline(in, l);) o.lines.push_back(l);
+    return o;
+  }
+
+  // The window's figures of a job by their definitions, for a family: the
+  // unposted documents where its switches count them, the payroll lines the
+  // user may not see left out where its lines follow the rights.
+  const Expected& expected(const Window& w, const DemoJob& j, const FamilyCase& fc) {
+    const bool unposted = w.unposted && fc.switches != FamilyCase::None;
+    const bool income = unposted && fc.income;
+    const bool hidden = w.rightsOnly && fc.rights;
+    const std::string key = std::string(w.name) + "|" + j.id + "|" + (unposted ? "u" : "") + (income ? "i" : "") +
+                            (hidden ? "h" : "");
+    if (const auto it = expected_.find(key); it != expected_.end()) return it->second;
+    Expected e;
+    e.cost = Definitions::cost(w, j.id, unposted, hidden);
+    e.hours = Definitions::hours(w, j.id, unposted, hidden);
+    e.billed = Definitions::billed(w, j.id, income);
+    e.received = Definitions::received(w, j.id, income);
+    e.contract = Definitions::contract(w, j.id);
+    e.budget = Definitions::budget(w, j.id);
+    e.committed = Definitions::committed(w, j.id);
+    e.projected = projected(w, j, unposted ? 2 : 0, "B");
+    e.projectedWithCommitments = projected(w, j, unposted ? 2 : 0, "D");
+    return expected_.emplace(key, e).first->second;
+  }
+  // The projected cost: each line's projection by the company's percent
+  // method (the calculation's), summed, under a format of report type
+  // `letter` (a purchase-order review projects with the commitments).
+  Decimal projected(const Window& w, const DemoJob& j, std::uint8_t unposted, const char* letter) {
+    FamilyCase plain{"definition", Kind::Analysis, letter, analysis, {}, {}, {}, FamilyCase::Analysis};
+    Window cw = w;
+    cw.unposted = unposted != 0;
+    const JCLIMITS_Record f = format(plain, cw);
+    Decimal sum;
+    tlyjc::JcCalcJobFigures("0", j.id, f.LimitID,
+                            [&](const JCCOST_Record&, std::uint8_t rc, const calc::CalcResults& r) {
+                              EXPECT_EQ(rc, 1);
+                              sum += Decimal::fromDouble(calc::slot(r, 2), 2);
+                            });
+    return sum;
+  }
+
+  void checkLines(const FamilyCase& fc, const Window& w, const Printed& printed);
+
+  tlytest::TempDir dir_;
+  std::unique_ptr<tlytest::ServerSchema> schema_;
+  std::shared_ptr<CapturingPreview> preview_;
+  std::shared_ptr<report::PreviewHost> previous_;
+  std::uint32_t limitId_ = 9000;
+  std::map<std::string, Expected> expected_;
+};
+
+TEST_P(FiguresAcrossFamilies, EveryFamilyPrintsEachFigureByItsDefinition) {
+  for (const FamilyCase& fc : kFamilies)
+    for (const Window& w : kWindows) {
+      if (w.rightsOnly && !fc.rights) continue;
+      if (w.unposted && fc.switches == FamilyCase::None) continue;
+      if (w.span != Span::None && fc.windowless) continue;
+      const Output o = run(fc, w);
+      Printed printed;
+      fc.read(o, printed);
+      if (fc.perLine) {
+        checkLines(fc, w, printed);
+        continue;
+      }
+      for (const DemoJob& j : kJobs)
+        for (const Figure f : fc.figures) {
+          const std::string where = std::string(fc.name) + ", " + w.name + ", job " + j.id + ", " + nameOf(f);
+          const auto it = printed.find({j.id, f});
+          if (it == printed.end()) {
+            // A job with no row to list in the window prints nothing in a
+            // listing of rows: its hours and cost are nothing there.
+            const bool nothing = fc.rowsOnly && std::none_of(fc.figures.begin(), fc.figures.end(), [&](Figure g) {
+              return printed.count({j.id, g}) != 0;
+            }) && Definitions::hours(w, j.id, false, false).isZero();
+            if (!nothing) ADD_FAILURE() << where << ": not printed";
+            continue;
+          }
+          auto value = number(it->second);
+          if (!value && fc.blankIsZero && trimmed(it->second).empty()) value = std::pair{Decimal(), 2};
+          if (!value) {
+            ADD_FAILURE() << where << ": \"" << it->second << "\" is no figure";
+            continue;
+          }
+          const Expected& e = expected(w, j, fc);
+          Decimal want = e.of(f);
+          const char* reason = nullptr;
+          bool compared = true;
+          for (const Own& own : fc.own) {
+            if (own.figure != f || !own.appliesTo(w)) continue;
+            reason = own.reason;
+            if (!own.value) compared = false;
+            else want = own.value(w, e, j.id);
+          }
+          if (!compared) continue;
+          const Decimal rounded = want.rescaled(value->second);
+          if (value->first != rounded)
+            ADD_FAILURE() << where << ": printed " << it->second << ", by its definition " << rounded.toString()
+                          << (reason ? std::string(" (") + reason + ")" : "");
+        }
+    }
+}
+
+// A family printing its hours line by line: each line's printed figure
+// against its own definition, and every job with lines.
+void FiguresAcrossFamilies::checkLines(const FamilyCase& fc, const Window& w, const Printed& printed) {
+  std::set<std::string> jobs;
+  for (const auto& [key, text] : printed) {
+    const std::string job = key.first.substr(0, key.first.find('|'));
+    const std::string line = key.first.substr(key.first.find('|') + 1);
+    jobs.insert(job);
+    const std::string where = std::string(fc.name) + ", " + w.name + ", job " + job + ", " + line + ", " +
+                              nameOf(key.second);
+    const auto value = number(text);
+    if (!value) {
+      ADD_FAILURE() << where << ": \"" << text << "\" is no figure";
+      continue;
+    }
+    const Decimal want = lineHours(w, job, line, line.size() > static_cast<std::size_t>(COSTCODELEN)).rescaled(value->second);
+    if (value->first != want) ADD_FAILURE() << where << ": printed " << text << ", by its definition " << want.toString();
+  }
+  for (const DemoJob& j : kJobs)
+    if (!jobs.count(j.id)) ADD_FAILURE() << fc.name << ", " << w.name << ", job " << j.id << ": no line printed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FiguresAcrossFamilies, ::testing::Values(Backend::File, Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+}  // namespace figurestest

@@ -1,0 +1,96 @@
+// F1 and the Help button on a limits form open the part of the family's help
+// page about the tab showing, each tab its own part, and the page holds
+// that part's anchor. One table over the families whose forms have a part
+// per tab.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "frame/TempDir.h"
+#include "support/HelpPages.h"
+#include "support/MenuState.h"
+#include "ui/HeadlessDriver.h"
+
+extern "C" void UpdateJCAnalysisLimits();
+extern "C" void UPDATEJCSUMMARYLIMITS();
+extern "C" void UPDATEJCDETAILLIMITS();
+extern "C" void UPDATEJCBONDINGLIMITS();
+
+namespace {
+
+class LimitsFormHelp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
+    USERID = "ADM";
+    oldHelp_ = HELPNAME;
+    HELPNAME = "";  // the help shipped with the program
+  }
+  void TearDown() override {
+    HELPNAME = oldHelp_;
+    db::Company::close();
+  }
+  tlytest::TempDir dir_;
+  decltype(HELPNAME) oldHelp_;
+};
+
+TEST_F(LimitsFormHelp, F1AndHelpOpenThePartOfTheTabShowing) {
+  struct Family {
+    void (*form)();
+    const char* page;
+    std::vector<std::pair<const char*, const char*>> tabs;  // tab, its anchor
+    bool asksOnClose;                                        // a new format asks before it is dropped
+  };
+  const Family families[] = {
+      {UpdateJCAnalysisLimits, "html/JC_Analysis_Reports.htm",
+       {{"?TAB:1", "jc_analysis_report_add_or_change_a_report"},
+        {"?TAB:2", "jc_analysis_report_format_tab"},
+        {"?TAB:3", "jc_analysis_report_special_tab"}},
+       false},
+      {UPDATEJCSUMMARYLIMITS, "html/JC_Job_Cost_Summary.htm",
+       {{"?TAB:1", "jc_insert_or_change_a_summary_report"}, {"?TAB:2", "formatting_tab"}},
+       false},
+      {UPDATEJCDETAILLIMITS, "html/JC_Detail_Listing.htm",
+       {{"?TAB:1", "jc_insert_or_change_transaction_detail_listing_"},
+        {"?TAB:2", "formatting_tab"},
+        {"?TAB:3", "jc_tdl_general_ledger__tab_"}},
+       true},
+      {UPDATEJCBONDINGLIMITS, "html/JC_Financial_Status.htm",
+       {{"?TAB:1", "jc_changing_or_inserting_a_bonding_report"},
+        {"?TAB:2", "jc_fsbr_figure_mismatch_handling_tab"},
+        {"?TAB:3", "jc_fsbr_special_tab"}},
+       true},
+  };
+  for (const Family& f : families) {
+    SCOPED_TRACE(f.page);
+    tlytest::HelpOpened help;
+    std::vector<std::string> want;
+    ui::Script s;
+    s.window("P1$QUICKWINDOW");
+    // each tab in turn, then back to the first: F1, then the Help button
+    auto visit = [&](const std::pair<const char*, const char*>& t) {
+      s.tab(t.first).key(ui::Key::F1).press("?HELP");
+      want.insert(want.end(), 2, std::string(f.page) + "#" + t.second);
+      EXPECT_EQ(tlytest::helpTopicFault(std::string(f.page) + "#" + t.second), "");
+    };
+    for (const auto& t : f.tabs) visit(t);
+    visit(f.tabs.front());
+    s.close();
+    if (f.asksOnClose) s.answer(1);
+    GLOBALREQUEST = InsertRecord;
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    db::CLOSE(JCLIMITS);
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(f.form);
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(help.topics(), want);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// A table whose reads fail as a damaged page's do, for the span of a test's
+// scope (the table layer's test hook, db/ReadFailure.h): on both backends,
+// every statement reading the table takes part, a row read counting one.
+//
+//   tlytest::FailingReads damaged("GLTRANS");                            // its next read
+//   tlytest::FailingReads midway("JCHEADER", {.after = 40, .stays = true});  // 40 rows, then every read
+#include <string>
+
+#include "db/ReadFailure.h"
+
+namespace tlytest {
+
+// What the failed read says, in the warnings and process messages that
+// quote the driver's words.
+inline const std::string kDamagedPage = "database disk image is malformed";
+
+class FailingReads {
+ public:
+  explicit FailingReads(const std::string& table, db::ReadFault fault = {}) { db::failReads(table, fault); }
+  ~FailingReads() { db::clearReadFaults(); }
+  FailingReads(const FailingReads&) = delete;
+  FailingReads& operator=(const FailingReads&) = delete;
+};
+
+}  // namespace tlytest
