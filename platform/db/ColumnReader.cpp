@@ -8,7 +8,6 @@
 
 #include "db/BlankKey.h"
 #include "db/Connection.h"
-#include "db/File.h"
 #include "db/FlagIndex.h"
 #include "db/KeptStatement.h"
 #include "db/ReadBatch.h"
@@ -728,9 +727,9 @@ bool KeyReads::run() {
   return true;
 }
 
-void ColumnRow::load(File& file) const {
+void ColumnRow::load(void* record) const {
   for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (fields_[i]) fields_[i]->ops->load(st_, column(static_cast<int>(i)), fields_[i]->at(file.buffer()));
+    if (fields_[i]) fields_[i]->ops->load(st_, column(static_cast<int>(i)), fields_[i]->at(record));
 }
 
 std::int64_t ColumnRow::rowId() const {

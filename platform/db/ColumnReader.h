@@ -27,8 +27,6 @@
 
 namespace db {
 
-class File;
-
 using ColumnRows = std::vector<std::vector<rt::Value>>;
 [[nodiscard]] std::optional<ColumnRows> readColumns(const Key& order, const std::vector<std::string>& fields,
                                                     const std::vector<std::pair<std::string, rt::Value>>& equal);
@@ -52,9 +50,9 @@ class ColumnRow {
   // on both backends: a read as stored orders rows by key in memory with it.
   // -1 where the read does not give it (only db::eachStoredRow does).
   std::int64_t rowId() const;
-  // Copies the named fields into the buffer of `file` (their table or an
-  // alias of it); its other fields stay.
-  void load(File& file) const;
+  // Copies the named fields into `record`, a record of their table; its
+  // other fields stay.
+  void load(void* record) const;
 
  private:
   int column(int i) const { return at_ ? at_[i] : i; }

@@ -486,10 +486,8 @@ class DetailPass::Impl {
     reads.add(GLT_KEYJOBCODE, kLedgerFields, {rt::Value(std::string("J")), rt::Value(job_)},
               [&](const db::ColumnRow& r) { ledger_.push_back(LedgerLineOf(r)); });
     if (f_.ActivityStatus == "1" && f_.SelectedCustomers == 0 && f_.SelectedEmployees == 0)
-      reads.add(POD_KEYJOBID, orderFields(), {rt::Value(job_)}, [&](const db::ColumnRow& r) {
-        r.load(PODETAIL);
-        orders_.push_back(POD);
-      });
+      reads.add(POD_KEYJOBID, orderFields(), {rt::Value(job_)},
+                [&](const db::ColumnRow& r) { r.load(&orders_.emplace_back()); });
     addBudgetLines(reads);
     if (receipts) receipts_.addReads(reads, job_);
     RunReads(reads);
