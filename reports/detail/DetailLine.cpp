@@ -308,12 +308,17 @@ const PayablesInvoice& NameCache::apInvoice(std::uint32_t id) {
 }
 
 void NameCache::apInvoicesOfJob(const std::string& job) {
+  db::KeyReads reads;
+  apInvoicesOfJob(job, reads);
+  RunReads(reads);
+}
+
+void NameCache::apInvoicesOfJob(const std::string& job, db::KeyReads& reads) {
   apInvoices_.clear();
-  if (!db::eachKeyRow(API_KEYJOBCOSTCODE, {"InvoiceNo", "CheckNo", "Voided", "Kind", "InvoiceID"}, {rt::Value(job)},
-                      [&](const db::ColumnRow& r) {
-                        apInvoices_.try_emplace(static_cast<std::uint32_t>(r.integer(4)), payablesInvoiceOf(r));
-                      }))
-    ReadFailed("APInv");
+  reads.add(API_KEYJOBCOSTCODE, {"InvoiceNo", "CheckNo", "Voided", "Kind", "InvoiceID"}, {rt::Value(job)},
+            [this](const db::ColumnRow& r) {
+              apInvoices_.try_emplace(static_cast<std::uint32_t>(r.integer(4)), payablesInvoiceOf(r));
+            });
 }
 
 namespace {

@@ -103,6 +103,8 @@ class NameCache {
   // invoices held, so its lines find theirs without a read each and a run
   // holds one job's (an invoice of another job is read by its id).
   void apInvoicesOfJob(const std::string& job);
+  // The same read added to a batch of the job's reads.
+  void apInvoicesOfJob(const std::string& job, db::KeyReads& reads);
   // Adds to a batch the reads of the payables and receivables invoices and
   // payroll transactions the lines name that are not held yet, one for each
   // table, so the lines find theirs without a read each once it ran.
