@@ -35,7 +35,8 @@ namespace tlyjc {
 // rows. The first failure of the running report is kept for its run.
 bool ReadFailed(std::string_view table);
 // Runs a batch of narrow reads (db::KeyReads); false with the failure
-// noted, naming the table of the read that failed.
+// noted, naming the table of the read that failed as a read of it alone
+// names it (GLTrans).
 bool RunReads(db::KeyReads& reads);
 // After a GET of `table`: a record that is not there is no failure either.
 bool GetFailed(std::string_view table);
