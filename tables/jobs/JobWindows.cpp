@@ -738,6 +738,9 @@ class WageRateLookup : public AuxWindow {
     brw_.AddSortOrder(JCW_KEYJOBCERT);
     brw_.AddJoin(JCHEADER, JCH_KEYJOBID, {"JCW:JobID"});
     brw_.BindLocal("TableDescription", tableDescription_);
+    // The rows' own join reads only the table's id: the page loads the
+    // listed fields, not whole rates and job headers.
+    brw_.ReadsFields({"JCW:TableID"});
     brw_.join = [this] {
       CLEAR(PRUT);
       PRUT.TableID = JCW.TableID;
