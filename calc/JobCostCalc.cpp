@@ -11,6 +11,7 @@
 #include "calc/CalcView.h"
 #include "calc/DbCalcSource.h"
 #include "data/Globals.h"
+#include "db/ReadScope.h"
 #include "frame/Halt.h"
 #include "frame/MessageBox.h"
 #include "frame/StandardWarnings.h"
@@ -45,6 +46,34 @@ calc::CalcBuffers buffers() { return {&JCC, &JCL, &JCH}; }
 
 constexpr const char* kCalcViewCaption = "Retrieving Job Information ...";
 
+// The read the thread's last exported call could not make.
+thread_local std::optional<db::ReadFailure> t_readFailure;
+
+// The reads of one exported call. A read that fails ends its walk as its
+// last row would, so what the reader kept of it (a job's ledger, its lines)
+// is forgotten: a later call reads again instead of taking the rows that
+// were missing for none. The failure stays for JcCalcReadFailure.
+class CallReads {
+ public:
+  CallReads(const CallReads&) = delete;
+  CallReads& operator=(const CallReads&) = delete;
+  CallReads() = default;
+  ~CallReads() {
+    t_readFailure = reads_.failure();
+    if (t_readFailure && t_calc.source) t_calc.source->refresh();
+  }
+  // A failed calculation whose reads failed gives the read's error, never
+  // the "not found" of a row that was not read.
+  std::uint8_t failedWithTheRead(std::uint8_t rc, calc::CalcResults& results) const {
+    if (rc == 0 && calc::slot(results, 1) > 0)
+      if (const std::optional<db::ReadFailure> f = reads_.failure()) calc::slot(results, 2) = f->error.code;
+    return rc;
+  }
+
+ private:
+  db::ReadScope reads_;
+};
+
 std::string_view cut(std::string_view s, std::size_t n) { return s.substr(0, std::min(s.size(), n)); }
 
 }  // namespace
@@ -74,8 +103,11 @@ void ResetThreadCalcSource() {
   t_calc.source.reset();
 }
 
+std::optional<db::ReadFailure> JcCalcReadFailure() { return t_readFailure; }
+
 std::uint8_t JCCALC(std::string_view fieldReportsCurrent, std::string_view recordKey, calc::CalcResults& results,
                     std::optional<std::string_view> level, std::optional<std::uint32_t> limitId) {
+  const CallReads reads;
   calc::CalcTables* tables = threadTables();
   if (!tables) {
     // No tables to read: the line (or job) cannot be fetched.
@@ -85,10 +117,12 @@ std::uint8_t JCCALC(std::string_view fieldReportsCurrent, std::string_view recor
     calc::slot(results, 2) = rt::kFileNotOpen;
     return 0;
   }
-  return calc::jcCalc(*tables, JOBFIELD, fieldReportsCurrent, recordKey, results, level, limitId, buffers());
+  return reads.failedWithTheRead(
+      calc::jcCalc(*tables, JOBFIELD, fieldReportsCurrent, recordKey, results, level, limitId, buffers()), results);
 }
 
 void JcCalcLinesOf(std::string_view jobId, const std::function<void(const JCCOST_Record&)>& each) {
+  const CallReads reads;
   if (calc::CalcTables* tables = threadTables()) return calc::jcLinesOf(*tables, JOBFIELD, jobId, each);
   // No reader to keep them: the lines straight from the company, so that a
   // report still meets each line (and the calculation's failure on it).
@@ -98,6 +132,7 @@ void JcCalcLinesOf(std::string_view jobId, const std::function<void(const JCCOST
 void JcCalcJobFigures(std::string_view fieldReportsCurrent, std::string_view jobId,
                       std::optional<std::uint32_t> limitId,
                       const std::function<void(const JCCOST_Record&, std::uint8_t, const calc::CalcResults&)>& each) {
+  const CallReads reads;
   calc::CalcTables* tables = threadTables();
   if (!tables) {
     // As the calls one by one would go: the lines straight from the company,
@@ -119,7 +154,9 @@ std::uint8_t JcCalcFigures(std::string_view fieldReportsCurrent, std::string_vie
                            std::optional<std::uint32_t> limitId) {
   calc::CalcTables* tables = threadTables();
   if (!tables) return JCCALC(fieldReportsCurrent, recordKey, results, level, limitId);
-  return calc::jcCalc(*tables, JOBFIELD, fieldReportsCurrent, recordKey, results, level, limitId, {});
+  const CallReads reads;
+  return reads.failedWithTheRead(
+      calc::jcCalc(*tables, JOBFIELD, fieldReportsCurrent, recordKey, results, level, limitId, {}), results);
 }
 
 namespace {
@@ -139,6 +176,7 @@ struct ViewSink {
 std::uint8_t ViewPass(std::string_view fieldReportsCurrent, const ViewSink* sink,
                       std::optional<std::uint32_t> limitId, std::string_view filter,
                       const rt::Binder* filterValues) {
+  const CallReads reads;
   const bool fill = sink != nullptr;
   ui::ProgressWindow window(kCalcViewCaption, 100);
   ui::Window& w = window.window();
@@ -259,6 +297,7 @@ void JCERROR(double tableNumber, double errorNumber) {
 }
 
 rt::Date GETFIRSTPAYPERIOD(std::string_view jobId) {
+  const CallReads reads;
   calc::CalcTables* tables = threadTables();
   if (!tables) return 0;
   const bool openedHere = tables->open();

@@ -13,6 +13,7 @@
 
 #include "calc/CalcSource.h"
 #include "calc/CalcTypes.h"
+#include "db/ReadFailure.h"
 
 namespace rt {
 class Binder;
@@ -72,6 +73,16 @@ std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view r
 std::uint8_t JcCalcViewEach(std::string_view fieldReportsCurrent, std::optional<std::uint32_t> limitId,
                             std::string_view filter, const rt::Binder* filterValues,
                             const std::function<void(const JcCalcQueueRow&)>& each);
+
+// The first read that the thread's last call of the procedures above (or of
+// GETFIRSTPAYPERIOD) could not make, with its table and error; none when
+// every read answered. What they hand back stays as it was; a read that
+// fails only ends its walk, so figures handed back beside a failure are not
+// the line's, and a caller shows the failure (standard warning 35) instead.
+// A failed level "D" or "H" call whose reads failed holds the read's error
+// in slot 2. Nothing the reader kept of a call whose reads failed serves a
+// later call.
+std::optional<db::ReadFailure> JcCalcReadFailure();
 
 void JCERROR(double tableNumber, double errorNumber);
 

@@ -26,7 +26,7 @@
 #include "data/Globals.h"
 #include "db/File.h"
 #include "frame/MessageBox.h"
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "reports/common/ReportRun.h"
 #include "reports/universal/EquipmentCharges.h"
 #include "reports/universal/EquipmentSelection.h"
@@ -62,7 +62,7 @@ Company& company() {
   GLO.TEMPPATH = scratch + "/temp";
   rt::setFolder(rt::Folder::kPdf, scratch + "/PDF");
   PDFPATH = scratch + "/PDF";
-  tlyjc::SetDesktopOpener("true");
+  ui::SetDesktopOpener("true");
   sqlite3_stmt* st = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\" LIMIT 100");
   while (sqlite3_step(st) == SQLITE_ROW) c.jobs.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
   sqlite3_reset(st);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/tables/GLTRANS.h"
 #include "data/tables/JCLIMITS.h"
 #include "db/KeyCursor.h"
 #include "db/RecordBinder.h"
@@ -80,6 +81,10 @@ class PhaseTransactions {
   // The names of the rows a ledger row names: people, vendors, customers
   // and items read once a run, invoices and payroll transactions once a job.
   void namesOf(PhaseTransactionNames& names);
+  // Reads together what a job's filed rows name and is not kept yet (their
+  // invoices, with `merge` their payroll transactions) and, with
+  // `approvedOnly`, whether each row's change order is approved.
+  void readNamed(const std::vector<GLTRANS_Record>& rows, bool approvedOnly, bool merge, std::vector<bool>& approved);
   std::unordered_map<std::uint32_t, std::pair<std::string, std::string>> employees_;
   std::unordered_map<std::uint32_t, std::string> vendors_, customers_, payablesInvoices_, receivablesInvoices_;
   std::unordered_map<std::string, std::string> items_;

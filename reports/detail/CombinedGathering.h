@@ -102,6 +102,9 @@ class CombinedGathering {
 
   // A job of the format's job list: it prints its totals even without rows.
   void listJob(const std::string& job);
+  // Adds to a batch the reads of what `rows` name that the gathering and
+  // its names hold no row of yet, so that add() finds them held.
+  void readAhead(const std::vector<CombinedRow>& rows, db::KeyReads& reads);
   // Files one row of the selection (or passes it over: voided, an
   // employee the user may not see).
   void add(const CombinedRow& row);
