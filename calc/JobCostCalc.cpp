@@ -1,7 +1,5 @@
 #include "calc/JobCostCalc.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -164,10 +162,11 @@ std::uint8_t JcCalcFigures(std::string_view fieldReportsCurrent, std::string_vie
 namespace {
 
 // Where a pass's rows go: `start` once the tables are open, before the
-// first row is made; `take` with the finished run, to take its rows.
+// first row is made; `each` with each row, in the rows' order, as the pass
+// makes them.
 struct ViewSink {
   std::function<void()> start;
-  std::function<void(calc::ViewRun&)> take;
+  std::function<void(const calc::CalcViewRow&)> each;
 };
 
 // The view's pass into `sink`, or without one only the tables opened and
@@ -215,7 +214,7 @@ std::uint8_t ViewPass(std::string_view fieldReportsCurrent, const ViewSink* sink
         if (fill) {
           if (sink->start) sink->start();
           tables->source().beginReads();
-          run = std::make_unique<calc::ViewRun>(tables->source(), req, *buffers().format);
+          run = std::make_unique<calc::ViewRun>(tables->source(), req, *buffers().format, sink->each);
         }
         return true;
       case Fill: {
@@ -228,7 +227,6 @@ std::uint8_t ViewPass(std::string_view fieldReportsCurrent, const ViewSink* sink
         }
         if (more) return true;
         tables->source().endReads();
-        sink->take(*run);
         run.reset();
         stage = Close;
         return true;
@@ -251,14 +249,10 @@ std::uint8_t ViewPass(std::string_view fieldReportsCurrent, const ViewSink* sink
 
 }  // namespace
 
-std::uint8_t JcCalcViewRows(std::string_view fieldReportsCurrent, std::optional<std::uint32_t> limitId,
+std::uint8_t JcCalcViewEach(std::string_view fieldReportsCurrent, std::optional<std::uint32_t> limitId,
                             std::string_view filter, const rt::Binder* filterValues,
-                            std::vector<JcCalcQueueRow>& rows) {
-  rows.clear();
-  const ViewSink sink{{}, [&](calc::ViewRun& run) {
-                        rows.reserve(run.rows());
-                        run.takeRows([&](const calc::CalcViewRow& r) { rows.push_back(r); });
-                      }};
+                            const std::function<void(const JcCalcQueueRow&)>& each) {
+  const ViewSink sink{{}, each};
   return ViewPass(fieldReportsCurrent, &sink, limitId, filter, filterValues);
 }
 
@@ -266,23 +260,17 @@ std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view, 
                         std::optional<std::string_view> level, std::optional<std::uint32_t> limitId,
                         std::string_view filter, const rt::Binder* filterValues) {
   const bool fill = level && !level->empty() && (*level)[0] == 'V';
-  // The queue's last rows go before the pass makes its own, and what the
-  // heap kept of many of them goes back to the system (the pass's rows take
-  // pages of their own): the two are never held at once. A few rows' memory
-  // stays for the pass to use again without touching fresh pages.
-  const ViewSink sink{[] {
-                        constexpr std::size_t kGivenBack = std::size_t(16) << 20;
-                        auto guard = JCCALCQUEUE.lock();
-                        const bool many = JCCALCQUEUE.records() * sizeof(calc::CalcViewRow) >= kGivenBack;
+  // The queue is held from the moment its last rows go (before the pass
+  // makes its first) until the pass has put in the new ones, so that no
+  // other thread reads it half filled.
+  std::unique_lock<std::recursive_mutex> queue;
+  const ViewSink sink{[&] {
+                        queue = JCCALCQUEUE.lock();
                         JCCALCQUEUE.free();
-                        if (many) malloc_trim(0);
                       },
-                      [](calc::ViewRun& run) {
-                        auto guard = JCCALCQUEUE.lock();
-                        run.takeRows([](const calc::CalcViewRow& r) {
-                          JCCALCQUEUE.buffer() = r;
-                          JCCALCQUEUE.add();
-                        });
+                      [](const calc::CalcViewRow& r) {
+                        JCCALCQUEUE.buffer() = r;
+                        JCCALCQUEUE.add();
                       }};
   return ViewPass(fieldReportsCurrent, fill ? &sink : nullptr, limitId, filter, filterValues);
 }

@@ -15,7 +15,7 @@
 #include "frame/MessageBox.h"
 #include "ui/OpenFile.h"
 #include "frame/PdfDocumentTools.h"
-#include "report/QpdfSteps.h"
+#include "report/PdfFile.h"
 #include "frame/PdfDocumentWriter.h"
 #include "report/PaperTable.h"
 #include "frame/PdfPartList.h"

@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <system_error>
 #include <filesystem>
 #include <string>
@@ -262,6 +263,9 @@ void BM_EquipmentUsageByJob(benchmark::State& state) {
     REPORTFILTER = std::to_string(c.equipment);
     ui::Script s;
     s.allow("P640$PROGRESSWINDOW").allow("Please Wait");
+    // TLY_BENCH_PDF: the report's PDF there (to compare two builds' text).
+    if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
+      s.file(pdf).answer("&No", "Do you wish to view the PDF file");
     ui::HeadlessDriver d(s);
     PRINTEQUIPMENTUSAGEBYJOB();
   }
