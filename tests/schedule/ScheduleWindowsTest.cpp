@@ -249,14 +249,21 @@ TEST_F(ScheduleWindows, ChangingDurationsStoresTheAdjustment) {
   }
 }
 
-TEST_F(ScheduleWindows, APrerequisiteThatWaitsForTheActivityIsRefused) {
-  ui::Script s;
+// Footings' form with the lookup of the activities it may wait for open
+// (Roof waits for Footings through Walls).
+ui::Script& toFootingsPrerequisites(ui::Script& s) {
   s.window("P81$UPDATECRITICALPATH")
-      .choose("?LIST2", 1)  // Footings: Roof waits for it through Walls
+      .choose("?LIST2", 1)
       .press("?CHANGE")
       .window("P82$UPDATEJCACT")
       .press("?ADDPREREQUISITE")
-      .window("P84$LOOKUPACTIVITIES")
+      .window("P84$LOOKUPACTIVITIES");
+  return s;
+}
+
+TEST_F(ScheduleWindows, APrerequisiteThatWaitsForTheActivityIsRefused) {
+  ui::Script s;
+  toFootingsPrerequisites(s)
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 2); })
       .choose("?BROWSE:1", 2)
       .press("?SELECT")
@@ -280,12 +287,7 @@ TEST_F(ScheduleWindows, APrerequisiteThatWaitsForTheActivityIsRefused) {
 TEST_F(ScheduleWindows, APrerequisiteThatCannotBeCheckedIsNotAdded) {
   db::ERRORCLASS::recorded(true);
   ui::Script s;
-  s.window("P81$UPDATECRITICALPATH")
-      .choose("?LIST2", 1)  // Footings: Roof waits for it through Walls
-      .press("?CHANGE")
-      .window("P82$UPDATEJCACT")
-      .press("?ADDPREREQUISITE")
-      .window("P84$LOOKUPACTIVITIES")
+  toFootingsPrerequisites(s)
       .choose("?BROWSE:1", 2)
       .call([](ui::Window&) { db::failReads("JCACTPRE", {.stays = true}); })
       .press("?SELECT")
