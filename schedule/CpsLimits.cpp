@@ -13,6 +13,7 @@
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/MEMLIMIT.h"
 #include "data/tables/USERFILE.h"
+#include "db/ReadScope.h"
 #include "frame/BrowseListHelpers.h"
 #include "frame/WindowFrame.h"
 #include "frame/CallByName.h"
@@ -319,6 +320,7 @@ class LimitsBrowse : public classlib::WINDOWMANAGER {
   void addFavourite() {
     if (!highlighted()) return;
     const std::string user = USERID.clip();
+    const db::ReadScope reads;
     Access_MEMLIMIT.Open();
     db::SET(MEMLIMIT);
     for (;;) {
@@ -332,6 +334,11 @@ class LimitsBrowse : public classlib::WINDOWMANAGER {
         Access_MEMLIMIT.Close();
         return;
       }
+    }
+    // Favourites it could not all read may hold this one.
+    if (!reads.wholeOrTold(*Access_MEMLIMIT.Errors())) {
+      Access_MEMLIMIT.Close();
+      return;
     }
     Access_MEMLIMIT.PrimeRecord();
     ML.LimitID = JCL.LimitID;

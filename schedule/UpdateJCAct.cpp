@@ -2,6 +2,7 @@
 // lines it covers and the activities that must be finished first.
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "data/tables/JCACTPRE.h"
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
+#include "db/ReadScope.h"
 #include "frame/CallByName.h"
 #include "frame/WindowFrame.h"
 #include "rt/Errors.h"
@@ -68,9 +70,11 @@ class ActivityRecord : public classlib::FileManagerRecord {
 
 // True when `prerequisite` already waits, directly or through other
 // activities, for `activity` in the stored rows: choosing it would close a
-// circle. Each activity is walked once.
-bool WouldCloseCycle(std::uint32_t activity, std::uint32_t prerequisite) {
+// circle. Each activity is walked once. None when the rows could not all be
+// read (told): a circle among them may be there.
+std::optional<bool> WouldCloseCycle(std::uint32_t activity, std::uint32_t prerequisite) {
   if (activity == prerequisite) return true;
+  const db::ReadScope reads;
   std::deque<std::uint32_t> todo{activity};
   std::unordered_set<std::uint32_t> seen{activity};
   Access_JCACTPRE.Open();
@@ -92,6 +96,7 @@ bool WouldCloseCycle(std::uint32_t activity, std::uint32_t prerequisite) {
     }
   }
   Access_JCACTPRE.Close();
+  if (!reads.wholeOrTold(*Access_JCACTPRE.Errors())) return std::nullopt;
   return found;
 }
 
@@ -192,7 +197,10 @@ class ActivityForm : public classlib::WINDOWMANAGER {
       GLOBALREQUEST = SelectRecord;
       LookupActivities();
       if (GLOBALRESPONSE == RequestCompleted) {
-        if (WouldCloseCycle(JCA.ActivityID, JCA1.ActivityID)) {
+        const std::optional<bool> closes = WouldCloseCycle(JCA.ActivityID, JCA1.ActivityID);
+        if (!closes) {
+          // told
+        } else if (*closes) {
           RefuseCycle();
         } else {
           pres_.rows.push_back({{JCA1.Description.clip()}, job_, JCA.ActivityID, JCA1.ActivityID});
@@ -221,12 +229,13 @@ class ActivityForm : public classlib::WINDOWMANAGER {
       return Level::Notify;
     }
     // Other users may have written prerequisites since "Add": test again.
-    for (const auto& p : pres_.rows)
-      if (WouldCloseCycle(JCA.ActivityID, p.other)) {
-        StopAcceptAll();
-        RefuseCycle();
-        return Level::Notify;
-      }
+    for (const auto& p : pres_.rows) {
+      const std::optional<bool> closes = WouldCloseCycle(JCA.ActivityID, p.other);
+      if (closes && !*closes) continue;
+      StopAcceptAll();
+      if (closes) RefuseCycle();
+      return Level::Notify;
+    }
     Access_JCACTLNK.Open();
     Access_JCACTPRE.Open();
     db::LOGOUT(5, JCACT, JCACTLNK, JCACTPRE);

@@ -19,6 +19,8 @@
 #include "db/PageQuery.h"
 #include "db/Statement.h"
 #include "db/TextFile.h"
+#include "db/ErrorClass.h"
+#include "db/ReadScope.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Queue.h"
@@ -557,8 +559,25 @@ void BROWSECLASS::SelectRow(int n) {
 
 bool BROWSECLASS::canFetchMore() const { return !exhausted_ && !(Eip && Eip->Editing()); }
 
+bool BROWSECLASS::keptWhole(const db::ReadScope& reads) {
+  if (reads.whole()) return true;
+  // Rows up to a read that failed would pass for the whole list.
+  rows_.clear();
+  exhausted_ = true;
+  walking_ = false;
+  if (wm_ && wm_->window) wm_->window->changed(list_);
+  reads.wholeOrTold(db::defaultErrors());
+  return false;
+}
+
 void BROWSECLASS::fetchMore() {
   if (exhausted_ || !order_ || (Eip && Eip->Editing())) return;
+  const db::ReadScope reads;
+  readMore();
+  keptWhole(reads);
+}
+
+void BROWSECLASS::readMore() {
   if (page_) {
     const int start = static_cast<int>(rows_.size());
     readPage(std::max(1, PageSize), nullptr);
@@ -601,6 +620,12 @@ void BROWSECLASS::stripe(int from, int to) {
 
 // Every row at once, in the order of the sort expressions (ties keep key order).
 void BROWSECLASS::loadSorted() {
+  const db::ReadScope reads;
+  readSorted();
+  keptWhole(reads);
+}
+
+void BROWSECLASS::readSorted() {
   startWalk();
   if (page_)
     readPage(std::numeric_limits<std::int64_t>::max(), nullptr);
@@ -704,8 +729,10 @@ void BROWSECLASS::ResetSort(bool) {
   compileSort();
   if (!planPage()) page_.reset();
   if (sorts_.empty() || sortInSql_) {
+    const db::ReadScope reads;
     startWalk();
-    fetchMore();
+    if (!exhausted_ && !(Eip && Eip->Editing())) readMore();
+    keptWhole(reads);
   } else {
     loadSorted();
   }

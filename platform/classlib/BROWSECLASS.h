@@ -35,6 +35,7 @@
 
 namespace db {
 class PageQuery;
+class ReadScope;
 }
 
 namespace classlib {
@@ -250,6 +251,11 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   void updateButtons();
   void compileSort();
   void loadSorted();
+  void readSorted();
+  void readMore();
+  // True when every read since `reads` began answered; otherwise empties
+  // the list, ends it and tells the failure.
+  bool keptWhole(const db::ReadScope& reads);
   void stripe(int from, int to);
   int keyCompare(const std::vector<rt::Value>& a, const std::vector<rt::Value>& b) const;
   int findKeyRow(const std::vector<rt::Value>& target);

@@ -5,6 +5,7 @@
 #include "data/tables/AllTables.h"
 #include "db/File.h"
 #include "db/FileManager.h"
+#include "db/ReadScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 
@@ -81,6 +82,9 @@ std::vector<AvailableCode> AvailableCodes(const std::string& jobId) {
   Access_JCPHASE.Open();
   const JCCOST_Record keptLine = JCC;
   const JCBILLCODE_Record keptCode = JCB;
+  // A phase that could not be read is no proof its code is an orphan, nor a
+  // list of some of the lines the job's whole.
+  const db::ReadScope reads;
   std::vector<std::pair<std::string, std::string>> lines;
   db::CLEAR(JCCOST);
   JCC.JobID = jobId;
@@ -92,6 +96,7 @@ std::vector<AvailableCode> AvailableCodes(const std::string& jobId) {
   }
   rt::clearError();
   for (const auto& [mask, description] : lines) {
+    if (!reads.whole()) break;
     bool attached = false;
     for (;;) {
       db::CLEAR(JCBILLCODE);
@@ -103,6 +108,7 @@ std::vector<AvailableCode> AvailableCodes(const std::string& jobId) {
         attached = true;
         break;
       }
+      if (!reads.whole()) break;
       // An orphan: its phase is gone or belongs to another job.
       db::DELETE(JCBILLCODE);
       if (rt::ERRORCODE()) break;
@@ -117,6 +123,7 @@ std::vector<AvailableCode> AvailableCodes(const std::string& jobId) {
   Access_JCPHASE.Close();
   Access_JCBILLCODE.Close();
   Access_JCCOST.Close();
+  if (!reads.wholeOrTold(*Access_JCCOST.Errors())) return {};
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.code < b.code; });
   return out;
 }

@@ -35,7 +35,8 @@ rt::Decimal PhaseUnitPrice(const rt::Decimal& contract, const rt::Decimal& quant
 // The cost-code assignment of one phase (record id `phaseRecordId` of job
 // `jobId`): the job's budget-line entry masks attached to no phase, with
 // the first 35 characters of their descriptions, sorted by code. Rows of the
-// job whose phase is gone or belongs to another job are deleted first.
+// job whose phase is gone or belongs to another job are deleted first. None,
+// and nothing deleted after it, when a row could not be read (told).
 struct AvailableCode {
   std::string code, description;
 };

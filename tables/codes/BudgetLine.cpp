@@ -6,6 +6,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/File.h"
+#include "db/ReadScope.h"
 #include "frame/HandOver.h"
 #include "frame/UserLog.h"
 #include "tables/jobaux/ItemExplosion.h"
@@ -195,9 +196,10 @@ void SetCurrentFromOriginal() {
   JCC.CurrentUnitBudget = JCC.OriginalUnitBudget.value();
 }
 
-void RecalcSubcontractChangeOrders() {
+bool RecalcSubcontractChangeOrders() {
   rt::Decimal orders, units;
   const std::string mask = JCC.CostCode.clip() + JCC.CostType.clip() + JCC.GroupCode.clip();
+  const db::ReadScope reads;
   db::OPEN(JCCOD);
   db::OPEN(JCCOH);
   db::CLEAR(JCCOD);
@@ -218,9 +220,12 @@ void RecalcSubcontractChangeOrders() {
   }
   db::CLOSE(JCCOH);
   db::CLOSE(JCCOD);
+  // Sums over change orders it could not all read are no line's figures.
+  if (!reads.wholeOrTold(*Access_JCCOD.Errors())) return false;
   JCC.ChangeOrders = orders;
   JCC.ChangeOrderUnits = units;
   JCC.OriginalContract = JCC.CurrentBudget.value() - JCC.ChangeOrders.value();
+  return true;
 }
 
 KeyCheck CheckBudgetLineKey(int costCodeLength) {

@@ -46,8 +46,9 @@ int CurrentFigureQuestion();
 void SetCurrentFromOriginal();  // the Yes answer
 
 // Adds up the approved and internal change orders of a subcontract line;
-// the original contract becomes the current contract less them.
-void RecalcSubcontractChangeOrders();
+// the original contract becomes the current contract less them. False, the
+// line unchanged, when the change orders could not all be read (told).
+bool RecalcSubcontractChangeOrders();
 
 // The checks of OK on the line's key, in order.
 enum class KeyCheck { Ok, NoAccount, NoCode, NoType, ZeroCode, WrongLength, NotInDictionary };

@@ -6,6 +6,7 @@
 #include "data/tables/AllTables.h"
 #include "db/File.h"
 #include "db/FileManager.h"
+#include "db/ReadScope.h"
 #include "frame/CallByName.h"
 #include "frame/ChangeOrderDocument.h"
 #include "frame/MessageBox.h"
@@ -39,6 +40,8 @@ rt::Decimal AppliedAmount(const std::string& budgetLineRecordId) {
 std::vector<PhaseChoiceRow> PhaseChoices(const std::string& jobId, bool withEachLine) {
   std::vector<PhaseChoiceRow> rows{{"* None *", 0, 0}};
   if (withEachLine) rows.push_back({"* Assign Change Order Details to Billing Phases *", kEachLineOwnPhase, 0});
+  const std::size_t fixed = rows.size();
+  const db::ReadScope reads;
   Access_JCPHASE.Open();
   const JCPHASE_Record kept = JCP;
   db::CLEAR(JCPHASE);
@@ -53,6 +56,8 @@ std::vector<PhaseChoiceRow> PhaseChoices(const std::string& jobId, bool withEach
   rt::clearError();
   JCP = kept;
   Access_JCPHASE.Close();
+  // Some of the phases would pass for every one the job has.
+  if (!reads.wholeOrTold(*Access_JCPHASE.Errors())) rows.resize(fixed);
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.sort < b.sort; });
   return rows;
 }

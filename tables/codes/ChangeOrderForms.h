@@ -24,7 +24,8 @@ rt::Decimal AppliedAmount(const std::string& budgetLineRecordId);
 // The billing-phase choices of a job: "* None *" (0), "* Assign Change Order
 // Details to Billing Phases *" (999999999, only when `withEachLine`), then
 // the job's phases that are neither change-order draw lines nor text lines,
-// by sort number.
+// by sort number; the first two alone when the phases could not all be read,
+// which it tells.
 struct PhaseChoiceRow {
   std::string caption;
   std::int32_t id = 0;

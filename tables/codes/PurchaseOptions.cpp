@@ -14,6 +14,7 @@
 #include "data/tables/AllTables.h"
 #include "db/File.h"
 #include "db/RangeDelete.h"
+#include "db/ReadScope.h"
 #include "db/RelationManager.h"
 #include "frame/CallByName.h"
 #include "frame/SendToWindow.h"
@@ -248,7 +249,7 @@ class OptionForm : public AuxWindow {
       UPDATEPURCHASEOPTIONDETAIL();
       JCCOH1 = kept;
     };
-    lines_.OnRefresh = [this] { total(); };
+    lines_.OnRefresh = [this] { (void)total(); };
     window->setRect({STARTX, STARTY, window->at.w, window->at.h});
     Frame.spellProcedure = 244;
     Frame.helpTopic = "html/PO_Purchase_Options.htm#AddOrChange";
@@ -259,7 +260,10 @@ class OptionForm : public AuxWindow {
     Frame.keyboardNavigation = true;
     Frame.clipboardPopup = true;
     Open();
-    total();
+    if (!total()) {
+      Response = classlib::RequestCancelled;
+      return Notify;
+    }
     window->display();
     TakeSnapshot();
     return rv;
@@ -286,7 +290,7 @@ class OptionForm : public AuxWindow {
       window->select(feq("?JCCOH1:CHANGEORDERID"));
       return Notify;
     }
-    total();
+    if (!total()) return Notify;
     return AuxWindow::TakeCompleted();
   }
   int Kill() override {
@@ -298,10 +302,16 @@ class OptionForm : public AuxWindow {
   }
 
  private:
-  void total() {
+  // False, the cost shown kept and the failure told, when the lines could
+  // not all be read: a sum over some of them is no option's cost.
+  bool total() {
     ui::BusyCursor busy;
-    JCCOH1.BudgetAmt = OptionTotalCost(coid_);
+    const db::ReadScope reads;
+    const rt::Decimal cost = OptionTotalCost(coid_);
+    if (!reads.wholeOrTold(*Access_JCCODALIAS.Errors())) return false;
+    JCCOH1.BudgetAmt = cost;
     window->display(feq("?JCCOH1:BUDGETAMT"));
+    return true;
   }
   ReservedRecord file_;
   OptionLines lines_;

@@ -523,7 +523,7 @@ class LineForm : public classlib::WINDOWMANAGER {
                     "field.||Do you wish to proceed?",
                     "Proceed with Recalculation?", ui::Icon::Question, "&Yes|No", 2) != 1)
       return;
-    RecalcSubcontractChangeOrders();
+    if (!RecalcSubcontractChangeOrders()) return;
     window->display();
     classlib::AudibleBeep();
     ui::MESSAGE("Recalculation Complete", "");

@@ -3,6 +3,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/BufferMerge.h"
+#include "db/ReadScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "tables/jobaux/BondingParams.h"
@@ -41,6 +42,7 @@ int BondingParams::Init() {
   openEstimate_ = JCH.EstimatedTotalCost;
   costToDate_ = 0;
   totalBudget_ = 0;
+  const db::ReadScope reads;
   db::CLEAR(JCCOST);
   JCC.JobID = JCH.JobID;
   db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
@@ -49,6 +51,11 @@ int BondingParams::Init() {
     if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clipped(), JCH.JobID.clipped())) break;
     costToDate_ = costToDate_.value() + JCC.CostToDate.value();
     totalBudget_ = totalBudget_.value() + JCC.CurrentBudget.value();
+  }
+  // Totals of lines it could not all read are no job's figures.
+  if (!reads.wholeOrTold(*Access_JCCOST.Errors())) {
+    Response = classlib::RequestCancelled;
+    return classlib::Level::Notify;
   }
   window->bind("JCH:CurrentContract", JCH.CurrentContract);
   window->bind("JCH:Billed", JCH.Billed);

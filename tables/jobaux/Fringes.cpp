@@ -5,6 +5,7 @@
 #include "classlib/FileManagerRecord.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ReadScope.h"
 #include "frame/SendToWindow.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -175,7 +176,10 @@ class UnionTableForm : public AuxWindow {
       if (Access_PRUNDET.Delete() != db::Level::Benign) break;
     }
   }
-  void fillInUse(std::int32_t except) {
+  // False when the table's lines could not all be read (told): a fringe
+  // missing from the list would pass for one not yet used.
+  bool fillInUse(std::int32_t except) {
+    const db::ReadScope reads;
     FringeInUseQueue.clear();
     const auto saved = PRUD;
     db::CLEAR(PRUNDET);
@@ -187,11 +191,14 @@ class UnionTableForm : public AuxWindow {
       if (PRUD.RecordID != except) FringeInUseQueue.push_back(PRUD.FringeID);
     }
     PRUD = saved;
+    if (reads.wholeOrTold(*Access_PRUNDET.Errors())) return true;
+    FringeInUseQueue.clear();
+    return false;
   }
   void runLineForm() {
     const int request = GLOBALREQUEST;
-    if (request == InsertRecord) fillInUse(-1);
-    else if (request == ChangeRecord) fillInUse(PRUD.RecordID);
+    if (request == InsertRecord && !fillInUse(-1)) return;
+    if (request == ChangeRecord && !fillInUse(PRUD.RecordID)) return;
     const std::uint16_t table = PRUT.TableID;
     const auto saved = PRUT;
     UpdatePRUnDetJC(table);

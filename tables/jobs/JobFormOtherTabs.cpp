@@ -1,6 +1,8 @@
 // The job form: dates, certification, notes and attachments.
 #include "tables/jobs/JobForm.h"
 
+#include "db/ReadScope.h"
+
 namespace tlyjc::jobs {
 
 bool JobForm::takeOtherAction(int f) {
@@ -112,7 +114,10 @@ void JobForm::recalcLastDateWorked() {
   rt::Date latest = 0;
   {
     ui::BusyCursor busy;
+    // The latest of the lines it could read is no last date worked.
+    const db::ReadScope reads;
     latest = LatestDateWorked(jobId(), any);
+    if (!reads.wholeOrTold(*Access_PRDETAIL.Errors())) return;
   }
   if (!any) {
     ShowMessage({"The system could not find any timesheets posted to|Job " + jobId() + ".", "No Timesheets Found",

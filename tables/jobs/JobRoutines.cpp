@@ -1,9 +1,12 @@
 #include "tables/jobs/JobRoutines.h"
 
+#include <utility>
+
 #include "calc/JobCostCalc.h"
 #include "classlib/Constants.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ReadScope.h"
 #include "frame/CallByName.h"
 #include "frame/MessageBox.h"
 #include "rt/Errors.h"
@@ -148,6 +151,7 @@ void OpenJobOverview(bool writeJob) {
 
 bool LearnDropListValue(const char* list, const std::string& value) {
   if (rt::CLIP(value).empty()) return true;
+  const db::ReadScope reads;
   Access_DROPLIST.Open();
   const DROPLIST_Record kept = DPL;
   CLEAR(DPL);
@@ -163,8 +167,9 @@ bool LearnDropListValue(const char* list, const std::string& value) {
     }
   }
   rt::clearError();
-  bool ok = true;
-  if (!found) {
+  // A value not found among rows that could not all be read may be there.
+  bool ok = reads.wholeOrTold(*Access_DROPLIST.Errors());
+  if (ok && !found) {
     Access_DROPLIST.PrimeRecord();
     DPL.FieldName = list;
     DPL.StringVal = value;
@@ -183,6 +188,7 @@ bool LearnDropListValue(const char* list, const std::string& value) {
 
 std::vector<std::string> DropListValues(const char* list) {
   std::vector<std::string> values;
+  const db::ReadScope reads;
   Access_DROPLIST.Open();
   const DROPLIST_Record kept = DPL;
   CLEAR(DPL);
@@ -196,6 +202,7 @@ std::vector<std::string> DropListValues(const char* list) {
   rt::clearError();
   DPL = kept;
   Access_DROPLIST.Close();
+  if (!reads.wholeOrTold(*Access_DROPLIST.Errors())) values.clear();
   return values;
 }
 
@@ -239,12 +246,13 @@ bool AddTypedDropListValue(ui::Window& w, int control, const char* list) {
 }
 
 void LearnDropListValues() {
-  LearnDropListValue("JCH Const Class", JCH.ConstructionClass.clip());
-  LearnDropListValue("JCH Salesman", JCH.Salesman.clip());
-  LearnDropListValue("JCH Foreman", JCH.Foreman.clip());
-  LearnDropListValue("JCH Governing Region", JCH.GoverningRegion.clip());
-  LearnDropListValue("JCH County", JCH.County.clip());
-  LearnDropListValue("JCH Classification", JCH.Classification.clip());
+  const std::pair<const char*, std::string> values[] = {
+      {"JCH Const Class", JCH.ConstructionClass.clip()}, {"JCH Salesman", JCH.Salesman.clip()},
+      {"JCH Foreman", JCH.Foreman.clip()},               {"JCH Governing Region", JCH.GoverningRegion.clip()},
+      {"JCH County", JCH.County.clip()},                 {"JCH Classification", JCH.Classification.clip()}};
+  // The first failure is told; the lists after it would tell it again.
+  for (const auto& [list, value] : values)
+    if (!LearnDropListValue(list, value)) return;
 }
 
 void GoToStep(ui::Window& w, int step) {

@@ -21,9 +21,11 @@ void FillFirstPayPeriod(bool inserting);
 // The job overview for users allowed to see it; the job is written first
 // when `writeJob` (the form is not view-only), and a failed write stops it.
 void OpenJobOverview(bool writeJob);
-// Teaches the drop lists the job's values they do not hold yet.
+// Teaches the drop lists the job's values they do not hold yet, up to the
+// first that fails.
 void LearnDropListValues();
-// The values of drop list `list` in the list's order (key DPL:KEYFIELDVALUE).
+// The values of drop list `list` in the list's order (key DPL:KEYFIELDVALUE);
+// none when they could not all be read, which it tells.
 std::vector<std::string> DropListValues(const char* list);
 // The job form's drop-list combos and the lists they offer.
 struct JobDropList {
@@ -33,8 +35,8 @@ struct JobDropList {
 const std::vector<JobDropList>& JobDropLists();
 // Fills each drop-list combo of the job form from its list.
 void FillJobDropLists(ui::Window& w);
-// Adds `value` to drop list `list` unless it holds it; false when the row
-// could not be written (the failure is shown).
+// Adds `value` to drop list `list` unless it holds it; false when the list
+// could not be read or the row written (the failure is shown).
 bool LearnDropListValue(const char* list, const std::string& value);
 // A value typed into drop-list combo `control` that list `list` does not
 // hold yet goes to the list's maintenance (UPDATEDROPLIST, asked to insert

@@ -11,6 +11,7 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ReadScope.h"
 #include "frame/CallByName.h"
 #include "tables/lookups/Equivalency.h"
 #include "tables/lookups/LookupFrame.h"
@@ -106,9 +107,18 @@ class LinkBrowseWindow : public LookupBrowseWindow {
     if (OriginalRequest == classlib::ViewRecord) brw_.ViewOnly = true;
     // the rows linked to the cost code start tagged
     clearTags();
-    db::SET(JCCODELINK);
-    for (db::NEXT(JCCODELINK); rt::ERRORCODE() == 0; db::NEXT(JCCODELINK))
-      if (JCDL.CostCode.clip() == mod_.clip()) setTag(JCDL.RecordID, true);
+    {
+      // Some of the linked rows untagged would be unlinked on OK.
+      const db::ReadScope reads;
+      db::SET(JCCODELINK);
+      for (db::NEXT(JCCODELINK); rt::ERRORCODE() == 0; db::NEXT(JCCODELINK))
+        if (JCDL.CostCode.clip() == mod_.clip()) setTag(JCDL.RecordID, true);
+      if (!reads.wholeOrTold(*Access_JCCODELINK.Errors())) {
+        clearTags();
+        Response = classlib::RequestCancelled;
+        return classlib::Level::Notify;
+      }
+    }
     Open();
     const auto t = tags();
     if (!t.empty()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ScheduleFixture.h"
+#include "db/ErrorClass.h"
 #include "report/PageRenderer.h"
 #include "rt/Picture.h"
 #include "report/PrintPreview.h"
@@ -222,6 +223,28 @@ TEST_F(CpsLimits, FavouritesOncePerUser) {
   EXPECT_EQ(ML.LimitID, id);
   EXPECT_EQ(ML.LimitFile.clip(), "JCLimits");
   EXPECT_EQ(ML.ReportName.clip(), "J/C Critical Path Scheduling");
+}
+
+// Favourites that cannot be read (a damaged page) are no proof that the
+// report is not among them: it is told and nothing is added.
+TEST_F(CpsLimits, FavouritesThatCannotBeReadAddNone) {
+  addFormat("Chart", "ADM");
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("Critical Path Scheduling Reports")
+      .choose("?BROWSE:1", 1)
+      .call([](ui::Window&) { db::failReads("MEMLIMIT", {.stays = true}); })
+      .press("?FAVORITE")
+      .call([](ui::Window&) { db::clearReadFaults(); })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BrowseCPSLimits();
+  db::clearReadFaults();
+  EXPECT_TRUE(d.ok()) << d.report();
+  const auto told = db::ERRORCLASS::recorded(true);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "File System Error Reading MemLimit");
+  EXPECT_EQ(db::RECORDS(MEMLIMIT), 0);
 }
 
 TEST_F(CpsLimits, PrintMenuAndEmptyList) {

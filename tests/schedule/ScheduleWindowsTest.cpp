@@ -10,6 +10,7 @@
 
 #include "ScheduleFixture.h"
 #include "classlib/INICLASS.h"
+#include "db/ErrorClass.h"
 #include "classlib/Shared.h"
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
@@ -248,14 +249,21 @@ TEST_F(ScheduleWindows, ChangingDurationsStoresTheAdjustment) {
   }
 }
 
-TEST_F(ScheduleWindows, APrerequisiteThatWaitsForTheActivityIsRefused) {
-  ui::Script s;
+// Footings' form with the lookup of the activities it may wait for open
+// (Roof waits for Footings through Walls).
+ui::Script& toFootingsPrerequisites(ui::Script& s) {
   s.window("P81$UPDATECRITICALPATH")
-      .choose("?LIST2", 1)  // Footings: Roof waits for it through Walls
+      .choose("?LIST2", 1)
       .press("?CHANGE")
       .window("P82$UPDATEJCACT")
       .press("?ADDPREREQUISITE")
-      .window("P84$LOOKUPACTIVITIES")
+      .window("P84$LOOKUPACTIVITIES");
+  return s;
+}
+
+TEST_F(ScheduleWindows, APrerequisiteThatWaitsForTheActivityIsRefused) {
+  ui::Script s;
+  toFootingsPrerequisites(s)
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 2); })
       .choose("?BROWSE:1", 2)
       .press("?SELECT")
@@ -268,6 +276,33 @@ TEST_F(ScheduleWindows, APrerequisiteThatWaitsForTheActivityIsRefused) {
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
   tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(ReadJobNetwork("J100").prerequisites.size(), 2u);
+}
+
+// A prerequisite is refused when it would close a circle: prerequisite rows
+// that cannot be read (a damaged page) are no proof that it would not, so
+// the choice is told the failure and not added (before, Roof was added and
+// the circle stored).
+TEST_F(ScheduleWindows, APrerequisiteThatCannotBeCheckedIsNotAdded) {
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  toFootingsPrerequisites(s)
+      .choose("?BROWSE:1", 2)
+      .call([](ui::Window&) { db::failReads("JCACTPRE", {.stays = true}); })
+      .press("?SELECT")
+      .call([](ui::Window& w) {
+        db::clearReadFaults();
+        EXPECT_EQ(w.control("?PREREQUISITELIST")->source->rowCount(), 0);
+        const auto told = db::ERRORCLASS::recorded(true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "File System Error Reading JCActPre");
+      })
+      .press("?CANCEL")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
+  db::clearReadFaults();
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(ReadJobNetwork("J100").prerequisites.size(), 2u);
 }

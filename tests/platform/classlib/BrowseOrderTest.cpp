@@ -11,6 +11,8 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
+#include "db/ErrorClass.h"
+#include "db/ReadFailure.h"
 #include "frame/TempDir.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/ResourceLibrary.h"
@@ -87,6 +89,40 @@ class BrowseOrder : public ::testing::Test {
 };
 
 using Rows = std::vector<std::string>;
+
+// Every list a window fills is a browse: a read that fails on the way (a
+// damaged page after the first row) lists nothing and is told once, read a
+// page at a time, row by row or every row for a sort; before, the rows up
+// to the failure passed for the whole list. Once the rows read again the
+// list is whole.
+TEST_F(BrowseOrder, ARowThatCannotBeReadListsNothingAndIsTold) {
+  const struct {
+    const char* name;
+    const char* order;
+    int pageSize;
+  } cases[] = {{"a page", "", 50}, {"a page at a time", "", 1}, {"sorted", "GLF:Description", 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::ERRORCLASS::recorded(true);
+    if (c.pageSize != 1) db::failReads("GLFISCAL", {.after = 1, .stays = true});
+    BrowsePeriods(c.order, [&](ui::Window& w) {
+      db::clearReadFaults();
+      if (c.pageSize == 1) {
+        // the first page is read whole; the next one fails
+        ASSERT_EQ(periods(w), Rows{"60"});
+        db::failReads("GLFISCAL", {.stays = true});
+        w.control("?BROWSE:1")->source->fetchMore();
+        db::clearReadFaults();
+      }
+      EXPECT_EQ(periods(w), Rows{});
+    }, c.pageSize);
+    db::clearReadFaults();
+    const auto told = db::ERRORCLASS::recorded(true);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, "File System Error Reading GLFISCAL");
+  }
+  BrowsePeriods("", [](ui::Window& w) { EXPECT_EQ(periods(w), (Rows{"60", "40", "20"})); });
+}
 
 TEST_F(BrowseOrder, OpensOnTheBufferedKeyOrTheNextInADescendingKey) {
   const struct {

@@ -5,7 +5,9 @@
 
 #include "CodesFixture.h"
 #include "db/Connection.h"
+#include "db/ErrorClass.h"
 #include "frame/HandOver.h"
+#include "support/FailingReads.h"
 #include "tables/codes/BudgetLine.h"
 #include "ui/Dialogs.h"
 #include "ui/HeadlessDriver.h"
@@ -182,6 +184,46 @@ TEST_F(BudgetLine, ChangeOrderTotalsCountOnlyApprovedAndInternalOrders) {
   EXPECT_EQ(JCC.ChangeOrders.value(), rt::Decimal(120));
   EXPECT_EQ(JCC.ChangeOrderUnits.value(), rt::Decimal(2));
   EXPECT_EQ(JCC.OriginalContract.value(), rt::Decimal(1380));
+}
+
+// Change orders or their headers that cannot be read (a damaged page) give
+// no totals: the line keeps its figures and the failure is told (before, an
+// order whose header could not be read was left out of the sums).
+TEST_F(BudgetLine, ChangeOrdersThatCannotBeReadLeaveTheLineAsItWas) {
+  for (std::int32_t coid : {1, 2}) {
+    db::CLEAR(JCCOH);
+    JCCOH.COID = coid;
+    JCCOH.JobID = "J-1";
+    JCCOH.Status = "Approved";
+    db::ADD(JCCOH);
+    Access_JCCOD.PrimeRecord();
+    JCCOD.COID = coid;
+    JCCOD.JobID = "J-1";
+    JCCOD.CostCode = "0100S";
+    JCCOD.BudgetRevisionAmt = 100;
+    db::ADD(JCCOD);
+  }
+  for (const char* table : {"JCCOD", "JCCOH"}) {
+    SCOPED_TRACE(table);
+    db::CLEAR(JCCOST);
+    JCC.JobID = "J-1";
+    JCC.CostCode = "0100";
+    JCC.CostType = "S";
+    JCC.CurrentBudget = 1500;
+    JCC.ChangeOrders = 7;
+    JCC.OriginalContract = 1493;
+    db::ERRORCLASS::recorded(true);
+    {
+      tlytest::FailingReads damaged(table, {.after = 1, .stays = true});
+      EXPECT_FALSE(RecalcSubcontractChangeOrders());
+    }
+    EXPECT_EQ(db::ERRORCLASS::recorded(true).size(), 1u);
+    EXPECT_EQ(JCC.ChangeOrders.value(), rt::Decimal(7));
+    EXPECT_EQ(JCC.OriginalContract.value(), rt::Decimal(1493));
+  }
+  EXPECT_TRUE(RecalcSubcontractChangeOrders());
+  EXPECT_EQ(JCC.ChangeOrders.value(), rt::Decimal(200));  // 100 + 100
+  EXPECT_EQ(JCC.OriginalContract.value(), rt::Decimal(1300));  // 1,500 less 200
 }
 
 TEST_F(BudgetLine, KeyChecksAtOkForBothCodeLengths) {

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "ChangeOrderFixture.h"
+#include "db/ErrorClass.h"
 #include "support/ServerCompany.h"
 #include "support/ServerRestart.h"
 #include "siblings/Attachments.h"
 #include "support/FailingReads.h"
+#include "tables/codes/ChangeOrderForms.h"
 
 using namespace tlyjc;
 using cotest::dec;
@@ -116,6 +118,27 @@ class ChangeOrderSaveTest : public cotest::ChangeOrderCompany {
 
 // New approved change order: contract, budget line, job total; the job
 // form's buffer agrees with the row and then saves without a conflict.
+// The billing phases a change order may go to: phases that cannot all be
+// read (a damaged page after the first) offer only the choices of no phase,
+// never some of the job's phases for all of them.
+TEST_F(ChangeOrderSaveTest, PhasesThatCannotBeReadOfferNone) {
+  auto captions = [] {
+    std::vector<std::string> out;
+    for (const PhaseChoiceRow& r : PhaseChoices("J1")) out.push_back(r.caption);
+    return out;
+  };
+  const std::string each = "* Assign Change Order Details to Billing Phases *";
+  EXPECT_EQ(captions(), (std::vector<std::string>{"* None *", each, "Foundations", "Structure"}));
+  db::ERRORCLASS::recorded(true);
+  {
+    tlytest::FailingReads damaged("JCPHASE", {.after = 1, .stays = true});
+    EXPECT_EQ(captions(), (std::vector<std::string>{"* None *", each}));
+  }
+  const auto told = db::ERRORCLASS::recorded(true);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "File System Error Reading JCPhase");
+}
+
 TEST_F(ChangeOrderSaveTest, ApproveThenDeleteLeavesEverythingAsBefore) {
   const auto coid = addChangeOrder("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}});
   openHeader(coid);

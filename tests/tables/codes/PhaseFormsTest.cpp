@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ChangeOrderFixture.h"
+#include "db/ErrorClass.h"
 #include "frame/CallByName.h"
 #include "frame/HandOver.h"
+#include "support/FailingReads.h"
 #include "tables/codes/BillingPhases.h"
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
@@ -251,6 +253,24 @@ TEST_F(PhaseCodes, OrphansAreDetachedAndGroupsAreCodesOfTheirOwn) {
   ASSERT_TRUE(AssignCode("J1", "7", 4242, "02000L"));  // its phase is gone
   EXPECT_EQ(available(), (std::vector<std::string>{"01000M", "01000M001", "02000L"}));
   EXPECT_EQ(count(JCBILLCODE), 1);
+}
+
+// A code whose phase cannot be read (a damaged page) is no orphan: it stays
+// attached, and the codes offered are none rather than some (before, the
+// failed read of its phase deleted the code's row).
+TEST_F(PhaseCodes, APhaseThatCannotBeReadDetachesNothing) {
+  ASSERT_TRUE(AssignCode("J1", "1", phase1_, "01000S"));
+  db::ERRORCLASS::recorded(true);
+  {
+    tlytest::FailingReads damaged("JCPHASE", {.stays = true});
+    EXPECT_EQ(available(), std::vector<std::string>{});
+  }
+  const auto told = db::ERRORCLASS::recorded(true);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "File System Error Reading JCPhase");
+  EXPECT_EQ(count(JCBILLCODE), 1);
+  // Every line but the attached 01000S, by code.
+  EXPECT_EQ(available(), (std::vector<std::string>{"01000M", "01000M001", "02000L"}));
 }
 
 TEST_F(PhaseCodes, WindowMovesCodesAndRemovesAfterARenumber) {

@@ -4,6 +4,8 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include "support/FailingReads.h"
+#include "db/ErrorClass.h"
 #include "ChangeOrderFixture.h"
 #include "tables/codes/PurchaseOptions.h"
 #include "ui/Dialogs.h"
@@ -160,6 +162,47 @@ TEST_F(OptionForms, ListPopupSendsTheOptions) {
   tlytest::fromMenu(BROWSEPURCHASEOPTIONS);
   APPDATAFOLDER = "";
   EXPECT_TRUE(d.ok()) << d.report();
+}
+
+// The option's cost is the sum of its lines, worked out again on OK: lines
+// that cannot be read (a damaged page) give no cost, so OK tells the failure
+// and the form stays open; once they read OK saves the option with its
+// line's 75.00.
+TEST_F(OptionForms, OkOverLinesThatCannotBeReadSavesNothing) {
+  db::ERRORCLASS::recorded(true);
+  const int headers = count(JCCOH);
+  ui::Script s;
+  s.window("Adding a Purchase Option")
+      .type("?JCCOH1:CHANGEORDERID", "PORCH")
+      .press("?INSERT")
+      .window("Adding Detail")
+      .type("?JCCOD1:COSTCODE", "01000")
+      .choose("?COSTTYPE", 1)
+      .type("?JCCOD1:BUDGETREVISIONAMT", "75")
+      .press("?OK")
+      .expect("?JCCOH1:BUDGETAMT", "75.00")
+      .call([](ui::Window&) { db::failReads("JCCOD", {.stays = true}); })
+      .press("?OK")
+      .call([](ui::Window&) {
+        db::clearReadFaults();
+        const auto told = db::ERRORCLASS::recorded(true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "File System Error Reading JCCOD");
+      })
+      .press("?OK");  // the form stayed open
+  ui::HeadlessDriver d(s);
+  db::CLEAR(JCCOHALIAS);
+  classlib::RequestGlobal() = classlib::InsertRecord;
+  tlytest::fromMenu(UPDATEPURCHASEOPTION);
+  db::clearReadFaults();
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_EQ(count(JCCOH), headers + 1);
+  db::CLEAR(JCCOH);
+  JCCOH.JobID = kOptionsJobId;
+  JCCOH.ChangeOrderID = "PORCH";
+  db::GET(JCCOH, JCCOH_KEYJOBCHANGEORDER);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(money(JCCOH.BudgetAmt.value()), "75.00");
 }
 
 TEST_F(OptionForms, NewOptionNeedsAnIdAndItsLinesATypeAndCancelLeavesNothing) {

@@ -1,6 +1,8 @@
 // Union wage tables and their fringe benefit lines.
 #include <gtest/gtest.h>
 
+#include "support/FailingReads.h"
+#include "db/ErrorClass.h"
 #include "Fixture.h"
 #include "tables/jobaux/Fringes.h"
 #include "ui/Dialogs.h"
@@ -108,6 +110,30 @@ TEST_F(Fringes, LinesTakeFringeDefaultsAndTheChecksRunInOrder) {
   db::NEXT(PRUNTABL);
   Relate_PRUNTABL.Close();
   EXPECT_EQ(lines(PRUT.TableID), (std::vector<int>{5, 6}));
+}
+
+// A fringe may be in a table once: the table's lines that cannot all be read
+// (a damaged page) are no proof that a fringe is unused, so Insert tells the
+// failure and opens no fringe form; once they read it opens.
+TEST_F(Fringes, LinesThatCannotBeReadOpenNoFringeForm) {
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("Adding a Union Table")
+      .type("?PRUT:DESCRIPTION", "Carpenters")
+      .call([](ui::Window&) { db::failReads("PRUNDET", {.stays = true}); })
+      .press("?INSERT")
+      .call([](ui::Window&) {
+        db::clearReadFaults();
+        const auto told = db::ERRORCLASS::recorded(true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "File System Error Reading PRUnDet");
+      })
+      .press("?INSERT")
+      .window("Adding a Fringe Benefit")
+      .press("?CANCEL")
+      .press("?CANCEL");
+  table(s);
+  db::clearReadFaults();
 }
 
 TEST_F(Fringes, NumbersAboveOneByteAreRefusedNeverCut) {

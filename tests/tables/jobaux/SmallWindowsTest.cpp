@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "support/FailingReads.h"
+#include "db/ErrorClass.h"
 #include "Fixture.h"
 #include "ItemFixture.h"
 #include "db/Connection.h"
@@ -220,6 +222,26 @@ TEST_F(SmallWindows, SubmissionSavesAndLeavesItsJobInTheBuffer) {
   EXPECT_EQ(JCCH.PayrollNo, 65535);
   EXPECT_EQ(JCCH.JobID.clip(), "J100");
   Relate_JCCERTH.Close();
+}
+
+// The form shows the job's cost to date and budget summed over its lines:
+// lines that cannot all be read (a damaged page after the first) give no
+// figures, so the form tells the failure and does not open.
+TEST_F(SmallWindows, BondingOverLinesThatCannotBeReadDoesNotOpen) {
+  openJob("J100", "Harbor Bridge");
+  addLine("J100", "01-100", "", 1, 150);
+  addLine("J100", "01-200", "", 1, 250);
+  db::ERRORCLASS::recorded(true);
+  {
+    tlytest::FailingReads damaged("JCCOST", {.after = 1, .stays = true});
+    ui::HeadlessDriver d;
+    UpdateBondingParams();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_TRUE(d.windowsOpened().empty());
+  }
+  const auto told = db::ERRORCLASS::recorded(true);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "File System Error Reading JCCost");
 }
 
 TEST_F(SmallWindows, BondingMonthEndTwiceAndReset) {

@@ -627,6 +627,32 @@ TEST_F(JobRows, DepartmentGoesIntoEveryBudgetAccountOfTheJob) {
   EXPECT_EQ(count("JCCOST", "JobID='J200' AND ControlAccount='10205000'"), 1);
 }
 
+// A drop list learns a value it does not hold yet: a list that cannot all be
+// read (a damaged page after its first value) is no proof that the value is
+// new, so nothing is added and the failure is told (before, "Sonoma" was
+// added a second time); nor does such a list offer some of its values.
+TEST_F(JobRows, ADropListThatCannotBeReadLearnsAndOffersNothing) {
+  db::SHARE(DROPLIST);
+  for (const char* v : {"Marin", "Sonoma"}) {
+    Access_DROPLIST.PrimeRecord();
+    DPL.FieldName = "JCH County";
+    DPL.StringVal = v;
+    ASSERT_EQ(Access_DROPLIST.Insert(), 0) << rt::ERROR();
+  }
+  db::ERRORCLASS::recorded(true);
+  {
+    tlytest::FailingReads damaged("DROPLIST", {.after = 1, .stays = true});
+    EXPECT_FALSE(LearnDropListValue("JCH County", "Sonoma"));
+    EXPECT_EQ(DropListValues("JCH County"), std::vector<std::string>{});
+  }
+  const auto told = db::ERRORCLASS::recorded(true);
+  ASSERT_EQ(told.size(), 2u);
+  for (const auto& m : told) EXPECT_EQ(m.text, "File System Error Reading DropList");
+  EXPECT_EQ(count("DROPLIST", "FieldName='JCH County' AND StringVal='Sonoma'"), 1);
+  EXPECT_EQ(DropListValues("JCH County"), (std::vector<std::string>{"Marin", "Sonoma"}));
+  db::CLOSE(DROPLIST);
+}
+
 // Budget lines that cannot all be read keep their accounts, every one: a
 // department spliced into some of them would pass for all.
 TEST_F(JobRows, ADepartmentOverLinesThatCannotBeReadChangesNone) {

@@ -873,6 +873,43 @@ TEST_F(JobTabs, RecalcOverChangeOrdersThatCannotBeReadKeepsTheContract) {
   EXPECT_EQ(count("JCHEADER", "JobID='J100' AND CurrentContract=1100000"), 1);
 }
 
+// The last date worked is the latest payroll line of the job: lines that
+// cannot all be read (a damaged page after the first) give no date, so the
+// refresh tells the failure and offers nothing (before, the first line's
+// date was offered as the latest).
+TEST_F(JobTabs, ALastDateWorkedOverLinesThatCannotBeReadOffersNothing) {
+  db::SHARE(PRDETAIL);
+  db::SHARE(PRTRANS);
+  for (rt::Date d : {rt::Date(79000), rt::Date(80000)}) {
+    Access_PRTRANS.PrimeRecord();
+    ASSERT_EQ(Access_PRTRANS.Insert(), 0);
+    Access_PRDETAIL.PrimeRecord();
+    PRDET.JobID = "J100";
+    PRDET.Date = d;
+    PRDET.TransID = PRTR.TransID;
+    ASSERT_EQ(Access_PRDETAIL.Insert(), 0);
+  }
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .tab("?TAB:4")
+      .call([](ui::Window&) { db::failReads("PRDETAIL", {.after = 1, .stays = true}); })
+      .press("?RECALCLASTDATEWORKED")
+      .answer("&Yes", "This process will search the Payroll Detail")
+      .call([](ui::Window&) {
+        db::clearReadFaults();
+        const auto told = db::ERRORCLASS::recorded(true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "File System Error Reading PRDETAIL");
+      })
+      .press("?OK");
+  change(s);
+  db::clearReadFaults();
+  EXPECT_EQ(count("JCHEADER", "JobID='J100' AND LastDateWorked=0"), 1);
+  db::CLOSE(PRTRANS);
+  db::CLOSE(PRDETAIL);
+}
+
 TEST_F(JobTabs, BillingTypeAndMethodsShowTheirControls) {
   ui::Script s;
   s.window("Changing a Job  (J100 - Bridge)")

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "db/ErrorClass.h"
 #include "frame/BrowseListHelpers.h"
+#include "support/FailingReads.h"
 #include "tables/lookups/Equivalency.h"
 #include "tables/lookups/Lookups.h"
 #include "tests/tables/lookups/LookupsFixture.h"
@@ -98,6 +100,26 @@ TEST_F(CodeLinks, TaggingByButtonAndTagColumnAndTheQuestionForAnotherCostCode) {
   EXPECT_EQ(afterYes, (Rows{"ACC*", "BRK", "CON*", "DRY*!"}));
   EXPECT_EQ(links(), (std::map<std::string, std::string>{{"ACC", "0100"}, {"BRK", ""}, {"CON", "0100"}, {"DRY", "0100"}}));
   EXPECT_EQ(TAGQUE.records(), 0u) << "the tag set is emptied on closing";
+}
+
+// The rows linked to the cost code start tagged, and OK unlinks what is not
+// tagged: links that cannot all be read (a damaged page after ACC) would
+// leave BRK untagged, so the window tells the failure and does not open,
+// and every link stays.
+TEST_F(CodeLinks, LinksThatCannotBeReadOpenNothing) {
+  const auto before = links();
+  db::ERRORCLASS::recorded(true);
+  {
+    tlytest::FailingReads damaged("JCCODELINK", {.after = 1, .stays = true});
+    ui::HeadlessDriver d;
+    tlytest::fromMenu(BROWSEJCDLINK);
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_TRUE(d.windowsOpened().empty());
+  }
+  const auto told = db::ERRORCLASS::recorded(true);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "File System Error Reading JCCodeLink");
+  EXPECT_EQ(links(), before);
 }
 
 TEST_F(CodeLinks, ClosingUntouchedKeepsTheLinks) {
