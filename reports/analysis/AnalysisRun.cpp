@@ -52,14 +52,6 @@ AnalysisSelection::AnalysisSelection(JCLIMITS_Record& format, SelectionOptions o
   if (f_.SelectedDates != 0 && f_.DateTo == 0) f_.DateTo = rt::kLastDate;
   if (f_.SelectedFP == 1 && f_.FPTo.value() == rt::Decimal()) f_.FPTo = rt::Decimal(99999);
   if (f_.SelectedJournals != 0 && f_.JournalTo.value() == rt::Decimal()) f_.JournalTo = rt::Decimal(rt::kLastDate);
-  db::OPEN(JCHEADER);
-  db::OPEN(JCCOST);
-  db::OPEN(ARCUST);
-  db::OPEN(LIMLIST);
-  db::OPEN(JCMANAGER);
-  db::OPEN(GLTRANS);
-  db::OPEN(JCCOD);
-  db::OPEN(JCCOH);
   linesInAll_ = db::RECORDS(JCCOST);
   // User-defined tests are on when the format owns any list row.
   db::CLEAR(LIMLIST);
@@ -71,16 +63,7 @@ AnalysisSelection::AnalysisSelection(JCLIMITS_Record& format, SelectionOptions o
   JOBFIELD = "OpenFiles";
 }
 
-AnalysisSelection::~AnalysisSelection() {
-  db::CLOSE(JCCOH);
-  db::CLOSE(JCCOD);
-  db::CLOSE(GLTRANS);
-  db::CLOSE(JCMANAGER);
-  db::CLOSE(LIMLIST);
-  db::CLOSE(ARCUST);
-  db::CLOSE(JCCOST);
-  db::CLOSE(JCHEADER);
-}
+AnalysisSelection::~AnalysisSelection() = default;
 
 bool AnalysisSelection::readFailed(const char* table) const {
   const int e = rt::ERRORCODE();

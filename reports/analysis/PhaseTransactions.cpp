@@ -17,6 +17,7 @@
 #include "data/tables/PREMP.h"
 #include "data/tables/PRTRANS.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "db/KeyCursor.h"
 #include "db/RecordBinder.h"
 #include "reports/common/LimitTerms.h"
@@ -215,7 +216,8 @@ bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filte
     return false;
   }
   db::File* const named[] = {&GLTRANS, &JCHEADER, &PREMP, &APVENDOR, &ARCUST, &APINV, &ARINV, &PRTRANS, &INMASTER, &JCCOH};
-  for (db::File* t : named) db::OPEN(*t);
+  db::TableScope tables;
+  for (db::File* t : named) tables.open(*t);
   db::KeyCursor ledger(GLT_KEYJOBID, LedgerColumns(filter.text),
                        f.SelectedJobs == 1 ? std::optional<rt::Value>(rt::Value(f.JobFrom.clip())) : std::nullopt);
   db::CLEAR(GLTRANS);
@@ -294,7 +296,6 @@ bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filte
   }
   const bool read = !ledger.failed();
   if (!read) ReadFailed("GLTrans");
-  for (db::File* t : named) db::CLOSE(*t);
   return read;
 }
 
