@@ -25,6 +25,7 @@
 #include "db/File.h"
 #include "db/KeyCursor.h"
 #include "db/RecordBinder.h"
+#include "db/TableScope.h"
 #include "rt/Expression.h"
 #include "rt/MapBinder.h"
 #include "frame/MessageBox.h"
@@ -161,8 +162,7 @@ class CombinedBody : public ReportBody {
                                 MessageIcon::Exclamation});
       return;
     }
-    db::OPEN(GLTRANS);
-    db::OPEN(JCHEADER);
+    ledgerTables_.open({GLTRANS, JCHEADER});
     reading_ = true;
     // The filter's ledger fields are set on a blank buffer row by row.
     db::CLEAR(GLTRANS);
@@ -179,8 +179,7 @@ class CombinedBody : public ReportBody {
     if (!reading_) return;
     reading_ = false;
     jobs_.reset();
-    db::CLOSE(JCHEADER);
-    db::CLOSE(GLTRANS);
+    ledgerTables_.close();
   }
 
   // A job to print: the id it prints with, and the ledger's id when it has
@@ -374,19 +373,17 @@ class CombinedBody : public ReportBody {
     if (!managed_.empty() && !managed_.count(CombinedGathering::key(job))) return false;
     if ((f_.ProjectManagerID || f_.SuperintendentID) && managed_.empty()) return false;
     if (forced_) {
-      db::OPEN(JCMANAGER);
+      db::TableScope tables{JCMANAGER};
       const bool managed = JobManagedBy(job, forced_);
-      db::CLOSE(JCMANAGER);
       if (!managed) return false;
     }
     if (!userDefined_) return true;
-    db::OPEN(JCHEADER);
+    db::TableScope tables{JCHEADER};
     db::CLEAR(JCHEADER);
     JCH.JobID = job;
     db::GET(JCHEADER, JCH_KEYJOBID);
     if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
     const bool pass = tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID) != 0;
-    db::CLOSE(JCHEADER);
     return pass;
   }
 
@@ -570,6 +567,7 @@ class CombinedBody : public ReportBody {
   db::RecordBinder binder_{&locals_};
   std::unique_ptr<rt::Expression> filter_;
   bool reading_ = false, jobNamesRead_ = false;
+  db::TableScope ledgerTables_;  // the ledger and its jobs while the rows are read
   std::string jobTo_;
   // The walk of the ledger's job ids, until the jobs are ordered.
   std::unique_ptr<db::KeyCursor> jobs_;

@@ -19,6 +19,7 @@
 #include "data/tables/SYSTEMS.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
@@ -209,8 +210,7 @@ class DailyBody : public ReportBody {
     const std::string department = clip(f_.Department.view());
     const bool departmentLimit = !department.empty() && rt::UPPER(department) != "ALL";
     const std::string jobTo = upper(f_.JobTo.view());
-    db::OPEN(JCHEADER);
-    db::OPEN(JCMANAGER);
+    db::TableScope tables{JCHEADER, JCMANAGER};
     db::CLEAR(JCHEADER);
     if (range) JCH.JobID = f_.JobFrom.clip();
     db::SET(JCH_KEYJOBID, JCH_KEYJOBID);
@@ -242,8 +242,6 @@ class DailyBody : public ReportBody {
       jobs_.push_back(job);
       names_[upper(job)] = JCH.JobName.clip();
     }
-    db::CLOSE(JCMANAGER);
-    db::CLOSE(JCHEADER);
   }
 
   bool codePasses(const std::string& code, char type, const std::string& group) const {

@@ -8,6 +8,7 @@
 #include "data/tables/PREMP.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "reports/common/LimitText.h"
 #include "reports/detail/DetailFormat.h"
 #include "rt/Strings.h"
@@ -395,11 +396,8 @@ std::vector<std::string> DailyLimitLines(const JCLIMITS_Record& f, const LimitRe
 }
 
 bool DetailTablesEmpty() {
-  db::OPEN(JCCOST);
-  db::OPEN(GLTRANS);
+  db::TableScope tables{JCCOST, GLTRANS};
   const bool empty = db::RECORDS(JCCOST) == 0 || db::RECORDS(GLTRANS) == 0;
-  db::CLOSE(GLTRANS);
-  db::CLOSE(JCCOST);
   return empty;
 }
 

@@ -19,6 +19,7 @@
 #include "db/File.h"
 #include "db/KeyCursor.h"
 #include "db/ViewManager.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
@@ -48,13 +49,15 @@ DetailViewPass::~DetailViewPass() = default;
 
 bool DetailViewPass::start(std::uint32_t formatId, rt::Date today) {
   q_.clearResults();
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = formatId;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  const bool found = rt::ERRORCODE() == 0;
-  if (found) f_ = JCL;
-  db::CLOSE(JCLIMITS);
+  bool found = false;
+  {
+    db::TableScope formats{JCLIMITS};
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = formatId;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    found = rt::ERRORCODE() == 0;
+    if (found) f_ = JCL;
+  }
   if (!found) return false;
   hasLists_ = FormatHasListRows(f_.LimitID);
   CompleteDetailBounds(f_, today);
@@ -99,9 +102,7 @@ bool DetailViewPass::start(std::uint32_t formatId, rt::Date today) {
 bool DetailViewPass::openView(bool incomePass) {
   incomePass_ = incomePass;
   const CustomFilter filter = BuildDetailViewFilter(f_, incomePass, in_);
-  db::OPEN(GLTRANS);
-  db::OPEN(JCCOST);
-  db::OPEN(JCHEADER);
+  viewTables_.open({GLTRANS, JCCOST, JCHEADER});
   view_ = std::make_unique<QV::VIEWMANAGER>();
   view_->Init(GLTRANS);
   view_->AddJoin(JCCOST, JCC_KEYRECORDID, {"GLT:SubsidiaryCode"});
@@ -148,9 +149,7 @@ void DetailViewPass::closeView() {
   if (!view_) return;
   view_->Close();
   view_.reset();
-  db::CLOSE(JCHEADER);
-  db::CLOSE(JCCOST);
-  db::CLOSE(GLTRANS);
+  viewTables_.close();
 }
 
 void DetailViewPass::jobEntry(const LedgerLine& l) {
@@ -243,12 +242,13 @@ void DetailViewPass::jobPass() {
   std::vector<JobTotal> kept;
   for (JobTotal& j : q_.jobs) {
     const std::string job = j.jobId.clip();
-    db::OPEN(JCHEADER);
-    db::CLEAR(JCHEADER);
-    JCH.JobID = job;
-    db::GET(JCHEADER, JCH_KEYJOBID);
-    if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
-    db::CLOSE(JCHEADER);
+    {
+      db::TableScope tables{JCHEADER};
+      db::CLEAR(JCHEADER);
+      JCH.JobID = job;
+      db::GET(JCHEADER, JCH_KEYJOBID);
+      if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
+    }
     ReadJobCustomer();
     bool rejected = hasLists_ && (!tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID) ||
                                   !tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f_.LimitID));
@@ -302,7 +302,7 @@ void DetailViewPass::jobPass() {
   }
   for (JobTotal& j : kept) {
     if (f_.SelectedDates) {
-      db::OPEN(JCCOH);
+      db::TableScope tables{JCCOH};
       db::CLEAR(JCCOH);
       JCCOH.JobID = j.jobId;
       db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
@@ -312,7 +312,6 @@ void DetailViewPass::jobPass() {
         if (upper(JCCOH.Status.view()) == "APPROVED" && JCCOH.OriginationDate > f_.DateTo)
           j.contract -= JCCOH.ApprovedAmt.value();
       }
-      db::CLOSE(JCCOH);
     }
     j.grossProfit = j.billed.value() - j.cost.value();
     j.grossProfitPercent = j.billed.isZero() ? 0 : j.grossProfit.toDouble() / j.billed.toDouble() * 100;
@@ -340,7 +339,7 @@ void DetailViewPass::openOrders() {
   if (f_.ActivityStatus != "1") return;
   std::vector<std::string> jobs;
   for (const JobTotal& j : q_.jobs) jobs.push_back(j.jobId.clip());
-  db::OPEN(PODETAIL);
+  db::TableScope tables{PODETAIL};
   for (const std::string& job : jobs) {
     std::vector<PODETAIL_Record> lines;
     db::CLEAR(PODETAIL);
@@ -360,7 +359,6 @@ void DetailViewPass::openOrders() {
       q_.addLine(builder_.orderEntry(job, d, builder_.names.order(d.POID), openAmount, openQty, c->unit.clip()));
     }
   }
-  db::CLOSE(PODETAIL);
 }
 
 }  // namespace tlyjc::detail
