@@ -15,6 +15,7 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "db/KeyText.h"
+#include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/FamilyRunSettings.h"
 #include "reports/common/ForcedManager.h"
@@ -158,9 +159,7 @@ class JobListBody : public ReportBody {
   // customer's name and (for the budget) its budget lines.
   void select(ReportRun& run) {
     const JobListView v(f_);
-    db::OPEN(ARCUST);
-    db::OPEN(JCCOST);
-    db::OPEN(APVENDOR);
+    db::TableScope tables{ARCUST, JCCOST, APVENDOR};
     SelectListedJobs(
         f_, forced_,
         [&] {
@@ -174,9 +173,6 @@ class JobListBody : public ReportBody {
           jobs_.push_back(e);
         },
         [&](std::int64_t done, std::int64_t total) { run.progress(done, total); });
-    db::CLOSE(APVENDOR);
-    db::CLOSE(JCCOST);
-    db::CLOSE(ARCUST);
   }
 
   std::string customerName(std::uint32_t id) {
