@@ -13,6 +13,7 @@
 #include "data/tables/JCHEADER.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/SummaryJobs.h"
@@ -194,13 +195,12 @@ class VantorBody : public ReportBody {
  private:
   void printAll(ReportRun& run) {
     report::Report& r = run.report();
-    db::OPEN(JCHEADER);
+    db::TableScope tables{JCHEADER};
     for (const VantorJob& j : jobs_) {
       job_ = j;
       if (run.format().ColorCoding) ColourByJobStatus(r, j.jobId, {"?QJOBID", "?JOBNAME"});
       r.print("?DETAIL");
     }
-    db::CLOSE(JCHEADER);
     // The closing rule prints even when no job was selected.
     r.print("?CLOSING");
   }
