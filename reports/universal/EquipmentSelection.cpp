@@ -6,6 +6,7 @@
 #include "data/tables/JCMANAGER.h"
 #include "data/tables/LIMLIST.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/LimitText.h"
@@ -178,20 +179,19 @@ EquipmentSelection SelectEquipmentUsage(const JCLIMITS_Record& f) {
   if (!FormatListRows(f.LimitID, "JCHeaderUD").empty()) {
     s.testsJobs = true;
     const JCHEADER_Record kept = JCH;
-    db::OPEN(JCHEADER);
+    db::TableScope tables{JCHEADER};
     db::SET(JCHEADER);
     for (;;) {
       db::NEXT(JCHEADER);
       if (rt::ERRORCODE()) break;
       if (tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f.LimitID)) s.jobsPassing.insert(Upper(JCH.JobID.str()));
     }
-    db::CLOSE(JCHEADER);
     JCH = kept;
   }
   if (!FormatListRows(f.LimitID, "EQHeaderUD").empty()) {
     s.testsEquipment = true;
     const EQHEADER_Record kept = EQH;
-    db::OPEN(EQHEADER);
+    db::TableScope tables{EQHEADER};
     db::SET(EQHEADER);
     for (;;) {
       db::NEXT(EQHEADER);
@@ -199,7 +199,6 @@ EquipmentSelection SelectEquipmentUsage(const JCLIMITS_Record& f) {
       if (tlymisc::USERDEFTEST("EQHeaderUD", "JCLimits", f.LimitID))
         s.equipmentPassing.insert(Upper(EQH.EquipmentID.str()));
     }
-    db::CLOSE(EQHEADER);
     EQH = kept;
   }
   // The job list: the format's, or the jobs of its managers.
@@ -211,8 +210,7 @@ EquipmentSelection SelectEquipmentUsage(const JCLIMITS_Record& f) {
     std::set<std::string> inList;
     for (const std::string& j : listed) inList.insert(Upper(j));
     const JCHEADER_Record kept = JCH;
-    db::OPEN(JCHEADER);
-    db::OPEN(JCMANAGER);
+    db::TableScope tables{JCHEADER, JCMANAGER};
     db::SET(JCH_KEYJOBID);
     for (;;) {
       db::NEXT(JCHEADER);
@@ -228,8 +226,6 @@ EquipmentSelection SelectEquipmentUsage(const JCLIMITS_Record& f) {
       if (f.SuperintendentID != 0 && !JobManagedBy(id, f.SuperintendentID)) continue;
       s.managedJobs.push_back(id);
     }
-    db::CLOSE(JCMANAGER);
-    db::CLOSE(JCHEADER);
     JCH = kept;
   }
   {

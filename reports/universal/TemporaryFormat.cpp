@@ -9,6 +9,7 @@
 #include "db/File.h"
 #include "db/FileManager.h"
 #include "db/TableMeta.h"
+#include "db/TableScope.h"
 #include "reports/common/FormatTable.h"
 #include "reports/common/SavedFormat.h"
 #include "rt/DateTime.h"
@@ -114,7 +115,7 @@ void CopyListRows(std::uint32_t universalId, const char* type, const FormatTable
   if (rows.empty()) return;
   const bool tests = rt::UPPER(std::string(type)) == "JCHEADERUD";
   const LIMLIST_Record kept = LL;
-  Access_LIMLIST.Open();
+  db::ManagerScope files{Access_LIMLIST};
   for (const LIMLIST_Record& r : rows) {
     db::CLEAR(LIMLIST);
     LL.LimitFile = to.tag;
@@ -124,7 +125,6 @@ void CopyListRows(std::uint32_t universalId, const char* type, const FormatTable
     LL.NumericValue = tests ? r.NumericValue : 0;
     Access_LIMLIST.Insert();
   }
-  Access_LIMLIST.Close();
   LL = kept;
 }
 
