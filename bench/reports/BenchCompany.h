@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -78,42 +79,43 @@ inline std::string openBenchCompany(const char* tag, rt::Date& from, rt::Date& t
   return path;
 }
 
-// Plain SQL over the jobs (all, or `firstJob` to `lastJob` when given), their
-// budget lines, and each line's ledger sum between `from` and `to`: what a
-// report with a transaction date window reads. Answers the lines read.
+// Steps every row of `st`, adding up the integer columns `sums` (so that
+// the rows are read, not skipped), and resets it. Answers the rows stepped.
+inline std::int64_t stepRows(sqlite3_stmt* st, std::initializer_list<int> sums = {}) {
+  std::int64_t n = 0, total = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int i : sums) total += sqlite3_column_int64(st, i);
+    ++n;
+  }
+  sqlite3_reset(st);
+  benchmark::DoNotOptimize(total);
+  return n;
+}
+
+// One statement over the jobs (all, or `firstJob` to `lastJob` when given),
+// their budget lines in code and type order, and each line's ledger sum
+// between `from` and `to`: what a report with a transaction date window
+// reads. Answers the lines read.
 inline std::int64_t jobsLinesLedgerSql(rt::Date from, rt::Date to, const std::string& firstJob = {},
                                        const std::string& lastJob = {}) {
   const bool range = !firstJob.empty() || !lastJob.empty();
-  sqlite3_stmt* jobs = tlybench::rawPrepare(
-      range ? "SELECT \"JobID\" FROM \"JCHEADER\" WHERE \"JobID\" BETWEEN ?1 AND ?2 ORDER BY \"JobID\""
-            : "SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
+  static sqlite3_stmt* statements[2] = {};
+  sqlite3_stmt*& st = statements[range];
+  if (!st)
+    st = tlybench::rawPrepare(
+        std::string("SELECT c.\"RecordID\", c.\"CurrentBudget\", (SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'D' "
+                    "THEN g.\"Amount\" ELSE -g.\"Amount\" END) FROM \"GLTRANS\" g WHERE g.\"SubsidiaryCode\" = "
+                    "c.\"RecordID\" COLLATE NOCASE AND g.\"TransDate\" BETWEEN ?1 AND ?2) FROM \"JCHEADER\" h JOIN "
+                    "\"JCCOST\" c ON c.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE h.\"JobID\" <> '' ") +
+        (range ? "AND h.\"JobID\" COLLATE NOCASE BETWEEN ?3 AND ?4 " : "") +
+        "ORDER BY h.\"JobID\" COLLATE NOCASE, c.\"CostCode\", c.\"CostType\"");
+  sqlite3_bind_int(st, 1, from);
+  sqlite3_bind_int(st, 2, to);
   if (range) {
-    sqlite3_bind_text(jobs, 1, firstJob.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(jobs, 2, lastJob.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, firstJob.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 4, lastJob.c_str(), -1, SQLITE_TRANSIENT);
   }
-  sqlite3_stmt* lines = tlybench::rawPrepare(
-      "SELECT \"RecordID\", \"CurrentBudget\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE "
-      "ORDER BY \"CostCode\", \"CostType\"");
-  sqlite3_stmt* ledger = tlybench::rawPrepare(
-      "SELECT SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END) FROM \"GLTRANS\" "
-      "WHERE \"SubsidiaryCode\" = ?1 COLLATE NOCASE AND \"TransDate\" BETWEEN ?2 AND ?3");
-  std::int64_t total = 0, n = 0;
-  while (sqlite3_step(jobs) == SQLITE_ROW) {
-    sqlite3_bind_text(lines, 1, reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0)), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(lines) == SQLITE_ROW) {
-      sqlite3_bind_text(ledger, 1, reinterpret_cast<const char*>(sqlite3_column_text(lines, 0)), -1,
-                        SQLITE_TRANSIENT);
-      sqlite3_bind_int(ledger, 2, from);
-      sqlite3_bind_int(ledger, 3, to);
-      if (sqlite3_step(ledger) == SQLITE_ROW) total += sqlite3_column_int64(ledger, 0);
-      sqlite3_reset(ledger);
-      ++n;
-    }
-    sqlite3_reset(lines);
-  }
-  sqlite3_reset(jobs);
-  benchmark::DoNotOptimize(total);
-  return n;
+  return stepRows(st, {1, 2});
 }
 
 }  // namespace benchreports

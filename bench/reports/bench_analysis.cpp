@@ -218,24 +218,18 @@ void BM_CommittedCostsAllJobsDateWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_CommittedCostsAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 
-// The plain SQL of report B's comparison, and each job's purchase-order
-// lines (found by their order's job) read beside it.
+// The plain SQL of report B's comparison, and every job's purchase-order
+// lines (found by their order's job) in job and order line order.
 void BM_SqlJobsLinesLedgerWindowAndOrderLines(benchmark::State& state) {
   const Company& c = company();
-  sqlite3_stmt* jobs = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
   sqlite3_stmt* orders = tlybench::rawPrepare(
-      "SELECT d.\"CostCode\", d.\"Amount\", d.\"AmountInvoiced\" FROM \"POMASTER\" m JOIN \"PODETAIL\" d "
-      "ON d.\"POID\" = m.\"POID\" WHERE m.\"JobID\" = ?1 COLLATE NOCASE ORDER BY d.\"POID\", d.\"LineNo\"");
+      "SELECT d.\"CostCode\", d.\"Amount\", d.\"AmountInvoiced\" FROM \"JCHEADER\" h JOIN \"POMASTER\" m ON "
+      "m.\"JobID\" = h.\"JobID\" COLLATE NOCASE JOIN \"PODETAIL\" d ON d.\"POID\" = m.\"POID\" WHERE h.\"JobID\" <> '' "
+      "ORDER BY h.\"JobID\" COLLATE NOCASE, d.\"POID\", d.\"LineNo\"");
   std::int64_t n = 0, orderLines = 0;
   for (auto _ : state) {
     n = benchreports::jobsLinesLedgerSql(c.from, c.to);
-    orderLines = 0;
-    while (sqlite3_step(jobs) == SQLITE_ROW) {
-      sqlite3_bind_text(orders, 1, reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0)), -1, SQLITE_TRANSIENT);
-      while (sqlite3_step(orders) == SQLITE_ROW) ++orderLines;
-      sqlite3_reset(orders);
-    }
-    sqlite3_reset(jobs);
+    orderLines = benchreports::stepRows(orders, {1, 2});
   }
   state.counters["lines"] = static_cast<double>(n);
   state.counters["orderLines"] = static_cast<double>(orderLines);
@@ -288,12 +282,14 @@ void BM_SqlPhasesLinesChangeOrdersAndJoinedLedger(benchmark::State& state) {
   const Company& c = company();
   std::int64_t ledger = 0;
   for (auto _ : state) {
-    stepAll("SELECT \"JobID\", \"JobName\", \"BillingType\", \"Active\", \"Closed\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
-    stepAll("SELECT * FROM \"JCPHASE\" ORDER BY \"JobID\", \"SortID\"");
-    stepAll("SELECT \"JobID\", \"CostCode\", \"JCPRecordID\" FROM \"JCBILLCODE\" ORDER BY \"JobID\", \"CostCode\"");
-    stepAll("SELECT * FROM \"JCCOST\" ORDER BY \"JobID\", \"CostCode\", \"CostType\"");
-    stepAll("SELECT * FROM \"JCCOD\" ORDER BY \"JobID\", \"CostCode\"");
-    stepAll("SELECT * FROM \"JCCOH\" ORDER BY \"JobID\"");
+    stepAll("SELECT \"JobID\", \"JobName\", \"BillingType\", \"Active\", \"Closed\" FROM \"JCHEADER\" WHERE \"JobID\" <> '' "
+            "ORDER BY \"JobID\" COLLATE NOCASE");
+    stepAll("SELECT * FROM \"JCPHASE\" ORDER BY \"JobID\" COLLATE NOCASE, \"SortID\"");
+    stepAll("SELECT \"JobID\", \"CostCode\", \"JCPRecordID\" FROM \"JCBILLCODE\" ORDER BY \"JobID\" COLLATE NOCASE, "
+            "\"CostCode\" COLLATE NOCASE");
+    stepAll("SELECT * FROM \"JCCOST\" ORDER BY \"JobID\" COLLATE NOCASE, \"CostCode\", \"CostType\"");
+    stepAll("SELECT * FROM \"JCCOD\" ORDER BY \"JobID\" COLLATE NOCASE, \"CostCode\" COLLATE NOCASE");
+    stepAll("SELECT * FROM \"JCCOH\" ORDER BY \"JobID\" COLLATE NOCASE");
     ledger = stepAll(
         "SELECT g.*, e.\"LastName\", e.\"FirstName\", a.\"CustomerName\", v.\"VendorName\", i.\"InvoiceNo\", "
         "r.\"InvoiceNo\", p.\"PaymentDate\" FROM \"GLTRANS\" g "
@@ -303,8 +299,8 @@ void BM_SqlPhasesLinesChangeOrdersAndJoinedLedger(benchmark::State& state) {
         "LEFT JOIN \"APINV\" i ON i.\"InvoiceID\" = g.\"APInvoiceID\" "
         "LEFT JOIN \"ARINV\" r ON r.\"InvoiceID\" = g.\"ARInvoiceID\" "
         "LEFT JOIN \"PRTRANS\" p ON p.\"TransID\" = g.\"PRTransIID\" "
-        "JOIN \"JCHEADER\" j ON j.\"JobID\" = g.\"JobID\" "
-        "WHERE g.\"TransDate\" BETWEEN ?1 AND ?2 AND g.\"JournalID\" <> 'C/R' ORDER BY g.\"JobID\"",
+        "JOIN \"JCHEADER\" j ON j.\"JobID\" = g.\"JobID\" COLLATE NOCASE AND NOT (j.\"JobID\" = '') "
+        "WHERE g.\"TransDate\" BETWEEN ?1 AND ?2 AND g.\"JournalID\" <> 'C/R' ORDER BY g.\"JobID\" COLLATE NOCASE",
         c.from, c.to);
   }
   state.counters["ledger"] = static_cast<double>(ledger);
@@ -325,16 +321,16 @@ void BM_SqlLinesPayablesAndPayments(benchmark::State& state) {
   const Company& c = company();
   std::int64_t lines = 0;
   for (auto _ : state) {
-    lines = stepAll("SELECT * FROM \"JCCOST\" ORDER BY \"JobID\", \"CostCode\", \"CostType\"");
+    lines = stepAll("SELECT * FROM \"JCCOST\" ORDER BY \"JobID\" COLLATE NOCASE, \"CostCode\", \"CostType\"");
     stepAll("SELECT i.\"JobID\", i.\"CodeTypeGroup\", i.\"Kind\", i.\"Amount\", i.\"AmountDeducted\", p.\"Amount\" "
             "FROM \"APINV\" i LEFT JOIN \"APINVPMT\" p ON p.\"InvoiceID\" = i.\"InvoiceID\" AND p.\"Cleared\" <> 0 "
             "AND p.\"PaymentDate\" BETWEEN ?1 AND ?2 WHERE i.\"InvoiceDate\" BETWEEN ?1 AND ?2 "
-            "ORDER BY i.\"JobID\", i.\"CodeTypeGroup\"",
+            "ORDER BY i.\"JobID\" COLLATE NOCASE, i.\"CodeTypeGroup\" COLLATE NOCASE",
             c.from, c.to);
     stepAll("SELECT d.\"JobID\", d.\"CodeTypeGroup\", d.\"Amount\", lp.\"Amount\" FROM \"APDETAIL\" d "
             "LEFT JOIN \"APDETPMT\" lp ON lp.\"DetailID\" = d.\"DetailID\" "
             "LEFT JOIN \"APINVPMT\" p ON p.\"RecordID\" = lp.\"InvoicePaymentID\" "
-            "AND p.\"PaymentDate\" BETWEEN ?1 AND ?2 ORDER BY d.\"JobID\", d.\"CodeTypeGroup\"",
+            "AND p.\"PaymentDate\" BETWEEN ?1 AND ?2 ORDER BY d.\"JobID\" COLLATE NOCASE, d.\"CodeTypeGroup\" COLLATE NOCASE",
             c.from, c.to);
   }
   state.counters["lines"] = static_cast<double>(lines);
@@ -488,49 +484,22 @@ BENCHMARK(BM_BudgetListingAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 // lines and invoices coded on the invoice), and each job's unposted
 // timesheet lines and payables once.
 std::int64_t linesLedgerPayablesSql() {
-  sqlite3_stmt* jobs = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
-  sqlite3_stmt* lines = tlybench::rawPrepare(
-      "SELECT \"RecordID\", \"EntryMask\", \"CurrentBudget\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE "
-      "ORDER BY \"GroupCode\", \"EntryMask\"");
-  sqlite3_stmt* ledger = tlybench::rawPrepare(
-      "SELECT SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END) FROM \"GLTRANS\" "
-      "WHERE \"SubsidiaryCode\" = ?1 COLLATE NOCASE");
-  sqlite3_stmt* details = tlybench::rawPrepare(
-      "SELECT SUM(\"Amount\"), SUM(\"AmountPaid\") FROM \"APDETAIL\" WHERE \"JobID\" = ?1 COLLATE NOCASE AND "
-      "\"CodeTypeGroup\" = ?2 COLLATE NOCASE");
-  sqlite3_stmt* invoices = tlybench::rawPrepare(
-      "SELECT SUM(\"Amount\" - \"AmountDeducted\") FROM \"APINV\" WHERE \"JobID\" = ?1 COLLATE NOCASE AND "
-      "\"CodeTypeGroup\" = ?2 COLLATE NOCASE");
-  sqlite3_stmt* time = tlybench::rawPrepare(
-      "SELECT SUM(\"RegularAmount\") FROM \"PRTIMDET\" WHERE \"JobID\" = ?1 COLLATE NOCASE");
-  sqlite3_stmt* unposted = tlybench::rawPrepare(
-      "SELECT SUM(\"Amount\") FROM \"APDETB\" WHERE \"JobID\" = ?1 COLLATE NOCASE");
-  std::int64_t total = 0, n = 0;
-  auto sum = [&](sqlite3_stmt* st) {
-    if (sqlite3_step(st) == SQLITE_ROW) total += sqlite3_column_int64(st, 0);
-    sqlite3_reset(st);
-  };
-  while (sqlite3_step(jobs) == SQLITE_ROW) {
-    const std::string job = reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0));
-    for (sqlite3_stmt* st : {lines, time, unposted}) sqlite3_bind_text(st, 1, job.c_str(), -1, SQLITE_TRANSIENT);
-    sum(time);
-    sum(unposted);
-    while (sqlite3_step(lines) == SQLITE_ROW) {
-      sqlite3_bind_text(ledger, 1, reinterpret_cast<const char*>(sqlite3_column_text(lines, 0)), -1,
-                        SQLITE_TRANSIENT);
-      sum(ledger);
-      for (sqlite3_stmt* st : {details, invoices}) {
-        sqlite3_bind_text(st, 1, job.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, reinterpret_cast<const char*>(sqlite3_column_text(lines, 1)), -1, SQLITE_TRANSIENT);
-        sum(st);
-      }
-      ++n;
-    }
-    sqlite3_reset(lines);
-  }
-  sqlite3_reset(jobs);
-  benchmark::DoNotOptimize(total);
-  return n;
+  static sqlite3_stmt* lines = tlybench::rawPrepare(
+      "SELECT c.\"RecordID\", c.\"CurrentBudget\", (SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'D' THEN g.\"Amount\" "
+      "ELSE -g.\"Amount\" END) FROM \"GLTRANS\" g WHERE g.\"SubsidiaryCode\" = c.\"RecordID\" COLLATE NOCASE), "
+      "(SELECT SUM(d.\"Amount\") FROM \"APDETAIL\" d WHERE d.\"JobID\" = c.\"JobID\" COLLATE NOCASE AND "
+      "d.\"CodeTypeGroup\" = c.\"EntryMask\" COLLATE NOCASE), (SELECT SUM(d.\"AmountPaid\") FROM \"APDETAIL\" d WHERE "
+      "d.\"JobID\" = c.\"JobID\" COLLATE NOCASE AND d.\"CodeTypeGroup\" = c.\"EntryMask\" COLLATE NOCASE), "
+      "(SELECT SUM(i.\"Amount\" - i.\"AmountDeducted\") FROM \"APINV\" i WHERE i.\"JobID\" = c.\"JobID\" COLLATE NOCASE "
+      "AND i.\"CodeTypeGroup\" = c.\"EntryMask\" COLLATE NOCASE) FROM \"JCHEADER\" h JOIN \"JCCOST\" c ON c.\"JobID\" = "
+      "h.\"JobID\" COLLATE NOCASE WHERE h.\"JobID\" <> '' ORDER BY h.\"JobID\" COLLATE NOCASE, c.\"GroupCode\", "
+      "c.\"EntryMask\"");
+  static sqlite3_stmt* jobs = tlybench::rawPrepare(
+      "SELECT h.\"JobID\", (SELECT SUM(t.\"RegularAmount\") FROM \"PRTIMDET\" t WHERE t.\"JobID\" = h.\"JobID\" "
+      "COLLATE NOCASE), (SELECT SUM(b.\"Amount\") FROM \"APDETB\" b WHERE b.\"JobID\" = h.\"JobID\" COLLATE NOCASE) "
+      "FROM \"JCHEADER\" h WHERE h.\"JobID\" <> '' ORDER BY h.\"JobID\" COLLATE NOCASE");
+  benchreports::stepRows(jobs, {1, 2});
+  return benchreports::stepRows(lines, {1, 2, 3, 4, 5});
 }
 
 void BM_SqlLinesLedgerPayables(benchmark::State& state) {
@@ -583,7 +552,8 @@ std::int64_t linesJobVendorLedgerSql(const std::string& firstJob, const std::str
         std::string("SELECT c.\"RecordID\", c.\"CurrentBudget\", c.\"OriginalBudget\", h.\"JobName\", "
                     "v.\"VendorName\", (SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'D' THEN g.\"Amount\" ELSE "
                     "-g.\"Amount\" END) FROM \"GLTRANS\" g WHERE g.\"SubsidiaryCode\" = c.\"RecordID\" COLLATE "
-                    "NOCASE) FROM \"JCCOST\" c LEFT JOIN \"JCHEADER\" h ON h.\"JobID\" = c.\"JobID\" COLLATE NOCASE "
+                    "NOCASE) FROM \"JCCOST\" c LEFT JOIN \"JCHEADER\" h ON h.\"JobID\" = c.\"JobID\" COLLATE NOCASE AND "
+                    "NOT (h.\"JobID\" = '') "
                     "LEFT JOIN \"APVENDOR\" v ON v.\"VendorID\" = c.\"VendorNo\" ") +
         (range ? "WHERE c.\"JobID\" BETWEEN ?1 AND ?2 COLLATE NOCASE " : "") +
         "ORDER BY c.\"JobID\" COLLATE NOCASE, c.\"EntryMask\" COLLATE NOCASE");
@@ -691,37 +661,18 @@ BENCHMARK(BM_BudgetRevisionAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 
 void BM_SqlJobsLinesLedgerWindowAndPeriod(benchmark::State& state) {
   const Company& c = company();
-  sqlite3_stmt* sys = tlybench::rawPrepare("SELECT \"CurrentFP\" FROM \"SYSTEMS\" LIMIT 1");
-  sqlite3_stmt* jobs = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
-  sqlite3_stmt* lines = tlybench::rawPrepare(
-      "SELECT \"RecordID\", \"CurrentBudget\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE "
-      "ORDER BY \"CostCode\", \"CostType\"");
-  sqlite3_stmt* ledger = tlybench::rawPrepare(
-      "SELECT SUM(CASE WHEN \"SubsidiaryID\" = 'J' AND \"TransDate\" BETWEEN ?2 AND ?3 THEN CASE WHEN "
-      "\"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END END), SUM(CASE WHEN \"SubsidiaryID\" = 'J' "
-      "AND \"FiscalPeriod\" = ?4 THEN \"Amount\" END) FROM \"GLTRANS\" WHERE \"SubsidiaryCode\" = ?1 COLLATE NOCASE");
+  sqlite3_stmt* st = tlybench::rawPrepare(
+      "SELECT c.\"RecordID\", c.\"CurrentBudget\", (SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'D' THEN g.\"Amount\" "
+      "ELSE -g.\"Amount\" END) FROM \"GLTRANS\" g WHERE g.\"SubsidiaryCode\" = c.\"RecordID\" COLLATE NOCASE AND "
+      "g.\"SubsidiaryID\" = 'J' AND g.\"TransDate\" BETWEEN ?1 AND ?2), (SELECT SUM(g.\"Amount\") FROM \"GLTRANS\" g "
+      "WHERE g.\"SubsidiaryCode\" = c.\"RecordID\" COLLATE NOCASE AND g.\"SubsidiaryID\" = 'J' AND +g.\"FiscalPeriod\" = "
+      "(SELECT \"CurrentFP\" FROM \"SYSTEMS\" LIMIT 1)) FROM \"JCHEADER\" h JOIN \"JCCOST\" c ON c.\"JobID\" = h.\"JobID\" "
+      "COLLATE NOCASE WHERE h.\"JobID\" <> '' ORDER BY h.\"JobID\" COLLATE NOCASE, c.\"CostCode\", c.\"CostType\"");
   std::int64_t n = 0;
   for (auto _ : state) {
-    std::int64_t period = 0, total = 0;
-    if (sqlite3_step(sys) == SQLITE_ROW) period = sqlite3_column_int64(sys, 0);
-    sqlite3_reset(sys);
-    n = 0;
-    while (sqlite3_step(jobs) == SQLITE_ROW) {
-      sqlite3_bind_text(lines, 1, reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0)), -1, SQLITE_TRANSIENT);
-      while (sqlite3_step(lines) == SQLITE_ROW) {
-        sqlite3_bind_text(ledger, 1, reinterpret_cast<const char*>(sqlite3_column_text(lines, 0)), -1,
-                          SQLITE_TRANSIENT);
-        sqlite3_bind_int(ledger, 2, c.from);
-        sqlite3_bind_int(ledger, 3, c.to);
-        sqlite3_bind_int64(ledger, 4, period);
-        if (sqlite3_step(ledger) == SQLITE_ROW) total += sqlite3_column_int64(ledger, 0) + sqlite3_column_int64(ledger, 1);
-        sqlite3_reset(ledger);
-        ++n;
-      }
-      sqlite3_reset(lines);
-    }
-    sqlite3_reset(jobs);
-    benchmark::DoNotOptimize(total);
+    sqlite3_bind_int(st, 1, c.from);
+    sqlite3_bind_int(st, 2, c.to);
+    n = benchreports::stepRows(st, {1, 2, 3});
   }
   state.counters["lines"] = static_cast<double>(n);
 }
@@ -734,24 +685,20 @@ BENCHMARK(BM_CostCodeListAllJobs)->Unit(benchmark::kMillisecond);
 
 void BM_SqlJobsLinesVendors(benchmark::State& state) {
   company();
-  sqlite3_stmt* jobs = tlybench::rawPrepare("SELECT \"JobID\", \"JobName\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
-  sqlite3_stmt* lines = tlybench::rawPrepare(
-      "SELECT c.\"EntryMask\", c.\"Description\", c.\"VendorNo\", v.\"VendorName\" FROM \"JCCOST\" c LEFT JOIN "
-      "\"APVENDOR\" v ON v.\"VendorID\" = c.\"VendorNo\" WHERE c.\"JobID\" = ?1 COLLATE NOCASE ORDER BY "
-      "c.\"CostCode\", c.\"CostType\"");
+  sqlite3_stmt* st = tlybench::rawPrepare(
+      "SELECT h.\"JobID\", h.\"JobName\", c.\"EntryMask\", c.\"Description\", c.\"VendorNo\", v.\"VendorName\" "
+      "FROM \"JCHEADER\" h JOIN \"JCCOST\" c ON c.\"JobID\" = h.\"JobID\" COLLATE NOCASE LEFT JOIN \"APVENDOR\" v ON "
+      "v.\"VendorID\" = c.\"VendorNo\" WHERE h.\"JobID\" <> '' ORDER BY h.\"JobID\" COLLATE NOCASE, c.\"CostCode\", "
+      "c.\"CostType\"");
   std::int64_t n = 0;
   for (auto _ : state) {
     n = 0;
-    while (sqlite3_step(jobs) == SQLITE_ROW) {
-      benchmark::DoNotOptimize(sqlite3_column_text(jobs, 1));
-      sqlite3_bind_text(lines, 1, reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0)), -1, SQLITE_TRANSIENT);
-      while (sqlite3_step(lines) == SQLITE_ROW) {
-        benchmark::DoNotOptimize(sqlite3_column_text(lines, 3));
-        ++n;
-      }
-      sqlite3_reset(lines);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
+      benchmark::DoNotOptimize(sqlite3_column_text(st, 5));
+      ++n;
     }
-    sqlite3_reset(jobs);
+    sqlite3_reset(st);
   }
   state.counters["lines"] = static_cast<double>(n);
 }
@@ -831,9 +778,10 @@ void BM_SqlLinesJobsCustomersVendors500Jobs(benchmark::State& state) {
   sqlite3_stmt* st = tlybench::rawPrepare(
       "SELECT c.\"JobID\", c.\"CostCode\", c.\"CostType\", c.\"Description\", c.\"CurrentBudget\", "
       "c.\"CostToDate\", h.\"JobName\", a.\"CustomerName\", v.\"VendorName\" FROM \"JCCOST\" c "
-      "LEFT JOIN \"JCHEADER\" h ON h.\"JobID\" = c.\"JobID\" LEFT JOIN \"ARCUST\" a ON a.\"CustomerID\" = "
-      "h.\"CustomerID\" LEFT JOIN \"APVENDOR\" v ON v.\"VendorID\" = c.\"VendorNo\" WHERE c.\"JobID\" <= ?1 "
-      "ORDER BY c.\"JobID\", c.\"CostCode\"");
+      "LEFT JOIN \"JCHEADER\" h ON h.\"JobID\" = c.\"JobID\" COLLATE NOCASE AND NOT (h.\"JobID\" = '') "
+      "LEFT JOIN \"ARCUST\" a ON "
+      "a.\"CustomerID\" = h.\"CustomerID\" LEFT JOIN \"APVENDOR\" v ON v.\"VendorID\" = c.\"VendorNo\" "
+      "WHERE c.\"JobID\" <= ?1 COLLATE NOCASE ORDER BY c.\"JobID\" COLLATE NOCASE, c.\"CostCode\"");
   std::int64_t n = 0;
   for (auto _ : state) {
     n = 0;

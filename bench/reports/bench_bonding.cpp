@@ -65,6 +65,10 @@ Company& company() {
 void openCopy(Company& c) {
   if (c.copy.empty()) {
     c.copy = (tlybench::ScratchFolder("tlybnd-bench") / "written-copy.tly").string();
+    // The formats added since the company opened are in its log until a
+    // checkpoint: the copy must hold them, so that the report runs on the
+    // copy as on the company whatever order the benchmarks run in.
+    sqlite3_wal_checkpoint_v2(db::Connection::current()->handle(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     db::Company::close();
     std::filesystem::copy_file(c.path, c.copy, std::filesystem::copy_options::overwrite_existing);
     if (!db::Company::open(c.copy)) std::exit(1);
@@ -75,8 +79,8 @@ std::int64_t ledgerAggregate(const Company& c) {
   sqlite3_stmt* st = tlybench::rawPrepare(
       "SELECT \"SubsidiaryCode\", SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END), "
       "SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"SubsidiaryQuantity\" ELSE -\"SubsidiaryQuantity\" END) "
-      "FROM \"GLTRANS\" WHERE \"SubsidiaryID\" = 'J' AND \"Posted\" <> 0 AND \"TransDate\" BETWEEN ?1 AND ?2 "
-      "GROUP BY \"SubsidiaryCode\"");
+      "FROM \"GLTRANS\" WHERE \"SubsidiaryID\" = 'J' COLLATE NOCASE AND \"Posted\" <> 0 AND \"TransDate\" BETWEEN ?1 AND ?2 "
+      "GROUP BY \"SubsidiaryCode\" COLLATE NOCASE");
   sqlite3_bind_int(st, 1, c.from);
   sqlite3_bind_int(st, 2, c.to);
   std::int64_t lines = 0, total = 0;

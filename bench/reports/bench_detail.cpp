@@ -4,7 +4,7 @@
 // transaction date window, against one
 // plain SQL statement reading the same ledger rows with the employee, vendor
 // and customer names, sorted by job, code, date and record id; and the
-// detail listing printing from filled queues of 500 jobs into page files,
+// detail listing of 500 jobs (its pass and its pages) into page files,
 // against the plain SQL reading those jobs' rows; and the whole run over
 // every job.
 //
@@ -130,7 +130,7 @@ std::int64_t plainLedger(bool window, const std::string& lastJob = {}) {
       "g.\"JournalNo\", g.\"LineNo\", e.\"LastName\", e.\"FirstName\", v.\"VendorName\", a.\"CustomerName\" "
       "FROM \"GLTRANS\" g LEFT JOIN \"PREMP\" e ON e.\"EmployeeID\" = g.\"EmployeeID\" "
       "LEFT JOIN \"APVENDOR\" v ON v.\"VendorID\" = g.\"VendorID\" "
-      "LEFT JOIN \"ARCUST\" a ON a.\"CustomerID\" = g.\"CustomerID\" WHERE g.\"SubsidiaryID\" = 'J'";
+      "LEFT JOIN \"ARCUST\" a ON a.\"CustomerID\" = g.\"CustomerID\" WHERE g.\"SubsidiaryID\" = 'J' COLLATE NOCASE";
   if (window) sql += " AND g.\"TransDate\" BETWEEN ?1 AND ?2";
   if (!lastJob.empty()) sql += " AND g.\"JobID\" <= ?3 COLLATE NOCASE";
   sql += " ORDER BY g.\"JobID\" COLLATE NOCASE, g.\"CostCode\" COLLATE NOCASE, g.\"TransDate\", g.\"RecordID\"";
@@ -190,19 +190,19 @@ void BM_DetailPassPlainSql(benchmark::State& state) {
 }
 BENCHMARK(BM_DetailPassPlainSql)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The listing of 500 jobs as its menu entry runs it: the sorting pass
+// filling the queues, then the listing into page files.
 void BM_DetailListing(benchmark::State& state) {
   const Company& c = company();
-  pass(c.listing);
-  tlyjc::detail::TheDetailRunState().format = JCLIMITS_Record{};
   REPORTFILTER = std::to_string(c.listing);
   GLO.PRINTPREVIEW = 1;
   ui::Script script;
-  script.allow("P44$PROGRESSWINDOW");
+  script.allow("P193$PROGRESSWINDOW").allow("P44$PROGRESSWINDOW");
   // TLY_BENCH_PDF: the listing's PDF there (to compare two builds' text).
   if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
     script.file(pdf).answer("&No", "Do you wish to view the PDF file");
   ui::HeadlessDriver d(script);
-  for (auto _ : state) PRINTJCDETAIL();
+  for (auto _ : state) PRINTJCDETAILBUILD();
   state.counters["pages"] = benchreports::preview()->pages;
 }
 BENCHMARK(BM_DetailListing)->Unit(benchmark::kMillisecond);
@@ -259,8 +259,8 @@ std::int64_t plainCombined(const std::string& lastJob) {
       "g.\"JournalNo\", g.\"LineNo\", g.\"EmployeeID\", g.\"VendorID\", g.\"CustomerID\", g.\"ChangeOrderID\", "
       "c.\"CostCode\", c.\"Description\", h.\"JobName\", h.\"CurrentContract\", h.\"Closed\", h.\"Active\" "
       "FROM \"GLTRANS\" g LEFT JOIN \"JCCOST\" c ON c.\"RecordID\" = g.\"SubsidiaryCode\" COLLATE NOCASE "
-      "LEFT JOIN \"JCHEADER\" h ON h.\"JobID\" = g.\"JobID\" COLLATE NOCASE "
-      "WHERE g.\"SubsidiaryID\" = 'J' AND g.\"JobID\" <= ?1 COLLATE NOCASE ORDER BY g.\"JobID\" COLLATE NOCASE";
+      "LEFT JOIN \"JCHEADER\" h ON h.\"JobID\" = g.\"JobID\" COLLATE NOCASE AND NOT (h.\"JobID\" = '') "
+      "WHERE g.\"SubsidiaryID\" = 'J' COLLATE NOCASE AND g.\"JobID\" <= ?1 COLLATE NOCASE ORDER BY g.\"JobID\" COLLATE NOCASE";
   sqlite3_stmt* st = tlybench::rawPrepare(sql.c_str());
   sqlite3_bind_text(st, 1, lastJob.c_str(), -1, SQLITE_TRANSIENT);
   std::int64_t n = 0, sum = 0;

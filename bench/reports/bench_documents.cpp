@@ -49,41 +49,21 @@ Company& company() {
   return c;
 }
 
-// The change orders in job order, each one's details, and each job's
-// budget lines and header once. The job key's index leaves out the blank
-// job, so the header's statement says so to be able to seek through it.
+// The change orders in job order with their job and details, and the
+// budget lines of each job that has one: a statement for each. The job
+// key's index leaves out the blank job, so the join says so to be able to
+// seek through it.
 std::int64_t listingSql() {
-  sqlite3_stmt* orders = tlybench::rawPrepare(
-      "SELECT \"JobID\", \"COID\", \"ChangeOrderID\", \"Status\", \"ApprovedAmt\", \"RequestedAmt\" FROM \"JCCOH\" "
-      "ORDER BY \"JobID\" COLLATE NOCASE, \"ChangeOrderID\"");
-  sqlite3_stmt* details = tlybench::rawPrepare(
-      "SELECT \"CostCode\", \"BudgetRevisionAmt\", \"QuantityRevisionAmt\" FROM \"JCCOD\" WHERE \"COID\" = ?1");
-  sqlite3_stmt* lines = tlybench::rawPrepare(
-      "SELECT \"EntryMask\", \"CostType\", \"Description\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE");
-  sqlite3_stmt* job = tlybench::rawPrepare(
-      "SELECT \"JobName\", \"OriginalContract\", \"Active\", \"Closed\" FROM \"JCHEADER\" "
-      "WHERE \"JobID\" = ?1 COLLATE NOCASE AND NOT (\"JobID\" = '')");
-  std::int64_t total = 0, n = 0;
-  std::string last;
-  while (sqlite3_step(orders) == SQLITE_ROW) {
-    const std::string id = reinterpret_cast<const char*>(sqlite3_column_text(orders, 0));
-    if (id != last) {
-      last = id;
-      for (sqlite3_stmt* st : {lines, job}) {
-        sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW) ++n;
-        sqlite3_reset(st);
-      }
-    }
-    total += sqlite3_column_int64(orders, 4);
-    sqlite3_bind_int(details, 1, sqlite3_column_int(orders, 1));
-    while (sqlite3_step(details) == SQLITE_ROW) total += sqlite3_column_int64(details, 1), ++n;
-    sqlite3_reset(details);
-    ++n;
-  }
-  sqlite3_reset(orders);
-  benchmark::DoNotOptimize(total);
-  return n;
+  static sqlite3_stmt* orders = tlybench::rawPrepare(
+      "SELECT o.\"JobID\", o.\"COID\", o.\"ChangeOrderID\", o.\"Status\", o.\"ApprovedAmt\", o.\"RequestedAmt\", "
+      "h.\"JobName\", h.\"OriginalContract\", h.\"Active\", h.\"Closed\", d.\"CostCode\", d.\"BudgetRevisionAmt\", "
+      "d.\"QuantityRevisionAmt\" FROM \"JCCOH\" o LEFT JOIN \"JCHEADER\" h ON h.\"JobID\" = o.\"JobID\" COLLATE NOCASE "
+      "AND NOT (h.\"JobID\" = '') LEFT JOIN \"JCCOD\" d ON d.\"COID\" = o.\"COID\" ORDER BY o.\"JobID\" COLLATE NOCASE, "
+      "o.\"ChangeOrderID\"");
+  static sqlite3_stmt* lines = tlybench::rawPrepare(
+      "SELECT c.\"EntryMask\", c.\"CostType\", c.\"Description\" FROM \"JCCOST\" c WHERE EXISTS (SELECT 1 FROM "
+      "\"JCCOH\" o WHERE o.\"JobID\" = c.\"JobID\" COLLATE NOCASE) ORDER BY c.\"JobID\" COLLATE NOCASE");
+  return benchreports::stepRows(orders, {4, 11}) + benchreports::stepRows(lines);
 }
 
 void BM_SqlChangeOrderListingRows(benchmark::State& state) {

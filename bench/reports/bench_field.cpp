@@ -128,10 +128,13 @@ BENCHMARK(BM_SavePass)->Unit(benchmark::kMillisecond);
 
 // --- the worksheet over every job ----------------------------------------
 
+// The worksheet's format on the benchmark company, that company open again
+// when a posting run opened its own.
 std::uint32_t worksheetFormat() {
+  static std::string path;
   static std::uint32_t id = [] {
     rt::Date from = 0, to = 0;
-    benchreports::openBenchCompany("tlyfld-bench", from, to);
+    path = benchreports::openBenchCompany("tlyfld-bench", from, to);
     db::OPEN(JCLIMITS);
     db::CLEAR(JCLIMITS);
     JCL.Report = "Field Report";
@@ -147,6 +150,7 @@ std::uint32_t worksheetFormat() {
     db::CLOSE(JCLIMITS);
     return added;
   }();
+  if (db::Company::path() != path && !db::Company::open(path)) std::exit(1);
   return id;
 }
 

@@ -90,34 +90,14 @@ std::int64_t column(sqlite3_stmt* st) {
 // Report C's rows: jobs, lines, each line's ledger rows in the window and
 // each job's billing rows in it.
 std::int64_t plainSqlCostBilling(const Company& c) {
-  sqlite3_stmt* jobs = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
-  sqlite3_stmt* lines = tlybench::rawPrepare(
-      "SELECT \"RecordID\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE ORDER BY \"CostCode\", \"CostType\"");
-  sqlite3_stmt* ledger = tlybench::rawPrepare(
-      "SELECT SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END) FROM \"GLTRANS\" "
-      "WHERE \"SubsidiaryCode\" = ?1 COLLATE NOCASE AND \"TransDate\" BETWEEN ?2 AND ?3");
-  sqlite3_stmt* billing = tlybench::rawPrepare(
-      "SELECT SUM(\"Amount\") FROM \"GLTRANS\" WHERE \"JobID\" = ?1 COLLATE NOCASE AND \"TransDate\" BETWEEN ?2 AND ?3");
-  std::int64_t total = 0, n = 0;
-  while (sqlite3_step(jobs) == SQLITE_ROW) {
-    const std::string job = reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0));
-    sqlite3_bind_text(lines, 1, job.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(lines) == SQLITE_ROW) {
-      sqlite3_bind_text(ledger, 1, reinterpret_cast<const char*>(sqlite3_column_text(lines, 0)), -1,
-                        SQLITE_TRANSIENT);
-      sqlite3_bind_int(ledger, 2, c.from);
-      sqlite3_bind_int(ledger, 3, c.to);
-      total += column(ledger);
-      ++n;
-    }
-    sqlite3_reset(lines);
-    sqlite3_bind_text(billing, 1, job.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(billing, 2, c.from);
-    sqlite3_bind_int(billing, 3, c.to);
-    total += column(billing);
-  }
-  sqlite3_reset(jobs);
-  benchmark::DoNotOptimize(total);
+  static sqlite3_stmt* billing = tlybench::rawPrepare(
+      "SELECT h.\"JobID\", (SELECT SUM(g.\"Amount\") FROM \"GLTRANS\" g WHERE g.\"JobID\" = h.\"JobID\" COLLATE "
+      "NOCASE AND g.\"TransDate\" BETWEEN ?1 AND ?2) FROM \"JCHEADER\" h WHERE h.\"JobID\" <> '' ORDER BY h.\"JobID\" "
+      "COLLATE NOCASE");
+  const std::int64_t n = benchreports::jobsLinesLedgerSql(c.from, c.to);
+  sqlite3_bind_int(billing, 1, c.from);
+  sqlite3_bind_int(billing, 2, c.to);
+  benchreports::stepRows(billing, {1});
   return n;
 }
 
@@ -135,43 +115,38 @@ std::int64_t plainSqlBlended() {
 }
 
 // The rows the date-window reports A, F (KLW) and F (Vantor) read: jobs,
-// their lines, each line's ledger rows in the window; with `changeOrders`
-// each job's change orders and their lines, with `invoices` each job's
-// invoice rows (subsidiary code the job id and ten zeros) in the window.
+// their lines, each line's posted ledger rows in the window; with
+// `changeOrders` each job's change orders and their lines, with `invoices`
+// each job's invoice rows (subsidiary code the job id and ten zeros) in the
+// window: one statement over the lines, one over the jobs.
 std::int64_t plainSqlLinesInWindow(const Company& c, bool changeOrders, bool invoices) {
-  sqlite3_stmt* jobs = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
-  sqlite3_stmt* lines = tlybench::rawPrepare(
-      "SELECT \"RecordID\", \"CostType\", \"CurrentBudget\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE");
-  sqlite3_stmt* ledger = tlybench::rawPrepare(
-      "SELECT SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END) FROM \"GLTRANS\" "
-      "WHERE \"SubsidiaryCode\" = ?1 COLLATE NOCASE AND \"TransDate\" BETWEEN ?2 AND ?3 AND \"Posted\" <> 0");
-  sqlite3_stmt* orders = tlybench::rawPrepare(
-      "SELECT SUM(h.\"ApprovedAmt\") + IFNULL(SUM(d.\"BudgetRevisionAmt\"), 0) FROM \"JCCOH\" h LEFT JOIN \"JCCOD\" d "
-      "ON d.\"COID\" = h.\"COID\" WHERE h.\"JobID\" = ?1 COLLATE NOCASE");
-  std::int64_t total = 0, n = 0;
-  while (sqlite3_step(jobs) == SQLITE_ROW) {
-    const std::string job = reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0));
-    auto sumLedger = [&](const char* code) {
-      sqlite3_bind_text(ledger, 1, code, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int(ledger, 2, c.from);
-      sqlite3_bind_int(ledger, 3, c.to);
-      total += column(ledger);
-    };
-    sqlite3_bind_text(lines, 1, job.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(lines) == SQLITE_ROW) {
-      sumLedger(reinterpret_cast<const char*>(sqlite3_column_text(lines, 0)));
-      total += sqlite3_column_int64(lines, 2);
-      ++n;
-    }
-    sqlite3_reset(lines);
-    if (invoices) sumLedger((job + std::string(10 - std::min<std::size_t>(job.size(), 10), ' ') + "0000000000").c_str());
-    if (changeOrders) {
-      sqlite3_bind_text(orders, 1, job.c_str(), -1, SQLITE_TRANSIENT);
-      total += column(orders);
+  static sqlite3_stmt* lines = tlybench::rawPrepare(
+      "SELECT c.\"RecordID\", c.\"CostType\", c.\"CurrentBudget\", (SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'D' "
+      "THEN g.\"Amount\" ELSE -g.\"Amount\" END) FROM \"GLTRANS\" g WHERE g.\"SubsidiaryCode\" = c.\"RecordID\" COLLATE "
+      "NOCASE AND g.\"TransDate\" BETWEEN ?1 AND ?2 AND g.\"Posted\" <> 0) FROM \"JCHEADER\" h JOIN \"JCCOST\" c ON "
+      "c.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE h.\"JobID\" <> '' ORDER BY h.\"JobID\" COLLATE NOCASE");
+  static sqlite3_stmt* jobs[2][2] = {};
+  sqlite3_stmt*& perJob = jobs[changeOrders][invoices];
+  if (!perJob && (changeOrders || invoices))
+    perJob = tlybench::rawPrepare(
+        std::string("SELECT h.\"JobID\"") +
+        (invoices ? ", (SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'D' THEN g.\"Amount\" ELSE -g.\"Amount\" END) FROM "
+                    "\"GLTRANS\" g WHERE g.\"SubsidiaryCode\" = h.\"JobID\" || SUBSTR('          ', 1, "
+                    "MAX(0, 10 - LENGTH(h.\"JobID\"))) || '0000000000' COLLATE NOCASE AND g.\"TransDate\" BETWEEN ?1 AND ?2 AND g.\"Posted\" <> 0)"
+                  : ", 0") +
+        (changeOrders ? ", (SELECT SUM(o.\"ApprovedAmt\") + IFNULL(SUM(d.\"BudgetRevisionAmt\"), 0) FROM \"JCCOH\" o "
+                        "LEFT JOIN \"JCCOD\" d ON d.\"COID\" = o.\"COID\" WHERE o.\"JobID\" = h.\"JobID\" COLLATE NOCASE)"
+                      : ", 0") +
+        " FROM \"JCHEADER\" h WHERE h.\"JobID\" <> '' ORDER BY h.\"JobID\" COLLATE NOCASE");
+  for (sqlite3_stmt* st : {lines, perJob}) {
+    if (!st) continue;
+    if (sqlite3_bind_parameter_count(st) >= 2) {
+      sqlite3_bind_int(st, 1, c.from);
+      sqlite3_bind_int(st, 2, c.to);
     }
   }
-  sqlite3_reset(jobs);
-  benchmark::DoNotOptimize(total);
+  const std::int64_t n = benchreports::stepRows(lines, {2, 3});
+  if (perJob) benchreports::stepRows(perJob, {1, 2});
   return n;
 }
 

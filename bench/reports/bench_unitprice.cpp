@@ -61,31 +61,22 @@ Company& company() {
 }
 
 // The labor and material lines in record-id order; with a window, each
-// line's ledger rows in it summed (credits off).
+// line's ledger rows in it summed (credits off): one statement.
 std::int64_t plainSql(const Company& c, bool window) {
-  sqlite3_stmt* lines = tlybench::rawPrepare(
+  static sqlite3_stmt* lines = tlybench::rawPrepare(
       "SELECT \"RecordID\", \"CurrentUnitBudget\", \"CurrentBudget\", \"UnitsToDate\", \"CostToDate\", "
-      "\"PercentComplete\" FROM \"JCCOST\" WHERE \"CostType\" IN ('L', 'M') ORDER BY \"RecordID\"");
-  sqlite3_stmt* ledger = tlybench::rawPrepare(
-      "SELECT SUM(CASE WHEN \"CreditDebit\" = 'C' THEN -\"Amount\" ELSE \"Amount\" END), "
-      "SUM(CASE WHEN \"CreditDebit\" = 'C' THEN -\"SubsidiaryQuantity\" ELSE \"SubsidiaryQuantity\" END) "
-      "FROM \"GLTRANS\" WHERE \"SubsidiaryCode\" = ?1 COLLATE NOCASE AND \"TransDate\" BETWEEN ?2 AND ?3");
-  std::int64_t total = 0, n = 0;
-  while (sqlite3_step(lines) == SQLITE_ROW) {
-    total += sqlite3_column_int64(lines, 2) + sqlite3_column_int64(lines, 4);
-    if (window) {
-      sqlite3_bind_text(ledger, 1, reinterpret_cast<const char*>(sqlite3_column_text(lines, 0)), -1,
-                        SQLITE_TRANSIENT);
-      sqlite3_bind_int(ledger, 2, c.from);
-      sqlite3_bind_int(ledger, 3, c.to);
-      if (sqlite3_step(ledger) == SQLITE_ROW) total += sqlite3_column_int64(ledger, 0) + sqlite3_column_int64(ledger, 1);
-      sqlite3_reset(ledger);
-    }
-    ++n;
-  }
-  sqlite3_reset(lines);
-  benchmark::DoNotOptimize(total);
-  return n;
+      "\"PercentComplete\" FROM \"JCCOST\" WHERE \"CostType\" IN ('L', 'M') ORDER BY \"RecordID\" COLLATE NOCASE");
+  static sqlite3_stmt* windowed = tlybench::rawPrepare(
+      "SELECT c.\"RecordID\", c.\"CurrentUnitBudget\", c.\"CurrentBudget\", c.\"UnitsToDate\", c.\"CostToDate\", "
+      "c.\"PercentComplete\", SUM(CASE WHEN g.\"CreditDebit\" = 'C' THEN -g.\"Amount\" ELSE g.\"Amount\" END), "
+      "SUM(CASE WHEN g.\"CreditDebit\" = 'C' THEN -g.\"SubsidiaryQuantity\" ELSE g.\"SubsidiaryQuantity\" END) "
+      "FROM \"JCCOST\" c LEFT JOIN \"GLTRANS\" g ON g.\"SubsidiaryCode\" = c.\"RecordID\" COLLATE NOCASE AND "
+      "g.\"TransDate\" BETWEEN ?1 AND ?2 WHERE c.\"CostType\" IN ('L', 'M') GROUP BY c.\"RecordID\" COLLATE NOCASE "
+      "ORDER BY c.\"RecordID\" COLLATE NOCASE");
+  if (!window) return benchreports::stepRows(lines, {2, 4});
+  sqlite3_bind_int(windowed, 1, c.from);
+  sqlite3_bind_int(windowed, 2, c.to);
+  return benchreports::stepRows(windowed, {2, 4, 6, 7});
 }
 
 void run(std::uint32_t id) {

@@ -3,7 +3,8 @@
 // Universal: a format of two built reports (the complete analysis and the
 // costs-by-type summary) for the first 100 jobs, one run and one merged PDF
 // per job, against the same launchers called one by one with a one-job
-// format each, writing their PDFs (no merge). Equipment usage: every
+// format each, writing their PDFs (no merge), and against the two reports'
+// statements over the same jobs. Equipment usage: every
 // equipment charge of active, open jobs, in detail, against plain SQL
 // reading those ledger rows with their jobs.
 //
@@ -16,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <system_error>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,8 +93,19 @@ Company& company() {
   return c;
 }
 
+// The merged PDFs in the user's PDF folder (where the run writes them).
+int pdfsWritten() {
+  int n = 0;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(PDFPATH.clip(), ec))
+    n += e.is_regular_file() && e.path().extension() == ".pdf";
+  return n;
+}
+
 void BM_UniversalPdfPerJob(benchmark::State& state) {
   const Company& c = company();
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(PDFPATH.clip(), ec)) std::filesystem::remove(e.path(), ec);
   for (auto _ : state) {
     USERID = "ADM";
     GLO.PRINTPREVIEW = 1;
@@ -106,11 +119,41 @@ void BM_UniversalPdfPerJob(benchmark::State& state) {
     tlyjc::SetMessageHandler(kept);
   }
   state.counters["jobs"] = static_cast<double>(c.jobs.size());
-  int merged = 0;
-  for (const auto& e : std::filesystem::directory_iterator(GLO.TEMPPATH.clip())) merged += e.is_regular_file();
-  state.counters["pdfs"] = merged;
+  state.counters["pdfs"] = pdfsWritten();
+  if (pdfsWritten() != static_cast<int>(c.jobs.size())) state.SkipWithError("a job's merged PDF is missing");
 }
 BENCHMARK(BM_UniversalPdfPerJob)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The statements of the two reports the universal format runs, over the
+// same 100 jobs: the complete analysis's lines with each line's ledger sum
+// in job and code order, and the costs-by-type summary's sums of each job's
+// lines and ledger rows by cost type.
+void BM_SqlUniversalReports(benchmark::State& state) {
+  const Company& c = company();
+  sqlite3_stmt* analysis = tlybench::rawPrepare(
+      "SELECT c.\"RecordID\", c.\"Description\", c.\"CurrentBudget\", (SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'D' "
+      "THEN g.\"Amount\" ELSE -g.\"Amount\" END) FROM \"GLTRANS\" g WHERE g.\"SubsidiaryCode\" = c.\"RecordID\" COLLATE "
+      "NOCASE) FROM \"JCHEADER\" h JOIN \"JCCOST\" c ON c.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE h.\"JobID\" <> '' "
+      "AND h.\"JobID\" COLLATE NOCASE BETWEEN ?1 AND ?2 ORDER BY h.\"JobID\" COLLATE NOCASE, c.\"CostCode\", "
+      "c.\"CostType\"");
+  sqlite3_stmt* summary = tlybench::rawPrepare(
+      "SELECT h.\"JobID\", c.\"CostType\", SUM(c.\"CurrentBudget\"), SUM((SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'D' "
+      "THEN g.\"Amount\" ELSE -g.\"Amount\" END) FROM \"GLTRANS\" g WHERE g.\"SubsidiaryCode\" = c.\"RecordID\" COLLATE "
+      "NOCASE)) FROM \"JCHEADER\" h JOIN \"JCCOST\" c ON c.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE h.\"JobID\" <> '' "
+      "AND h.\"JobID\" COLLATE NOCASE BETWEEN ?1 AND ?2 GROUP BY h.\"JobID\" COLLATE NOCASE, c.\"CostType\"");
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    for (sqlite3_stmt* st : {analysis, summary}) {
+      sqlite3_bind_text(st, 1, c.jobs.front().c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, c.jobs.back().c_str(), -1, SQLITE_TRANSIENT);
+    }
+    lines = benchreports::stepRows(analysis, {2, 3});
+    benchreports::stepRows(summary, {2, 3});
+  }
+  state.counters["jobs"] = static_cast<double>(c.jobs.size());
+  state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_SqlUniversalReports)->Unit(benchmark::kMillisecond);
 
 // The same two launchers per job, each on a one-job format of its own,
 // unattended so that each writes its PDF.
@@ -171,7 +214,7 @@ std::int64_t chargesSql() {
   sqlite3_stmt* st = tlybench::rawPrepare(
       "SELECT g.\"JobID\", h.\"JobName\", g.\"CodeTypeGroup\", g.\"EquipmentID\", g.\"Description\", "
       "g.\"SubsidiaryQuantity\", g.\"SubsidiaryUnit\", g.\"Amount\", g.\"CreditDebit\", g.\"TransDate\" "
-      "FROM \"GLTRANS\" g JOIN \"JCHEADER\" h ON h.\"JobID\" = g.\"JobID\" COLLATE NOCASE "
+      "FROM \"GLTRANS\" g JOIN \"JCHEADER\" h ON h.\"JobID\" = g.\"JobID\" COLLATE NOCASE AND NOT (h.\"JobID\" = '') "
       "WHERE UPPER(g.\"JournalID\") = 'E/C' AND UPPER(g.\"CostCategory\") <> '.I' AND g.\"JobID\" <> '' "
       "AND h.\"Closed\" = 0 AND h.\"Active\" = 1 ORDER BY g.\"JobID\" COLLATE NOCASE");
   std::int64_t n = 0, total = 0;

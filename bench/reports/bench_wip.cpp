@@ -110,37 +110,30 @@ void run(void (*report)(), std::uint32_t id, const char* progress) {
   report();
 }
 
-// Jobs, their lines, their ledger rows, and every unposted row once.
+// Jobs, their lines, their ledger rows, and every unposted row once: a
+// statement for each.
 std::int64_t listingSql(const Company& c) {
-  sqlite3_stmt* jobs = sql("SELECT \"JobID\", \"Billed\" FROM \"JCHEADER\" WHERE \"JobID\" BETWEEN ?1 AND ?2 "
-                           "ORDER BY \"JobID\"");
-  sqlite3_bind_text(jobs, 1, c.firstJob.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(jobs, 2, c.lastJob.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_stmt* lines = sql("SELECT \"CostType\", \"CostToDate\", \"CurrentBudget\" FROM \"JCCOST\" "
-                            "WHERE \"JobID\" = ?1 COLLATE NOCASE");
-  sqlite3_stmt* ledger = sql("SELECT \"FiscalPeriod\", \"CostType\", \"CreditDebit\", \"Amount\" FROM \"GLTRANS\" "
-                             "WHERE \"JobID\" = ?1 COLLATE NOCASE");
-  std::int64_t total = 0, n = 0;
-  for (const char* unposted : {"SELECT \"JobID\", \"RegularAmount\" FROM \"PRTIMDET\"",
-                               "SELECT \"JobID\", \"Amount\" FROM \"APINVB\"",
-                               "SELECT \"JobID\", \"Amount\" FROM \"APDETB\"",
-                               "SELECT \"JobID\", \"Amount\" FROM \"ARINVB\"",
-                               "SELECT \"JobID\", \"Amount\" FROM \"ARRCPTB\""}) {
-    sqlite3_stmt* u = sql(unposted);
-    while (sqlite3_step(u) == SQLITE_ROW) total += sqlite3_column_int64(u, 1), ++n;
-    sqlite3_reset(u);
+  const char* const ranged[] = {
+      "SELECT h.\"JobID\", h.\"Billed\" FROM \"JCHEADER\" h WHERE h.\"JobID\" <> '' AND h.\"JobID\" COLLATE NOCASE "
+      "BETWEEN ?1 AND ?2 ORDER BY h.\"JobID\" COLLATE NOCASE",
+      "SELECT c.\"CostType\", c.\"CostToDate\", c.\"CurrentBudget\" FROM \"JCHEADER\" h JOIN \"JCCOST\" c ON "
+      "c.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE h.\"JobID\" <> '' AND h.\"JobID\" COLLATE NOCASE BETWEEN ?1 AND "
+      "?2 ORDER BY h.\"JobID\" COLLATE NOCASE",
+      "SELECT g.\"Amount\", g.\"FiscalPeriod\", g.\"CostType\", g.\"CreditDebit\" FROM \"JCHEADER\" h JOIN \"GLTRANS\" g "
+      "ON g.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE h.\"JobID\" <> '' AND h.\"JobID\" COLLATE NOCASE BETWEEN ?1 "
+      "AND ?2 ORDER BY h.\"JobID\" COLLATE NOCASE"};
+  std::int64_t n = 0;
+  for (const char* unposted : {"SELECT \"RegularAmount\" FROM \"PRTIMDET\"", "SELECT \"Amount\" FROM \"APINVB\"",
+                               "SELECT \"Amount\" FROM \"APDETB\"", "SELECT \"Amount\" FROM \"ARINVB\"",
+                               "SELECT \"Amount\" FROM \"ARRCPTB\""})
+    n += benchreports::stepRows(sql(unposted), {0});
+  for (const char* text : ranged) {
+    sqlite3_stmt* st = sql(text);
+    sqlite3_bind_text(st, 1, c.firstJob.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, c.lastJob.c_str(), -1, SQLITE_TRANSIENT);
+    const std::int64_t rows = benchreports::stepRows(st, {1});
+    if (text != ranged[0]) n += rows;
   }
-  while (sqlite3_step(jobs) == SQLITE_ROW) {
-    const char* job = reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0));
-    sqlite3_bind_text(lines, 1, job, -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(lines) == SQLITE_ROW) total += sqlite3_column_int64(lines, 1), ++n;
-    sqlite3_reset(lines);
-    sqlite3_bind_text(ledger, 1, job, -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(ledger) == SQLITE_ROW) total += sqlite3_column_int64(ledger, 3), ++n;
-    sqlite3_reset(ledger);
-  }
-  sqlite3_reset(jobs);
-  benchmark::DoNotOptimize(total);
   return n;
 }
 

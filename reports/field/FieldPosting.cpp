@@ -312,7 +312,9 @@ namespace {
 // the job cost calculation gives them from their stored figures, as the
 // contracts-in-progress report works out a job without an estimate. False,
 // with the error set, when the lines or the company settings cannot be read.
-bool ProjectedEstimate(std::string_view job, rt::Decimal& estimate) {
+// `lineCount`: the lines the job is known to have (a line record is large:
+// room for them all is made once, not grown by copies).
+bool ProjectedEstimate(std::string_view job, rt::Decimal& estimate, std::size_t lineCount) {
   int settings = 0;
   SYSTEMS_Record sys{};
   {
@@ -328,6 +330,7 @@ bool ProjectedEstimate(std::string_view job, rt::Decimal& estimate) {
   }
   rt::clearError();
   std::vector<JCCOST_Record> lines;
+  lines.reserve(lineCount);
   const bool read = db::eachKeyRow(
       JCC_KEYJOBID,
       {"RecordID", "CostType", "CurrentBudget", "PercentComplete", "CostToDate", "UnitsToDate", "InstalledUnits",
@@ -403,7 +406,7 @@ bool SavePass(std::string_view job, const CompanySettings& s, std::optional<int>
         if (std::string failed = WriteAll(writes); !failed.empty()) return failed;
         if (!estimate || !posted) return {};
         rt::Decimal projected;
-        if (!ProjectedEstimate(job, projected)) return ReadingFailure("JCCost", job);
+        if (!ProjectedEstimate(job, projected, lines.size())) return ReadingFailure("JCCost", job);
         return WriteEstimate(job, projected);
       },
       estimate);
