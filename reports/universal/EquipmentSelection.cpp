@@ -18,9 +18,8 @@
 namespace tlyjc::universal {
 namespace {
 
-std::string Clip(const std::string& s) { return rt::CLIP(s); }
 std::string Upper(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
-bool SetButNotAll(const std::string& s) { return !Clip(s).empty() && Upper(s) != "ALL"; }
+bool SetButNotAll(const std::string& s) { return !rt::CLIP(s).empty() && Upper(s) != "ALL"; }
 
 std::vector<std::string> ListValues(const JCLIMITS_Record& f, const char* type) {
   std::vector<std::string> out;
@@ -165,7 +164,7 @@ CustomFilter EquipmentChargeFilter(const JCLIMITS_Record& f, bool managersApply,
   for (const auto& [field, value] : {std::pair{"JCH:Salesman", f.Salesman.str()},
                                      std::pair{"JCH:Foreman", f.Foreman.str()},
                                      std::pair{"JCH:Estimator", f.Estimator.str()}})
-    if (SetButNotAll(value)) cf.text += std::string(" AND ") + field + "=" + cf.name(rt::Value(Clip(value)), true);
+    if (SetButNotAll(value)) cf.text += std::string(" AND ") + field + "=" + cf.name(rt::Value(rt::CLIP(value)), true);
   // The first term's " AND " goes.
   if (cf.text.rfind(" AND ", 0) == 0) cf.text.erase(0, 5);
   return cf;
