@@ -12,6 +12,7 @@
 #include "data/tables/GLTRANS.h"
 #include "data/tables/JCCOD.h"
 #include "data/tables/JCCOH.h"
+#include "data/tables/JCCOST.h"
 #include "data/tables/JCMANAGER.h"
 #include "data/tables/LIMLIST.h"
 #include "db/ColumnReader.h"
@@ -20,7 +21,9 @@
 #include "db/KeyText.h"
 #include "frame/StandardWarnings.h"
 #include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/JobPanels.h"
 #include "reports/common/JobTests.h"
+#include "reports/common/ReportRun.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -28,6 +31,20 @@
 #include "reports/common/ReadFailure.h"
 
 namespace tlyjc::analysis {
+
+ReportRunSettings AnalysisReportSettings(const char* procedure, const char* report, const char* progress) {
+  ReportRunSettings s;
+  s.procedureName = procedure;
+  s.resourceFile = "reports/analysis/tlyjcan";
+  s.reportLabel = report;
+  s.progressLabel = progress;
+  s.adaptLayout = AddAnalysisPanels;
+  s.pdfRequest = &PdfRequested;
+  s.viewPdf = &ViewPdfWhenDone;
+  s.countedRows = CountRowsOf(JCCOST_Decl);
+  return s;
+}
+
 namespace {
 
 std::string up(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
