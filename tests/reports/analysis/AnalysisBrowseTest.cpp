@@ -92,32 +92,6 @@ class AnalysisBrowse : public ::testing::Test {
   tlytest::TempDir dir_;
 };
 
-// The family's formats in title order; another user's lock holds against
-// Delete, a lock whose owner is gone does not (the form then takes over).
-TEST_F(AnalysisBrowse, ListsTheFamilyAndTheLockHoldsOnDelete) {
-  ui::Script s;
-  s.window("Job Analysis Reports")
-      .call([](ui::Window& w) {
-        const auto* src = w.control("?BROWSE:1")->source;
-        ASSERT_EQ(src->rowCount(), 3);
-        EXPECT_EQ(src->cell(1, 1), "Alpha jobs");
-        EXPECT_EQ(src->cell(2, 1), "Old owner");
-        EXPECT_EQ(src->cell(3, 1), "Zoning review");
-      })
-      .choose("?BROWSE:1", 1)
-      .press("?DELETE")
-      .answer(1, "This report is locked and can only be modified or deleted by user BOB.")
-      .choose("?BROWSE:1", 2)
-      .press("?DELETE")
-      .answer(2, "Press OK to confirm deletion of this record.")
-      .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEJCANALYSISLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted");
-  EXPECT_EQ(rows().size(), 4u);
-}
-
 // Duplicate: a new id, "Copy of", the signed-on user, unlocked, with copies
 // of every list row; the source keeps its own.
 TEST_F(AnalysisBrowse, DuplicateCopiesTheFormatAndItsLists) {

@@ -1,10 +1,13 @@
-// What every family's saved formats share, family by family: "Save and
+// What every family's saved formats share, family by family: the browse's
+// list of the family's formats and the owner's lock on Delete, "Save and
 // Print" in the limits form, pressed again and again, and the "Jobs
 // Filtered by Manager" notice of a report printed from the browse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/Globals.h"
@@ -17,6 +20,7 @@
 #include "support/ReportCompany.h"
 #include "support/TableRows.h"
 #include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
 
 extern "C" {
 void BROWSEJCANALYSISLIMITS();
@@ -45,6 +49,7 @@ struct Family {
   std::vector<const char*> windows = {};  // what the run shows besides its preview
   std::vector<const char*> messages = {};  // what the run says instead of previewing, answered OK
   bool jobs = true;  // it prints jobs (the manager restriction holds)
+  const char* noticeIcon = "Exclamation";  // of the browse's notices (a locked format's Delete)
 };
 
 const std::vector<Family>& Families() {
@@ -66,7 +71,7 @@ const std::vector<Family>& Families() {
       {"code listing", BROWSEJCCODELISTLIMITS, "P222$QUICKWINDOW", "P1$QUICKWINDOW", "Code Listing", {}, {"P28$PROGRESSWINDOW"},
        {"The primary file has no records!"}, false},
       {"change order listing", BROWSECHANGEORDERLISTLIMITS, "P82$QUICKWINDOW", "P81$QUICKWINDOW",
-       "Change Order Listing", {}, {"P83$PROGRESSWINDOW"}},
+       "Change Order Listing", {}, {"P83$PROGRESSWINDOW"}, {}, true, "Information"},
       {"equipment usage", BROWSEEQUIPMENTUSAGEBYJOBLIMITS, "P617$QUICKWINDOW", "P618$QUICKWINDOW",
        "Equipment Usage by Job", {}, {"P640$PROGRESSWINDOW", "WAIT$WINDOW"},
        {"Nothing to Preview."}},
@@ -154,6 +159,29 @@ class EveryFamily : public tlytest::ReportCompanyTest, public ::testing::WithPar
     db::CLOSE(USERFILE);
     return o;
   }
+  static bool exists(std::uint32_t id) {
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = id;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    const bool found = rt::ERRORCODE() == 0;
+    db::CLOSE(JCLIMITS);
+    return found;
+  }
+  // "type=value" of each list row of format `id`, sorted.
+  static std::vector<std::string> lists(std::uint32_t id) {
+    std::vector<std::string> out;
+    db::OPEN(LIMLIST);
+    db::SET(LIMLIST);
+    for (;;) {
+      db::NEXT(LIMLIST);
+      if (rt::ERRORCODE()) break;
+      if (LL.LimitID == id) out.push_back(LL.LimitType.clip() + "=" + LL.StringValue.clip());
+    }
+    db::CLOSE(LIMLIST);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
   static JCLIMITS_Record stored(std::uint32_t id) {
     db::OPEN(JCLIMITS);
     db::CLEAR(JCLIMITS);
@@ -210,6 +238,85 @@ TEST_P(EveryFamily, TheManagerNoticeCanBeTurnedOffFromAReport) {
     EXPECT_TRUE(db::ERRORCLASS::recorded(true).empty()) << f.name;
     EXPECT_EQ(rt::SUB(userOptions(), 12, 2), f.jobs ? "00" : "01") << f.name;
   }
+}
+
+// The browse lists the family's formats alone, by title. Another known
+// user's lock holds against Delete, told with the family's icon; a lock
+// whose owner is no user any more, or is blank, does not. Cancel keeps the
+// format; OK deletes it with its list rows.
+TEST_P(EveryFamily, TheBrowseListsItsFamilyAndTheLockHoldsOnDelete) {
+  const Family& f = Families()[GetParam()];
+  tlytest::addRow(USERFILE, [] { USR.UserID = "BOB"; });
+  struct Row {
+    std::uint32_t id;
+    const char* title;
+    const char* owner;
+    int locked;
+  };
+  for (const Row& r : {Row{3, "Zoning review", "ADM", 0}, Row{4, "Alpha jobs", "BOB", 1}, Row{5, "Old owner", "XYZ", 1},
+                       Row{7, "Blank owner", "", 1}})
+    tlytest::addRow(JCLIMITS, [&] {
+      JCL.LimitID = r.id;
+      JCL.Report = f.kind;
+      JCL.ReportTitle = r.title;
+      JCL.UserID = r.owner;
+      JCL.Locked = static_cast<std::uint8_t>(r.locked);
+      if (f.fill) f.fill();
+    });
+  tlytest::addRow(JCLIMITS, [] {
+    JCL.LimitID = 6;
+    JCL.Report = "Another Kind";
+    JCL.ReportTitle = "Not of the family";
+  });
+  for (const auto& [id, type, text] : {std::tuple{4u, "JobID", "J1"}, std::tuple{4u, "JCHeaderUD", "X"},
+                                       std::tuple{5u, "CustomerID", "7"}, std::tuple{7u, "JobID", "J2"}})
+    tlytest::addRow(LIMLIST, [&] {
+      LL.LimitFile = "JCLimits";
+      LL.LimitID = id;
+      LL.LimitType = type;
+      LL.StringValue = text;
+    });
+  const auto titles = [](std::vector<std::string> expected) {
+    return [expected](ui::Window& w) {
+      const auto* src = w.control("?BROWSE:1")->source;
+      ASSERT_EQ(src->rowCount(), static_cast<int>(expected.size()));
+      for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(src->cell(static_cast<int>(i) + 1, 1), expected[i]) << "row " << i + 1;
+    };
+  };
+  const char* confirm = "Press OK to confirm deletion of this record.";
+  ui::Script s;
+  s.window(f.browseWindow)
+      .call(titles({"Alpha jobs", "Blank owner", "Old owner", "Zoning review"}))
+      .choose("?BROWSE:1", 1)
+      .press("?DELETE")
+      .answer(1, "This report is locked and can only be modified or deleted by user BOB.")
+      .choose("?BROWSE:1", 3)
+      .press("?DELETE")
+      .answer(2, confirm)
+      .call(titles({"Alpha jobs", "Blank owner", "Old owner", "Zoning review"}))
+      .choose("?BROWSE:1", 3)
+      .press("?DELETE")
+      .answer(1, confirm)
+      .choose("?BROWSE:1", 2)
+      .press("?DELETE")
+      .answer(1, confirm)
+      .call(titles({"Alpha jobs", "Zoning review"}))
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(f.browse);
+  EXPECT_TRUE(d.ok()) << f.name << ": " << d.report();
+  ASSERT_FALSE(d.messages().empty()) << f.name;
+  EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted") << f.name;
+  EXPECT_EQ(d.messages()[0].icon, f.noticeIcon) << f.name;
+  EXPECT_TRUE(exists(3)) << f.name;
+  EXPECT_TRUE(exists(4)) << f.name;
+  EXPECT_FALSE(exists(5)) << f.name;
+  EXPECT_TRUE(exists(6)) << f.name;
+  EXPECT_FALSE(exists(7)) << f.name;
+  EXPECT_EQ(lists(4), (std::vector<std::string>{"JCHeaderUD=X", "JobID=J1"})) << f.name;
+  EXPECT_TRUE(lists(5).empty()) << f.name << ": the list rows go with the format";
+  EXPECT_TRUE(lists(7).empty()) << f.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EveryFamily, ::testing::Range<std::size_t>(0, Families().size()),

@@ -114,32 +114,6 @@ class SummaryWindows : public ::testing::Test {
   tlytest::TempDir dir_;
 };
 
-// Only the family's formats, in title order; another known user's lock
-// holds against Delete, an owner who is no user any more does not.
-TEST_F(SummaryWindows, BrowseListsTheFamilyAndTheLockHoldsOnDelete) {
-  ui::Script s;
-  s.window("Job Summary Reports")
-      .call([](ui::Window& w) {
-        const auto* src = w.control("?BROWSE:1")->source;
-        ASSERT_EQ(src->rowCount(), 3);
-        EXPECT_EQ(src->cell(1, 1), "Alpha jobs");
-        EXPECT_EQ(src->cell(3, 1), "Zoning review");
-      })
-      .choose("?BROWSE:1", 1)
-      .press("?DELETE")
-      .answer(1, "This report is locked and can only be modified or deleted by user BOB.")
-      .choose("?BROWSE:1", 2)
-      .press("?DELETE")
-      .answer(1, "Press OK to confirm deletion of this record.")
-      .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted");
-  EXPECT_TRUE(fetch(4));
-  EXPECT_FALSE(fetch(5));
-}
-
 // Duplicate: an unlocked copy of the current user with the lists under the
 // new id; favouring twice says so; another user may favour it too.
 TEST_F(SummaryWindows, DuplicateAndFavourites) {

@@ -1,7 +1,8 @@
 // The saved-format browses of the unit price, field report, listing,
 // totals and code listing families: each lists its own kind and prints
-// through its launcher; the owner's lock, Duplicate (with or without list
-// rows), favourites, the favourite mode and a format saved with id 0.
+// through its launcher; Duplicate (with or without list rows), favourites,
+// the favourite mode and a format saved with id 0. The owner's lock is
+// every family's (tests/reports/common/FormatFamiliesTest.cpp).
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
@@ -241,33 +242,6 @@ TEST_F(FormatBrowses, SaveAndPrintShowsTheNewFormatInTheBrowseAtOnce) {
   const std::vector<std::string> stored = rows();
   ASSERT_EQ(stored.size(), 3u);
   EXPECT_EQ(stored[2].substr(stored[2].find(' ') + 1), "Printed again ADM 0") << "saved once, then changed: one row";
-}
-
-// Another user's lock holds against Delete; the owner gone, a blank owner
-// or the user's own format may be deleted.
-TEST_F(FormatBrowses, TheLockHoldsOnDelete) {
-  format(3, "Unit Price Report", "Alpha", "BOB", 1);
-  format(4, "Unit Price Report", "Beta", "XYZ", 1);
-  format(5, "Unit Price Report", "Gamma", "", 1);
-  list(4, "JobID", "J1");
-  ui::Script s;
-  s.window("Unit Price Report")
-      .choose("?BROWSE:1", 1)
-      .press("?DELETE")
-      .answer(1, "This report is locked and can only be modified or deleted by user BOB.")
-      .choose("?BROWSE:1", 2)
-      .press("?DELETE")
-      .answer(1, "Press OK to confirm deletion of this record.")
-      .choose("?BROWSE:1", 2)
-      .press("?DELETE")
-      .answer(1, "Press OK to confirm deletion of this record.")
-      .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEJCUNITLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted");
-  EXPECT_EQ(rows(), (std::vector<std::string>{"3 Alpha BOB 1"}));
-  EXPECT_TRUE(lists(4).empty()) << "the list rows go with the format";
 }
 
 // Change and Delete act on the highlighted format: on an empty list both are
