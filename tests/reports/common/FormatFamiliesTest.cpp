@@ -1,7 +1,8 @@
 // What every family's saved formats share, family by family: the browse's
-// list of the family's formats and the owner's lock on Delete, "Save and
-// Print" in the limits form, pressed again and again, and the "Jobs
-// Filtered by Manager" notice of a report printed from the browse.
+// list of the family's formats, the owner's lock on Delete, Duplicate and
+// favourites, "Save and Print" in the limits form, pressed again and again,
+// and the "Jobs Filtered by Manager" notice of a report printed from the
+// browse.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,6 +78,34 @@ const std::vector<Family>& Families() {
        {"Nothing to Preview."}},
   };
   return all;
+}
+
+// What each family's browse names: a favourite's report name, and whether
+// Duplicate copies the format's list rows.
+struct Favourite {
+  const char* family;
+  const char* reportName;
+  bool copiesLists;
+};
+
+const Favourite& FavouriteOf(const Family& f) {
+  static const Favourite all[] = {
+      {"analysis", "J/C Analysis Report", true},
+      {"summary", "J/C Summary Report", true},
+      {"detail", "J/C Detail Listing", true},
+      {"bonding", "J/C Bonding Report", true},
+      {"unit price", "J/C Unit Price Report", true},
+      {"field report", "J/C Field Report", false},
+      {"job listing", "J/C Job Listing", true},
+      {"totals by class", "J/C Job Listing", false},  // the job listing's name, as stored favourites have it
+      {"code listing", "J/C Cost Code Listing", false},
+      {"change order listing", "J/C Change Order Listing", true},
+      {"equipment usage", "Equipment Usage by Job", true},
+  };
+  for (const Favourite& each : all)
+    if (std::string(each.family) == f.name) return each;
+  ADD_FAILURE() << f.name << " has no favourite's name";
+  return all[0];
 }
 
 class EveryFamily : public tlytest::ReportCompanyTest, public ::testing::WithParamInterface<std::size_t> {
@@ -317,6 +346,113 @@ TEST_P(EveryFamily, TheBrowseListsItsFamilyAndTheLockHoldsOnDelete) {
   EXPECT_EQ(lists(4), (std::vector<std::string>{"JCHeaderUD=X", "JobID=J1"})) << f.name;
   EXPECT_TRUE(lists(5).empty()) << f.name << ": the list rows go with the format";
   EXPECT_TRUE(lists(7).empty()) << f.name;
+}
+
+// Duplicate makes an unlocked copy of the current user, dated today, of the
+// family's kind, its title "Copy of " and the first 32 characters of the
+// source's (40 in all, clipped), numbered after the highest id (6: 7, then
+// 8), with the source's list rows where the family copies them; the source
+// keeps its own. A favourite is added once per user, under the family's
+// report name.
+TEST_P(EveryFamily, DuplicateCopiesTheFormatAndFavouritesAreOncePerUser) {
+  const Family& f = Families()[GetParam()];
+  const Favourite& fav = FavouriteOf(f);
+  tlytest::addRow(USERFILE, [] { USR.UserID = "BOB"; });
+  struct Row {
+    std::uint32_t id;
+    const char* title;
+    const char* owner;
+    int locked;
+  };
+  // 40 characters; the copy keeps "Forty characters of title for a ".
+  const char* longTitle = "Forty characters of title for a copy ok!";
+  for (const Row& r : {Row{3, "Zoning review", "ADM", 0}, Row{4, "Alpha jobs", "BOB", 1}, Row{5, longTitle, "BOB", 1}})
+    tlytest::addRow(JCLIMITS, [&] {
+      JCL.LimitID = r.id;
+      JCL.Report = f.kind;
+      JCL.ReportTitle = r.title;
+      JCL.UserID = r.owner;
+      JCL.Locked = static_cast<std::uint8_t>(r.locked);
+      if (f.fill) f.fill();
+    });
+  tlytest::addRow(JCLIMITS, [] {
+    JCL.LimitID = 6;
+    JCL.Report = "Another Kind";
+    JCL.ReportTitle = "Not of the family";
+  });
+  for (const auto& [id, type, text] :
+       {std::tuple{4u, "JobID", "J1"}, std::tuple{4u, "JCHeaderUD", "X"}, std::tuple{5u, "CostCode", "0100"}})
+    tlytest::addRow(LIMLIST, [&] {
+      LL.LimitFile = "JCLimits";
+      LL.LimitID = id;
+      LL.LimitType = type;
+      LL.StringValue = text;
+    });
+  const auto count = [](int n) {
+    return [n](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), n); };
+  };
+  ui::Script s;
+  s.window(f.browseWindow)
+      .choose("?BROWSE:1", 1)
+      .press("?DUPLICATE")
+      .call(count(4))
+      .choose("?BROWSE:1", 3)  // Alpha jobs, Copy of Alpha jobs, Forty..., Zoning review
+      .press("?DUPLICATE")
+      .call(count(5))
+      .choose("?BROWSE:1", 1)
+      .press("?MEMORIZE")
+      .answer(1, "This report has now been added to your Favorite Report list")
+      .press("?MEMORIZE")
+      .answer(1, "already been added")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(f.browse);
+  EXPECT_TRUE(d.ok()) << f.name << ": " << d.report();
+  db::OPEN(MEMLIMIT);
+  EXPECT_EQ(db::RECORDS(MEMLIMIT), 1) << f.name;
+  db::CLOSE(MEMLIMIT);
+
+  JCLIMITS_Record copy = stored(7);
+  EXPECT_EQ(copy.ReportTitle.clip(), "Copy of Alpha jobs") << f.name;
+  EXPECT_EQ(copy.Report.clip(), f.kind) << f.name;
+  EXPECT_EQ(copy.UserID.clip(), "ADM") << f.name;
+  EXPECT_EQ(copy.Locked, 0) << f.name;
+  EXPECT_EQ(copy.ModifyDate, rt::TODAY()) << f.name;
+  copy = stored(8);
+  EXPECT_EQ(copy.ReportTitle.clip(), "Copy of Forty characters of title for a") << f.name;
+  EXPECT_EQ(copy.UserID.clip(), "ADM") << f.name;
+  EXPECT_EQ(copy.Locked, 0) << f.name;
+  EXPECT_EQ(copy.ModifyDate, rt::TODAY()) << f.name;
+  const std::vector<std::string> alpha{"JCHeaderUD=X", "JobID=J1"}, forty{"CostCode=0100"};
+  EXPECT_EQ(lists(7), fav.copiesLists ? alpha : std::vector<std::string>{}) << f.name;
+  EXPECT_EQ(lists(8), fav.copiesLists ? forty : std::vector<std::string>{}) << f.name;
+  EXPECT_EQ(lists(4), alpha) << f.name;
+  EXPECT_EQ(lists(5), forty) << f.name;
+
+  // Another user favours the same format.
+  USERID = "BOB";
+  ui::Script b;
+  b.window(f.browseWindow)
+      .choose("?BROWSE:1", 1)
+      .press("?MEMORIZE")
+      .answer(1, "This report has now been added to your Favorite Report list")
+      .press("?CLOSE");
+  ui::HeadlessDriver db(b);
+  tlytest::fromMenu(f.browse);
+  EXPECT_TRUE(db.ok()) << f.name << ": " << db.report();
+  std::vector<std::string> favourites;
+  db::OPEN(MEMLIMIT);
+  db::SET(MEMLIMIT);
+  for (;;) {
+    db::NEXT(MEMLIMIT);
+    if (rt::ERRORCODE()) break;
+    favourites.push_back(ML.UserID.clip() + " " + ML.LimitFile.clip() + " " + std::to_string(ML.LimitID) + " " +
+                         ML.ReportName.clip() + " / " + ML.ReportTitle.clip());
+  }
+  db::CLOSE(MEMLIMIT);
+  std::sort(favourites.begin(), favourites.end());
+  const std::string each = std::string(" JCLimits 4 ") + fav.reportName + " / Alpha jobs";
+  EXPECT_EQ(favourites, (std::vector<std::string>{"ADM" + each, "BOB" + each})) << f.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EveryFamily, ::testing::Range<std::size_t>(0, Families().size()),

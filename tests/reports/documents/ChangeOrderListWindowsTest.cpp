@@ -99,41 +99,6 @@ class ChangeOrderListWindows : public doctest::DocumentsTest {
   }
 };
 
-// Duplicate: an unlocked copy of the current user with the lists under the
-// new id; favouring twice says so.
-TEST_F(ChangeOrderListWindows, DuplicateAndFavourites) {
-  ui::Script s;
-  s.window("Change Order Listing")
-      .choose("?BROWSE:1", 1)
-      .press("?DUPLICATE")
-      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 4); })
-      .choose("?BROWSE:1", 1)
-      .press("?MEMORIZE")
-      .answer(1, "This report has now been added to your Favorite Report list")
-      .press("?MEMORIZE")
-      .answer(1, "already been added")
-      .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSECHANGEORDERLISTLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  const std::uint32_t copy = idOf("Copy of Alpha jobs");
-  ASSERT_GT(copy, 6u);
-  ASSERT_TRUE(fetch(copy));
-  EXPECT_EQ(JCL.UserID.clip(), "ADM");
-  EXPECT_EQ(JCL.Locked, 0);
-  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
-  EXPECT_EQ(JCL.Report.clip(), "Change Order Listing");
-  EXPECT_EQ(lists(copy), lists(4));
-  EXPECT_EQ(lists(4).size(), 2u);
-  db::OPEN(MEMLIMIT);
-  EXPECT_EQ(db::RECORDS(MEMLIMIT), 1);
-  db::SET(MEMLIMIT);
-  db::NEXT(MEMLIMIT);
-  EXPECT_EQ(ML.ReportName.clip(), "J/C Change Order Listing");
-  EXPECT_EQ(ML.LimitFile.clip(), "JCLimits");
-  db::CLOSE(MEMLIMIT);
-}
-
 // Print from the browse runs the listing on the highlighted format in the
 // preview; "Print Report Directly" sends it to the printer and leaves the
 // preview switch on again.

@@ -105,56 +105,8 @@ class SummaryWindows : public ::testing::Test {
     db::CLOSE(JCLIMITS);
     return found;
   }
-  std::int64_t favourites() {
-    db::OPEN(MEMLIMIT);
-    const std::int64_t n = db::RECORDS(MEMLIMIT);
-    db::CLOSE(MEMLIMIT);
-    return n;
-  }
   tlytest::TempDir dir_;
 };
-
-// Duplicate: an unlocked copy of the current user with the lists under the
-// new id; favouring twice says so; another user may favour it too.
-TEST_F(SummaryWindows, DuplicateAndFavourites) {
-  ui::Script s;
-  s.window("Job Summary Reports")
-      .choose("?BROWSE:1", 1)
-      .press("?DUPLICATE")
-      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 4); })
-      .choose("?BROWSE:1", 1)
-      .press("?MEMORIZE")
-      .answer(1, "This report has now been added to your Favorite Report list")
-      .press("?MEMORIZE")
-      .answer(1, "already been added")
-      .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  std::uint32_t copy = 0;
-  db::OPEN(JCLIMITS);
-  db::SET(JCLIMITS);
-  for (;;) {
-    db::NEXT(JCLIMITS);
-    if (rt::ERRORCODE()) break;
-    if (JCL.ReportTitle.clip() == "Copy of Alpha jobs") {
-      copy = JCL.LimitID;
-      EXPECT_EQ(JCL.UserID.clip(), "ADM");
-      EXPECT_EQ(JCL.Locked, 0);
-      EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
-    }
-  }
-  db::CLOSE(JCLIMITS);
-  ASSERT_GT(copy, 6u);
-  EXPECT_EQ(lists(copy), lists(4));
-  EXPECT_EQ(lists(4).size(), 2u);
-  EXPECT_EQ(favourites(), 1);
-  db::OPEN(MEMLIMIT);
-  db::SET(MEMLIMIT);
-  db::NEXT(MEMLIMIT);
-  EXPECT_EQ(ML.ReportName.clip(), "J/C Summary Report");
-  db::CLOSE(MEMLIMIT);
-}
 
 // Opened on a favourite: that format alone, without Add, Delete and the
 // favourite button; the global is cleared.

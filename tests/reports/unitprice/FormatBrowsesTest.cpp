@@ -1,8 +1,8 @@
 // The saved-format browses of the unit price, field report, listing,
 // totals and code listing families: each lists its own kind and prints
-// through its launcher; Duplicate (with or without list rows), favourites,
-// the favourite mode and a format saved with id 0. The owner's lock is
-// every family's (tests/reports/common/FormatFamiliesTest.cpp).
+// through its launcher; the greyed buttons of an empty list, the favourite
+// mode and a format saved with id 0. The owner's lock, Duplicate and
+// favourites are every family's (tests/reports/common/FormatFamiliesTest.cpp).
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
@@ -74,14 +74,6 @@ class FormatBrowses : public tlytest::ReportCompanyTest {
       JCL.TypeE = 1;  // a code listing's cost code dictionary, as a new one has it
     });
   }
-  void list(std::uint32_t id, const char* type, const char* text) {
-    add(LIMLIST, [&] {
-      LL.LimitFile = "JCLimits";
-      LL.LimitID = id;
-      LL.LimitType = type;
-      LL.StringValue = text;
-    });
-  }
   // "id title owner locked" of every format, in id order.
   std::vector<std::string> rows() {
     std::vector<std::string> out;
@@ -94,18 +86,6 @@ class FormatBrowses : public tlytest::ReportCompanyTest {
                     std::to_string(JCL.Locked));
     }
     db::CLOSE(JCLIMITS);
-    return out;
-  }
-  std::vector<std::string> lists(std::uint32_t id) {
-    std::vector<std::string> out;
-    db::OPEN(LIMLIST);
-    db::SET(LIMLIST);
-    for (;;) {
-      db::NEXT(LIMLIST);
-      if (rt::ERRORCODE()) break;
-      if (LL.LimitID == id) out.push_back(LL.LimitType.clip() + "=" + LL.StringValue.clip());
-    }
-    db::CLOSE(LIMLIST);
     return out;
   }
 };
@@ -294,66 +274,6 @@ TEST_F(FormatBrowses, ChangeAndDeleteAreGreyedWhileTheListIsEmpty) {
     EXPECT_TRUE(d2.ok()) << d2.report();
   }
   EXPECT_EQ(rows().size(), browses.size()) << "the locked formats stay";
-}
-
-// Duplicate: "Copy of" the first 32 characters, the signed-on user, today,
-// unlocked; the unit price and job listing members copy the list rows,
-// the others none.
-TEST_F(FormatBrowses, DuplicateCopiesListRowsWhereTheFamilyKeepsThem) {
-  const std::string longTitle = "Forty characters of title for a copy ok";  // 39
-  format(3, "Unit Price Report", (longTitle + "!").c_str(), "BOB", 1);
-  format(4, "Field Report", "Weekly", "BOB", 1);
-  list(3, "JobID", "J1");
-  list(3, "CostCode", "0100");
-  list(4, "JobID", "J2");
-  using Browse = void (*)();
-  for (auto [browse, title] : {std::pair<Browse, const char*>{BROWSEJCUNITLIMITS, "Unit Price Report"},
-                               std::pair<Browse, const char*>{BROWSEFIELDREPORTLIMITS, "Field Report Worksheet Printing"}}) {
-    ui::Script s;
-    s.window(title).choose("?BROWSE:1", 1).press("?DUPLICATE").call([](ui::Window& w) {
-      EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 2);
-    }).press("?CLOSE");
-    ui::HeadlessDriver d(s);
-    browse();
-    EXPECT_TRUE(d.ok()) << d.report();
-  }
-  const auto all = rows();
-  ASSERT_EQ(all.size(), 4u);
-  EXPECT_EQ(all[2], "5 Copy of Forty characters of title for a ADM 0");  // the first 32, clipped
-  EXPECT_EQ(all[3], "6 Copy of Weekly ADM 0");
-  EXPECT_EQ(lists(5), (std::vector<std::string>{"CostCode=0100", "JobID=J1"}));
-  EXPECT_TRUE(lists(6).empty());
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = 5;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
-  db::CLOSE(JCLIMITS);
-}
-
-// A favourite once per user, under the family's label; the totals family
-// writes the job listing's label.
-TEST_F(FormatBrowses, FavouritesOncePerUser) {
-  format(3, "Job Totals By Class", "Contract volume");
-  auto memorize = [](const char* answer) {
-    ui::Script s;
-    s.window("Job Totals by Classification").press("?MEMORIZE").answer(1, answer).press("?CLOSE");
-    ui::HeadlessDriver d(s);
-    tlytest::fromMenu(BROWSEJOBTOTALSBYCLASSLIMITS);
-    EXPECT_TRUE(d.ok()) << d.report();
-  };
-  memorize("This report has now been added to your Favorite Report list");
-  memorize("your Favorite Report list.");
-  USERID = "BOB";
-  memorize("This report has now been added to your Favorite Report list");
-  db::OPEN(MEMLIMIT);
-  EXPECT_EQ(db::RECORDS(MEMLIMIT), 2);
-  db::SET(MEMLIMIT);
-  db::NEXT(MEMLIMIT);
-  EXPECT_EQ(ML.ReportName.clip(), "J/C Job Listing");
-  EXPECT_EQ(ML.ReportTitle.clip(), "Contract volume");
-  EXPECT_EQ(ML.LimitFile.clip(), "JCLimits");
-  db::CLOSE(MEMLIMIT);
 }
 
 // Favourite mode: the one format, no Add, Delete or favourite button
