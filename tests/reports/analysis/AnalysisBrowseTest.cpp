@@ -88,23 +88,6 @@ TEST_F(AnalysisBrowse, PrintHandsTheFormatToTheDispatcher) {
   EXPECT_EQ(JOBLISTQ.records(), 0u) << "a format without a job list leaves the queue alone";
 }
 
-TEST_F(AnalysisBrowse, FavouriteModeShowsOneFormat) {
-  GLOBALREPORTLIMIT = 5;
-  ui::Script s;
-  s.window("Job Analysis Reports")
-      .call([](ui::Window& w) {
-        EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 1);
-        EXPECT_TRUE(w.control("?INSERT")->hidden);
-        EXPECT_TRUE(w.control("?DELETE")->hidden);
-        EXPECT_FALSE(w.control("?PRINT")->hidden);
-      })
-      .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEJCANALYSISLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(GLOBALREPORTLIMIT, 0);
-}
-
 TEST_F(AnalysisBrowse, LockOwnerRules) {
   JCLIMITS_Record f{};
   JCLIMITS_Meta().clear(&f);

@@ -1,6 +1,7 @@
 // What every family's saved formats share, family by family: the browse's
-// list of the family's formats, the owner's lock on Delete, Duplicate and
-// favourites, "Save and Print" in the limits form, pressed again and again,
+// list of the family's formats, the owner's lock on Delete, Duplicate,
+// favourites and the browse opened on one, "Save and Print" in the limits
+// form, pressed again and again,
 // and the "Jobs Filtered by Manager" notice of a report printed from the
 // browse.
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "support/MenuState.h"
 #include "support/ReportCompany.h"
 #include "support/TableRows.h"
+#include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
 
@@ -453,6 +455,56 @@ TEST_P(EveryFamily, DuplicateCopiesTheFormatAndFavouritesAreOncePerUser) {
   std::sort(favourites.begin(), favourites.end());
   const std::string each = std::string(" JCLimits 4 ") + fav.reportName + " / Alpha jobs";
   EXPECT_EQ(favourites, (std::vector<std::string>{"ADM" + each, "BOB" + each})) << f.name;
+}
+
+// Opened on a favourite (GLOBALREPORTLIMIT), the browse shows that format
+// alone, without Add, Delete and the favourite button (the Insert key opens
+// nothing), Change, Duplicate and Print stay, Print hands the format to the
+// launcher, and the favourite is forgotten. A favourite of another kind
+// lists nothing, and Print says a format is needed.
+TEST_P(EveryFamily, AFavouriteOpensTheBrowseOnItsFormatAlone) {
+  const Family& f = Families()[GetParam()];
+  formats(f);
+  GLOBALREPORTLIMIT = 7;
+  ui::Script s;
+  for (const char* w : f.windows) s.allow(w);
+  s.window(f.browseWindow)
+      .call([](ui::Window& w) {
+        const auto* src = w.control("?BROWSE:1")->source;
+        ASSERT_EQ(src->rowCount(), 1);
+        EXPECT_EQ(src->cell(1, 1), "First");
+        for (const char* c : {"?INSERT", "?DELETE", "?MEMORIZE"}) {
+          EXPECT_TRUE(w.control(c)->hidden) << c;
+          EXPECT_FALSE(w.shown(w.feq(c))) << c;
+        }
+        for (const char* c : {"?CHANGE", "?DUPLICATE", "?PRINT"}) {
+          EXPECT_FALSE(w.control(c)->hidden) << c;
+          EXPECT_TRUE(w.shown(w.feq(c))) << c;
+        }
+      })
+      .key(ui::Key::Insert, "?BROWSE:1")
+      .choose("?BROWSE:1", 1)
+      .press("?PRINT");
+  for (const char* m : f.messages) s.answer(1, m);
+  s.press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(f.browse);
+  EXPECT_TRUE(d.ok()) << f.name << ": " << d.report();
+  EXPECT_EQ(GLOBALREPORTLIMIT, 0) << f.name;
+  EXPECT_EQ(preview_->runs, f.messages.empty() ? 1 : 0) << f.name;
+  EXPECT_EQ(REPORTFILTER.clip(), "7") << f.name;
+
+  GLOBALREPORTLIMIT = 3;  // a format of another kind
+  ui::Script o;
+  o.window(f.browseWindow)
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 0); })
+      .press("?PRINT")
+      .answer(1, "This report cannot be printed without first creating")
+      .press("?CLOSE");
+  ui::HeadlessDriver d2(o);
+  tlytest::fromMenu(f.browse);
+  EXPECT_TRUE(d2.ok()) << f.name << ": " << d2.report();
+  EXPECT_EQ(GLOBALREPORTLIMIT, 0) << f.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EveryFamily, ::testing::Range<std::size_t>(0, Families().size()),

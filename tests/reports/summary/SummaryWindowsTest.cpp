@@ -108,26 +108,6 @@ class SummaryWindows : public ::testing::Test {
   tlytest::TempDir dir_;
 };
 
-// Opened on a favourite: that format alone, without Add, Delete and the
-// favourite button; the global is cleared.
-TEST_F(SummaryWindows, FavouriteOpensOneFormat) {
-  GLOBALREPORTLIMIT = 3;
-  ui::Script s;
-  s.window("Job Summary Reports")
-      .call([](ui::Window& w) {
-        EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 1);
-        EXPECT_FALSE(w.shown(w.feq("?INSERT")));
-        EXPECT_FALSE(w.shown(w.feq("?DELETE")));
-        EXPECT_FALSE(w.shown(w.feq("?MEMORIZE")));
-        EXPECT_TRUE(w.shown(w.feq("?DUPLICATE")));
-      })
-      .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(GLOBALREPORTLIMIT, 0);
-}
-
 TEST_F(SummaryWindows, NewFormatTakesTheDefaults) {
   GLOBALREQUEST = InsertRecord;
   ui::Script s;

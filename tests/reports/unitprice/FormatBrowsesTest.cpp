@@ -276,10 +276,9 @@ TEST_F(FormatBrowses, ChangeAndDeleteAreGreyedWhileTheListIsEmpty) {
   EXPECT_EQ(rows().size(), browses.size()) << "the locked formats stay";
 }
 
-// Favourite mode: the one format, no Add, Delete or favourite button
-// (Insert opens nothing), Print and Duplicate stay; a favourite of another
-// family shows nothing.
-TEST_F(FormatBrowses, FavouriteModeShowsTheOneFormat) {
+// A favourite of the code listing prints the listing of that format (the
+// favourite mode itself is every family's).
+TEST_F(FormatBrowses, AFavouriteOfTheCodeListingPrintsIt) {
   add(JCCODE, [] {
     JCD.CostCode = "0100";
     JCD.Description = "Framing";
@@ -291,12 +290,7 @@ TEST_F(FormatBrowses, FavouriteModeShowsTheOneFormat) {
   GLOBALREPORTLIMIT = 4;
   ui::Script s;
   s.window("Code Dictionary Listing")
-      .call([](ui::Window& w) {
-        EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 1);
-        for (const char* c : {"?INSERT", "?DELETE", "?MEMORIZE"}) EXPECT_TRUE(w.control(c)->hidden) << c;
-        for (const char* c : {"?CHANGE", "?DUPLICATE", "?PRINT"}) EXPECT_FALSE(w.control(c)->hidden) << c;
-      })
-      .key(ui::Key::Insert, "?BROWSE:1")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 1); })
       .press("?PRINT")
       .press("?CLOSE")
       .allow("P28$PROGRESSWINDOW");
@@ -306,17 +300,6 @@ TEST_F(FormatBrowses, FavouriteModeShowsTheOneFormat) {
   EXPECT_EQ(GLOBALREPORTLIMIT, 0);
   EXPECT_EQ(preview_->titles, std::vector<std::string>{"Code Dictionary Listing"});
   EXPECT_EQ(REPORTFILTER.clip(), "4");
-
-  GLOBALREPORTLIMIT = 5;
-  ui::Script o;
-  o.window("Code Dictionary Listing")
-      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 0); })
-      .press("?PRINT")
-      .answer(1, "This report cannot be printed without first creating")
-      .press("?CLOSE");
-  ui::HeadlessDriver d2(o);
-  tlytest::fromMenu(BROWSEJCCODELISTLIMITS);
-  EXPECT_TRUE(d2.ok()) << d2.report();
 }
 
 // A format saved with id 0 gets a real id before it prints; the job
