@@ -1,9 +1,8 @@
 // What every family's saved formats share, family by family: the browse's
 // list of the family's formats, the owner's lock on Delete, Duplicate,
 // favourites and the browse opened on one, "Save and Print" in the limits
-// form, pressed again and again,
-// and the "Jobs Filtered by Manager" notice of a report printed from the
-// browse.
+// form, pressed again and again, and the "Jobs Filtered by Manager" notice
+// of a report printed from the browse.
 #include <gtest/gtest.h>
 
 #include <algorithm>
