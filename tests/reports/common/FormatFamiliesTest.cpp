@@ -1,8 +1,8 @@
 // What every family's saved formats share, family by family: the browse's
 // list of the family's formats, the owner's lock on Delete, Duplicate,
-// favourites and the browse opened on one, "Save and Print" in the limits
-// form, pressed again and again, and the "Jobs Filtered by Manager" notice
-// of a report printed from the browse.
+// favourites and the browse opened on one, the buttons an empty list greys,
+// "Save and Print" in the limits form, pressed again and again, and the
+// "Jobs Filtered by Manager" notice of a report printed from the browse.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -504,6 +504,56 @@ TEST_P(EveryFamily, AFavouriteOpensTheBrowseOnItsFormatAlone) {
   tlytest::fromMenu(f.browse);
   EXPECT_TRUE(d2.ok()) << f.name << ": " << d2.report();
   EXPECT_EQ(GLOBALREPORTLIMIT, 0) << f.name;
+}
+
+// Change and Delete act on the highlighted format: on an empty list both
+// are greyed, as a list's own buttons are, while Add and Print stay (Print
+// says how to make a format); a format listed makes them usable again, and
+// the Delete key on the list asks the owner's lock as the button does.
+TEST_P(EveryFamily, ChangeAndDeleteAreGreyedWhileTheListIsEmpty) {
+  const Family& f = Families()[GetParam()];
+  const auto usable = [](ui::Window& w, const char* c) { return w.usable(w.feq(c)); };
+  ui::Script s;
+  s.window(f.browseWindow)
+      .call([&](ui::Window& w) {
+        EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 0);
+        EXPECT_FALSE(usable(w, "?CHANGE"));
+        EXPECT_FALSE(usable(w, "?DELETE"));
+        EXPECT_TRUE(usable(w, "?INSERT"));
+        EXPECT_TRUE(usable(w, "?PRINT"));
+      })
+      .press("?DELETE")
+      .refused()
+      .press("?PRINT")
+      .answer(1, "Press the Insert button to create a report format.")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(f.browse);
+  EXPECT_TRUE(d.ok()) << f.name << ": " << d.report();
+
+  tlytest::addRow(USERFILE, [] { USR.UserID = "BOB"; });
+  tlytest::addRow(JCLIMITS, [&] {
+    JCL.LimitID = 7;
+    JCL.Report = f.kind;
+    JCL.ReportTitle = "Alpha";
+    JCL.UserID = "BOB";
+    JCL.Locked = 1;
+    if (f.fill) f.fill();
+  });
+  ui::Script t;
+  t.window(f.browseWindow)
+      .choose("?BROWSE:1", 1)
+      .call([&](ui::Window& w) {
+        EXPECT_TRUE(usable(w, "?CHANGE"));
+        EXPECT_TRUE(usable(w, "?DELETE"));
+      })
+      .key(ui::Key::Delete, "?BROWSE:1")
+      .answer(1, "This report is locked and can only be modified or deleted by user BOB.")
+      .press("?CLOSE");
+  ui::HeadlessDriver d2(t);
+  tlytest::fromMenu(f.browse);
+  EXPECT_TRUE(d2.ok()) << f.name << ": " << d2.report();
+  EXPECT_TRUE(exists(7)) << f.name << ": the locked format stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EveryFamily, ::testing::Range<std::size_t>(0, Families().size()),

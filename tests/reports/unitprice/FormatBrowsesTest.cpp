@@ -1,8 +1,9 @@
 // The saved-format browses of the unit price, field report, listing,
 // totals and code listing families: each lists its own kind and prints
-// through its launcher; the greyed buttons of an empty list, the favourite
-// mode and a format saved with id 0. The owner's lock, Duplicate and
-// favourites are every family's (tests/reports/common/FormatFamiliesTest.cpp).
+// through its launcher; a code listing's favourite printed, and a format
+// saved with id 0. The owner's lock, Duplicate, favourites and the greyed
+// buttons of an empty list are every family's
+// (tests/reports/common/FormatFamiliesTest.cpp).
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
@@ -222,58 +223,6 @@ TEST_F(FormatBrowses, SaveAndPrintShowsTheNewFormatInTheBrowseAtOnce) {
   const std::vector<std::string> stored = rows();
   ASSERT_EQ(stored.size(), 3u);
   EXPECT_EQ(stored[2].substr(stored[2].find(' ') + 1), "Printed again ADM 0") << "saved once, then changed: one row";
-}
-
-// Change and Delete act on the highlighted format: on an empty list both are
-// greyed, as a list's own buttons are, while Add and Print stay (Print says
-// how to make a format); a format listed makes them usable again, and the
-// Delete key on the list asks the owner's lock as the button does.
-TEST_F(FormatBrowses, ChangeAndDeleteAreGreyedWhileTheListIsEmpty) {
-  auto usable = [](ui::Window& w, const char* c) { return w.usable(w.feq(c)); };
-  struct Browse {
-    void (*open)();
-    const char* title;
-    const char* kind;
-  };
-  std::vector<Browse> browses{{BROWSEJCUNITLIMITS, "Unit Price Report", "Unit Price Report"}};
-  for (const Member& m : kMembers) browses.push_back({m.browse, m.title, m.kind});
-  std::uint32_t id = 10;
-  for (const Browse& b : browses) {
-    SCOPED_TRACE(b.title);
-    ui::Script s;
-    s.window(b.title)
-        .call([&](ui::Window& w) {
-          EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 0);
-          EXPECT_FALSE(usable(w, "?CHANGE"));
-          EXPECT_FALSE(usable(w, "?DELETE"));
-          EXPECT_TRUE(usable(w, "?INSERT"));
-          EXPECT_TRUE(usable(w, "?PRINT"));
-        })
-        .press("?DELETE")
-        .refused()
-        .press("?PRINT")
-        .answer(1, "Press the Insert button to create a report format.")
-        .press("?CLOSE");
-    ui::HeadlessDriver d(s);
-    tlytest::reportFromMenu(b.open);
-    EXPECT_TRUE(d.ok()) << d.report();
-
-    format(id++, b.kind, "Alpha", "BOB", 1);
-    ui::Script t;
-    t.window(b.title)
-        .choose("?BROWSE:1", 1)
-        .call([&](ui::Window& w) {
-          EXPECT_TRUE(usable(w, "?CHANGE"));
-          EXPECT_TRUE(usable(w, "?DELETE"));
-        })
-        .key(ui::Key::Delete, "?BROWSE:1")
-        .answer(1, "This report is locked and can only be modified or deleted by user BOB.")
-        .press("?CLOSE");
-    ui::HeadlessDriver d2(t);
-    tlytest::reportFromMenu(b.open);
-    EXPECT_TRUE(d2.ok()) << d2.report();
-  }
-  EXPECT_EQ(rows().size(), browses.size()) << "the locked formats stay";
 }
 
 // A favourite of the code listing prints the listing of that format (the
