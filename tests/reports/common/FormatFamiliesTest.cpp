@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <functional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "data/Globals.h"
@@ -23,6 +22,7 @@
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
+#include "support/SavedFormats.h"
 
 extern "C" {
 void BROWSEJCANALYSISLIMITS();
@@ -189,28 +189,42 @@ class EveryFamily : public tlytest::ReportCompanyTest, public ::testing::WithPar
     db::CLOSE(USERFILE);
     return o;
   }
-  static bool exists(std::uint32_t id) {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = id;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool found = rt::ERRORCODE() == 0;
-    db::CLOSE(JCLIMITS);
-    return found;
-  }
-  // "type=value" of each list row of format `id`, sorted.
-  static std::vector<std::string> lists(std::uint32_t id) {
-    std::vector<std::string> out;
-    db::OPEN(LIMLIST);
-    db::SET(LIMLIST);
-    for (;;) {
-      db::NEXT(LIMLIST);
-      if (rt::ERRORCODE()) break;
-      if (LL.LimitID == id) out.push_back(LL.LimitType.clip() + "=" + LL.StringValue.clip());
-    }
-    db::CLOSE(LIMLIST);
-    std::sort(out.begin(), out.end());
-    return out;
+  struct Owned {
+    std::uint32_t id;
+    const char* title;
+    const char* owner;
+    int locked;
+  };
+  struct Listed {
+    std::uint32_t id;
+    const char* type;
+    const char* text;
+  };
+  // The family's formats with their owners and locks, format 6 of another
+  // kind beside them, and their list rows.
+  static void ownedFormats(const Family& f, std::initializer_list<Owned> formats,
+                           std::initializer_list<Listed> lists) {
+    for (const Owned& o : formats)
+      tlytest::addRow(JCLIMITS, [&] {
+        JCL.LimitID = o.id;
+        JCL.Report = f.kind;
+        JCL.ReportTitle = o.title;
+        JCL.UserID = o.owner;
+        JCL.Locked = static_cast<std::uint8_t>(o.locked);
+        if (f.fill) f.fill();
+      });
+    tlytest::addRow(JCLIMITS, [] {
+      JCL.LimitID = 6;
+      JCL.Report = "Another Kind";
+      JCL.ReportTitle = "Not of the family";
+    });
+    for (const Listed& l : lists)
+      tlytest::addRow(LIMLIST, [&] {
+        LL.LimitFile = "JCLimits";
+        LL.LimitID = l.id;
+        LL.LimitType = l.type;
+        LL.StringValue = l.text;
+      });
   }
   static JCLIMITS_Record stored(std::uint32_t id) {
     db::OPEN(JCLIMITS);
@@ -277,35 +291,10 @@ TEST_P(EveryFamily, TheManagerNoticeCanBeTurnedOffFromAReport) {
 TEST_P(EveryFamily, TheBrowseListsItsFamilyAndTheLockHoldsOnDelete) {
   const Family& f = Families()[GetParam()];
   tlytest::addRow(USERFILE, [] { USR.UserID = "BOB"; });
-  struct Row {
-    std::uint32_t id;
-    const char* title;
-    const char* owner;
-    int locked;
-  };
-  for (const Row& r : {Row{3, "Zoning review", "ADM", 0}, Row{4, "Alpha jobs", "BOB", 1}, Row{5, "Old owner", "XYZ", 1},
-                       Row{7, "Blank owner", "", 1}})
-    tlytest::addRow(JCLIMITS, [&] {
-      JCL.LimitID = r.id;
-      JCL.Report = f.kind;
-      JCL.ReportTitle = r.title;
-      JCL.UserID = r.owner;
-      JCL.Locked = static_cast<std::uint8_t>(r.locked);
-      if (f.fill) f.fill();
-    });
-  tlytest::addRow(JCLIMITS, [] {
-    JCL.LimitID = 6;
-    JCL.Report = "Another Kind";
-    JCL.ReportTitle = "Not of the family";
-  });
-  for (const auto& [id, type, text] : {std::tuple{4u, "JobID", "J1"}, std::tuple{4u, "JCHeaderUD", "X"},
-                                       std::tuple{5u, "CustomerID", "7"}, std::tuple{7u, "JobID", "J2"}})
-    tlytest::addRow(LIMLIST, [&] {
-      LL.LimitFile = "JCLimits";
-      LL.LimitID = id;
-      LL.LimitType = type;
-      LL.StringValue = text;
-    });
+  ownedFormats(f,
+               {{3, "Zoning review", "ADM", 0}, {4, "Alpha jobs", "BOB", 1}, {5, "Old owner", "XYZ", 1},
+                {7, "Blank owner", "", 1}},
+               {{4, "JobID", "J1"}, {4, "JCHeaderUD", "X"}, {5, "CustomerID", "7"}, {7, "JobID", "J2"}});
   const auto titles = [](std::vector<std::string> expected) {
     return [expected](ui::Window& w) {
       const auto* src = w.control("?BROWSE:1")->source;
@@ -339,14 +328,14 @@ TEST_P(EveryFamily, TheBrowseListsItsFamilyAndTheLockHoldsOnDelete) {
   ASSERT_FALSE(d.messages().empty()) << f.name;
   EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted") << f.name;
   EXPECT_EQ(d.messages()[0].icon, f.noticeIcon) << f.name;
-  EXPECT_TRUE(exists(3)) << f.name;
-  EXPECT_TRUE(exists(4)) << f.name;
-  EXPECT_FALSE(exists(5)) << f.name;
-  EXPECT_TRUE(exists(6)) << f.name;
-  EXPECT_FALSE(exists(7)) << f.name;
-  EXPECT_EQ(lists(4), (std::vector<std::string>{"JCHeaderUD=X", "JobID=J1"})) << f.name;
-  EXPECT_TRUE(lists(5).empty()) << f.name << ": the list rows go with the format";
-  EXPECT_TRUE(lists(7).empty()) << f.name;
+  EXPECT_TRUE(tlytest::fetchFormat(3)) << f.name;
+  EXPECT_TRUE(tlytest::fetchFormat(4)) << f.name;
+  EXPECT_FALSE(tlytest::fetchFormat(5)) << f.name;
+  EXPECT_TRUE(tlytest::fetchFormat(6)) << f.name;
+  EXPECT_FALSE(tlytest::fetchFormat(7)) << f.name;
+  EXPECT_EQ(tlytest::formatLists(4), (std::vector<std::string>{"JCHeaderUD=X", "JobID=J1"})) << f.name;
+  EXPECT_TRUE(tlytest::formatLists(5).empty()) << f.name << ": the list rows go with the format";
+  EXPECT_TRUE(tlytest::formatLists(7).empty()) << f.name;
 }
 
 // Duplicate makes an unlocked copy of the current user, dated today, of the
@@ -359,36 +348,10 @@ TEST_P(EveryFamily, DuplicateCopiesTheFormatAndFavouritesAreOncePerUser) {
   const Family& f = Families()[GetParam()];
   const Favourite& fav = FavouriteOf(f);
   tlytest::addRow(USERFILE, [] { USR.UserID = "BOB"; });
-  struct Row {
-    std::uint32_t id;
-    const char* title;
-    const char* owner;
-    int locked;
-  };
   // 40 characters; the copy keeps "Forty characters of title for a ".
   const char* longTitle = "Forty characters of title for a copy ok!";
-  for (const Row& r : {Row{3, "Zoning review", "ADM", 0}, Row{4, "Alpha jobs", "BOB", 1}, Row{5, longTitle, "BOB", 1}})
-    tlytest::addRow(JCLIMITS, [&] {
-      JCL.LimitID = r.id;
-      JCL.Report = f.kind;
-      JCL.ReportTitle = r.title;
-      JCL.UserID = r.owner;
-      JCL.Locked = static_cast<std::uint8_t>(r.locked);
-      if (f.fill) f.fill();
-    });
-  tlytest::addRow(JCLIMITS, [] {
-    JCL.LimitID = 6;
-    JCL.Report = "Another Kind";
-    JCL.ReportTitle = "Not of the family";
-  });
-  for (const auto& [id, type, text] :
-       {std::tuple{4u, "JobID", "J1"}, std::tuple{4u, "JCHeaderUD", "X"}, std::tuple{5u, "CostCode", "0100"}})
-    tlytest::addRow(LIMLIST, [&] {
-      LL.LimitFile = "JCLimits";
-      LL.LimitID = id;
-      LL.LimitType = type;
-      LL.StringValue = text;
-    });
+  ownedFormats(f, {{3, "Zoning review", "ADM", 0}, {4, "Alpha jobs", "BOB", 1}, {5, longTitle, "BOB", 1}},
+               {{4, "JobID", "J1"}, {4, "JCHeaderUD", "X"}, {5, "CostCode", "0100"}});
   const auto count = [](int n) {
     return [n](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), n); };
   };
@@ -425,10 +388,10 @@ TEST_P(EveryFamily, DuplicateCopiesTheFormatAndFavouritesAreOncePerUser) {
   EXPECT_EQ(copy.Locked, 0) << f.name;
   EXPECT_EQ(copy.ModifyDate, rt::TODAY()) << f.name;
   const std::vector<std::string> alpha{"JCHeaderUD=X", "JobID=J1"}, forty{"CostCode=0100"};
-  EXPECT_EQ(lists(7), fav.copiesLists ? alpha : std::vector<std::string>{}) << f.name;
-  EXPECT_EQ(lists(8), fav.copiesLists ? forty : std::vector<std::string>{}) << f.name;
-  EXPECT_EQ(lists(4), alpha) << f.name;
-  EXPECT_EQ(lists(5), forty) << f.name;
+  EXPECT_EQ(tlytest::formatLists(7), fav.copiesLists ? alpha : std::vector<std::string>{}) << f.name;
+  EXPECT_EQ(tlytest::formatLists(8), fav.copiesLists ? forty : std::vector<std::string>{}) << f.name;
+  EXPECT_EQ(tlytest::formatLists(4), alpha) << f.name;
+  EXPECT_EQ(tlytest::formatLists(5), forty) << f.name;
 
   // Another user favours the same format.
   USERID = "BOB";
@@ -553,7 +516,7 @@ TEST_P(EveryFamily, ChangeAndDeleteAreGreyedWhileTheListIsEmpty) {
   ui::HeadlessDriver d2(t);
   tlytest::fromMenu(f.browse);
   EXPECT_TRUE(d2.ok()) << f.name << ": " << d2.report();
-  EXPECT_TRUE(exists(7)) << f.name << ": the locked format stays";
+  EXPECT_TRUE(tlytest::fetchFormat(7)) << f.name << ": the locked format stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EveryFamily, ::testing::Range<std::size_t>(0, Families().size()),

@@ -15,6 +15,7 @@
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
+#include "support/SavedFormats.h"
 
 extern "C" void BROWSECHANGEORDERLISTLIMITS();
 extern "C" void UPDATECHANGEORDERLISTLIMITS();
@@ -63,28 +64,6 @@ class ChangeOrderListWindows : public doctest::DocumentsTest {
       LL.StringValue = text;
     });
   }
-  std::vector<std::string> lists(std::uint32_t id) {
-    std::vector<std::string> out;
-    db::OPEN(LIMLIST);
-    db::SET(LIMLIST);
-    for (;;) {
-      db::NEXT(LIMLIST);
-      if (rt::ERRORCODE()) break;
-      if (LL.LimitID == id) out.push_back(LL.LimitType.clip() + "=" + LL.StringValue.clip());
-    }
-    db::CLOSE(LIMLIST);
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-  bool fetch(std::uint32_t id) {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = id;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool found = rt::ERRORCODE() == 0;
-    db::CLOSE(JCLIMITS);
-    return found;
-  }
   std::uint32_t idOf(const char* title) {
     std::uint32_t id = 0;
     db::OPEN(JCLIMITS);
@@ -132,7 +111,7 @@ TEST_F(ChangeOrderListWindows, PrintFromTheBrowse) {
 // An empty family: Print says how to make a format.
 TEST_F(ChangeOrderListWindows, PrintWithoutFormats) {
   for (std::uint32_t id : {3u, 4u, 5u}) {
-    ASSERT_TRUE(fetch(id));
+    ASSERT_TRUE(tlytest::fetchFormat(id));
     db::OPEN(JCLIMITS);
     db::GET(JCLIMITS, JCL_KEYLIMITID);
     db::DELETE(JCLIMITS);
@@ -177,7 +156,7 @@ TEST_F(ChangeOrderListWindows, NewFormatAndItsRules) {
   tlytest::fromMenu(UPDATECHANGEORDERLISTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
-  ASSERT_TRUE(fetch(idOf("Open change orders")));
+  ASSERT_TRUE(tlytest::fetchFormat(idOf("Open change orders")));
   EXPECT_EQ(JCL.Report.clip(), "Change Order Listing");
   EXPECT_EQ(JCL.DetailSummary.clip(), "D");
   EXPECT_EQ(JCL.PrintOrder.clip(), "S");
@@ -192,7 +171,7 @@ TEST_F(ChangeOrderListWindows, NewFormatAndItsRules) {
 // Load Defaults keeps the title and id, checks every status and removes the
 // lists; Cancel puts the lists back and stores nothing.
 TEST_F(ChangeOrderListWindows, LoadDefaultsThenCancel) {
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Change Order Listing  (Zoning review)")
@@ -202,22 +181,22 @@ TEST_F(ChangeOrderListWindows, LoadDefaultsThenCancel) {
         EXPECT_EQ(JCL.ReportTitle.clip(), "Zoning review");
         EXPECT_EQ(JCL.LimitID, 3u);
         EXPECT_EQ(JCL.TypeL, 1);
-        EXPECT_TRUE(lists(3).empty());
+        EXPECT_TRUE(tlytest::formatLists(3).empty());
       })
       .press("?CANCEL")
       .answer(1);
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UPDATECHANGEORDERLISTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(lists(3), (std::vector<std::string>{"CustomerID=7"}));
-  ASSERT_TRUE(fetch(3));
+  EXPECT_EQ(tlytest::formatLists(3), (std::vector<std::string>{"CustomerID=7"}));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.TypeL, 0);
 }
 
 // Save and Print stores the format, prints it and leaves the window open on
 // it; another user's locked format is look and print only.
 TEST_F(ChangeOrderListWindows, SaveAndPrintAndTheLock) {
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   int previews = 0;
   preview_->act = [&](report::PreviewSession&) { ++previews; };
   GLOBALREQUEST = ChangeRecord;
@@ -235,11 +214,11 @@ TEST_F(ChangeOrderListWindows, SaveAndPrintAndTheLock) {
     EXPECT_TRUE(d.ok()) << d.report();
   }
   EXPECT_EQ(previews, 1);
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.PrintOrder.clip(), "O");
   EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
 
-  ASSERT_TRUE(fetch(4));
+  ASSERT_TRUE(tlytest::fetchFormat(4));
   GLOBALREQUEST = ChangeRecord;
   ui::Script r;
   r.window("Changing a Change Order Listing  (Alpha jobs)")
@@ -253,7 +232,7 @@ TEST_F(ChangeOrderListWindows, SaveAndPrintAndTheLock) {
     tlytest::fromMenu(UPDATECHANGEORDERLISTLIMITS);
     EXPECT_TRUE(d.ok()) << d.report();
   }
-  ASSERT_TRUE(fetch(4));
+  ASSERT_TRUE(tlytest::fetchFormat(4));
   EXPECT_EQ(JCL.ModifyDate, 0);
 }
 

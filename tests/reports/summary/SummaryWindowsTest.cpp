@@ -26,6 +26,7 @@
 #include "ui/HeadlessDriver.h"
 #include "ui/Events.h"
 #include "ui/Window.h"
+#include "support/SavedFormats.h"
 
 extern "C" void BROWSEJCSUMMARYLIMITS();
 extern "C" void UPDATEJCSUMMARYLIMITS();
@@ -83,28 +84,6 @@ class SummaryWindows : public ::testing::Test {
       LL.StringValue = text;
     });
   }
-  std::vector<std::string> lists(std::uint32_t id) {
-    std::vector<std::string> out;
-    db::OPEN(LIMLIST);
-    db::SET(LIMLIST);
-    for (;;) {
-      db::NEXT(LIMLIST);
-      if (rt::ERRORCODE()) break;
-      if (LL.LimitID == id) out.push_back(LL.LimitType.clip() + "=" + LL.StringValue.clip());
-    }
-    db::CLOSE(LIMLIST);
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-  bool fetch(std::uint32_t id) {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = id;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool found = rt::ERRORCODE() == 0;
-    db::CLOSE(JCLIMITS);
-    return found;
-  }
   tlytest::TempDir dir_;
 };
 
@@ -149,7 +128,7 @@ TEST_F(SummaryWindows, NewFormatTakesTheDefaults) {
 // pressing OK.
 TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
   rt::setFolder(rt::Folder::kWindows, dir_.path());  // the case rules' file
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Zoning review)")
@@ -169,7 +148,7 @@ TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
     EXPECT_TRUE(d.ok()) << d.report();
   }
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.ReportTitle.clip(), "Zoning review plan");
 
   GLOBALREQUEST = ChangeRecord;
@@ -189,7 +168,7 @@ TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
 
 // A stored format opened and left unchanged: Cancel has nothing to ask.
 TEST_F(SummaryWindows, CancelOfAnUnchangedFormatAsksNothing) {
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Zoning review)").press("?CANCEL");
@@ -202,7 +181,7 @@ TEST_F(SummaryWindows, CancelOfAnUnchangedFormatAsksNothing) {
 // The summary type shows and hides its own options; the ranges come back in
 // order; dates or periods switch committed costs off; MTD folds.
 TEST_F(SummaryWindows, TypeRulesAndFinishingSteps) {
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Zoning review)")
@@ -232,7 +211,7 @@ TEST_F(SummaryWindows, TypeRulesAndFinishingSteps) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.SummaryType.clip(), "C");
   EXPECT_EQ(JCL.GJournal, 2) << "the work-in-progress options keep their values when hidden";
   EXPECT_EQ(JCL.ECJournal, 0);
@@ -277,7 +256,7 @@ TEST_F(SummaryWindows, LoadDefaults) {
   JCL.SummaryType = "H";
   db::PUT(JCLIMITS);
   db::CLOSE(JCLIMITS);
-  ASSERT_TRUE(fetch(4));
+  ASSERT_TRUE(tlytest::fetchFormat(4));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Alpha jobs)")
@@ -285,21 +264,21 @@ TEST_F(SummaryWindows, LoadDefaults) {
       .answer("&No", "Are you sure you want to replace the displayed")
       .call([this](ui::Window&) {
         EXPECT_EQ(JCL.SummaryType.clip(), "H");
-        EXPECT_EQ(lists(4).size(), 2u);
+        EXPECT_EQ(tlytest::formatLists(4).size(), 2u);
       })
       .press("?LOADDEFAULTS")
       .answer("&Yes")
       .call([this](ui::Window&) {
         EXPECT_EQ(JCL.SummaryType.clip(), "A");
         EXPECT_EQ(JCL.ReportTitle.clip(), "Alpha jobs");
-        EXPECT_TRUE(lists(4).empty());
+        EXPECT_TRUE(tlytest::formatLists(4).empty());
       })
       .press("?OK");
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_TRUE(lists(4).empty());
-  ASSERT_TRUE(fetch(4));
+  EXPECT_TRUE(tlytest::formatLists(4).empty());
+  ASSERT_TRUE(tlytest::fetchFormat(4));
   EXPECT_EQ(JCL.SummaryType.clip(), "A");
   EXPECT_EQ(JCL.Orientation.clip(), "P") << "a blank orientation reads and saves as portrait";
 }
@@ -307,7 +286,7 @@ TEST_F(SummaryWindows, LoadDefaults) {
 // Another known user's locked format: every editing control is disabled and
 // OK writes nothing.
 TEST_F(SummaryWindows, LockedFormatIsLookAndPrintOnly) {
-  ASSERT_TRUE(fetch(4));
+  ASSERT_TRUE(tlytest::fetchFormat(4));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Alpha jobs)")
@@ -320,7 +299,7 @@ TEST_F(SummaryWindows, LockedFormatIsLookAndPrintOnly) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(4));
+  ASSERT_TRUE(tlytest::fetchFormat(4));
   EXPECT_EQ(JCL.ModifyDate, 0);
 }
 
@@ -370,7 +349,7 @@ TEST_F(SummaryWindows, PickersFindJobsAndListPeople) {
       PRE.Status = static_cast<std::uint8_t>(status);
       PRE.ProjectManager = 1;
     });
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Zoning review)")
@@ -398,7 +377,7 @@ TEST_F(SummaryWindows, PickersFindJobsAndListPeople) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.JobFrom.clip(), "J101");
   EXPECT_EQ(JCL.JobTo.clip(), "K200");
 }
