@@ -12,6 +12,16 @@
 
 namespace tlyjc {
 
+bool ReadStoredFormat(std::uint32_t id, JCLIMITS_Record& format) {
+  db::TableScope formats{JCLIMITS};
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = id;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  if (rt::ERRORCODE() != 0) return false;
+  format = JCL;
+  return true;
+}
+
 std::vector<LIMLIST_Record> FormatListRows(std::uint32_t id, std::string_view type, const FormatTable& table) {
   std::vector<LIMLIST_Record> out;
   const LIMLIST_Record kept = LL;

@@ -32,6 +32,7 @@
 #include "reports/common/JobTests.h"
 #include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/ReadFailure.h"
+#include "reports/common/SavedFormat.h"
 #include "reports/common/UnpostedByJob.h"
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailLine.h"
@@ -511,16 +512,7 @@ bool DetailPass::start(std::uint32_t formatId, rt::Date today) {
   Impl& m = *impl_;
   DetailQueues& q = m.q_;
   q.clearResults();
-  bool found = false;
-  {
-    db::TableScope formats{JCLIMITS};
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = formatId;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    found = rt::ERRORCODE() == 0;
-    if (found) m.f_ = JCL;
-  }
-  if (!found) return false;
+  if (!ReadStoredFormat(formatId, m.f_)) return false;
   JCLIMITS_Record& f = m.f_;
   m.hasLists_ = FormatHasListRows(f.LimitID);
   m.forced_ = forcedManager;

@@ -24,6 +24,7 @@
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/ReadFailure.h"
+#include "reports/common/SavedFormat.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/UnpostedByJob.h"
 #include "reports/detail/DetailFormat.h"
@@ -49,16 +50,7 @@ DetailViewPass::~DetailViewPass() = default;
 
 bool DetailViewPass::start(std::uint32_t formatId, rt::Date today) {
   q_.clearResults();
-  bool found = false;
-  {
-    db::TableScope formats{JCLIMITS};
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = formatId;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    found = rt::ERRORCODE() == 0;
-    if (found) f_ = JCL;
-  }
-  if (!found) return false;
+  if (!ReadStoredFormat(formatId, f_)) return false;
   hasLists_ = FormatHasListRows(f_.LimitID);
   CompleteDetailBounds(f_, today);
   builder_.setOptions(f_);
