@@ -10,7 +10,7 @@
 #include "db/File.h"
 #include "db/TextFile.h"
 #include "db/TableScope.h"
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "report/ReportExport.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
@@ -303,7 +303,7 @@ void OpenExportFile(const JCLIMITS_Record& f) {
   if (!f.ECJournal) return;
   const std::string target = exportName(f);
   if (target.empty()) return;
-  OpenFileWithAssociatedProgram(0, rt::hostPath(target));
+  ui::OpenFileWithAssociatedProgram(0, rt::hostPath(target));
 }
 
 }  // namespace tlyjc::bonding

@@ -61,19 +61,20 @@ void TemplateReport::NEXTRECORD() {
 }
 
 std::int32_t TemplateReport::Run(std::string reportType, std::vector<const db::FileDecl*> tables,
-                                 const db::FileDecl& counted, std::function<void()> afterOpen) {
+                                 const db::FileDecl& counted, std::function<bool()> afterOpen) {
   kits::TemplateMember m;
   m.reportType = std::move(reportType);
   db::ManagerScope files;
-  m.openFiles = [&] {
-    for (const db::FileDecl* t : tables) files.open(t->relate());
-    RestrictToManager();
-    if (afterOpen) afterOpen();
-    return true;
-  };
   m.closeFiles = [&] {
     EndManagerRestriction();
     files.close();
+  };
+  m.openFiles = [&] {
+    for (const db::FileDecl* t : tables) files.open(t->relate());
+    RestrictToManager();
+    if (!afterOpen || afterOpen()) return true;
+    m.closeFiles();
+    return false;
   };
   m.bind = [this] { BindDictionaryFields(); };
   m.countRecords = [&counted] { return static_cast<std::uint32_t>(db::RECORDS(counted.file())); };
