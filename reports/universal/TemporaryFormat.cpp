@@ -179,9 +179,10 @@ TemporaryFormat::TemporaryFormat(const APLIMITS_Record& u, const ReportCode& rep
       meta.set(row, f, APLIMITS_Meta().get(&u, f));
   for (const FieldRule& r : FamilyRules(report)) meta.set(row, r.field, ValueOf(r, u));
 
-  t.access().Open();
-  if (t.access().Insert() == db::Level::Benign) id_ = static_cast<std::uint32_t>(meta.get(row, "LimitID").toInt());
-  t.access().Close();
+  {
+    db::ManagerScope files{t.access()};
+    if (t.access().Insert() == db::Level::Benign) id_ = static_cast<std::uint32_t>(meta.get(row, "LimitID").toInt());
+  }
   if (!id_) return;
   // The launcher finds its list rows under the new id.
   const std::vector<unsigned char> saved(static_cast<const unsigned char*>(row),
@@ -199,11 +200,12 @@ void TemporaryFormat::remove() {
   RestoreListRows(id_, {}, t);
   db::File& file = t.file();
   const db::TableMeta& meta = file.meta();
-  t.access().Open();
-  meta.clear(file.buffer());
-  meta.set(file.buffer(), "LimitID", rt::Value(static_cast<std::int64_t>(id_)));
-  if (t.access().TryFetch(t.byId) == db::Level::Benign) t.access().Delete();
-  t.access().Close();
+  {
+    db::ManagerScope files{t.access()};
+    meta.clear(file.buffer());
+    meta.set(file.buffer(), "LimitID", rt::Value(static_cast<std::int64_t>(id_)));
+    if (t.access().TryFetch(t.byId) == db::Level::Benign) t.access().Delete();
+  }
   id_ = 0;
 }
 
