@@ -60,6 +60,9 @@ bool childRows(File& parent, const RelationDef& rel, const FileDecl& child, std:
 
 int RELATIONMANAGER::Open() {
   if (me_.Open() != Level::Benign) return Level::Fatal;
+  // Each Open's related tables are its Close's: an inner Open and Close
+  // leave an outer one's related tables open.
+  opens_.push_back(opened_.size());
   for (const auto& rel : relatedTo(me_.file().decl().table ? me_.file().decl().table : "")) {
     const std::string other = rel.child == me_.file().decl().table ? rel.parent : rel.child;
     const FileDecl* d = declOf(other);
@@ -72,8 +75,12 @@ int RELATIONMANAGER::Open() {
 }
 
 int RELATIONMANAGER::Close() {
-  for (auto it = opened_.rbegin(); it != opened_.rend(); ++it) (*it)->Close();
-  opened_.clear();
+  const std::size_t from = opens_.empty() ? 0 : opens_.back();
+  if (!opens_.empty()) opens_.pop_back();
+  while (opened_.size() > from) {
+    opened_.back()->Close();
+    opened_.pop_back();
+  }
   return me_.Close();
 }
 

@@ -39,6 +39,7 @@ class RELATIONMANAGER {
   bool applyUpdate();
   FILEMANAGER& me_;
   std::vector<FILEMANAGER*> opened_;
+  std::vector<std::size_t> opens_;  // for each Open not yet closed: opened_'s size before it
   bool restricted_ = false;  // a restrict rule refused the write (its own message shown)
 };
 

@@ -7,6 +7,7 @@
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/PREMP.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/analysis/FormatLock.h"
 #include "reports/common/FormatBrowse.h"
@@ -54,14 +55,15 @@ class AnalysisBrowse : public FormatBrowse {
   // of the employee of that name, or lose the name when none has it.
   void repairPersonnel() {
     std::vector<PREMP_Record> employees;
-    db::OPEN(PREMP);
-    db::SET(PREMP);
-    for (;;) {
-      db::NEXT(PREMP);
-      if (rt::ERRORCODE()) break;
-      employees.push_back(PRE);
+    {
+      db::TableScope tables{PREMP};
+      db::SET(PREMP);
+      for (;;) {
+        db::NEXT(PREMP);
+        if (rt::ERRORCODE()) break;
+        employees.push_back(PRE);
+      }
     }
-    db::CLOSE(PREMP);
     auto idOf = [&](const std::string& name, std::uint32_t& id) {
       for (const auto& e : employees)
         if (e.FullName.clip() == name) id = e.EmployeeID;

@@ -9,6 +9,7 @@
 #include "data/tables/LIMLIST.h"
 #include "data/tables/SYSTEMS.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
 #include "frame/WindowFrame.h"
@@ -193,11 +194,10 @@ class LimitsForm : public FormatForm {
 
   // The company's percent-complete method decides subcontracts itself.
   void hideForceSubcontracts() {
-    db::OPEN(SYSTEMS);
+    db::TableScope tables{SYSTEMS};
     db::SET(SYSTEMS);
     db::NEXT(SYSTEMS);
     const bool hide = rt::ERRORCODE() == 0 && SYS.PercentCompleteMethod.value() > rt::Decimal(1);
-    db::CLOSE(SYSTEMS);
     window->hide(feq("?JCL:COMMITTEDCOSTSUMMARY"), hide);
   }
 

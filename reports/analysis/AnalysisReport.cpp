@@ -110,10 +110,6 @@ void AddLineHours(const std::string& job, std::string_view type, const rt::Decim
   else LaborHoursQueue.add();
 }
 
-AnalysisReportBody::~AnalysisReportBody() {
-  if (selection_) db::CLOSE(APVENDOR);
-}
-
 void AnalysisReportBody::bindJob(ReportRun& run) {
   report::Report& r = run.report();
   r.bind("JOBIDSTRING", [this] { return rt::Value(jobIdString_); });
@@ -411,7 +407,7 @@ void AnalysisReportBody::printExtendedHeader(ReportRun& run) {
 
 void AnalysisReportBody::printNotes(ReportRun& run) {
   report::Report& r = run.report();
-  db::OPEN(NOTES);
+  db::TableScope notes{NOTES};
   db::CLEAR(NOTES);
   NOTE.JobID = JCH.JobID;
   db::SET(NOTE_KEYJOBID, NOTE_KEYJOBID);
@@ -431,7 +427,6 @@ void AnalysisReportBody::printNotes(ReportRun& run) {
     run.exportLine(JoinColumns({rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(note_.Date), "@d1b"))), note_.Heading.clip(),
                                 note_.Note.clip()}));
   }
-  db::CLOSE(NOTES);
   if (!any || !bodyOptions_.notesHeading) return;
   r.print("?SPACE");
   run.exportLine("");
@@ -485,12 +480,15 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
   printChangeOrders(run, line, 5);
 }
 
-void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& line, int amountColumn,
-                                           std::size_t codePrefix, bool window, int textColumn,
-                                           const std::function<void()>& beforeEach) {
-  const JCLIMITS_Record& f = run.format();
-  db::OPEN(JCCOD);
-  db::OPEN(JCCOH);
+namespace {
+
+// The change-order details of the line's code (its first `codePrefix`
+// characters when given), each with its header, those made in the format's
+// date window only when `window`.
+std::vector<std::pair<JCCOD_Record, JCCOH_Record>> ChangeOrdersOfLine(const JCLIMITS_Record& f,
+                                                                     const JCCOST_Record& line,
+                                                                     std::size_t codePrefix, bool window) {
+  db::TableScope tables{JCCOD, JCCOH};
   std::vector<std::pair<JCCOD_Record, JCCOH_Record>> rows;
   const std::string start =
       codePrefix ? rt::CLIP(rt::SUB(line.EntryMask.str(), 1, static_cast<long>(codePrefix))) : line.EntryMask.clip();
@@ -519,9 +517,15 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
       continue;
     rows.emplace_back(detail, JCCOH);
   }
-  db::CLOSE(JCCOH);
-  db::CLOSE(JCCOD);
-  for (const auto& [detail, header] : rows) {
+  return rows;
+}
+
+}  // namespace
+
+void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& line, int amountColumn,
+                                           std::size_t codePrefix, bool window, int textColumn,
+                                           const std::function<void()>& beforeEach) {
+  for (const auto& [detail, header] : ChangeOrdersOfLine(run.format(), line, codePrefix, window)) {
     if (beforeEach) beforeEach();
     changeOrder_ = detail;
     changeOrderHeader_ = header;
@@ -557,12 +561,11 @@ void AnalysisReportBody::startSelection(ReportRun& run, SelectionOptions options
   GrandChangeOrder = rt::Decimal();
   ChangeOrderGrandCount = 0;
   grandContractOrig_ = grandContractCurrent_ = grandBilled_ = rt::Decimal();
-  db::OPEN(APVENDOR);
-  db::OPEN(SYSTEMS);
+  vendors_.open(APVENDOR);
+  db::TableScope systems{SYSTEMS};
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
   if (ReadFailed("Systems") || rt::ERRORCODE()) db::CLEAR(SYSTEMS);
-  db::CLOSE(SYSTEMS);
 }
 
 void AnalysisReportBody::walkLines(ReportRun& run, const std::function<void(BreakLevel, const std::string&)>& close,

@@ -15,6 +15,7 @@
 #include "data/tables/JCCOD.h"
 #include "data/tables/JCCOH.h"
 #include "data/tables/NOTES.h"
+#include "db/TableScope.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/JobPanels.h"
 #include "reports/analysis/LevelSums.h"
@@ -127,7 +128,6 @@ struct BodyOptions {
 
 class AnalysisReportBody : public ReportBody {
  public:
-  ~AnalysisReportBody() override;
   bool step(ReportRun& run) override;
 
  protected:
@@ -301,6 +301,7 @@ class AnalysisReportBody : public ReportBody {
   virtual void finish(ReportRun& run) = 0;
 
   std::unique_ptr<AnalysisSelection> selection_;
+  db::TableScope vendors_;  // APVENDOR, from the selection's start to the report's end
   std::string jobIdString_;
   // The line walkLines() hands to its report, with its figures.
   JCCOST_Record line_{};

@@ -12,6 +12,7 @@
 #include "data/tables/GLTRANS.h"
 #include "data/tables/JCCOD.h"
 #include "data/tables/JCCOH.h"
+#include "data/tables/JCCOST.h"
 #include "data/tables/JCMANAGER.h"
 #include "data/tables/LIMLIST.h"
 #include "db/ColumnReader.h"
@@ -20,7 +21,9 @@
 #include "db/KeyText.h"
 #include "frame/StandardWarnings.h"
 #include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/JobPanels.h"
 #include "reports/common/JobTests.h"
+#include "reports/common/ReportRun.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -28,6 +31,20 @@
 #include "reports/common/ReadFailure.h"
 
 namespace tlyjc::analysis {
+
+ReportRunSettings AnalysisReportSettings(const char* procedure, const char* report, const char* progress) {
+  ReportRunSettings s;
+  s.procedureName = procedure;
+  s.resourceFile = "reports/analysis/tlyjcan";
+  s.reportLabel = report;
+  s.progressLabel = progress;
+  s.adaptLayout = AddAnalysisPanels;
+  s.pdfRequest = &PdfRequested;
+  s.viewPdf = &ViewPdfWhenDone;
+  s.countedRows = CountRowsOf(JCCOST_Decl);
+  return s;
+}
+
 namespace {
 
 std::string up(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
@@ -52,14 +69,6 @@ AnalysisSelection::AnalysisSelection(JCLIMITS_Record& format, SelectionOptions o
   if (f_.SelectedDates != 0 && f_.DateTo == 0) f_.DateTo = rt::kLastDate;
   if (f_.SelectedFP == 1 && f_.FPTo.value() == rt::Decimal()) f_.FPTo = rt::Decimal(99999);
   if (f_.SelectedJournals != 0 && f_.JournalTo.value() == rt::Decimal()) f_.JournalTo = rt::Decimal(rt::kLastDate);
-  db::OPEN(JCHEADER);
-  db::OPEN(JCCOST);
-  db::OPEN(ARCUST);
-  db::OPEN(LIMLIST);
-  db::OPEN(JCMANAGER);
-  db::OPEN(GLTRANS);
-  db::OPEN(JCCOD);
-  db::OPEN(JCCOH);
   linesInAll_ = db::RECORDS(JCCOST);
   // User-defined tests are on when the format owns any list row.
   db::CLEAR(LIMLIST);
@@ -71,16 +80,7 @@ AnalysisSelection::AnalysisSelection(JCLIMITS_Record& format, SelectionOptions o
   JOBFIELD = "OpenFiles";
 }
 
-AnalysisSelection::~AnalysisSelection() {
-  db::CLOSE(JCCOH);
-  db::CLOSE(JCCOD);
-  db::CLOSE(GLTRANS);
-  db::CLOSE(JCMANAGER);
-  db::CLOSE(LIMLIST);
-  db::CLOSE(ARCUST);
-  db::CLOSE(JCCOST);
-  db::CLOSE(JCHEADER);
-}
+AnalysisSelection::~AnalysisSelection() = default;
 
 bool AnalysisSelection::readFailed(const char* table) const {
   const int e = rt::ERRORCODE();

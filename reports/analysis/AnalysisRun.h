@@ -19,6 +19,13 @@
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCLIMITS.h"
+#include "data/tables/ARCUST.h"
+#include "data/tables/GLTRANS.h"
+#include "data/tables/JCCOD.h"
+#include "data/tables/JCCOH.h"
+#include "data/tables/JCMANAGER.h"
+#include "data/tables/LIMLIST.h"
+#include "db/TableScope.h"
 #include "frame/MessageBox.h"
 #include "reports/analysis/JobPanels.h"
 #include "reports/common/ChangeOrdersByJob.h"
@@ -278,6 +285,8 @@ class AnalysisSelection {
   std::int64_t linesSeen_ = 0, linesInAll_ = 0;
   mutable bool failed_ = false;
   mutable std::optional<tlyjc::MessageRequest> failure_;
+  // What the selection reads, open for its life.
+  db::TableScope tables_{JCHEADER, JCCOST, ARCUST, LIMLIST, JCMANAGER, GLTRANS, JCCOD, JCCOH};
 };
 
 // The format's tests of inactive codes and of codes without a budget.

@@ -14,6 +14,7 @@
 #include "data/tables/USERDEF.h"
 #include "db/File.h"
 #include "db/KeyText.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "reports/common/CustomFilter.h"
 #include "reports/common/ForcedManager.h"
@@ -215,9 +216,7 @@ bool FillActivityCodeQueue(const JCLIMITS_Record& f) {
   auto lock = ActivityCodeQueue.lock();
   const JCHEADER_Record keptJob = JCH;
   const JCCOST_Record keptLine = JCC;
-  db::OPEN(JCHEADER);
-  db::OPEN(JCCOST);
-  db::OPEN(GLTRANS);
+  db::TableScope tables{JCHEADER, JCCOST, GLTRANS};
   std::vector<std::string> listed;
   if (f.SelectedJobs == 2)
     for (const auto& r : FormatListRows(f.LimitID, "JobID")) listed.push_back(rt::UPPER(r.StringValue.clip()));
@@ -262,9 +261,6 @@ bool FillActivityCodeQueue(const JCLIMITS_Record& f) {
       }
     }
   }
-  db::CLOSE(GLTRANS);
-  db::CLOSE(JCCOST);
-  db::CLOSE(JCHEADER);
   JCH = keptJob;
   JCC = keptLine;
   return !failed;

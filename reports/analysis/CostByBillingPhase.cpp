@@ -76,11 +76,6 @@ std::string Percent(const rt::Decimal& v) {
 
 class CostByBillingPhase : public AnalysisReportBody {
  public:
-  ~CostByBillingPhase() override {
-    if (!opened_) return;
-    for (db::File* t : Tables()) db::CLOSE(*t);
-  }
-
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
     r.bindField("JOBSTRING", jobString_);
@@ -125,8 +120,7 @@ class CostByBillingPhase : public AnalysisReportBody {
     o.exceptionFilters = false;
     o.storedCostMustExceed = true;
     startSelection(run, o);
-    for (db::File* t : Tables()) db::OPEN(*t);
-    opened_ = true;
+    for (db::File* t : Tables()) tables_.open(*t);
     const JCLIMITS_Record& f = run.format();
     detail_ = rt::SUB(f.UDJournal2Text.str(), 1, 1) == "1";
     if (detail_) {
@@ -613,7 +607,7 @@ class CostByBillingPhase : public AnalysisReportBody {
 
   // The tables the entries are read from (the thread's own).
   static std::array<db::File*, 5> Tables() { return {&JCCOST, &JCPHASE, &JCBILLCODE, &JCCOD, &JCCOH}; }
-  bool opened_ = false;
+  db::TableScope tables_;
   bool detail_ = false;
   PhaseTransactions transactions_;  // the job's, read as it prints
   PayrollRule payroll_;

@@ -271,19 +271,6 @@ class CostVsBudget : public AnalysisReportBody {
 
 }  // namespace
 
-ReportRunSettings AnalysisReportSettings(const char* procedure, const char* report, const char* progress) {
-  ReportRunSettings s;
-  s.procedureName = procedure;
-  s.resourceFile = "reports/analysis/tlyjcan";
-  s.reportLabel = report;
-  s.progressLabel = progress;
-  s.adaptLayout = AddAnalysisPanels;
-  s.pdfRequest = &PdfRequested;
-  s.viewPdf = &ViewPdfWhenDone;
-  s.countedRows = CountRowsOf(JCCOST_Decl);
-  return s;
-}
-
 }  // namespace tlyjc::analysis
 
 extern "C" void PRINTCOSTVSBUDGET() {

@@ -20,6 +20,7 @@
 #include "data/tables/SYSTEMS.h"
 #include "db/File.h"
 #include "db/ViewManager.h"
+#include "db/TableScope.h"
 #include "frame/StandardWarnings.h"
 #include "report/Report.h"
 #include "reports/analysis/AnalysisReport.h"
@@ -118,16 +119,13 @@ class CustomJobCost : public AnalysisReportBody {
     MarkCostToDate(run, "Cost to-Date*");
     GrandChangeOrder = rt::Decimal();
     ChangeOrderGrandCount = 0;
-    db::OPEN(SYSTEMS);
-    db::SET(SYSTEMS);
-    db::NEXT(SYSTEMS);
-    if (ReadFailed("Systems") || rt::ERRORCODE()) db::CLEAR(SYSTEMS);
-    db::CLOSE(SYSTEMS);
-    db::OPEN(JCCOST);
-    db::OPEN(JCMANAGER);
-    db::OPEN(ARCUST);
-    db::OPEN(APVENDOR);
-    tablesOpen_ = true;
+    {
+      db::TableScope tables{SYSTEMS};
+      db::SET(SYSTEMS);
+      db::NEXT(SYSTEMS);
+      if (ReadFailed("Systems") || rt::ERRORCODE()) db::CLEAR(SYSTEMS);
+    }
+    tables_.open({JCCOST, JCMANAGER, ARCUST, APVENDOR});
     linesInAll_ = db::RECORDS(JCCOST);
     // The user-defined tests are on when the format owns any of their rows.
     userDefined_ = !FormatListRows(f.LimitID, "JCHeaderUD").empty() || !FormatListRows(f.LimitID, "ARCustUD").empty();
@@ -176,11 +174,6 @@ class CustomJobCost : public AnalysisReportBody {
 
   ~CustomJobCost() override {
     if (view_) view_->Close();
-    if (!tablesOpen_) return;
-    db::CLOSE(APVENDOR);
-    db::CLOSE(ARCUST);
-    db::CLOSE(JCMANAGER);
-    db::CLOSE(JCCOST);
   }
 
  private:
@@ -408,7 +401,8 @@ class CustomJobCost : public AnalysisReportBody {
   LevelSums<CostLineFigures> sums_;
   std::unique_ptr<SeriesBreaks> breaks_;
   std::unique_ptr<QV::VIEWMANAGER> view_;
-  bool opened_ = false, anyLine_ = false, userDefined_ = false, tablesOpen_ = false;
+  db::TableScope tables_;  // closed after the view, before it goes
+  bool opened_ = false, anyLine_ = false, userDefined_ = false;
   std::unordered_map<std::string, bool> jobsTaken_;
   JCHEADER_Record previousJob_{};
   std::string previousJobId_;

@@ -123,22 +123,8 @@ class JobCostSheet : public AnalysisReportBody {
     startSelection(run, options);
     if (f.UDJournal1 || f.UDJournal2) unposted_ = std::make_unique<UnpostedByJob>(f.UDJournal1, f.UDJournal2, 0, 0);
     payroll_.readSignedOnUser();
-    db::OPEN(PREMP);
-    db::OPEN(ARCUST);
-    db::OPEN(APINV);
-    db::OPEN(ARINV);
-    db::OPEN(INMASTER);
-    opened_ = true;
+    tables_.open({PREMP, ARCUST, APINV, ARINV, INMASTER});
     jobsPrinted_ = 0;
-  }
-
-  ~JobCostSheet() override {
-    if (!opened_) return;
-    db::CLOSE(INMASTER);
-    db::CLOSE(ARINV);
-    db::CLOSE(APINV);
-    db::CLOSE(ARCUST);
-    db::CLOSE(PREMP);
   }
 
  private:
@@ -428,7 +414,7 @@ class JobCostSheet : public AnalysisReportBody {
   Money jobCost_, remaining_;
   rt::Dec<15, 2> percent_;
   int jobsPrinted_ = 0;
-  bool opened_ = false;
+  db::TableScope tables_;  // the names and documents the sheet's lines show
   std::unordered_map<std::uint32_t, Person> employees_;
   std::unordered_map<std::uint32_t, std::string> customers_, apInvoices_, arInvoices_;
   std::unordered_map<std::string, std::string> items_;

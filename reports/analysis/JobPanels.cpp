@@ -8,6 +8,7 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "db/StoredOrderRead.h"
+#include "db/TableScope.h"
 #include "report/ReportLoader.h"
 #include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/LimitText.h"
@@ -197,7 +198,7 @@ std::vector<std::pair<std::string, std::string>> JobHeadingPairs(const JCHEADER_
   auto add = [&pairs](std::string caption, std::string value) {
     if (pairs.size() < 6) pairs.emplace_back(std::move(caption), std::move(value));
   };
-  db::OPEN(JCMANAGER);
+  db::TableScope tables{JCMANAGER};
   db::CLEAR(JCMANAGER);
   JCM.JobID = j.JobID;
   db::SET(JCM_KEYJOBID, JCM_KEYJOBID);
@@ -207,7 +208,6 @@ std::vector<std::pair<std::string, std::string>> JobHeadingPairs(const JCHEADER_
     if (ReadFailed("JCManager") || rt::ERRORCODE() || up(JCM.JobID.clip()) != up(j.JobID.clip())) break;
     managers.emplace_back(JCM.Type.clip(), JCM.EmployeeID);
   }
-  db::CLOSE(JCMANAGER);
   for (const auto& [type, employee] : managers) {
     const std::string name = EmployeeNameOf(employee);
     if (name.empty()) continue;

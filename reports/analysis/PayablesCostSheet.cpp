@@ -154,15 +154,7 @@ class PayablesCostSheet : public AnalysisReportBody {
     if (f.UDJournal1) unposted_ = std::make_unique<UnpostedByJob>(f.UDJournal1, 0, 0, 0);
     if (f.UDJournal2) payablesBatches_ = std::make_unique<PayablesBatches>(f.UDJournal2);
     payroll_.readSignedOnUser();
-    for (auto* file : {&APINV, &APINVB, &APDETAIL, &APDETB, &GLTRANS, &PREMP, &ARCUST, &JCCODE, &JCMANAGER})
-      db::OPEN(*file);
-    opened_ = true;
-  }
-
-  ~PayablesCostSheet() override {
-    if (opened_)
-      for (auto* file : {&JCMANAGER, &JCCODE, &ARCUST, &PREMP, &GLTRANS, &APDETB, &APDETAIL, &APINVB, &APINV})
-        db::CLOSE(*file);
+    tables_.open({APINV, APINVB, APDETAIL, APDETB, GLTRANS, PREMP, ARCUST, JCCODE, JCMANAGER});
   }
 
  private:
@@ -557,7 +549,7 @@ class PayablesCostSheet : public AnalysisReportBody {
   std::unique_ptr<UnpostedByJob> unposted_;
   std::unique_ptr<PayablesBatches> payablesBatches_;
   PayrollRule payroll_{[](std::string_view table) { ReadFailed(table); }};
-  bool opened_ = false;
+  db::TableScope tables_;  // the invoices, ledger and names the sheet reads
   std::string heading_, type_, label_, customer_, exportText_;
   Document document_;
   Amounts shown_;

@@ -18,6 +18,7 @@
 #include "data/tables/PRTRANS.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "db/KeyCursor.h"
 #include "db/RecordBinder.h"
 #include "reports/common/LimitTerms.h"
@@ -285,7 +286,8 @@ bool PhaseTransactions::readJob(const std::string& jobId, PayrollRule& payroll) 
   payrollDates_.clear();
   if (!test_) return true;
   db::File* const named[] = {&GLTRANS, &JCHEADER, &PREMP, &APVENDOR, &ARCUST, &APINV, &ARINV, &PRTRANS, &INMASTER, &JCCOH};
-  for (db::File* t : named) db::OPEN(*t);
+  db::TableScope tables;
+  for (db::File* t : named) tables.open(*t);
   db::CLEAR(GLTRANS);
   std::string lastJob;
   bool jobRead = false;
@@ -377,7 +379,6 @@ bool PhaseTransactions::readJob(const std::string& jobId, PayrollRule& payroll) 
   if (walked && !ledger.failed()) fileJob();
   const bool read = walked && !ledger.failed();
   if (!read) ReadFailed("GLTrans");
-  for (db::File* t : named) db::CLOSE(*t);
   return read;
 }
 

@@ -3,6 +3,7 @@
 #include "data/tables/PODETAIL.h"
 #include "data/tables/POMASTER.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "tables/budgets/BudgetRun.h"
@@ -46,8 +47,7 @@ bool ReadJobOrderLines(const std::string& job, std::vector<PurchaseOrderLine>& l
     std::string job, code;
   };
   std::vector<Order> orders;
-  db::OPEN(POMASTER);
-  db::OPEN(PODETAIL);
+  db::TableScope tables{POMASTER, PODETAIL};
   bool ok = true;
   db::CLEAR(POMASTER);
   POM.JobID = job;
@@ -77,8 +77,7 @@ bool ReadJobOrderLines(const std::string& job, std::vector<PurchaseOrderLine>& l
     if (rt::ERRORCODE() && rt::ERRORCODE() != rt::kRecordNotAvailable) ok = false;
   }
   const rt::ErrorState e = rt::saveError();
-  db::CLOSE(PODETAIL);
-  db::CLOSE(POMASTER);
+  tables.close();  // before the read's own error is put back
   if (ok) rt::clearError();
   else rt::restoreError(e);
   return ok;
@@ -89,7 +88,7 @@ RealignOutcome RewriteMisalignedLines(std::vector<PurchaseOrderLine>& lines) {
   bool any = false;
   for (const PurchaseOrderLine& l : lines) any = any || l.misaligned;
   if (!any) return out;
-  db::OPEN(PODETAIL);
+  db::TableScope tables{PODETAIL};
   std::vector<PurchaseOrderLine> asTheyStand = lines;
   int written = 0, others = 0;
   const bool done = budgets::RunAllOrNothing(
@@ -132,7 +131,6 @@ RealignOutcome RewriteMisalignedLines(std::vector<PurchaseOrderLine>& lines) {
         return {};
       },
       "The purchase order lines");
-  db::CLOSE(PODETAIL);
   if (done) {
     lines = std::move(asTheyStand);
     out.written = written;

@@ -13,6 +13,7 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "db/StoredOrderRead.h"
+#include "db/TableScope.h"
 #include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/ReadFailure.h"
 #include "rt/Errors.h"
@@ -59,7 +60,7 @@ DerivedFigures DeriveFigures(const JobFigures& j, bool calculateLossShare) {
 void CutoffFromFiscalPeriod(JCLIMITS_Record& f) {
   if (!f.SelectedFP || f.SelectedDates) return;
   const GLFISCAL_Record kept = GLF;
-  db::OPEN(GLFISCAL);
+  db::TableScope tables{GLFISCAL};
   db::CLEAR(GLFISCAL);
   const long long to = f.FPTo.value().toInt();
   GLF.FiscalPeriod = static_cast<std::uint16_t>(std::min<long long>(to, 65535));
@@ -73,7 +74,6 @@ void CutoffFromFiscalPeriod(JCLIMITS_Record& f) {
     }
   }
   rt::clearError();
-  db::CLOSE(GLFISCAL);
   GLF = kept;
 }
 
@@ -160,7 +160,7 @@ CalcRows Calculate(const JCLIMITS_Record& format, const JobFilter& filter,
 rt::Date ClosedPeriodEndBy(rt::Date cutoff) {
   const GLFISCAL_Record kept = GLF;
   rt::Date end = 0;
-  db::OPEN(GLFISCAL);
+  db::TableScope tables{GLFISCAL};
   db::CLEAR(GLFISCAL);
   GLF.FiscalPeriod = 65535;
   db::SET(GLF_KEYFISCALPERIODDOWN, GLF_KEYFISCALPERIODDOWN);
@@ -173,7 +173,6 @@ rt::Date ClosedPeriodEndBy(rt::Date cutoff) {
     }
   }
   rt::clearError();
-  db::CLOSE(GLFISCAL);
   GLF = kept;
   return end;
 }
@@ -214,14 +213,13 @@ PriorYearsByJob PriorYearsToClosedPeriod(const JCLIMITS_Record& format, const Jo
 // Every job's personnel, read once: "JOB|employee".
 std::set<std::string> Personnel() {
   std::set<std::string> out;
-  db::OPEN(JCMANAGER);
+  db::TableScope tables{JCMANAGER};
   if (!db::eachStoredRow(
           JCMANAGER_Decl, {"JobID", "EmployeeID"},
           [&](const db::ColumnRow& r) { out.insert(rt::UPPER(r.text(0)) + "|" + std::to_string(r.integer(1))); },
           db::StoredRowIds::Skip))
     ReadFailed("JCManager");
   rt::clearError();
-  db::CLOSE(JCMANAGER);
   return out;
 }
 
@@ -274,8 +272,7 @@ BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, 
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
 
   const JCHEADER_Record keptJob = JCH;
-  db::OPEN(JCHEADER);
-  db::OPEN(ARCUST);
+  db::TableScope tables{JCHEADER, ARCUST};
   for (const std::string& id : candidates) {
     JobFigures q;
     q.jobId = id;
@@ -353,8 +350,6 @@ BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, 
       *m = money(*m);
     out.jobs.push_back(std::move(q));
   }
-  db::CLOSE(ARCUST);
-  db::CLOSE(JCHEADER);
   JCH = keptJob;
   return out;
 }

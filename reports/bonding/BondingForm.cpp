@@ -10,6 +10,7 @@
 #include "data/tables/GLFISCAL.h"
 #include "data/tables/JCLIMITS.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
 #include "reports/bonding/BondingFormat.h"
@@ -187,12 +188,11 @@ class BondingForm : public FormatForm {
   }
   static bool departmentExists(const std::string& id) {
     const GLDEP_Record kept = GLD;
-    db::OPEN(GLDEP);
+    db::TableScope tables{GLDEP};
     db::CLEAR(GLDEP);
     GLD.DepartmentID = id;
     db::GET(GLDEP, GLD_KEYDEPARTMENTID);
     const bool found = rt::ERRORCODE() == 0;
-    db::CLOSE(GLDEP);
     GLD = kept;
     return found;
   }
@@ -266,12 +266,11 @@ class BondingForm : public FormatForm {
     } else if (JCL.SelectedFP) {
       // A last period the ledger does not hold leaves the date as it was.
       const GLFISCAL_Record kept = GLF;
-      db::OPEN(GLFISCAL);
+      db::TableScope tables{GLFISCAL};
       db::CLEAR(GLFISCAL);
       GLF.FiscalPeriod = static_cast<std::uint16_t>(JCL.FPTo.value().toInt());
       db::GET(GLFISCAL, GLF_KEYFISCALPERIODDOWN);
       if (rt::ERRORCODE() == 0) JCL.EffectiveDate = GLF.EndDate;
-      db::CLOSE(GLFISCAL);
       GLF = kept;
     }
     JCL.Report = kBondingReport;

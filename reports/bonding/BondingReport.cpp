@@ -12,6 +12,7 @@
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCLIMITS.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/bonding/BondingFigures.h"
 #include "reports/bonding/BondingFormat.h"
@@ -461,7 +462,7 @@ class BondingBody : public ReportBody {
 
   void colourJob(report::Report& r, const std::string& id) {
     const JCHEADER_Record kept = JCH;
-    db::OPEN(JCHEADER);
+    db::TableScope tables{JCHEADER};
     db::CLEAR(JCHEADER);
     JCH.JobID = id;
     db::GET(JCHEADER, JCH_KEYJOBID);
@@ -470,7 +471,6 @@ class BondingBody : public ReportBody {
                                   : JCH.Closed == 1 ? report::Colour(255)
                                   : JCH.Active != 0 ? report::kNoColour
                                                     : report::Colour(32768);
-    db::CLOSE(JCHEADER);
     JCH = kept;
     if (!found) return;
     for (const char* band : kJobBands)
@@ -502,12 +502,11 @@ class BondingBody : public ReportBody {
 // The layout letter of the format the run will print ('S' when none).
 char LetterOfFormat() {
   const JCLIMITS_Record kept = JCL;
-  Access_JCLIMITS.Open();
+  db::ManagerScope files{Access_JCLIMITS};
   db::CLEAR(JCLIMITS);
   JCL.LimitID = static_cast<std::uint32_t>(std::strtoul(REPORTFILTER.clip().c_str(), nullptr, 10));
   db::GET(JCLIMITS, JCL_KEYLIMITID);
   const char letter = rt::ERRORCODE() == 0 && !JCL.BondingFormat.clip().empty() ? JCL.BondingFormat.clip()[0] : 'S';
-  Access_JCLIMITS.Close();
   JCL = kept;
   return letter;
 }
@@ -528,9 +527,8 @@ int PrintBonding() {
   s.titleControls = {"?COMPANYNAME", "?HS:1", "?HC:1", "?H1:1", "?H2:1", "?H3:1"};
   s.footerControls = {"?REPORTRUNDATE", "?REPORTRUNTIME", "?PAGEPROMPT", "?PAGECOUNT", "?REPORTFOOTERMESSAGE"};
   s.countedRows = [] {
-    Access_JCCOST.Open();
+    db::ManagerScope files{Access_JCCOST};
     const std::int64_t n = db::RECORDS(JCCOST);
-    Access_JCCOST.Close();
     return n;
   };
   s.pdfFileName = kBondingPdfName;

@@ -10,6 +10,7 @@
 #include "data/tables/LIMLIST.h"
 #include "data/tables/PREMP.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "reports/common/LimitTerms.h"
 #include "reports/common/LimitText.h"
 #include "reports/common/ReportRun.h"
@@ -94,7 +95,7 @@ namespace {
 std::string roleHeading(const JCHEADER_Record& job, const char* role, const std::string& title,
                         const std::string& holder) {
   const JCMANAGER_Record kept = JCM;
-  db::OPEN(JCMANAGER);
+  db::TableScope tables{JCMANAGER};
   db::CLEAR(JCMANAGER);
   JCM.JobID = job.JobID;
   db::SET(JCM_KEYJOBID, JCM_KEYJOBID);
@@ -108,7 +109,6 @@ std::string roleHeading(const JCHEADER_Record& job, const char* role, const std:
     }
   }
   rt::clearError();
-  db::CLOSE(JCMANAGER);
   JCM = kept;
   return title + (found ? ": " + holder : std::string(": Not Assigned"));
 }
@@ -214,7 +214,7 @@ std::vector<std::string> BondingLimitLines(const JCLIMITS_Record& f, std::uint32
     const rt::Decimal from = f.FPFrom.value(), to = f.FPTo.value();
     auto label = [](const rt::Decimal& p) {
       const GLFISCAL_Record kept = GLF;
-      db::OPEN(GLFISCAL);
+      db::TableScope tables{GLFISCAL};
       if (rt::ERRORCODE()) {
         ui::MESSAGE(rt::ERROR());
         GLF = kept;
@@ -224,7 +224,6 @@ std::vector<std::string> BondingLimitLines(const JCLIMITS_Record& f, std::uint32
       GLF.FiscalPeriod = static_cast<std::uint16_t>(p.toInt());
       db::GET(GLFISCAL, GLF_KEYFISCALPERIODDOWN);
       const std::string l = rt::ERRORCODE() == 0 ? GLF.PeriodLabel.clip() : std::string();
-      db::CLOSE(GLFISCAL);
       GLF = kept;
       return l;
     };
@@ -239,12 +238,11 @@ std::vector<std::string> BondingLimitLines(const JCLIMITS_Record& f, std::uint32
   if (f.SelectedJournals == 1) {
     auto name = [](const rt::Decimal& d) {
       const GLDEP_Record kept = GLD;
-      db::OPEN(GLDEP);
+      db::TableScope tables{GLDEP};
       db::CLEAR(GLDEP);
       GLD.DepartmentID = LimitNumber(d);
       db::GET(GLDEP, GLD_KEYDEPARTMENTID);
       const std::string n = rt::ERRORCODE() == 0 ? GLD.Description.clip() : std::string();
-      db::CLOSE(GLDEP);
       GLD = kept;
       return n;
     };

@@ -9,6 +9,7 @@
 #include "data/tables/EXPORT.h"
 #include "db/File.h"
 #include "db/TextFile.h"
+#include "db/TableScope.h"
 #include "ui/OpenFile.h"
 #include "report/ReportExport.h"
 #include "rt/DateTime.h"
@@ -263,12 +264,13 @@ bool writeExportFile(const JCLIMITS_Record& f, const ExportRows& rows) {
   if (target.empty()) return true;
   ui::BusyCursor busy;
   const std::string work = rt::hostPath(rt::CLIP(std::string(DATAPATH.view())) + "\\Export.txt");
+  db::TableScope tables;
   // One message for the first step that fails, naming the file and why.
   auto failed = [&](const std::string& file, const std::string& why) {
     ui::MESSAGE("The export file " + file + " could not be written: " + why +
                     ".|A file that was there is left as it was.",
                 "Export to File", ui::Icon::Exclamation);
-    db::CLOSE(EXPORT);
+    tables.close();
     std::error_code ec;
     std::filesystem::remove(work, ec);
     return false;
@@ -279,15 +281,14 @@ bool writeExportFile(const JCLIMITS_Record& f, const ExportRows& rows) {
   std::filesystem::remove(work, ec);
   db::CREATE(EXPORT);
   if (rt::ERRORCODE()) return failed(work, rt::ERROR());
-  db::OPEN(EXPORT);
-  if (rt::ERRORCODE()) return failed(work, rt::ERROR());
+  if (!tables.open(EXPORT)) return failed(work, rt::ERROR());
   for (const std::string& line : rows.lines()) {
     db::CLEAR(EXPORT);
     EXP.Line = line;
     db::ADD(EXPORT);
     if (rt::ERRORCODE()) return failed(work, rt::FILEERROR().empty() ? rt::ERROR() : rt::FILEERROR());
   }
-  db::CLOSE(EXPORT);
+  tables.close();  // the file holds every line once it is closed
   std::ifstream in(work, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();

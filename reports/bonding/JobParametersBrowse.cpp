@@ -13,6 +13,7 @@
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/LibraryFrame.h"
 #include "kits/tagHTMLHelp.h"
 #include "reports/bonding/JobParameters.h"
@@ -56,8 +57,7 @@ class JobParametersBrowse : public classlib::WINDOWMANAGER {
     if (rv != classlib::Level::Benign) return rv;
     Errors = &LibraryErrors;
     CancelControl = feq("?CLOSE");
-    Relate_JCCOST.Open();
-    opened_ = true;
+    files_.open(Relate_JCCOST);
     window->bind("LOC:Locator", locator_);
     window->bind("ShowActive", showActive_);
     window->bind("ShowInactive", showInactive_);
@@ -124,8 +124,7 @@ class JobParametersBrowse : public classlib::WINDOWMANAGER {
     }
     if (helpers_) helpers_->Kill();
     helpers_.reset();
-    if (opened_) Relate_JCCOST.Close();
-    opened_ = false;
+    files_.close();
     return WINDOWMANAGER::Kill();
   }
 
@@ -243,7 +242,7 @@ class JobParametersBrowse : public classlib::WINDOWMANAGER {
   kits::tagHTMLHelp help_;
   rt::FString<20> locator_;
   std::uint8_t showActive_ = 1, showInactive_ = 1, showClosed_ = 1;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

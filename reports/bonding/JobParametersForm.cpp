@@ -8,6 +8,7 @@
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/LibraryFrame.h"
 #include "reports/bonding/JobParameters.h"
 #include "rt/Errors.h"
@@ -38,17 +39,17 @@ class JobParametersForm : public BondingParams {
       return classlib::Level::Notify;
     }
     // The list holds a few of the job's fields: the whole row is read.
-    db::OPEN(JCHEADER);
+    job_.open(JCHEADER);
     const std::string id = JCH.JobID.clip();
     db::CLEAR(JCHEADER);
     JCH.JobID = id;
     db::GET(JCHEADER, JCH_KEYJOBID);
     if (rt::ERRORCODE()) {
-      db::CLOSE(JCHEADER);
-      ui::MESSAGE(rt::ERROR() + " Getting JCHeader", "", ui::Icon::Exclamation);
+      const std::string why = rt::ERROR();
+      job_.close();
+      ui::MESSAGE(why + " Getting JCHeader", "", ui::Icon::Exclamation);
       return classlib::Level::Notify;
     }
-    jobOpen_ = true;
     Caption =
         request_ == ViewRecord ? std::string("View Record") : "Changing Job Parameters  (" + JCH.JobName.clip() + ")";
     return BondingParams::Init();
@@ -74,8 +75,7 @@ class JobParametersForm : public BondingParams {
 
   int Kill() override {
     const int rv = BondingParams::Kill();
-    if (jobOpen_) db::CLOSE(JCHEADER);
-    jobOpen_ = false;
+    job_.close();
     GLOBALRESPONSE = static_cast<std::uint8_t>(Response);
     return rv;
   }
@@ -126,7 +126,7 @@ class JobParametersForm : public BondingParams {
 
   int request_ = 0;
   bool monthEnd_ = false;
-  bool jobOpen_ = false;
+  db::TableScope job_;  // JCHEADER, on the job's row from Init to Kill
 };
 
 }  // namespace

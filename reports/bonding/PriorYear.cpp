@@ -10,6 +10,7 @@
 #include "db/File.h"
 #include "db/RowUpdate.h"
 #include "db/StoredOrderRead.h"
+#include "db/TableScope.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -19,7 +20,7 @@ namespace tlyjc::bonding {
 
 std::optional<std::map<std::string, PriorYearSums>> SumPriorYears(std::uint16_t lastPeriod) {
   std::map<std::string, PriorYearSums> sums;
-  db::OPEN(GLTRANS);
+  db::TableScope tables{GLTRANS};
   const bool read = db::eachStoredRow(
       GLTRANS_Decl,
       {"JobID", "JournalID", "FiscalPeriod", "SubsidiaryCode", "CreditDebit", "Amount", "JobBilling", "SubsidiaryID",
@@ -44,7 +45,7 @@ std::optional<std::map<std::string, PriorYearSums>> SumPriorYears(std::uint16_t 
       },
       db::StoredRowIds::Skip);
   const rt::ErrorState e = rt::saveError();
-  db::CLOSE(GLTRANS);
+  tables.close();  // before the read's own error is put back
   if (!read) {
     rt::restoreError(e);
     return std::nullopt;
@@ -59,7 +60,7 @@ bool WritePriorYears(const std::map<std::string, PriorYearSums>& sums,
     std::uint32_t recordId;
     rt::Decimal billings, cost, profit;
   };
-  db::OPEN(JCHEADER);
+  db::TableScope tables{JCHEADER};
   std::vector<Job> jobs;
   if (!db::eachKeyRow(JCH_KEYJOBID, {"JobID", "RecordID", "PriorYearsBillings", "PriorYearsCost", "PriorYearsProfit"},
                       {}, [&](const db::ColumnRow& r) {
@@ -68,7 +69,6 @@ bool WritePriorYears(const std::map<std::string, PriorYearSums>& sums,
                       })) {
     // A job missing from the list would keep figures of another year.
     budgets::TellNothingChanged(budgets::ReadingFailure("JCHeader"));
-    db::CLOSE(JCHEADER);
     return false;
   }
   const bool ok = budgets::RunAllOrNothing(
@@ -95,14 +95,13 @@ bool WritePriorYears(const std::map<std::string, PriorYearSums>& sums,
         return {};
       },
       "The jobs");
-  db::CLOSE(JCHEADER);
   return ok;
 }
 
 std::uint16_t DefaultPriorYearPeriod() {
   const int year = rt::YEAR(rt::TODAY());
   std::uint16_t period = 0;
-  db::OPEN(GLFISCAL);
+  db::TableScope tables{GLFISCAL};
   db::SET(GLF_KEYFISCALPERIODDOWN);
   for (;;) {
     db::NEXT(GLFISCAL);
@@ -113,7 +112,6 @@ std::uint16_t DefaultPriorYearPeriod() {
     }
   }
   rt::clearError();
-  db::CLOSE(GLFISCAL);
   return period;
 }
 

@@ -5,6 +5,7 @@
 #include "data/Globals.h"
 #include "data/tables/GLFISCAL.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
 #include "reports/bonding/JobParameters.h"
@@ -69,12 +70,11 @@ class ResetWindow : public AuxWindow {
  private:
   static bool periodExists(std::uint16_t period) {
     const GLFISCAL_Record kept = GLF;
-    db::OPEN(GLFISCAL);
+    db::TableScope tables{GLFISCAL};
     db::CLEAR(GLFISCAL);
     GLF.FiscalPeriod = period;
     db::GET(GLFISCAL, GLF_KEYFISCALPERIODDOWN);
     const bool found = rt::ERRORCODE() == 0;
-    db::CLOSE(GLFISCAL);
     GLF = kept;
     return found;
   }

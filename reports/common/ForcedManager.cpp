@@ -4,6 +4,7 @@
 #include "data/tables/PREMP.h"
 #include "data/tables/USERFILE.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -14,19 +15,16 @@ std::uint32_t ForcedManagerID = 0;
 
 std::uint32_t ForcedManagerOfUser(bool* announce) {
   if (announce) *announce = false;
-  db::OPEN(USERFILE);
+  db::TableScope tables{USERFILE, PREMP};
   db::CLEAR(USERFILE);
   USR.UserID = USERID;
   db::GET(USERFILE, USR_KEYUSERID);
   const bool userFound = rt::ERRORCODE() == 0;
-  db::CLOSE(USERFILE);
   if (!userFound || USR.EmployeeID == 0 || rt::SUB(USR.Options.str(), 12, 1) != "0") return 0;
-  db::OPEN(PREMP);
   db::CLEAR(PREMP);
   PRE.EmployeeID = USR.EmployeeID;
   db::GET(PREMP, PRE_KEYEMPLOYEEID);
   const bool found = rt::ERRORCODE() == 0;
-  db::CLOSE(PREMP);
   if (!found || !(PRE.ProjectManager || PRE.Superintendent)) return 0;
   if (announce) *announce = rt::SUB(USR.Options.str(), 13, 1) == "1";
   return PRE.EmployeeID;

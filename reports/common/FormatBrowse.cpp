@@ -5,6 +5,7 @@
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/MEMLIMIT.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "reports/common/SavedFormat.h"
 #include "rt/Errors.h"
@@ -22,7 +23,7 @@ int FormatBrowse::Init() {
   int rv = WINDOWMANAGER::Init();
   if (rv != classlib::Level::Benign) return rv;
   CancelControl = feq("?CLOSE");
-  db::OPEN(table_.file());
+  formats_.open(table_.file());
   window->bind("LOC:Locator", locator_);
   brw_.Init(*this, "?BROWSE:1", table_.file());
   brw_.AddSortOrder(table_.byReport);
@@ -97,7 +98,7 @@ int FormatBrowse::Kill() {
   frame_.Kill();
   if (helpers_) helpers_->Kill();
   helpers_.reset();
-  db::CLOSE(table_.file());
+  formats_.close();
   return WINDOWMANAGER::Kill();
 }
 
@@ -128,7 +129,7 @@ void FormatBrowse::memorize() {
   window->update();
   const std::uint32_t limitId = table_.limitId();
   const std::string title = table_.get("ReportTitle").toText();
-  db::OPEN(MEMLIMIT);
+  db::TableScope tables{MEMLIMIT};
   db::SET(MEMLIMIT);
   bool found = false;
   for (;;) {
@@ -158,7 +159,6 @@ void FormatBrowse::memorize() {
     else
       favouriteNotAdded();
   }
-  db::CLOSE(MEMLIMIT);
 }
 
 void FormatBrowse::favouriteNotAdded() {

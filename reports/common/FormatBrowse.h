@@ -14,6 +14,7 @@
 
 #include "classlib/BROWSECLASS.h"
 #include "classlib/WINDOWMANAGER.h"
+#include "db/TableScope.h"
 #include "frame/WindowFrame.h"
 #include "reports/common/FormatTable.h"
 #include "rt/Strings.h"
@@ -82,6 +83,7 @@ class FormatBrowse : public classlib::WINDOWMANAGER {
   rt::FString<20> locator_;
   std::int32_t memLimit_ = 0;
   WindowFrame frame_;
+  db::TableScope formats_;  // the format table, while the window is open
 };
 
 }  // namespace tlyjc

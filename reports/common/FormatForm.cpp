@@ -14,6 +14,7 @@
 #include "data/tables/SYSTEMS.h"
 #include "data/tables/USERFILE.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
 #include "reports/common/SavedFormat.h"
@@ -90,8 +91,7 @@ FormatForm::FormatForm(const char* window, const char* help, const FormatTable& 
 }
 
 bool FormatForm::initDeleteRequest(int& rv) {
-  db::OPEN(table_.file());
-  tableOpen_ = true;
+  formats_.open(table_.file());
   if (GLOBALREQUEST == ChangeRecord || GLOBALREQUEST == DeleteRecord || GLOBALREQUEST == ViewRecord)
     db::GET(table_.file(), table_.byId);  // written back (or deleted) as read here
   if (GLOBALREQUEST != DeleteRecord) return false;
@@ -431,14 +431,13 @@ void FormatForm::bindPickers() {
 void FormatForm::fillUsers() {
   std::vector<std::string> ids;
   const USERFILE_Record kept = USR;
-  db::OPEN(USERFILE);
+  db::TableScope tables{USERFILE};
   db::SET(USR_KEYUSERID);
   for (;;) {
     db::NEXT(USERFILE);
     if (rt::ERRORCODE()) break;
     ids.push_back(rt::CLIP(rt::SUB(USR.UserID.str(), 1, 3)));
   }
-  db::CLOSE(USERFILE);
   USR = kept;
   window->setItems(window->feq(table_.control("UserID")), ids);
 }
@@ -600,12 +599,11 @@ bool FormatForm::acceptCustomer(int entry, bool button) {
   bool found = false;
   if (!button) {
     if (field == 0) return true;
-    db::OPEN(ARCUST);
+    db::TableScope tables{ARCUST};
     db::CLEAR(ARCUST);
     ARC.CustomerID = field;
     db::GET(ARCUST, ARC_KEYCUSTOMERID);
     found = rt::ERRORCODE() == 0;
-    db::CLOSE(ARCUST);
   }
   if (!found) {
     ARC.CustomerID = field;
@@ -635,12 +633,11 @@ bool FormatForm::acceptCode(int entry, bool button) {
   if (!button) {
     if (value.empty()) return true;
     const JCCODE_Record kept = JCD;
-    db::OPEN(JCCODE);
+    db::TableScope tables{JCCODE};
     db::CLEAR(JCCODE);
     JCD.CostCode = rt::SUB(value, 1, 10);
     db::GET(JCCODE, JCD_KEYCOSTCODE);
     found = rt::ERRORCODE() == 0;
-    db::CLOSE(JCCODE);
     JCD = kept;
   }
   if (!found) {
@@ -685,7 +682,7 @@ void FormatForm::calendar(int button) {
 void FormatForm::limitFiscalPeriods() {
   std::int64_t first = 0, last = 0;
   bool any = false;
-  db::OPEN(GLFISCAL);
+  db::TableScope tables{GLFISCAL};
   db::SET(GLFISCAL);
   for (;;) {
     db::NEXT(GLFISCAL);
@@ -694,7 +691,6 @@ void FormatForm::limitFiscalPeriods() {
     last = GLF.FiscalPeriod;
     any = true;
   }
-  db::CLOSE(GLFISCAL);
   for (const char* field : {"FPFrom", "FPTo"}) {
     if (ui::Control* ctl = window->control(table_.control(field))) {
       ctl->rangeLow = std::min(first, last);
@@ -713,11 +709,12 @@ void FormatForm::showPeriodDescriptions() {
 
 void FormatForm::fillDepartments() {
   departments_.rows.clear();
-  db::OPEN(SYSTEMS);
-  db::SET(SYSTEMS);
-  db::NEXT(SYSTEMS);
-  usesDepartments_ = rt::ERRORCODE() == 0 && SYS.UseDepartments != 0;
-  db::CLOSE(SYSTEMS);
+  {
+    db::TableScope tables{SYSTEMS};
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    usesDepartments_ = rt::ERRORCODE() == 0 && SYS.UseDepartments != 0;
+  }
   const int list = feq("?LOC:DEPARTMENT");
   window->disable(feq("?DEPARTMENTGROUP"), !usesDepartments_);
   if (!usesDepartments_) {
@@ -726,14 +723,13 @@ void FormatForm::fillDepartments() {
     return;
   }
   departments_.rows.push_back({"All", ""});
-  db::OPEN(GLDEP);
+  db::TableScope tables{GLDEP};
   db::SET(GLD_KEYDEPARTMENTID);
   for (;;) {
     db::NEXT(GLDEP);
     if (rt::ERRORCODE()) break;
     departments_.rows.push_back({GLD.DepartmentID.clip(), GLD.Description.clip()});
   }
-  db::CLOSE(GLDEP);
   int row = 1;
   const std::string want = JCL.Department.clip();
   if (Request != InsertRecord)
@@ -792,8 +788,7 @@ int FormatForm::Kill() {
     RestoreListRows(table_.limitId(), Request == InsertRecord ? std::vector<LIMLIST_Record>{} : keptLists_, table_);
   frame_.Kill();
   const int rv = WINDOWMANAGER::Kill();
-  if (tableOpen_) db::CLOSE(table_.file());
-  tableOpen_ = false;
+  formats_.close();
   return rv;
 }
 

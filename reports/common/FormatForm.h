@@ -14,6 +14,7 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/LIMLIST.h"
+#include "db/TableScope.h"
 #include "frame/WindowFrame.h"
 #include "reports/common/FormatPickers.h"
 #include "reports/common/FormatTable.h"
@@ -247,7 +248,7 @@ class FormatForm : public classlib::WINDOWMANAGER {
  private:
   std::vector<LIMLIST_Record> keptLists_;
   bool listsKept_ = false;
-  bool tableOpen_ = false;
+  db::TableScope formats_;  // the format table, from the request's first read to Kill
 };
 
 }  // namespace tlyjc

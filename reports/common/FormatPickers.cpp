@@ -5,6 +5,7 @@
 #include "data/tables/GLFISCAL.h"
 #include "data/tables/PREMP.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 
@@ -13,7 +14,7 @@ namespace tlyjc {
 std::vector<PersonnelRow> ManagerRows(bool superintendents, bool includeInactive) {
   std::vector<PersonnelRow> out{{"All", 0}};
   const PREMP_Record kept = PRE;
-  db::OPEN(PREMP);
+  db::TableScope tables{PREMP};
   db::SET(PREMP);
   for (;;) {
     db::NEXT(PREMP);
@@ -22,7 +23,6 @@ std::vector<PersonnelRow> ManagerRows(bool superintendents, bool includeInactive
     if (superintendents ? PRE.Superintendent : PRE.ProjectManager)
       out.push_back({rt::CLIP(rt::SUB(PRE.FullName.str(), 1, 30)), PRE.EmployeeID});
   }
-  db::CLOSE(PREMP);
   PRE = kept;
   return out;
 }
@@ -30,7 +30,7 @@ std::vector<PersonnelRow> ManagerRows(bool superintendents, bool includeInactive
 std::vector<std::string> DropListNames(std::string_view fieldName) {
   std::vector<std::string> out{"All"};
   const DROPLIST_Record kept = DPL;
-  db::OPEN(DROPLIST);
+  db::TableScope tables{DROPLIST};
   db::CLEAR(DROPLIST);
   DPL.FieldName = std::string(fieldName);
   db::SET(DPL_KEYFIELDVALUE, DPL_KEYFIELDVALUE);
@@ -39,7 +39,6 @@ std::vector<std::string> DropListNames(std::string_view fieldName) {
     if (rt::ERRORCODE() || rt::UPPER(DPL.FieldName.clip()) != rt::UPPER(fieldName)) break;
     out.push_back(rt::CLIP(rt::SUB(DPL.StringVal.str(), 1, 30)));
   }
-  db::CLOSE(DROPLIST);
   DPL = kept;
   return out;
 }
@@ -47,12 +46,11 @@ std::vector<std::string> DropListNames(std::string_view fieldName) {
 std::string FiscalPeriodDescription(std::int64_t period) {
   if (period <= 0) return {};
   const GLFISCAL_Record kept = GLF;
-  db::OPEN(GLFISCAL);
+  db::TableScope tables{GLFISCAL};
   db::CLEAR(GLFISCAL);
   GLF.FiscalPeriod = static_cast<std::uint16_t>(period);
   db::GET(GLFISCAL, GLF_KEYFISCALPERIODDOWN);
   const std::string d = rt::ERRORCODE() == 0 ? rt::CLIP(rt::SUB(GLF.Description.str(), 1, 15)) : std::string();
-  db::CLOSE(GLFISCAL);
   GLF = kept;
   return d;
 }

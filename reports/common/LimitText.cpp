@@ -7,6 +7,7 @@
 #include "data/tables/PREMP.h"
 #include "data/tables/USERDEF.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
@@ -22,50 +23,46 @@ std::string LimitNumber(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FOR
 
 std::string FiscalPeriodLabel(const rt::Decimal& period) {
   const GLFISCAL_Record kept = GLF;
-  db::OPEN(GLFISCAL);
+  db::TableScope tables{GLFISCAL};
   if (const int e = rt::ERRORCODE()) ui::MESSAGE(rt::errorText(e));
   db::CLEAR(GLFISCAL);
   GLF.FiscalPeriod = static_cast<std::uint16_t>(period.toInt());
   db::GET(GLFISCAL, GLF_KEYFISCALPERIODDOWN);
   const std::string label = rt::ERRORCODE() == 0 ? GLF.PeriodLabel.clip() : std::string();
-  db::CLOSE(GLFISCAL);
   GLF = kept;
   return label;
 }
 
 std::string CustomerNameOf(std::uint32_t id) {
   const ARCUST_Record kept = ARC;
-  db::OPEN(ARCUST);
+  db::TableScope tables{ARCUST};
   db::CLEAR(ARCUST);
   ARC.CustomerID = id;
   db::GET(ARCUST, ARC_KEYCUSTOMERID);
   const std::string name = rt::ERRORCODE() == 0 ? ARC.CustomerName.clip() : std::string();
-  db::CLOSE(ARCUST);
   ARC = kept;
   return name;
 }
 
 std::string EmployeeNameOf(std::uint32_t id) {
   const PREMP_Record kept = PRE;
-  db::OPEN(PREMP);
+  db::TableScope tables{PREMP};
   db::CLEAR(PREMP);
   PRE.EmployeeID = id;
   db::GET(PREMP, PRE_KEYEMPLOYEEID);
   const std::string name = rt::ERRORCODE() == 0 ? PRE.FullName.clip() : std::string();
-  db::CLOSE(PREMP);
   PRE = kept;
   return name;
 }
 
 std::string UserDefinedLabel(const char* file, std::uint32_t n) {
   const USERDEF_Record kept = USD;
-  db::OPEN(USERDEF);
+  db::TableScope tables{USERDEF};
   db::CLEAR(USERDEF);
   USD.File = file;
   db::GET(USERDEF, USD_KEYFILE);
   std::string label;
   if (rt::ERRORCODE() == 0) label = rt::CLIP(USERDEF_Meta().get(&USD, "U" + std::to_string(n)).toText());
-  db::CLOSE(USERDEF);
   USD = kept;
   return label;
 }

@@ -7,6 +7,7 @@
 #include "data/tables/USERFILE.h"
 #include "db/ConnectionLoss.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/LibraryFrame.h"
 #include "frame/MessageBox.h"
 #include "frame/PdfReportGenerator.h"
@@ -56,9 +57,8 @@ std::int32_t JobStatusColour(bool closed, bool active) { return closed ? 255 : a
 std::function<std::int64_t()> CountRowsOf(const db::FileDecl& table) {
   return [&table] {
     db::File& f = table.file();
-    db::OPEN(f);
+    db::TableScope tables{f};
     const std::int64_t n = db::RECORDS(f);
-    db::CLOSE(f);
     return n;
   };
 }
@@ -71,14 +71,12 @@ class SavedFormats : public FormatRows {
  public:
   SavedFormats(std::uint32_t id, FormatOrder order) : id_(id), order_(order) {}
   std::int64_t count() override {
-    Access_JCLIMITS.Open();
+    db::ManagerScope files{Access_JCLIMITS};
     const std::int64_t n = db::RECORDS(JCLIMITS);
-    Access_JCLIMITS.Close();
     return n;
   }
   bool open() override {
-    Access_JCLIMITS.Open();
-    opened_ = true;
+    formats_.open(Access_JCLIMITS);
     CLEAR(JCL);
     if (order_ == FormatOrder::Stored) SET(JCLIMITS);
     else SET(JCL_KEYLIMITID, JCL_KEYLIMITID);
@@ -93,29 +91,25 @@ class SavedFormats : public FormatRows {
     return true;
   }
   bool matches() override { return JCL.LimitID == id_; }
-  void close() override {
-    if (opened_) Access_JCLIMITS.Close();
-    opened_ = false;
-  }
+  void close() override { formats_.close(); }
 
  private:
   std::uint32_t id_;
   FormatOrder order_;
-  bool opened_ = false;
+  db::ManagerScope formats_;
 };
 
 // The signed-on user's row (font, e-mail text); blank when there is none.
 USERFILE_Record signedOnUser() {
   USERFILE_Record out{};
   USERFILE_Meta().clear(&out);
-  Access_USERFILE.Open();
+  db::ManagerScope files{Access_USERFILE};
   const USERFILE_Record kept = USR;
   CLEAR(USR);
   USR.UserID = USERID;
   GET(USERFILE, USR_KEYUSERID);
   if (rt::ERRORCODE() == 0) out = USR;
   USR = kept;
-  Access_USERFILE.Close();
   return out;
 }
 

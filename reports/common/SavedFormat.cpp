@@ -4,6 +4,7 @@
 #include "data/tables/MEMLIMIT.h"
 #include "data/tables/USERFILE.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -11,10 +12,20 @@
 
 namespace tlyjc {
 
+bool ReadStoredFormat(std::uint32_t id, JCLIMITS_Record& format) {
+  db::TableScope formats{JCLIMITS};
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = id;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  if (rt::ERRORCODE() != 0) return false;
+  format = JCL;
+  return true;
+}
+
 std::vector<LIMLIST_Record> FormatListRows(std::uint32_t id, std::string_view type, const FormatTable& table) {
   std::vector<LIMLIST_Record> out;
   const LIMLIST_Record kept = LL;
-  db::OPEN(LIMLIST);
+  db::TableScope tables{LIMLIST};
   db::CLEAR(LIMLIST);
   LL.LimitFile = table.tag;
   LL.LimitID = id;
@@ -27,7 +38,6 @@ std::vector<LIMLIST_Record> FormatListRows(std::uint32_t id, std::string_view ty
       break;
     out.push_back(LL);
   }
-  db::CLOSE(LIMLIST);
   LL = kept;
   return out;
 }
@@ -40,12 +50,11 @@ std::string LockOwner(bool locked, const std::string& userId) {
   if (owner.empty() || rt::UPPER(owner) == rt::UPPER(USERID.clip())) return {};
   // A lock whose owner is gone from the users does not hold.
   const USERFILE_Record kept = USR;
-  db::OPEN(USERFILE);
+  db::TableScope tables{USERFILE};
   db::CLEAR(USERFILE);
   USR.UserID = owner;
   db::GET(USERFILE, USR_KEYUSERID);
   const bool exists = rt::ERRORCODE() == 0;
-  db::CLOSE(USERFILE);
   USR = kept;
   return exists ? rt::CLIP(userId) : std::string();
 }
@@ -60,8 +69,7 @@ std::string FormatLockOwner(const FormatTable& table) {
 
 bool DuplicateFormat(std::uint32_t sourceId, std::uint32_t& newId, bool withLists, const FormatTable& table) {
   db::File& file = table.file();
-  db::OPEN(file);
-  db::OPEN(LIMLIST);
+  db::TableScope tables{file, LIMLIST};
   db::CLEAR(file);
   table.set("LimitID", std::int64_t{sourceId});
   db::GET(file, table.byId);
@@ -94,15 +102,12 @@ bool DuplicateFormat(std::uint32_t sourceId, std::uint32_t& newId, bool withList
     }
     if (!ok) ui::MESSAGE("The report could not be duplicated: " + why, "Duplicate", ui::Icon::Exclamation);
   }
-  db::CLOSE(LIMLIST);
-  db::CLOSE(file);
   return ok;
 }
 
 bool GiveFormatAnId(JCLIMITS_Record& f) {
   if (f.LimitID != 0) return true;
-  db::OPEN(JCLIMITS);
-  db::OPEN(LIMLIST);
+  db::TableScope tables{JCLIMITS, LIMLIST};
   db::LOGOUT(5, JCLIMITS, LIMLIST);
   const bool inTransaction = rt::ERRORCODE() == 0;
   // The row with id 0 gets a real number; its list rows follow it.
@@ -137,14 +142,12 @@ bool GiveFormatAnId(JCLIMITS_Record& f) {
     if (ok) db::COMMIT();
     else db::ROLLBACK();
   }
-  db::CLOSE(LIMLIST);
-  db::CLOSE(JCLIMITS);
   return ok;
 }
 
 // Puts the format's list rows back as they were.
 void RestoreListRows(std::uint32_t id, const std::vector<LIMLIST_Record>& rows, const FormatTable& table) {
-  db::OPEN(LIMLIST);
+  db::TableScope tables{LIMLIST};
   for (const auto& r : FormatListRows(id, {}, table)) {
     LL = r;
     db::GET(LIMLIST, LL_KEYRECORDID);
@@ -154,12 +157,11 @@ void RestoreListRows(std::uint32_t id, const std::vector<LIMLIST_Record>& rows, 
     LL = r;
     db::ADD(LIMLIST);
   }
-  db::CLOSE(LIMLIST);
 }
 
 void DeleteFormatListsAndFavourites(std::uint32_t id, const FormatTable& table) {
   RestoreListRows(id, {}, table);
-  db::OPEN(MEMLIMIT);
+  db::TableScope tables{MEMLIMIT};
   std::vector<std::int32_t> gone;
   db::SET(MEMLIMIT);
   for (;;) {
@@ -173,7 +175,6 @@ void DeleteFormatListsAndFavourites(std::uint32_t id, const FormatTable& table) 
     db::GET(MEMLIMIT, ML_KEYRECORDID);
     if (rt::ERRORCODE() == 0) db::DELETE(MEMLIMIT);
   }
-  db::CLOSE(MEMLIMIT);
 }
 
 }  // namespace tlyjc

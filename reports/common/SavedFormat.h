@@ -15,6 +15,10 @@
 
 namespace tlyjc {
 
+// The job-cost format `id` as stored, into `format` (and the JCL buffer);
+// false, `format` untouched, when there is none.
+bool ReadStoredFormat(std::uint32_t id, JCLIMITS_Record& format);
+
 // The format's LIMLIST rows in key order: every list, or those of `type`.
 std::vector<LIMLIST_Record> FormatListRows(std::uint32_t limitId, std::string_view type = {},
                                            const FormatTable& table = JobCostFormats());

@@ -6,6 +6,7 @@
 #include "data/tables/JCCOST.h"
 #include "data/tables/SYSTEMS.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 
@@ -28,12 +29,11 @@ std::size_t headingCode(std::string_view costCode, int length, int level, char* 
 
 std::string lookUp(std::string_view c) {
   const JCCODE_Record kept = JCD;
-  db::OPEN(JCCODE);
+  db::TableScope tables{JCCODE};
   db::CLEAR(JCCODE);
   JCD.CostCode = rt::SUB(c, 1, 10);
   db::GET(JCCODE, JCD_KEYCOSTCODE);
   std::string description = rt::ERRORCODE() == 0 ? rt::SUB(JCD.Description.clip(), 1, 20) : rt::CLIP(c) + " Series";
-  db::CLOSE(JCCODE);
   JCD = kept;
   return description;
 }

@@ -56,10 +56,6 @@ void CompleteSummaryBounds(JCLIMITS_Record& f) {
 
 SummaryJobs::SummaryJobs(const JCLIMITS_Record& format, std::uint32_t forcedManager, SummaryJobOptions options)
     : f_(format), forced_(forcedManager), options_(options) {
-  db::OPEN(JCHEADER);
-  db::OPEN(ARCUST);
-  db::OPEN(LIMLIST);
-  db::OPEN(JCMANAGER);
   total_ = db::RECORDS(JCHEADER);
   jobTo_ = up(f_.JobTo.clip());
   // The format's side of the tests, the same for every job.
@@ -71,12 +67,7 @@ SummaryJobs::SummaryJobs(const JCLIMITS_Record& format, std::uint32_t forcedMana
   customerUserDefined_ = hasTopic(f_.LimitID, "ARCustUD");
 }
 
-SummaryJobs::~SummaryJobs() {
-  db::CLOSE(JCMANAGER);
-  db::CLOSE(LIMLIST);
-  db::CLOSE(ARCUST);
-  db::CLOSE(JCHEADER);
-}
+SummaryJobs::~SummaryJobs() = default;
 
 bool SummaryJobs::passes() {
   if (f_.SelectedJobs == 2 && !FormatListHolds(f_.LimitID, "JobID", JCH.JobID.clip(), 0)) return false;

@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "data/tables/ARCUST.h"
+#include "data/tables/JCHEADER.h"
 #include "data/tables/JCLIMITS.h"
+#include "data/tables/JCMANAGER.h"
+#include "data/tables/LIMLIST.h"
+#include "db/TableScope.h"
 
 namespace db {
 class KeyCursor;
@@ -92,6 +96,9 @@ class SummaryJobs {
   bool bonding_ = false, people_ = false;
   std::string department_, category_;  // upper case; clipped as set
   std::int64_t read_ = 0, total_ = 0;
+  // The jobs, their customers, the format's lists and the managers, open
+  // for the walk's life.
+  db::TableScope tables_{JCHEADER, ARCUST, LIMLIST, JCMANAGER};
 };
 
 }  // namespace tlyjc

@@ -64,12 +64,13 @@ std::int32_t TemplateReport::Run(std::string reportType, std::vector<const db::F
                                  const db::FileDecl& counted, std::function<bool()> afterOpen) {
   kits::TemplateMember m;
   m.reportType = std::move(reportType);
+  db::ManagerScope files;
   m.closeFiles = [&] {
     EndManagerRestriction();
-    for (auto t = tables.rbegin(); t != tables.rend(); ++t) (*t)->relate().Close();
+    files.close();
   };
   m.openFiles = [&] {
-    for (const db::FileDecl* t : tables) t->relate().Open();
+    for (const db::FileDecl* t : tables) files.open(t->relate());
     RestrictToManager();
     if (!afterOpen || afterOpen()) return true;
     m.closeFiles();
@@ -89,16 +90,10 @@ void TemplateReport::BindDictionaryFields() {
 void TemplateReport::RestrictToManager() {
   forcedManager = ApplyForcedManager();
   lastJob_.clear();
-  if (forcedManager != 0 && !managersOpen_) {
-    Relate_JCMANAGER.Open();
-    managersOpen_ = true;
-  }
+  if (forcedManager != 0 && !managers_.holds()) managers_.open(Relate_JCMANAGER);
 }
 
-void TemplateReport::EndManagerRestriction() {
-  if (managersOpen_) Relate_JCMANAGER.Close();
-  managersOpen_ = false;
-}
+void TemplateReport::EndManagerRestriction() { managers_.close(); }
 
 bool TemplateReport::managedBy(const std::string& job) {
   if (job != lastJob_) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "db/FileDecl.h"
+#include "db/TableScope.h"
 
 #include "kits/RuntimeReport.h"
 #include "reports/common/ReportRun.h"
@@ -77,7 +78,7 @@ class TemplateReport : public kits::CRUNTIMEREPORT {
   std::uint8_t noRequest_ = 0, noView_ = 0;
   std::string lastJob_;
   bool lastManaged_ = false;
-  bool managersOpen_ = false;
+  db::ManagerScope managers_;  // JCMANAGER, while the user's manager restricts the rows
   ReportRunResult output_;
 };
 

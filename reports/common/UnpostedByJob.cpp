@@ -17,6 +17,7 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "db/StoredOrderRead.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "reports/common/ReadFailure.h"
@@ -31,7 +32,7 @@ template <typename File, typename Buffer>
 std::vector<std::uint16_t> batches(File& file, Buffer& buffer, std::uint8_t sw) {
   std::vector<std::uint16_t> out;
   if (sw == 0) return out;
-  db::OPEN(file);
+  db::TableScope tables{file};
   db::SET(file);
   for (;;) {
     db::NEXT(file);
@@ -39,7 +40,6 @@ std::vector<std::uint16_t> batches(File& file, Buffer& buffer, std::uint8_t sw) 
     if (!calc::unpostedBatchCounts(sw, buffer.Repeating != 0)) continue;
     out.push_back(buffer.BatchID);
   }
-  db::CLOSE(file);
   return out;
 }
 

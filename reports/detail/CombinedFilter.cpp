@@ -16,8 +16,6 @@
 namespace tlyjc::detail {
 namespace {
 
-std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
-
 // Writes the evaluated text and the shown text side by side: literal pieces
 // go to both, values go to the evaluated text as bound names and to the
 // shown text written in (texts between quotes, a quote doubled).
@@ -79,7 +77,7 @@ class Writer {
 };
 
 bool named(std::string_view s) {
-  const std::string c = clip(s);
+  const std::string c = rt::CLIP(s);
   return !c.empty() && rt::UPPER(c) != "ALL";
 }
 
@@ -87,7 +85,7 @@ bool named(std::string_view s) {
 // exclude clause.
 void groupPattern(Writer& w, const std::string& entry, bool include) {
   std::string p = rt::SUB(entry, 1, 3);
-  const std::string c = clip(p);
+  const std::string c = rt::CLIP(p);
   p.resize(3, ' ');
   const std::size_t n = c.size();
   const auto at = [&](std::size_t i) { return std::string(1, p[i]); };
@@ -126,7 +124,7 @@ CombinedFilter BuildCombinedFilter(JCLIMITS_Record& f, const CombinedFilterInput
   Writer w;
   const auto jobs = [&] {
     if (f.SelectedJobs == 1) {
-      const std::string from = clip(f.JobFrom.view()), to = clip(f.JobTo.view());
+      const std::string from = rt::CLIP(f.JobFrom.view()), to = rt::CLIP(f.JobTo.view());
       if (from == to) {
         w.lit(" and UPPER(GLT:JobID)=").text(from);
       } else {
@@ -134,8 +132,8 @@ CombinedFilter BuildCombinedFilter(JCLIMITS_Record& f, const CombinedFilterInput
         w.lit(" and UPPER(GLT:JobID)<=", "and UPPER(GLT:JobID)<=").text(to);
       }
     } else if (f.SelectedJobs == 2) {
-      if (in.jobs.size() == 1) w.lit(" and UPPER(GLT:JobID)=").text(clip(in.jobs[0]));
-      else w.anyOf(in.jobs.size(), [&](std::size_t i) { w.lit(" UPPER(GLT:JobID)=").text(clip(in.jobs[i])); });
+      if (in.jobs.size() == 1) w.lit(" and UPPER(GLT:JobID)=").text(rt::CLIP(in.jobs[0]));
+      else w.anyOf(in.jobs.size(), [&](std::size_t i) { w.lit(" UPPER(GLT:JobID)=").text(rt::CLIP(in.jobs[i])); });
     }
     w.lit(" and GLT:SubsidiaryID=").text("J");
   };
@@ -178,7 +176,7 @@ CombinedFilter BuildCombinedFilter(JCLIMITS_Record& f, const CombinedFilterInput
       w.lit(" and UPPER(GLT:CostCode)<=").text(to);
     }
   } else if (f.SelectedCostCodes == 2) {
-    w.anyOf(in.costCodes.size(), [&](std::size_t i) { w.lit(" UPPER(GLT:CostCode)=").text(clip(in.costCodes[i])); });
+    w.anyOf(in.costCodes.size(), [&](std::size_t i) { w.lit(" UPPER(GLT:CostCode)=").text(rt::CLIP(in.costCodes[i])); });
   }
   // 13-15.
   if (f.SelectedJournals == 1) w.range("GLT:JournalNo", f.JournalFrom.value().toInt(), f.JournalTo.value().toInt());
@@ -201,7 +199,7 @@ CombinedFilter BuildCombinedFilter(JCLIMITS_Record& f, const CombinedFilterInput
       const std::size_t width = static_cast<std::size_t>(std::max(1, in.jobIdLength));
       std::string joined;
       for (const std::string& j : in.managedJobs) {
-        std::string id = clip(j);
+        std::string id = rt::CLIP(j);
         if (id.size() < width) id.resize(width, ' ');
         joined += id;
       }
@@ -306,7 +304,7 @@ CombinedFilterInputs CombinedFilterInputsOf(const JCLIMITS_Record& f) {
     if (!manager) continue;
     if (!db::eachKeyRow(JCM_KEYEMPLOYEEID, {"JobID"}, {rt::Value(static_cast<std::int64_t>(manager))},
                         [&](const db::ColumnRow& r) {
-                          const std::string job = clip(r.text(0));
+                          const std::string job = rt::CLIP(r.text(0));
                           if (std::find(in.managedJobs.begin(), in.managedJobs.end(), job) == in.managedJobs.end())
                             in.managedJobs.push_back(job);
                         }))

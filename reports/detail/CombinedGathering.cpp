@@ -16,7 +16,6 @@
 namespace tlyjc::detail {
 namespace {
 
-std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 // "8", "7.5": the figure without the decimals it does not need.
@@ -45,7 +44,7 @@ void addTo(CombinedSums& s, int column, const rt::Decimal& amount, const rt::Dec
 std::string codeHeading(const std::string& code, const std::string& description, const std::string& group) {
   std::string stored = code;
   if (stored.size() < 10) stored.resize(10, ' ');
-  std::string h = clip("Code " + stored + " " + description);
+  std::string h = rt::CLIP("Code " + stored + " " + description);
   if (!group.empty()) h += " (Group " + group + ")";
   return h;
 }
@@ -115,10 +114,10 @@ CombinedCode& CombinedGathering::code(const std::string& jobId, const std::strin
   }
   codeAt_.emplace(k, codes.size());
   CombinedCode c;
-  c.job = clip(jobId);
-  c.costCode = clip(costCode);
-  c.group = clip(group);
-  c.changeOrder = clip(co);
+  c.job = rt::CLIP(jobId);
+  c.costCode = rt::CLIP(costCode);
+  c.group = rt::CLIP(group);
+  c.changeOrder = rt::CLIP(co);
   codes.push_back(std::move(c));
   if (made) *made = true;
   return codes.back();
@@ -128,7 +127,7 @@ CombinedJob& CombinedGathering::job(const std::string& jobId) {
   const auto [it, added] = jobAt_.try_emplace(key(jobId), jobs.size());
   if (added) {
     CombinedJob j;
-    j.job = clip(jobId);
+    j.job = rt::CLIP(jobId);
     jobs.push_back(std::move(j));
   }
   return jobs[it->second];
@@ -136,7 +135,7 @@ CombinedJob& CombinedGathering::job(const std::string& jobId) {
 
 CombinedKind& CombinedGathering::kind(const std::string& jobId, bool co) {
   const auto [it, added] = kindAt_.try_emplace(key(jobId) + (co ? "\x1f" "CO" : "\x1f" "Base"), kinds.size());
-  if (added) kinds.push_back({clip(jobId), co, {}});
+  if (added) kinds.push_back({rt::CLIP(jobId), co, {}});
   return kinds[it->second];
 }
 
@@ -149,7 +148,7 @@ CombinedChangeOrder& CombinedGathering::changeOrder(const std::string& jobId, co
     return none;
   }
   changeOrderAt_.emplace(k, changeOrders.size());
-  changeOrders.push_back({clip(jobId), clip(co), {}});
+  changeOrders.push_back({rt::CLIP(jobId), rt::CLIP(co), {}});
   return changeOrders.back();
 }
 
@@ -193,7 +192,7 @@ std::string CombinedGathering::describe(const CombinedRow& row, CombinedLine& d)
     return d.employee ? names.employee(d.employee).full : std::string();
   }
   if (l.employee) return names.employee(l.employee).full;
-  return clip(l.description);
+  return rt::CLIP(l.description);
 }
 
 void CombinedGathering::readAhead(const std::vector<CombinedRow>& rows, db::KeyReads& reads) {
@@ -220,16 +219,16 @@ void CombinedGathering::add(const CombinedRow& row) {
   if (o_.omitVoided && names.voided(l)) return;
   CombinedLine d;
   d.recordId = l.recordId;
-  d.journal = clip(l.journalId) + " " + std::to_string(l.journalNo) + "-" + threeDigits(l.lineNo);
-  d.job = clip(l.jobId);
-  const bool billing = l.jobBilling || clip(l.costCode) == kIncomeCode;
+  d.journal = rt::CLIP(l.journalId) + " " + std::to_string(l.journalNo) + "-" + threeDigits(l.lineNo);
+  d.job = rt::CLIP(l.jobId);
+  const bool billing = l.jobBilling || rt::CLIP(l.costCode) == kIncomeCode;
   if (l.jobBilling) {
     d.costCode = kIncomeCode;
   } else {
-    d.costCode = clip(l.costCode);
-    d.group = clip(l.groupCode);
+    d.costCode = rt::CLIP(l.costCode);
+    d.group = rt::CLIP(l.groupCode);
     d.codId = l.codId;
-    d.changeOrder = clip(l.changeOrder);
+    d.changeOrder = rt::CLIP(l.changeOrder);
   }
   d.date = l.transDate;
   d.payroll = l.prTransId != 0;
@@ -278,7 +277,7 @@ void CombinedGathering::add(const CombinedRow& row) {
     if (target->costCode == kIncomeCode)
       c.heading = "Job Income";
     else
-      c.heading = codeHeading(row.budgetCode.empty() ? target->costCode : row.budgetCode, clip(row.budgetDescription),
+      c.heading = codeHeading(row.budgetCode.empty() ? target->costCode : row.budgetCode, rt::CLIP(row.budgetDescription),
                               target->group);
   }
   addTo(c.sums, column, a, b, h);
@@ -286,7 +285,7 @@ void CombinedGathering::add(const CombinedRow& row) {
 
   CombinedJob& j = job(target->job);
   if (j.name.empty()) {
-    j.name = "Job " + target->job + " " + clip(row.jobName);
+    j.name = "Job " + target->job + " " + rt::CLIP(row.jobName);
     j.currentContract = row.currentContract;
   }
   addTo(j.sums, column, a, b, h);
@@ -314,7 +313,7 @@ void CombinedGathering::budgets(const std::string& jobId, const std::vector<Budg
     const int column = CostTypeColumn(b.costType);
     bool made = false;
     CombinedCode& base = code(jobId, b.costCode, b.group, "", o_.codesWithoutRows, &made);
-    if (made) base.heading = codeHeading(b.costCode, b.description, clip(b.group));
+    if (made) base.heading = codeHeading(b.costCode, b.description, rt::CLIP(b.group));
     if (!base.job.empty()) kind(jobId, false);
     if (o_.budgets && !base.job.empty() && column >= 0) base.sums.budget[static_cast<std::size_t>(column)] = b.originalBudget;
     // A change-order line revises the code and type once, under the first
@@ -326,7 +325,7 @@ void CombinedGathering::budgets(const std::string& jobId, const std::vector<Budg
         if (key(line.costCode) != mask) continue;
         changeOrder(jobId, h.changeOrderId, changeOrderEntries);
         CombinedCode& c = code(jobId, b.costCode, b.group, h.changeOrderId, changeOrderEntries, &made);
-        if (made) c.heading = codeHeading(b.costCode, b.description, clip(b.group));
+        if (made) c.heading = codeHeading(b.costCode, b.description, rt::CLIP(b.group));
         if (!c.job.empty()) kind(jobId, true);
         if (o_.budgets && !c.job.empty() && column >= 0) c.sums.budget[static_cast<std::size_t>(column)] += line.revision;
       }

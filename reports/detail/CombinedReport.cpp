@@ -25,6 +25,7 @@
 #include "db/File.h"
 #include "db/KeyCursor.h"
 #include "db/RecordBinder.h"
+#include "db/TableScope.h"
 #include "rt/Expression.h"
 #include "rt/MapBinder.h"
 #include "frame/MessageBox.h"
@@ -54,7 +55,6 @@ namespace {
 constexpr const char* kTitle = "Job Cost & Billing Detail";
 constexpr char T = '\t';
 
-std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
 std::string fig(const rt::Decimal& v, const char* picture) { return LeftFigure(v, picture); }
 rt::Decimal sum(const TypeAmounts& a) {
   rt::Decimal s;
@@ -161,8 +161,7 @@ class CombinedBody : public ReportBody {
                                 MessageIcon::Exclamation});
       return;
     }
-    db::OPEN(GLTRANS);
-    db::OPEN(JCHEADER);
+    ledgerTables_.open({GLTRANS, JCHEADER});
     reading_ = true;
     // The filter's ledger fields are set on a blank buffer row by row.
     db::CLEAR(GLTRANS);
@@ -179,8 +178,7 @@ class CombinedBody : public ReportBody {
     if (!reading_) return;
     reading_ = false;
     jobs_.reset();
-    db::CLOSE(JCHEADER);
-    db::CLOSE(GLTRANS);
+    ledgerTables_.close();
   }
 
   // A job to print: the id it prints with, and the ledger's id when it has
@@ -356,7 +354,7 @@ class CombinedBody : public ReportBody {
     BudgetName b;
     b.code = std::string(r.text(0));
     if (b.code.empty()) b.code = " ";
-    b.description = clip(r.text(1));
+    b.description = rt::CLIP(r.text(1));
     return b;
   }
   // Adds to a batch the read of a job's budget lines; a line another job's
@@ -394,19 +392,17 @@ class CombinedBody : public ReportBody {
     if (!managed_.empty() && !managed_.count(CombinedGathering::key(job))) return false;
     if ((f_.ProjectManagerID || f_.SuperintendentID) && managed_.empty()) return false;
     if (forced_) {
-      db::OPEN(JCMANAGER);
+      db::TableScope tables{JCMANAGER};
       const bool managed = JobManagedBy(job, forced_);
-      db::CLOSE(JCMANAGER);
       if (!managed) return false;
     }
     if (!userDefined_) return true;
-    db::OPEN(JCHEADER);
+    db::TableScope tables{JCHEADER};
     db::CLEAR(JCHEADER);
     JCH.JobID = job;
     db::GET(JCHEADER, JCH_KEYJOBID);
     if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
     const bool pass = tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID) != 0;
-    db::CLOSE(JCHEADER);
     return pass;
   }
 
@@ -415,8 +411,8 @@ class CombinedBody : public ReportBody {
     std::vector<CombinedGathering::BudgetLine> lines;
     if (!db::eachKeyRow(JCC_KEYJOBID, {"CostCode", "CostType", "GroupCode", "EntryMask", "Description", "OriginalBudget"},
                         {rt::Value(job)}, [&](const db::ColumnRow& r) {
-                          lines.push_back({std::string(r.text(0)), clip(r.text(1)), clip(r.text(2)), clip(r.text(3)),
-                                           clip(r.text(4)), r.decimal(5)});
+                          lines.push_back({std::string(r.text(0)), rt::CLIP(r.text(1)), rt::CLIP(r.text(2)), rt::CLIP(r.text(3)),
+                                           rt::CLIP(r.text(4)), r.decimal(5)});
                         }))
       ReadFailed("JCCost");
     g_->budgets(job, lines, changeOrders());
@@ -441,7 +437,7 @@ class CombinedBody : public ReportBody {
   void headingLine(std::string text) {
     heading_ = std::move(text);
     band("?HEADING");
-    out(OneCell(clip(heading_)));
+    out(OneCell(rt::CLIP(heading_)));
   }
 
   void totalsLine(const TotalsLine& t) {
@@ -452,10 +448,10 @@ class CombinedBody : public ReportBody {
     if (rule_ >= 0) r.setHidden(rule_, !t.rules);
     if (rule2_ >= 0) r.setHidden(rule2_, !t.rules);
     // a long total's caption ("Totals for all Change Orders:") prints whole, smaller
-    if (totalLabel_ >= 0) FitWhole(r, totalLabel_, totalLabelSize_, clip(t.label));
+    if (totalLabel_ >= 0) FitWhole(r, totalLabel_, totalLabelSize_, rt::CLIP(t.label));
     band("?TOTALS");
-    std::string line = OneCell(clip(t.label)) + T + T + (t.hours.isZero() ? "" : "Labor Hours:") + T +
-                       fig(t.hours, "@n-15.2b") + T + OneCell(clip(t.label)) + T + fig(t.total, "@n-15.2");
+    std::string line = OneCell(rt::CLIP(t.label)) + T + T + (t.hours.isZero() ? "" : "Labor Hours:") + T +
+                       fig(t.hours, "@n-15.2b") + T + OneCell(rt::CLIP(t.label)) + T + fig(t.total, "@n-15.2");
     for (const rt::Decimal& v : t.type) line += T + fig(v, "@n-15.2b");
     out(line + T + fig(t.billings, "@n-15.2b"));
   }
@@ -517,8 +513,8 @@ class CombinedBody : public ReportBody {
       const CombinedLine* it = &(*lines_)[nextLine_];
       line_ = it;
       band("?DETAILBAND");
-      std::string e = JoinColumns({clip(it->journal), clip(rt::FORMAT(static_cast<long long>(it->date), "@d01b")),
-                                   clip(it->document), "", clip(it->description), ""});
+      std::string e = JoinColumns({rt::CLIP(it->journal), rt::CLIP(rt::FORMAT(static_cast<long long>(it->date), "@d01b")),
+                                   rt::CLIP(it->document), "", rt::CLIP(it->description), ""});
       for (const rt::Decimal& v : it->type) e += T + fig(v, "@n-15.2b");
       out(e + T + fig(it->billings, "@n-15.2b"));
     }
@@ -590,6 +586,7 @@ class CombinedBody : public ReportBody {
   db::RecordBinder binder_{&locals_};
   std::unique_ptr<rt::Expression> filter_;
   bool reading_ = false;
+  db::TableScope ledgerTables_;  // the ledger and its jobs while the rows are read
   std::string jobTo_;
   // The walk of the ledger's job ids, until the jobs are ordered.
   std::unique_ptr<db::KeyCursor> jobs_;

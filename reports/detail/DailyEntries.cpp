@@ -6,8 +6,7 @@
 namespace tlyjc::detail {
 namespace {
 
-std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
-std::string upper(std::string_view s) { return rt::UPPER(clip(s)); }
+std::string upper(std::string_view s) { return rt::UPPER(rt::CLIP(s)); }
 bool endsWith(std::string_view s, std::string_view e) {
   return s.size() >= e.size() && s.substr(s.size() - e.size()) == e;
 }
@@ -56,7 +55,7 @@ bool DailyEntries::rowPasses(const LedgerLine& l) {
     if (d < f.DateFrom || d > f.DateTo) return false;
   }
   if (f.SelectedAccounts == 1) {
-    const std::string a = clip(l.account);
+    const std::string a = rt::CLIP(l.account);
     if (a < f.AccountFrom.clip() || a > f.AccountTo.clip()) return false;
   }
   if (f.SelectedFP == 1) {
@@ -75,7 +74,7 @@ bool DailyEntries::rowPasses(const LedgerLine& l) {
     if (!f.UDJournal1 && j == upper(f.UDJournal1Text.view())) return false;
     if (!f.UDJournal2 && j == upper(f.UDJournal2Text.view())) return false;
   }
-  if (f.TypeIncome == 0 && clip(l.costCode) == kIncomeCode) return false;
+  if (f.TypeIncome == 0 && rt::CLIP(l.costCode) == kIncomeCode) return false;
   if (!payroll_.showsRow(l.employee, l.prTransId, l.description)) return false;
   if (l.employee) {
     if (f.SelectedEmployees == 1 && (l.employee < f.EmployeeFrom || l.employee > f.EmployeeTo)) return false;
@@ -116,7 +115,7 @@ void DailyEntries::posted(const DailyBudgetLine& b, const std::vector<LedgerLine
     }
     // Overtime and premium time apart: one entry per part with hours or an
     // amount, each with its own hours.
-    const std::string base = clip(rt::SUB(description, 1, 60));
+    const std::string base = rt::CLIP(rt::SUB(description, 1, 60));
     const auto part = [&](const rt::Decimal& hours, const rt::Decimal& amount, bool regular, const char* suffix) {
       if (hours.isZero() && amount.isZero()) return;
       SortLine p = s;

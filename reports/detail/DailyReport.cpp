@@ -19,6 +19,7 @@
 #include "data/tables/SYSTEMS.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
@@ -45,8 +46,7 @@ constexpr char T = '\t';
 // Entries printed per slice: Cancel is heard between slices.
 constexpr std::size_t kEntriesPerSlice = 400;
 
-std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
-std::string upper(std::string_view s) { return rt::UPPER(clip(s)); }
+std::string upper(std::string_view s) { return rt::UPPER(rt::CLIP(s)); }
 std::string fig(const rt::Decimal& v) { return LeftFigure(v, "@n-15.2"); }
 std::string longDate(rt::Date d) { return Left(rt::FORMAT(static_cast<long long>(d), "@d02")); }
 
@@ -87,8 +87,8 @@ class DailyBody : public ReportBody {
     static const char* const captions[] = {"LaborCaption",  "MaterialCaption", "SubcontractCaption",
                                            "EquipmentCaption", "GeneralCaption", "BurdenCaption"};
     for (std::size_t i = 0; i < 6; ++i) r.bindField(captions[i], captions_[i]);
-    r.bind("GLQ:CodeTypeGroup", [this] { return rt::Value(clip(e_->codeTypeGroup.view())); });
-    r.bind("GLQ:Description", [this] { return rt::Value(rt::SUB(clip(e_->description.view()), 1, 50)); });
+    r.bind("GLQ:CodeTypeGroup", [this] { return rt::Value(rt::CLIP(e_->codeTypeGroup.view())); });
+    r.bind("GLQ:Description", [this] { return rt::Value(rt::SUB(rt::CLIP(e_->description.view()), 1, 50)); });
     r.bind("GLQ:SubQtyOvtHours", [this] { return rt::Value(e_->overtimeHours.value()); });
     r.bind("GLQ:SubsidiaryQuantity", [this] { return rt::Value(e_->quantity.value()); });
     r.bind("GLQ:Labor", [this] { return rt::Value(e_->labor.value()); });
@@ -205,12 +205,11 @@ class DailyBody : public ReportBody {
     if (f_.SelectedJobs == 2)
       for (const ListEntry& e : FormatList(f_.LimitID, "JobID")) listed.insert(upper(rt::SUB(e.text, 1, 10)));
     const bool userDefined = !FormatList(f_.LimitID, "JCHeaderUD").empty();
-    const std::string category = clip(f_.CompleteInProcess.view());
-    const std::string department = clip(f_.Department.view());
+    const std::string category = rt::CLIP(f_.CompleteInProcess.view());
+    const std::string department = rt::CLIP(f_.Department.view());
     const bool departmentLimit = !department.empty() && rt::UPPER(department) != "ALL";
     const std::string jobTo = upper(f_.JobTo.view());
-    db::OPEN(JCHEADER);
-    db::OPEN(JCMANAGER);
+    db::TableScope tables{JCHEADER, JCMANAGER};
     db::CLEAR(JCHEADER);
     if (range) JCH.JobID = f_.JobFrom.clip();
     db::SET(JCH_KEYJOBID, JCH_KEYJOBID);
@@ -242,8 +241,6 @@ class DailyBody : public ReportBody {
       jobs_.push_back(job);
       names_[upper(job)] = JCH.JobName.clip();
     }
-    db::CLOSE(JCMANAGER);
-    db::CLOSE(JCHEADER);
   }
 
   bool codePasses(const std::string& code, char type, const std::string& group) const {
@@ -264,7 +261,7 @@ class DailyBody : public ReportBody {
     std::vector<DailyBudgetLine> budget;
     if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, {"CostCode", "CostType", "GroupCode", "EntryMask", "CurrentUnitBudget"},
                         {rt::Value(job)}, [&](const db::ColumnRow& r) {
-                          budget.push_back({job, clip(r.text(0)), clip(r.text(1)), clip(r.text(2)), clip(r.text(3)),
+                          budget.push_back({job, rt::CLIP(r.text(0)), rt::CLIP(r.text(1)), rt::CLIP(r.text(2)), rt::CLIP(r.text(3)),
                                             r.decimal(4)});
                         }))
       ReadFailed("JCCost");
@@ -310,14 +307,14 @@ class DailyBody : public ReportBody {
 
   void dayTotals() {
     band("?DAILYTOTALS");
-    out(std::string() + T + OneCell(clip(totalDescription_)) + T + day_.exported());
+    out(std::string() + T + OneCell(rt::CLIP(totalDescription_)) + T + day_.exported());
     space();
     day_ = {};
   }
   void jobTotals() {
     jobTotalDescription_ = "Job " + prevJob_ + " Totals:";
     band("?JOBTOTALS");
-    out(std::string() + T + OneCell(clip(jobTotalDescription_)) + T + job_.exported());
+    out(std::string() + T + OneCell(rt::CLIP(jobTotalDescription_)) + T + job_.exported());
     space();
   }
 
@@ -332,7 +329,7 @@ class DailyBody : public ReportBody {
       headerDescription_ = e.transDate ? "Cost Detail for " + longDate(e.transDate) : "Cost Detail for Undated Timesheets";
       if (!jobChange) {
         band("?DAILYHEADER");
-        out(OneCell(clip(headerDescription_)));
+        out(OneCell(rt::CLIP(headerDescription_)));
       }
     }
     if (jobChange) {
@@ -345,9 +342,9 @@ class DailyBody : public ReportBody {
       prevJob_ = e.jobId.clip();
       const auto name = names_.find(upper(prevJob_));
       jobNameNumber_ = "Job " + prevJob_ + ": " + (name == names_.end() ? std::string() : name->second);
-      out(OneCell(clip(jobNameNumber_)));
+      out(OneCell(rt::CLIP(jobNameNumber_)));
       band("?DAILYHEADER");
-      out(OneCell(clip(headerDescription_)));
+      out(OneCell(rt::CLIP(headerDescription_)));
     }
     first_ = false;
     const std::string ctg(e.codeTypeGroup.view());
@@ -359,7 +356,7 @@ class DailyBody : public ReportBody {
     grand_.add(e, labor);
     e_ = &e;
     band("?DAILYDETAIL");
-    out(JoinColumns({clip(e.codeTypeGroup.view()), clip(e.description.view())}) + T + fig(e.overtimeHours.value()) + T +
+    out(JoinColumns({rt::CLIP(e.codeTypeGroup.view()), rt::CLIP(e.description.view())}) + T + fig(e.overtimeHours.value()) + T +
         fig(e.quantity.value()) + T + fig(e.labor.value()) + T + fig(e.material.value()) + T +
         fig(e.subcontract.value()) + T + fig(e.equipment.value()) + T + fig(e.general.value()) + T +
         fig(e.other.value()) + T + fig(e.amount.value()));

@@ -11,6 +11,7 @@
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/PREMP.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
 #include "frame/WindowFrame.h"
@@ -222,34 +223,31 @@ class DetailForm : public FormatForm {
 
   static bool employeeExists(std::uint32_t id) {
     const PREMP_Record kept = PRE;
-    db::OPEN(PREMP);
+    db::TableScope tables{PREMP};
     db::CLEAR(PREMP);
     PRE.EmployeeID = id;
     db::GET(PREMP, PRE_KEYEMPLOYEEID);
     const bool found = rt::ERRORCODE() == 0;
-    db::CLOSE(PREMP);
     PRE = kept;
     return found;
   }
   static bool vendorExists(std::uint32_t id) {
     const APVENDOR_Record kept = APV;
-    db::OPEN(APVENDOR);
+    db::TableScope tables{APVENDOR};
     db::CLEAR(APVENDOR);
     APV.VendorID = id;
     db::GET(APVENDOR, APV_KEYVENDORID);
     const bool found = rt::ERRORCODE() == 0;
-    db::CLOSE(APVENDOR);
     APV = kept;
     return found;
   }
   static bool accountExists(const std::string& account) {
     const GLMASTER_Record kept = GLM;
-    db::OPEN(GLMASTER);
+    db::TableScope tables{GLMASTER};
     db::CLEAR(GLMASTER);
     GLM.Account = account;
     db::GET(GLMASTER, GLM_KEYACCOUNT);
     const bool found = rt::ERRORCODE() == 0;
-    db::CLOSE(GLMASTER);
     GLM = kept;
     return found;
   }

@@ -8,6 +8,7 @@
 #include "data/tables/PREMP.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "reports/common/LimitText.h"
 #include "reports/detail/DetailFormat.h"
 #include "rt/Strings.h"
@@ -16,9 +17,8 @@ namespace tlyjc::detail {
 
 namespace {
 
-std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
 bool named(std::string_view s) {
-  const std::string c = clip(s);
+  const std::string c = rt::CLIP(s);
   return !c.empty() && rt::UPPER(c) != "ALL";
 }
 
@@ -29,9 +29,9 @@ Person person(std::uint32_t id) {
   Person p;
   if (!db::eachKeyRow(PRE_KEYEMPLOYEEID, {"FirstName", "LastName", "FullName"}, {rt::Value(static_cast<std::int64_t>(id))},
                       [&](const db::ColumnRow& r) {
-                        p.first = clip(r.text(0));
-                        p.last = clip(r.text(1));
-                        p.full = clip(r.text(2));
+                        p.first = rt::CLIP(r.text(0));
+                        p.last = rt::CLIP(r.text(1));
+                        p.full = rt::CLIP(r.text(2));
                       }))
     ReadFailed("PREmp");
   return p;
@@ -41,15 +41,15 @@ std::string firstChar(const std::string& s) { return s.empty() ? std::string() :
 std::string vendorName(std::uint32_t id) {
   std::string n;
   if (!db::eachKeyRow(APV_KEYVENDORID, {"VendorName"}, {rt::Value(static_cast<std::int64_t>(id))},
-                      [&](const db::ColumnRow& r) { n = clip(r.text(0)); }))
+                      [&](const db::ColumnRow& r) { n = rt::CLIP(r.text(0)); }))
     ReadFailed("APVendor");
   return n;
 }
 
-std::string cut32(std::string s) { return clip(s.size() > 32 ? rt::SUB(s, 1, 32) : s); }
+std::string cut32(std::string s) { return rt::CLIP(s.size() > 32 ? rt::SUB(s, 1, 32) : s); }
 
 std::string userJournal(std::string_view id) {
-  const std::string c = clip(id);
+  const std::string c = rt::CLIP(id);
   return c.size() == 2 ? c.substr(0, 1) + "/" + c.substr(1) : c;
 }
 
@@ -395,11 +395,8 @@ std::vector<std::string> DailyLimitLines(const JCLIMITS_Record& f, const LimitRe
 }
 
 bool DetailTablesEmpty() {
-  db::OPEN(JCCOST);
-  db::OPEN(GLTRANS);
+  db::TableScope tables{JCCOST, GLTRANS};
   const bool empty = db::RECORDS(JCCOST) == 0 || db::RECORDS(GLTRANS) == 0;
-  db::CLOSE(GLTRANS);
-  db::CLOSE(JCCOST);
   return empty;
 }
 

@@ -25,7 +25,6 @@ const std::uint32_t kUnpostedTimesheetMark = 99;
 
 namespace {
 
-std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 bool endsWith(std::string_view s, std::string_view p) {
   return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
@@ -58,10 +57,10 @@ rt::Value idValue(std::uint32_t id) { return rt::Value(static_cast<std::int64_t>
 PayablesInvoice payablesInvoiceOf(const db::ColumnRow& r) {
   PayablesInvoice v;
   v.found = true;
-  v.number = clip(r.text(0));
-  v.checkNo = clip(r.text(1));
+  v.number = rt::CLIP(r.text(0));
+  v.checkNo = rt::CLIP(r.text(1));
   v.voided = r.integer(2) != 0;
-  v.kind = clip(r.text(3));
+  v.kind = rt::CLIP(r.text(3));
   return v;
 }
 
@@ -72,19 +71,19 @@ bool IsCostLine(const LedgerLine& l) {
 }
 
 bool IsIncomeLine(const LedgerLine& l) {
-  return rt::UPPER(clip(l.journalId)) == "S/J" &&
-         (clip(l.costCode) == kIncomeCode || (l.jobBilling && rt::clipView(l.itemId).empty()));
+  return rt::UPPER(rt::CLIP(l.journalId)) == "S/J" &&
+         (rt::CLIP(l.costCode) == kIncomeCode || (l.jobBilling && rt::clipView(l.itemId).empty()));
 }
 
 std::string CodeTypeGroupOf(const LedgerLine& l) {
-  std::string s = clip(l.costCode);
+  std::string s = rt::CLIP(l.costCode);
   s += l.costType.empty() ? std::string(" ") : rt::SUB(l.costType, 1, 1);
   s += l.groupCode;
-  return clip(s);
+  return rt::CLIP(s);
 }
 
 rt::Decimal DebitPositive(const LedgerLine& l, const rt::Decimal& v) {
-  return rt::UPPER(clip(l.creditDebit)) == "D" ? v : -v;
+  return rt::UPPER(rt::CLIP(l.creditDebit)) == "D" ? v : -v;
 }
 
 std::uint32_t PayrollMark(const LedgerLine& l) {
@@ -92,10 +91,10 @@ std::uint32_t PayrollMark(const LedgerLine& l) {
   return startsWith(l.description, "Use Log") ? 0 : 99;
 }
 
-std::string CutTo10(std::string_view name) { return clip(rt::SUB(clip(name), 1, 10)); }
+std::string CutTo10(std::string_view name) { return rt::CLIP(rt::SUB(rt::CLIP(name), 1, 10)); }
 
 std::string JournalReference(const LedgerLine& l) {
-  return clip(l.journalId) + " " + number(l.journalNo) + "-" + number(l.lineNo);
+  return rt::CLIP(l.journalId) + " " + number(l.journalNo) + "-" + number(l.lineNo);
 }
 
 // ---- ledger rows
@@ -149,7 +148,6 @@ LedgerLine LedgerLineOf(const db::ColumnRow& r) {
   return l;
 }
 
-
 LedgerLine LedgerLineOfBuffer() {
   LedgerLine l;
   l.recordId = GLT.RecordID;
@@ -189,7 +187,6 @@ LedgerLine LedgerLineOfBuffer() {
   l.prAmountPT = GLT.PRAmountPT.value();
   return l;
 }
-
 
 // ---- receipts
 
@@ -263,7 +260,6 @@ std::string JobReceipts::accountType(const std::string& account) {
   return accountTypes_[account] = rt::UPPER(rt::CLIP(type));
 }
 
-
 // ---- names
 
 const PersonName& NameCache::employee(std::uint32_t id) {
@@ -272,9 +268,9 @@ const PersonName& NameCache::employee(std::uint32_t id) {
   PersonName p;
   p.found = oneRow(PRE_KEYEMPLOYEEID, {"FirstName", "LastName", "FullName", "Executive"}, idValue(id),
                    [&](const db::ColumnRow& r) {
-                     p.first = clip(r.text(0));
-                     p.last = clip(r.text(1));
-                     p.full = clip(r.text(2));
+                     p.first = rt::CLIP(r.text(0));
+                     p.last = rt::CLIP(r.text(1));
+                     p.full = rt::CLIP(r.text(2));
                      p.executive = r.integer(3) != 0;
                    },
                    "PREmp");
@@ -285,7 +281,7 @@ const std::string& NameCache::vendorName(std::uint32_t id) {
   const auto it = vendors_.find(id);
   if (it != vendors_.end()) return it->second;
   std::string n;
-  if (id) oneRow(APV_KEYVENDORID, {"VendorName"}, idValue(id), [&](const db::ColumnRow& r) { n = clip(r.text(0)); }, "APVendor");
+  if (id) oneRow(APV_KEYVENDORID, {"VendorName"}, idValue(id), [&](const db::ColumnRow& r) { n = rt::CLIP(r.text(0)); }, "APVendor");
   return vendors_[id] = n;
 }
 
@@ -293,7 +289,7 @@ const std::string& NameCache::customerName(std::uint32_t id) {
   const auto it = customers_.find(id);
   if (it != customers_.end()) return it->second;
   std::string n;
-  if (id) oneRow(ARC_KEYCUSTOMERID, {"CustomerName"}, idValue(id), [&](const db::ColumnRow& r) { n = clip(r.text(0)); }, "ARCust");
+  if (id) oneRow(ARC_KEYCUSTOMERID, {"CustomerName"}, idValue(id), [&](const db::ColumnRow& r) { n = rt::CLIP(r.text(0)); }, "ARCust");
   return customers_[id] = n;
 }
 
@@ -362,13 +358,13 @@ void NameCache::readAhead(const std::vector<LedgerLine>& lines, db::KeyReads& re
   addMissing(reads, ARI_KEYINVOICEID, {"InvoiceNo", "InvoiceKind", "Voided"},
              missing(lines, &LedgerLine::arInvoice, arInvoices_), arInvoices_,
              [](const db::ColumnRow& r, ReceivablesInvoice& v) {
-               v.number = clip(r.text(0));
+               v.number = rt::CLIP(r.text(0));
                v.kind = static_cast<int>(r.integer(1));
                v.voided = r.integer(2) != 0;
              });
   addMissing(reads, PRTR_KEYTRANSID, {"CheckNo", "Voided"}, missing(lines, &LedgerLine::prTransId, payroll_), payroll_,
              [](const db::ColumnRow& r, PayrollTransaction& v) {
-               v.checkNo = clip(r.text(0));
+               v.checkNo = rt::CLIP(r.text(0));
                v.voided = r.integer(1) != 0;
              });
 }
@@ -380,7 +376,7 @@ const ReceivablesInvoice& NameCache::arInvoice(std::uint32_t id) {
   if (id)
     v.found = oneRow(ARI_KEYINVOICEID, {"InvoiceNo", "InvoiceKind", "Voided"}, idValue(id),
                      [&](const db::ColumnRow& r) {
-                       v.number = clip(r.text(0));
+                       v.number = rt::CLIP(r.text(0));
                        v.kind = static_cast<int>(r.integer(1));
                        v.voided = r.integer(2) != 0;
                      },
@@ -395,7 +391,7 @@ const PayrollTransaction& NameCache::payroll(std::uint32_t id) {
   if (id)
     v.found = oneRow(PRTR_KEYTRANSID, {"CheckNo", "Voided"}, idValue(id),
                      [&](const db::ColumnRow& r) {
-                       v.checkNo = clip(r.text(0));
+                       v.checkNo = rt::CLIP(r.text(0));
                        v.voided = r.integer(1) != 0;
                      },
                      "PRTrans");
@@ -406,7 +402,7 @@ const std::string& NameCache::itemDescription(const std::string& item) {
   const auto it = items_.find(item);
   if (it != items_.end()) return it->second;
   std::string d;
-  oneRow(INM_KEYITEMID, {"Description"}, rt::Value(item), [&](const db::ColumnRow& r) { d = clip(r.text(0)); }, "INMaster");
+  oneRow(INM_KEYITEMID, {"Description"}, rt::Value(item), [&](const db::ColumnRow& r) { d = rt::CLIP(r.text(0)); }, "INMaster");
   return items_[item] = d;
 }
 
@@ -414,7 +410,7 @@ const std::string& NameCache::costCodeDescription(const std::string& code) {
   const auto it = codes_.find(code);
   if (it != codes_.end()) return it->second;
   std::string d;
-  oneRow(JCD_KEYCOSTCODE, {"Description"}, rt::Value(clip(code)), [&](const db::ColumnRow& r) { d = clip(r.text(0)); },
+  oneRow(JCD_KEYCOSTCODE, {"Description"}, rt::Value(rt::CLIP(code)), [&](const db::ColumnRow& r) { d = rt::CLIP(r.text(0)); },
          "JCCode");
   return codes_[code] = d;
 }
@@ -426,7 +422,7 @@ const PurchaseOrder& NameCache::order(std::uint32_t poid) {
   o.found = oneRow(POM_KEYPOID, {"VendorID", "PONumber", "IssueDate"}, idValue(poid),
                    [&](const db::ColumnRow& r) {
                      o.vendor = static_cast<std::int32_t>(r.integer(0));
-                     o.number = clip(r.text(1));
+                     o.number = rt::CLIP(r.text(1));
                      o.issueDate = static_cast<rt::Date>(r.integer(2));
                    },
                    "POMaster");
@@ -455,18 +451,18 @@ std::string LineBuilder::employeePart(std::uint32_t id, bool fullName) {
 
 std::string LineBuilder::costDescription(const LedgerLine& l) {
   std::string d;
-  const std::string desc = clip(l.description);
+  const std::string desc = rt::CLIP(l.description);
   if (l.employee) {
-    d = clip(employeePart(l.employee, fullName_)) + " " + desc;
+    d = rt::CLIP(employeePart(l.employee, fullName_)) + " " + desc;
   } else if (!fullName_) {
     if (l.vendor) d = "(" + number(l.vendor) + ") " + CutTo10(names.vendorName(l.vendor)) + " - ";
     if (l.customer && (!l.vendor || vendorAndCustomer))
-      d = clip(d) + "(" + number(l.customer) + ") " + CutTo10(names.customerName(l.customer)) + " - ";
-    d = d.empty() ? desc : clip(d) + " " + desc;
+      d = rt::CLIP(d) + "(" + number(l.customer) + ") " + CutTo10(names.customerName(l.customer)) + " - ";
+    d = d.empty() ? desc : rt::CLIP(d) + " " + desc;
   } else {
     if (l.vendor) d = "(" + number(l.vendor) + ") " + names.vendorName(l.vendor);
     if (l.customer && (!l.vendor || vendorAndCustomer))
-      d = clip(d) + "(" + number(l.customer) + ") " + names.customerName(l.customer);
+      d = rt::CLIP(d) + "(" + number(l.customer) + ") " + names.customerName(l.customer);
   }
   if (const std::size_t at = desc.find("EMP("); at != std::string::npos) {
     const std::size_t end = desc.find(')', at + 4);
@@ -475,10 +471,10 @@ std::string LineBuilder::costDescription(const LedgerLine& l) {
     const PersonName& p = names.employee(id);
     d = desc + " " + p.last + ", " + initial(p.first) + ".";
   }
-  if (rt::UPPER(clip(l.journalId)) == "INV" && !rt::clipView(l.itemId).empty() && startsWith(desc, "Item:")) {
+  if (rt::UPPER(rt::CLIP(l.journalId)) == "INV" && !rt::clipView(l.itemId).empty() && startsWith(desc, "Item:")) {
     const std::size_t comma = desc.find(',');
     const std::string item = desc.substr(6, comma == std::string::npos ? std::string::npos : comma - 6);
-    d = "(" + clip(item) + ")" + names.itemDescription(clip(l.itemId)) +
+    d = "(" + rt::CLIP(item) + ")" + names.itemDescription(rt::CLIP(l.itemId)) +
         (comma == std::string::npos ? std::string() : desc.substr(comma));
   }
   if (l.apInvoice) {
@@ -489,7 +485,7 @@ std::string LineBuilder::costDescription(const LedgerLine& l) {
     const ReceivablesInvoice& ar = names.arInvoice(l.arInvoice);
     if (ar.found && !ar.number.empty()) d = "ARInv#" + ar.number + " - " + d;
   }
-  return clip(d).empty() ? desc : d;
+  return rt::CLIP(d).empty() ? desc : d;
 }
 
 std::string LineBuilder::incomeDescription(const LedgerLine& l) {
@@ -497,9 +493,9 @@ std::string LineBuilder::incomeDescription(const LedgerLine& l) {
   if (l.customer) {
     d = fullName_ ? "(" + number(l.customer) + ") " + names.customerName(l.customer)
                   : "(" + number(l.customer) + ") " + CutTo10(names.customerName(l.customer)) + " - " +
-                        clip(l.description);
+                        rt::CLIP(l.description);
   } else {
-    d = clip(l.description);
+    d = rt::CLIP(l.description);
   }
   if (l.arInvoice && names.arInvoice(l.arInvoice).found) d = "ARInv#" + names.arInvoice(l.arInvoice).number + " - " + d;
   return d;
@@ -515,8 +511,8 @@ std::string LineBuilder::receiptDescription(const LedgerLine& l, bool fromReceip
   } else if (l.customer) {
     d = "(" + number(l.customer) + ") " + CutTo10(names.customerName(l.customer)) + ": ";
   }
-  d += clip(l.description);
-  if (!rt::clipView(l.checkNo).empty()) d = "CK#" + clip(l.checkNo) + "-" + d;
+  d += rt::CLIP(l.description);
+  if (!rt::clipView(l.checkNo).empty()) d = "CK#" + rt::CLIP(l.checkNo) + "-" + d;
   if (!fromReceipt) {
     if (l.apInvoice && names.apInvoice(l.apInvoice).found && !names.apInvoice(l.apInvoice).number.empty())
       d = "APInv#" + names.apInvoice(l.apInvoice).number + " - " + d;
@@ -538,7 +534,7 @@ SortLine LineBuilder::ledgerEntry(const LedgerLine& l, const std::string& codeTy
   s.periodLabel = l.periodLabel;
   s.account = l.account;
   s.journalString = JournalReference(l);
-  std::string check = clip(l.checkNo);
+  std::string check = rt::CLIP(l.checkNo);
   if (l.apInvoice && names.apInvoice(l.apInvoice).found) check = names.apInvoice(l.apInvoice).checkNo;
   if (l.prTransId && names.payroll(l.prTransId).found) check = names.payroll(l.prTransId).checkNo;
   s.checkNo = check;
@@ -566,11 +562,11 @@ std::vector<SortLine> LineBuilder::costEntries(const LedgerLine& l, const std::s
     s.regularHours = l.quantity - overtime;
   }
   std::vector<SortLine> out;
-  if (!(separateOvertime_ && labor && !startsWith(clip(l.description), "Burden"))) {
+  if (!(separateOvertime_ && labor && !startsWith(rt::CLIP(l.description), "Burden"))) {
     out.push_back(std::move(s));
     return out;
   }
-  const std::string base = clip(rt::SUB(description, 1, 50));
+  const std::string base = rt::CLIP(rt::SUB(description, 1, 50));
   const auto part = [&](const char* unit, const rt::Decimal& amount, const rt::Decimal& hours, const char* suffix) {
     if (amount.isZero() && hours.isZero()) return;
     SortLine p = s;
@@ -616,7 +612,7 @@ ReceiptLine LineBuilder::receiptEntry(const LedgerLine& l, const std::string& jo
 std::vector<SortLine> LineBuilder::timesheetEntries(const std::string& job, const UnpostedTime& t) {
   SortLine s;
   s.jobId = job;
-  s.codeTypeGroup = clip(t.code);
+  s.codeTypeGroup = rt::CLIP(t.code);
   s.codId = static_cast<std::uint32_t>(t.codId);
   s.changeOrder = t.changeOrder;
   s.transDate = t.date;
@@ -625,7 +621,7 @@ std::vector<SortLine> LineBuilder::timesheetEntries(const std::string& job, cons
     if (t.allHours == t.overtimeHours) s.unit = "Overtime";
     else if (t.allHours == t.premiumHours) s.unit = "Premium";
   }
-  s.description = clip(employeePart(t.employee, fullName_)) + " Unposted Timesheet";
+  s.description = rt::CLIP(employeePart(t.employee, fullName_)) + " Unposted Timesheet";
   s.employee = t.employee;
   s.amount = t.amount;
   s.quantity = t.hours;
@@ -655,7 +651,7 @@ SortLine LineBuilder::invoiceEntry(const std::string& job, const UnpostedPayable
                                    const std::string& budgetUnit) {
   SortLine s;
   s.jobId = job;
-  s.codeTypeGroup = clip(p.code);
+  s.codeTypeGroup = rt::CLIP(p.code);
   s.codId = static_cast<std::uint32_t>(p.codId);
   s.transDate = p.invoiceDate;
   if (!quantity.isZero()) s.unit = budgetUnit;

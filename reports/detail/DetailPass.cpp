@@ -28,9 +28,11 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "db/KeyCursor.h"
+#include "db/TableScope.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/ReadFailure.h"
+#include "reports/common/SavedFormat.h"
 #include "reports/common/UnpostedByJob.h"
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailLine.h"
@@ -95,7 +97,7 @@ class DetailPass::Impl {
     rt::Decimal contract, budget, billed, costToDate;
   };
   std::unordered_map<std::string, JobFigures> figures_;
-  bool jobWalkOpen_ = false;
+  db::TableScope jobWalk_;  // JCHEADER, from the start to the end of the jobs
   bool jobsDone_ = false;
   // The job being gathered.
   std::string job_, jobName_;
@@ -512,9 +514,7 @@ class DetailPass::Impl {
 };
 
 DetailPass::DetailPass(DetailQueues& queues) : impl_(std::make_unique<Impl>(queues)) {}
-DetailPass::~DetailPass() {
-  if (impl_->jobWalkOpen_) db::CLOSE(JCHEADER);
-}
+DetailPass::~DetailPass() = default;
 
 const JCLIMITS_Record& DetailPass::format() const { return impl_->f_; }
 const SortProgress& DetailPass::progress() const { return impl_->progress_; }
@@ -523,14 +523,7 @@ bool DetailPass::start(std::uint32_t formatId, rt::Date today) {
   Impl& m = *impl_;
   DetailQueues& q = m.q_;
   q.clearResults();
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = formatId;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  const bool found = rt::ERRORCODE() == 0;
-  if (found) m.f_ = JCL;
-  db::CLOSE(JCLIMITS);
-  if (!found) return false;
+  if (!ReadStoredFormat(formatId, m.f_)) return false;
   JCLIMITS_Record& f = m.f_;
   m.hasLists_ = FormatHasListRows(f.LimitID);
   m.forced_ = forcedManager;
@@ -592,8 +585,7 @@ bool DetailPass::start(std::uint32_t formatId, rt::Date today) {
       f.SelectedCustomers == 0 && f.SelectedVendors == 0 ? f.SelectManager : 0,
       f.SelectedCustomers == 0 && f.SelectedEmployees == 0 ? f.SelectSupervisor : 0, 0, 0);
 
-  db::OPEN(JCHEADER);
-  m.jobWalkOpen_ = true;
+  m.jobWalk_.open(JCHEADER);
   db::CLEAR(JCHEADER);
   JCH.JobID = f.JobFrom;
   db::SET(JCH_KEYJOBID, JCH_KEYJOBID);
@@ -602,7 +594,7 @@ bool DetailPass::start(std::uint32_t formatId, rt::Date today) {
 
 bool DetailPass::nextJob() {
   Impl& m = *impl_;
-  if (m.jobsDone_ || !m.jobWalkOpen_) return false;
+  if (m.jobsDone_ || !m.jobWalk_.holds()) return false;
   const std::string jobTo = upper(m.f_.JobTo.view());
   for (;;) {
     db::NEXT(JCHEADER);
@@ -645,10 +637,7 @@ void DetailPass::skipRestOfJob() {
 
 void DetailPass::finish() {
   Impl& m = *impl_;
-  if (m.jobWalkOpen_) {
-    db::CLOSE(JCHEADER);
-    m.jobWalkOpen_ = false;
-  }
+  m.jobWalk_.close();
   m.setAsideJob();
   const JCLIMITS_Record& f = m.f_;
   DetailQueues& q = m.q_;
@@ -665,12 +654,11 @@ void DetailPass::finish() {
     cutOff = rt::TODAY();
     if (f.SelectedDates && f.DateTo < cutOff) cutOff = f.DateTo;
     if (f.SelectedFP) {
-      db::OPEN(GLFISCAL);
+      db::TableScope tables{GLFISCAL};
       db::CLEAR(GLFISCAL);
       GLF.FiscalPeriod = static_cast<std::uint16_t>(std::min<long long>(f.FPTo.value().toInt(), 65535));
       db::GET(GLFISCAL, GLF_KEYFISCALPERIODUP);
       if (rt::ERRORCODE() == 0 && GLF.EndDate && GLF.EndDate < cutOff) cutOff = GLF.EndDate;
-      db::CLOSE(GLFISCAL);
     }
   }
   for (JobTotal& j : q.jobs) {
@@ -686,24 +674,25 @@ void DetailPass::finish() {
     }
     SetCurrentJobFigures(j, fig.contract, fig.budget, fig.billed, fig.costToDate, unposted);
     if (m.windowed_) {
-      db::OPEN(JCCOH);
-      db::CLEAR(JCCOH);
-      JCCOH.JobID = j.jobId;
-      db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
       struct Order {
         std::int32_t coid;
         bool approved, late, outOfBudget;
         rt::Decimal approvedAmount;
       };
       std::vector<Order> orders;
-      for (;;) {
-        db::NEXT(JCCOH);
-        if (ReadFailed("JCCOH") || rt::ERRORCODE() || upper(JCCOH.JobID.view()) != upper(j.jobId.view())) break;
-        orders.push_back({JCCOH.COID, upper(JCCOH.Status.view()) == "APPROVED", JCCOH.OriginationDate > cutOff,
-                          BudgetAsOfLeavesOut(JCCOH.Status.view(), JCCOH.OriginationDate, cutOff),
-                          JCCOH.ApprovedAmt.value()});
+      {
+        db::TableScope changeOrders{JCCOH};
+        db::CLEAR(JCCOH);
+        JCCOH.JobID = j.jobId;
+        db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
+        for (;;) {
+          db::NEXT(JCCOH);
+          if (ReadFailed("JCCOH") || rt::ERRORCODE() || upper(JCCOH.JobID.view()) != upper(j.jobId.view())) break;
+          orders.push_back({JCCOH.COID, upper(JCCOH.Status.view()) == "APPROVED", JCCOH.OriginationDate > cutOff,
+                            BudgetAsOfLeavesOut(JCCOH.Status.view(), JCCOH.OriginationDate, cutOff),
+                            JCCOH.ApprovedAmt.value()});
+        }
       }
-      db::CLOSE(JCCOH);
       // The budget as of the cutoff: what the stored budget holds of the
       // change orders made after it comes off, as in every family.
       for (const Order& o : orders) {

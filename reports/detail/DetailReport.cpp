@@ -28,7 +28,6 @@ namespace {
 
 constexpr char T = '\t';
 std::string fmt(const rt::Decimal& v, const char* picture) { return rt::FORMAT(v, picture); }
-std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
 std::string tabs(int n) { return std::string(static_cast<std::size_t>(n), T); }
 rt::Decimal percentOf(const rt::Decimal& part, const rt::Decimal& whole) {
   return whole.isZero() ? rt::Decimal() : rt::Dec<15, 2>(part * 100 / whole).value();
@@ -45,8 +44,8 @@ class DetailBody : public ReportBody {
     r.bind("JobHeader", [this] { return rt::Value(jobHeader_); });
     r.bind("JobFooter", [this] { return rt::Value(jobFooter_); });
     // Cost code.
-    r.bind("CCQ:Description", [this] { return rt::Value(code_ ? clip(code_->description.view()) : std::string()); });
-    r.bind("CCQ:CodeTypeGroup", [this] { return rt::Value(code_ ? clip(code_->codeTypeGroup.view()) : std::string()); });
+    r.bind("CCQ:Description", [this] { return rt::Value(code_ ? rt::CLIP(code_->description.view()) : std::string()); });
+    r.bind("CCQ:CodeTypeGroup", [this] { return rt::Value(code_ ? rt::CLIP(code_->codeTypeGroup.view()) : std::string()); });
     r.bind("CCQ:Quantity", [this] { return rt::Value(code_ ? codeQuantity_ : rt::Decimal()); });
     r.bind("CCQ:Amount", [this] { return rt::Value(code_ ? codeAmount_ : rt::Decimal()); });
     r.bind("CCQ:EqTotal", [this] { return rt::Value(static_cast<std::int64_t>(code_ ? code_->eqTotal : 0)); });
@@ -60,15 +59,15 @@ class DetailBody : public ReportBody {
     r.bind("SetTotalPrompt", [this] { return rt::Value(setPrompt_); });
     // Line.
     r.bind("GLQ:Amount", [this] { return rt::Value(line_ ? line_->amount.value() : rt::Decimal()); });
-    r.bind("GLQ:Billed", [this] { return rt::Value(line_ ? clip(line_->billed.view()) : std::string()); });
-    r.bind("GLQ:CheckNo", [this] { return rt::Value(line_ ? clip(line_->checkNo.view()) : std::string()); });
-    r.bind("GLQ:AccountNumber", [this] { return rt::Value(line_ ? clip(line_->account.view()) : std::string()); });
-    r.bind("GLQ:Unit", [this] { return rt::Value(line_ ? clip(line_->unit.view()) : std::string()); });
+    r.bind("GLQ:Billed", [this] { return rt::Value(line_ ? rt::CLIP(line_->billed.view()) : std::string()); });
+    r.bind("GLQ:CheckNo", [this] { return rt::Value(line_ ? rt::CLIP(line_->checkNo.view()) : std::string()); });
+    r.bind("GLQ:AccountNumber", [this] { return rt::Value(line_ ? rt::CLIP(line_->account.view()) : std::string()); });
+    r.bind("GLQ:Unit", [this] { return rt::Value(line_ ? rt::CLIP(line_->unit.view()) : std::string()); });
     r.bind("GLQ:Quantity", [this] { return rt::Value(line_ ? line_->quantity.value() : rt::Decimal()); });
-    r.bind("GLQ:Description", [this] { return rt::Value(line_ ? clip(line_->description.view()) : std::string()); });
+    r.bind("GLQ:Description", [this] { return rt::Value(line_ ? rt::CLIP(line_->description.view()) : std::string()); });
     r.bind("GLQ:RecordID", [this] { return rt::Value(static_cast<std::int64_t>(line_ ? line_->recordId : 0)); });
-    r.bind("GLQ:PeriodLabel", [this] { return rt::Value(line_ ? clip(line_->periodLabel.view()) : std::string()); });
-    r.bind("GLQ:JournalString", [this] { return rt::Value(line_ ? clip(line_->journalString.view()) : std::string()); });
+    r.bind("GLQ:PeriodLabel", [this] { return rt::Value(line_ ? rt::CLIP(line_->periodLabel.view()) : std::string()); });
+    r.bind("GLQ:JournalString", [this] { return rt::Value(line_ ? rt::CLIP(line_->journalString.view()) : std::string()); });
     r.bind("GLQ:TransDate", [this] { return rt::Value(static_cast<std::int64_t>(line_ ? line_->transDate : 0)); });
     // Note.
     r.bind("NOTE:Date", [this] { return rt::Value(static_cast<std::int64_t>(note_.date)); });
@@ -98,17 +97,17 @@ class DetailBody : public ReportBody {
            [this] { return rt::Value(job_ ? job_->currentGrossProfit.value() : rt::Decimal()); });
     r.bind("JQ:CurrentGrossProfitPer", [this] { return rt::Value(job_ ? job_->currentGrossProfitPercent : 0.0); });
     // Receipts.
-    r.bind("CRCCQ:Description", [this] { return rt::Value(rcode_ ? clip(rcode_->description.view()) : std::string()); });
+    r.bind("CRCCQ:Description", [this] { return rt::Value(rcode_ ? rt::CLIP(rcode_->description.view()) : std::string()); });
     r.bind("CRCCQ:CodeTypeGroup",
-           [this] { return rt::Value(rcode_ ? clip(rcode_->codeTypeGroup.view()) : std::string()); });
+           [this] { return rt::Value(rcode_ ? rt::CLIP(rcode_->codeTypeGroup.view()) : std::string()); });
     r.bind("CRCCQ:Amount", [this] { return rt::Value(rcode_ ? rcode_->amount.value() : rt::Decimal()); });
     r.bind("CRGLQ:Amount", [this] { return rt::Value(rline_ ? rline_->amount.value() : rt::Decimal()); });
-    r.bind("CRGLQ:AccountNumber", [this] { return rt::Value(rline_ ? clip(rline_->account.view()) : std::string()); });
-    r.bind("CRGLQ:Description", [this] { return rt::Value(rline_ ? clip(rline_->description.view()) : std::string()); });
+    r.bind("CRGLQ:AccountNumber", [this] { return rt::Value(rline_ ? rt::CLIP(rline_->account.view()) : std::string()); });
+    r.bind("CRGLQ:Description", [this] { return rt::Value(rline_ ? rt::CLIP(rline_->description.view()) : std::string()); });
     r.bind("CRGLQ:RecordID", [this] { return rt::Value(static_cast<std::int64_t>(rline_ ? rline_->recordId : 0)); });
-    r.bind("CRGLQ:PeriodLabel", [this] { return rt::Value(rline_ ? clip(rline_->periodLabel.view()) : std::string()); });
+    r.bind("CRGLQ:PeriodLabel", [this] { return rt::Value(rline_ ? rt::CLIP(rline_->periodLabel.view()) : std::string()); });
     r.bind("CRGLQ:JournalString",
-           [this] { return rt::Value(rline_ ? clip(rline_->journalString.view()) : std::string()); });
+           [this] { return rt::Value(rline_ ? rt::CLIP(rline_->journalString.view()) : std::string()); });
     r.bind("CRGLQ:TransDate", [this] { return rt::Value(static_cast<std::int64_t>(rline_ ? rline_->transDate : 0)); });
     r.bind("CRJQ:Amount", [this] { return rt::Value(receiptTotal_); });
     r.bind("EString", [this] { return rt::Value(reason_); });
@@ -206,7 +205,7 @@ class DetailBody : public ReportBody {
     summaryUnit_.clear();
     perUnitText_.clear();
     if (!codeQuantity_.isZero()) {
-      summaryUnit_ = clip(c.unit.view());
+      summaryUnit_ = rt::CLIP(c.unit.view());
       perUnitText_ = PerUnitText(rt::Dec<9, 2>(codeAmount_ / codeQuantity_).value(), summaryUnit_);
     }
     equipmentText_ = c.eqTotal > 0 ? "Equipment Items:" : "";
@@ -260,9 +259,9 @@ class DetailBody : public ReportBody {
     reached_ = true;
     if (f_.ColorCoding == 1)
       if (const int c = r.control("?JOBHEADER"); c >= 0) r.setTextColour(c, JobStatusColourOf(j.jobId.clip()));
-    const std::string jobTitle = "Job: " + clip(j.jobId.view()) + " - " + clip(j.jobName.view());
+    const std::string jobTitle = "Job: " + rt::CLIP(j.jobId.view()) + " - " + rt::CLIP(j.jobName.view());
     jobHeader_ = jobTitle;
-    jobFooter_ = "Job: " + clip(j.jobId.view());
+    jobFooter_ = "Job: " + rt::CLIP(j.jobId.view());
     out(OneCell(jobHeader_));
 
     // What the user may not see is left out of every total: code, set, job
@@ -286,7 +285,7 @@ class DetailBody : public ReportBody {
           hiddenQuantity = hiddenQuantity + l.quantity.value();
           codeHidden[ci - codeLo] = codeHidden[ci - codeLo] + l.amount.value();
           codeHiddenQuantity[ci - codeLo] = codeHiddenQuantity[ci - codeLo] + l.quantity.value();
-          const std::string ctg = clip(c.codeTypeGroup.view());
+          const std::string ctg = rt::CLIP(c.codeTypeGroup.view());
           if (ctg.size() > codeLen && ctg[codeLen] == 'L') {
             hiddenLaborAmount = hiddenLaborAmount + l.amount.value();
             hiddenLaborQuantity = hiddenLaborQuantity + l.quantity.value();
@@ -306,15 +305,15 @@ class DetailBody : public ReportBody {
       codeQuantity_ = c.quantity.value() - codeHiddenQuantity[ci - codeLo];
       budget_ = budgets_[ci - codeLo].first;
       unitBudget_ = budgets_[ci - codeLo].second;
-      jobHeader_ = jobTitle + "    Cost Code: " + clip(c.codeTypeGroup.view()) + " - " + clip(c.description.view());
-      const std::string ctg = clip(c.codeTypeGroup.view());
+      jobHeader_ = jobTitle + "    Cost Code: " + rt::CLIP(c.codeTypeGroup.view()) + " - " + rt::CLIP(c.description.view());
+      const std::string ctg = rt::CLIP(c.codeTypeGroup.view());
       const auto [lo, hi] = lineRange(lineLo, lineHi, c);
       if (letter_ == 'S') {
         summaryCode(c, lo, hi, jobCost);
         continue;
       }
       if (f_.CTDException == rt::Decimal(1)) {
-        const std::string key = clip(ctg.substr(0, codeLen));
+        const std::string key = rt::CLIP(ctg.substr(0, codeLen));
         if (!setKey.empty() && setKey != key) {
           if (setCount > 1) printSetTotal(setKey, jobCost);
           setTotal_ = rt::Decimal();
@@ -326,18 +325,18 @@ class DetailBody : public ReportBody {
       if (c.noDetail == 1) {
         if (f_.UsePriorMonthBudgets == 1) {
           band("?NOTRANSACTIONS");
-          out(OneCell(ctg) + T + OneCell(clip(c.description.view())) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
+          out(OneCell(ctg) + T + OneCell(rt::CLIP(c.description.view())) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
               "   Current Quantity Budget: " + Left(fmt(unitBudget_, "@n14.2")) + tabs(5) + "*** No Transactions ***");
         }
         continue;
       }
       if (f_.SelectedEquipment == 1 && IncomeOrCode(ctg) != kIncomeCode) {
         band("?CODEHEADBUDGET");
-        out(OneCell(ctg) + T + OneCell(clip(c.description.view())) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
+        out(OneCell(ctg) + T + OneCell(rt::CLIP(c.description.view())) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
             "   Current Quantity Budget: " + Left(fmt(unitBudget_, "@n14.2")) + tabs(5));
       } else {
         band("?CODEHEAD");
-        out(JoinColumns({ctg, clip(c.description.view()), ""}));
+        out(JoinColumns({ctg, rt::CLIP(c.description.view()), ""}));
       }
       if (f_.CTDException == rt::Decimal(1)) ++setCount;
       bool payrollSeen = false, nonExec = false;
@@ -419,10 +418,10 @@ class DetailBody : public ReportBody {
         r.setControlAt(c, at);
       }
     band(f_.FieldReportsCurrent == 1 ? "?DETAILWRAP" : "?DETAIL");
-    out(JoinColumns({clip(l.account.view()), std::to_string(l.recordId),
-                     Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1")), clip(l.periodLabel.view()),
-                     clip(l.journalString.view()), clip(l.description.view()), clip(l.checkNo.view()),
-                     clip(l.billed.view()), fmt(l.quantity.value(), "@n-10.2"), clip(l.unit.view()),
+    out(JoinColumns({rt::CLIP(l.account.view()), std::to_string(l.recordId),
+                     Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1")), rt::CLIP(l.periodLabel.view()),
+                     rt::CLIP(l.journalString.view()), rt::CLIP(l.description.view()), rt::CLIP(l.checkNo.view()),
+                     rt::CLIP(l.billed.view()), fmt(l.quantity.value(), "@n-10.2"), rt::CLIP(l.unit.view()),
                      fmt(l.amount.value(), "@n-15.2")}));
     if (f_.PrintTransactionNotes) printNote(l.recordId);
   }
@@ -443,7 +442,7 @@ class DetailBody : public ReportBody {
       for (std::size_t li = lo; li < hi; ++li) hiddenLine(e_->lines[li], payrollSeen, nonExec);
     if (rule_.footerShows(payrollSeen, nonExec)) {
       band("?SUMMARYLINE");
-      out(JoinColumns({clip(c.codeTypeGroup.view()), clip(c.description.view()), "", "", "",
+      out(JoinColumns({rt::CLIP(c.codeTypeGroup.view()), rt::CLIP(c.description.view()), "", "", "",
                        "*** Transaction Summary ***", "", "", fmt(codeQuantity_, "@n-15.2"), summaryUnit_,
                        fmt(codeAmount_, "@n-15.2")}));
     } else {
@@ -463,7 +462,7 @@ class DetailBody : public ReportBody {
         band("?CRHEAD");
         out(tabs(5) + "Cash Receipts");
       }
-      const std::string head = OneCell(clip(c.codeTypeGroup.view()) + "   " + clip(c.description.view()));
+      const std::string head = OneCell(rt::CLIP(c.codeTypeGroup.view()) + "   " + rt::CLIP(c.description.view()));
       if (letter_ == 'S') {
         ++done_;
         band("?CRSUMMARY");
@@ -482,9 +481,9 @@ class DetailBody : public ReportBody {
         rline_ = &l;
         ++done_;
         band("?CRLINE");
-        out(JoinColumns({clip(l.account.view()), std::to_string(l.recordId),
-                         Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1b")), clip(l.periodLabel.view()),
-                         clip(l.journalString.view()), clip(l.description.view())}) +
+        out(JoinColumns({rt::CLIP(l.account.view()), std::to_string(l.recordId),
+                         Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1b")), rt::CLIP(l.periodLabel.view()),
+                         rt::CLIP(l.journalString.view()), rt::CLIP(l.description.view())}) +
             tabs(5) + Left(fmt(l.amount.value(), "@n15.2")));
         if (f_.PrintTransactionNotes) printNote(l.recordId);
         progress();

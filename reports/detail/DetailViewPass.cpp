@@ -20,10 +20,12 @@
 #include "db/File.h"
 #include "db/KeyCursor.h"
 #include "db/ViewManager.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/ReadFailure.h"
+#include "reports/common/SavedFormat.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/UnpostedByJob.h"
 #include "reports/detail/DetailFormat.h"
@@ -49,14 +51,7 @@ DetailViewPass::~DetailViewPass() = default;
 
 bool DetailViewPass::start(std::uint32_t formatId, rt::Date today) {
   q_.clearResults();
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = formatId;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  const bool found = rt::ERRORCODE() == 0;
-  if (found) f_ = JCL;
-  db::CLOSE(JCLIMITS);
-  if (!found) return false;
+  if (!ReadStoredFormat(formatId, f_)) return false;
   hasLists_ = FormatHasListRows(f_.LimitID);
   CompleteDetailBounds(f_, today);
   builder_.setOptions(f_);
@@ -100,9 +95,7 @@ bool DetailViewPass::start(std::uint32_t formatId, rt::Date today) {
 bool DetailViewPass::openView(bool incomePass) {
   incomePass_ = incomePass;
   const CustomFilter filter = BuildDetailViewFilter(f_, incomePass, in_);
-  db::OPEN(GLTRANS);
-  db::OPEN(JCCOST);
-  db::OPEN(JCHEADER);
+  viewTables_.open({GLTRANS, JCCOST, JCHEADER});
   view_ = std::make_unique<QV::VIEWMANAGER>();
   view_->Init(GLTRANS);
   view_->AddJoin(JCCOST, JCC_KEYRECORDID, {"GLT:SubsidiaryCode"});
@@ -171,9 +164,7 @@ void DetailViewPass::closeView() {
   if (!view_) return;
   view_->Close();
   view_.reset();
-  db::CLOSE(JCHEADER);
-  db::CLOSE(JCCOST);
-  db::CLOSE(GLTRANS);
+  viewTables_.close();
 }
 
 void DetailViewPass::jobEntry(const LedgerLine& l) {
@@ -266,12 +257,13 @@ void DetailViewPass::jobPass() {
   std::vector<JobTotal> kept;
   for (JobTotal& j : q_.jobs) {
     const std::string job = j.jobId.clip();
-    db::OPEN(JCHEADER);
-    db::CLEAR(JCHEADER);
-    JCH.JobID = job;
-    db::GET(JCHEADER, JCH_KEYJOBID);
-    if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
-    db::CLOSE(JCHEADER);
+    {
+      db::TableScope tables{JCHEADER};
+      db::CLEAR(JCHEADER);
+      JCH.JobID = job;
+      db::GET(JCHEADER, JCH_KEYJOBID);
+      if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
+    }
     ReadJobCustomer();
     bool rejected = hasLists_ && (!tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID) ||
                                   !tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f_.LimitID));
@@ -325,7 +317,7 @@ void DetailViewPass::jobPass() {
   }
   for (JobTotal& j : kept) {
     if (f_.SelectedDates) {
-      db::OPEN(JCCOH);
+      db::TableScope tables{JCCOH};
       db::CLEAR(JCCOH);
       JCCOH.JobID = j.jobId;
       db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
@@ -335,7 +327,6 @@ void DetailViewPass::jobPass() {
         if (upper(JCCOH.Status.view()) == "APPROVED" && JCCOH.OriginationDate > f_.DateTo)
           j.contract -= JCCOH.ApprovedAmt.value();
       }
-      db::CLOSE(JCCOH);
     }
     j.grossProfit = j.billed.value() - j.cost.value();
     j.grossProfitPercent = j.billed.isZero() ? 0 : j.grossProfit.toDouble() / j.billed.toDouble() * 100;
@@ -363,7 +354,7 @@ void DetailViewPass::openOrders() {
   if (f_.ActivityStatus != "1") return;
   std::vector<std::string> jobs;
   for (const JobTotal& j : q_.jobs) jobs.push_back(j.jobId.clip());
-  db::OPEN(PODETAIL);
+  db::TableScope tables{PODETAIL};
   for (const std::string& job : jobs) {
     std::vector<PODETAIL_Record> lines;
     db::CLEAR(PODETAIL);
@@ -383,7 +374,6 @@ void DetailViewPass::openOrders() {
       q_.addLine(builder_.orderEntry(job, d, builder_.names.order(d.POID), openAmount, openQty, c->unit.clip()));
     }
   }
-  db::CLOSE(PODETAIL);
 }
 
 }  // namespace tlyjc::detail

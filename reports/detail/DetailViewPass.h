@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "data/tables/JCLIMITS.h"
+#include "db/TableScope.h"
 #include "db/ViewManager.h"
 #include "reports/detail/DetailLine.h"
 #include "reports/detail/DetailPass.h"
@@ -61,6 +62,7 @@ class DetailViewPass {
   SortProgress progress_;
   bool hasLists_ = false;
   bool incomePass_ = false;
+  db::TableScope viewTables_;  // the view's tables while it is open
   std::unique_ptr<QV::VIEWMANAGER> view_;
   JobReceipts receipts_;
   // Every unposted cost the format takes in, by job (KeyText), for the

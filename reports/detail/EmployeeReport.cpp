@@ -36,7 +36,6 @@ namespace {
 
 constexpr char T = '\t';
 std::string fmt(const rt::Decimal& v, const char* picture) { return rt::FORMAT(v, picture); }
-std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
 std::string tabs(int n) { return std::string(static_cast<std::size_t>(n), T); }
 std::string date(rt::Date d, const char* picture) { return rt::FORMAT(static_cast<long long>(d), picture); }
 
@@ -47,18 +46,18 @@ class EmployeeBody : public ReportBody {
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
     r.bind("ReportTitle", [this] { return rt::Value(title_); });
-    r.bind("JQ:JobID", [this] { return rt::Value(job_ ? clip(job_->jobId.view()) : std::string()); });
-    r.bind("JQ:JobName", [this] { return rt::Value(job_ ? clip(job_->jobName.view()) : std::string()); });
+    r.bind("JQ:JobID", [this] { return rt::Value(job_ ? rt::CLIP(job_->jobId.view()) : std::string()); });
+    r.bind("JQ:JobName", [this] { return rt::Value(job_ ? rt::CLIP(job_->jobName.view()) : std::string()); });
     r.bind("EmployeeHeading", [this] { return rt::Value(employeeHeading_); });
     r.bind("GLQ:TransDate", [this] { return rt::Value(static_cast<std::int64_t>(line_ ? line_->transDate : 0)); });
-    r.bind("GLQ:PeriodLabel", [this] { return rt::Value(line_ ? clip(line_->periodLabel.view()) : std::string()); });
-    r.bind("GLQ:AccountNumber", [this] { return rt::Value(line_ ? clip(line_->account.view()) : std::string()); });
+    r.bind("GLQ:PeriodLabel", [this] { return rt::Value(line_ ? rt::CLIP(line_->periodLabel.view()) : std::string()); });
+    r.bind("GLQ:AccountNumber", [this] { return rt::Value(line_ ? rt::CLIP(line_->account.view()) : std::string()); });
     r.bind("GLQ:RecordID", [this] { return rt::Value(static_cast<std::int64_t>(line_ ? line_->recordId : 0)); });
-    r.bind("GLQ:JournalString", [this] { return rt::Value(line_ ? clip(line_->journalString.view()) : std::string()); });
+    r.bind("GLQ:JournalString", [this] { return rt::Value(line_ ? rt::CLIP(line_->journalString.view()) : std::string()); });
     r.bind("CodeWithDesc", [this] { return rt::Value(codeWithDesc_); });
     r.bind("GLT:Description", [this] { return rt::Value(ledgerDescription_); });
     r.bind("GLQ:Quantity", [this] { return rt::Value(line_ ? line_->quantity.value() : rt::Decimal()); });
-    r.bind("GLQ:Unit", [this] { return rt::Value(line_ ? clip(line_->unit.view()) : std::string()); });
+    r.bind("GLQ:Unit", [this] { return rt::Value(line_ ? rt::CLIP(line_->unit.view()) : std::string()); });
     r.bind("GLQ:Amount", [this] { return rt::Value(line_ ? line_->amount.value() : rt::Decimal()); });
     r.bind("NOTE:Date", [this] { return rt::Value(static_cast<std::int64_t>(noteDate_)); });
     r.bind("NOTE:UserID", [this] { return rt::Value(noteUser_); });
@@ -80,15 +79,15 @@ class EmployeeBody : public ReportBody {
     r.bind("JQ:Cost", [this] { return rt::Value(job_ ? job_->currentCost.value() : rt::Decimal()); });
     r.bind("JQ:GrossProfit", [this] { return rt::Value(job_ ? job_->currentGrossProfit.value() : rt::Decimal()); });
     r.bind("JQ:GrossProfitPer", [this] { return rt::Value(job_ ? job_->currentGrossProfitPercent : 0.0); });
-    r.bind("CRCCQ:CodeTypeGroup", [this] { return rt::Value(rcode_ ? clip(rcode_->codeTypeGroup.view()) : std::string()); });
-    r.bind("CRCCQ:Description", [this] { return rt::Value(rcode_ ? clip(rcode_->description.view()) : std::string()); });
+    r.bind("CRCCQ:CodeTypeGroup", [this] { return rt::Value(rcode_ ? rt::CLIP(rcode_->codeTypeGroup.view()) : std::string()); });
+    r.bind("CRCCQ:Description", [this] { return rt::Value(rcode_ ? rt::CLIP(rcode_->description.view()) : std::string()); });
     r.bind("CRCCQ:Amount", [this] { return rt::Value(rcode_ ? rcode_->amount.value() : rt::Decimal()); });
     r.bind("CRGLQ:TransDate", [this] { return rt::Value(static_cast<std::int64_t>(rline_ ? rline_->transDate : 0)); });
-    r.bind("CRGLQ:PeriodLabel", [this] { return rt::Value(rline_ ? clip(rline_->periodLabel.view()) : std::string()); });
-    r.bind("CRGLQ:AccountNumber", [this] { return rt::Value(rline_ ? clip(rline_->account.view()) : std::string()); });
+    r.bind("CRGLQ:PeriodLabel", [this] { return rt::Value(rline_ ? rt::CLIP(rline_->periodLabel.view()) : std::string()); });
+    r.bind("CRGLQ:AccountNumber", [this] { return rt::Value(rline_ ? rt::CLIP(rline_->account.view()) : std::string()); });
     r.bind("CRGLQ:RecordID", [this] { return rt::Value(static_cast<std::int64_t>(rline_ ? rline_->recordId : 0)); });
-    r.bind("CRGLQ:JournalString", [this] { return rt::Value(rline_ ? clip(rline_->journalString.view()) : std::string()); });
-    r.bind("CRGLQ:Description", [this] { return rt::Value(rline_ ? clip(rline_->description.view()) : std::string()); });
+    r.bind("CRGLQ:JournalString", [this] { return rt::Value(rline_ ? rt::CLIP(rline_->journalString.view()) : std::string()); });
+    r.bind("CRGLQ:Description", [this] { return rt::Value(rline_ ? rt::CLIP(rline_->description.view()) : std::string()); });
     r.bind("CRGLQ:Amount", [this] { return rt::Value(rline_ ? rline_->amount.value() : rt::Decimal()); });
     r.bind("CRJQ:Amount", [this] { return rt::Value(receiptTotal_); });
     r.bind("EString", [this] { return rt::Value(reason_); });
@@ -210,7 +209,7 @@ class EmployeeBody : public ReportBody {
         if (const int c = r.control(n); c >= 0) r.setTextColour(c, colour);
     }
     band("?GLT:JOBID:HDR");
-    out(OneCell(clip(j.jobId.view()) + "  " + clip(j.jobName.view())) + T);
+    out(OneCell(rt::CLIP(j.jobId.view()) + "  " + rt::CLIP(j.jobName.view())) + T);
     printed_ = true;
     current_ = 0;
     jobHours_ = rt::Decimal();
@@ -237,7 +236,7 @@ class EmployeeBody : public ReportBody {
                                            : "(" + std::to_string(l.employee) + ") " + names_.employee(l.employee).full;
         if (detail_) {
           band("?GLT:EMPLOYEE:HDR");
-          out(OneCell(clip(employeeHeading_)));
+          out(OneCell(rt::CLIP(employeeHeading_)));
         }
         firstLine = false;
       }
@@ -316,13 +315,13 @@ class EmployeeBody : public ReportBody {
     if (!masks.empty() &&
         !db::eachKeyRowOfMany(JCC_KEYJOBCODETYPE, {"Description"}, {rt::Value(j.jobId.clip())}, masks, {},
                               [&](std::size_t at, const db::ColumnRow& row) {
-                                if (textOf[at]->empty()) *textOf[at] = clip(row.text(0));
+                                if (textOf[at]->empty()) *textOf[at] = rt::CLIP(row.text(0));
                               }))
       ReadFailed("JCCost");
     if (!records.empty() &&
         !db::eachKeyRowOfMany(GLT_KEYRECORDID, {"Description", "RecordID"}, {}, records, {},
                               [&](std::size_t, const db::ColumnRow& row) {
-                                ledgerTexts_[static_cast<std::uint32_t>(row.integer(1))] = clip(row.text(0));
+                                ledgerTexts_[static_cast<std::uint32_t>(row.integer(1))] = rt::CLIP(row.text(0));
                               }))
       ReadFailed("GLTrans");
   }
@@ -331,16 +330,16 @@ class EmployeeBody : public ReportBody {
     const auto text = lineTexts_.find(rt::UPPER(l.codeTypeGroup.clip()));
     // Sixty characters, never cut inside one.
     std::string base = rt::SUB(text == lineTexts_.end() ? std::string() : text->second, 1, 60);
-    if (l.employee == 0) base = rt::SUB(clip(base) + " " + clip(l.description.view()), 1, 60);
-    codeWithDesc_ = rt::SUB("(" + clip(l.codeTypeGroup.view()) + ")" + base, 1, 60);
+    if (l.employee == 0) base = rt::SUB(rt::CLIP(base) + " " + rt::CLIP(l.description.view()), 1, 60);
+    codeWithDesc_ = rt::SUB("(" + rt::CLIP(l.codeTypeGroup.view()) + ")" + base, 1, 60);
     // A line of no ledger row (an unposted source) shows its own description.
-    ledgerDescription_ = clip(l.description.view());
+    ledgerDescription_ = rt::CLIP(l.description.view());
     if (const auto row = ledgerTexts_.find(l.recordId); l.recordId && row != ledgerTexts_.end() && row->second)
       ledgerDescription_ = *row->second;
-    const std::string cols = JoinColumns({clip(l.account.view()), std::to_string(l.recordId), Left(date(l.transDate, "@d1")),
-                                          clip(l.periodLabel.view()), clip(l.journalString.view()), clip(codeWithDesc_),
-                                          clip(l.description.view()), fmt(l.quantity.value(), "@n-10.2"),
-                                          clip(l.unit.view())});
+    const std::string cols = JoinColumns({rt::CLIP(l.account.view()), std::to_string(l.recordId), Left(date(l.transDate, "@d1")),
+                                          rt::CLIP(l.periodLabel.view()), rt::CLIP(l.journalString.view()), rt::CLIP(codeWithDesc_),
+                                          rt::CLIP(l.description.view()), fmt(l.quantity.value(), "@n-10.2"),
+                                          rt::CLIP(l.unit.view())});
     if (amounts_) {
       band("?DETAILBAND");
       out(cols + T + fmt(l.amount.value(), "@n-15.2"));
@@ -372,7 +371,7 @@ class EmployeeBody : public ReportBody {
         out(tabs(5) + "Cash Receipts");
         first = false;
       }
-      const std::string head = OneCell(clip(c.codeTypeGroup.view()) + "   " + clip(c.description.view()));
+      const std::string head = OneCell(rt::CLIP(c.codeTypeGroup.view()) + "   " + rt::CLIP(c.description.view()));
       if (!detail_) {
         band("?CRSUMMARY");
         out(head + tabs(5) + "*** Transaction Summary ***" + tabs(4) + Left(fmt(c.amount.value(), "@n15.2")));
@@ -386,8 +385,8 @@ class EmployeeBody : public ReportBody {
           continue;
         rline_ = &l;
         band("?CRDETAILBAND");
-        out(JoinColumns({clip(l.account.view()), std::to_string(l.recordId), Left(date(l.transDate, "@d1b")),
-                         clip(l.periodLabel.view()), clip(l.journalString.view()), "", clip(l.description.view())}) +
+        out(JoinColumns({rt::CLIP(l.account.view()), std::to_string(l.recordId), Left(date(l.transDate, "@d1b")),
+                         rt::CLIP(l.periodLabel.view()), rt::CLIP(l.journalString.view()), "", rt::CLIP(l.description.view())}) +
             tabs(3) + Left(fmt(l.amount.value(), "@n15.2")));
       }
       rline_ = nullptr;

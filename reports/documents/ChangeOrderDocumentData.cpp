@@ -10,6 +10,7 @@
 #include "data/tables/JCHEADER.h"
 #include "data/tables/SYSTEMS.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/ChangeOrderDocument.h"
 #include "reports/common/CombinedSubcontract.h"
 #include "rt/Errors.h"
@@ -105,12 +106,14 @@ void customerRecipient(DocumentData& d, std::uint32_t customer) {
 }
 
 void readCompanyAndLogo(DocumentData& d) {
-  db::OPEN(SYSTEMS);
-  db::SET(SYSTEMS);
-  db::NEXT(SYSTEMS);
-  const bool found = rt::ERRORCODE() == 0;
-  rt::clearError();
-  db::CLOSE(SYSTEMS);
+  bool found = false;
+  {
+    db::TableScope systems{SYSTEMS};
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    found = rt::ERRORCODE() == 0;
+    rt::clearError();
+  }
   if (!found) return;
   d.company = MakeAddressBlock(rt::SUB(SYS.CompanyName.str(), 1, 40), SYS.Address1.clip(), SYS.Address2.clip(),
                                CityLine(SYS.City.view(), SYS.State.view(), SYS.Zip.view()));
@@ -119,7 +122,7 @@ void readCompanyAndLogo(DocumentData& d) {
                      : d.kind == DocumentKind::Contract                  ? "Subcontract"
                      : d.kind == DocumentKind::OwnerChangeOrder          ? "OwnerCO"
                                                                          : "SubcontractCO";
-  db::OPEN(IMAGES);
+  db::TableScope tables{IMAGES};
   d.logoRow = get(IMAGES, IMG_KEYTYPENUMERICID, [&] {
     IMG.Type = type;
     IMG.NumericID = 1;
@@ -134,7 +137,6 @@ void readCompanyAndLogo(DocumentData& d) {
       PDFFILENAME = keptPdf;
     }
   }
-  db::CLOSE(IMAGES);
 }
 
 void readContract(DocumentData& d, const DocumentRequest& r, const JCHEADER_Record& callerJob) {
@@ -284,12 +286,7 @@ DocumentData ReadDocument(const DocumentRequest& r, const JCHEADER_Record& calle
   d.kind = r.kind;
   d.draw = r.draw && r.kind == DocumentKind::OwnerChangeOrder;
   d.subject = "Change Order from " + COMPANYNAME.clip();
-  db::OPEN(JCCOH);
-  db::OPEN(JCCOD);
-  db::OPEN(JCCOST);
-  db::OPEN(JCHEADER);
-  db::OPEN(ARCUST);
-  db::OPEN(APVENDOR);
+  db::TableScope tables{JCCOH, JCCOD, JCCOST, JCHEADER, ARCUST, APVENDOR};
   const JCHEADER_Record keptJob = JCH;
   readCompanyAndLogo(d);
   const tlyjc::ChangeOrderDocument form = ChangeOrderPrintHandOver.get();
@@ -299,12 +296,6 @@ DocumentData ReadDocument(const DocumentRequest& r, const JCHEADER_Record& calle
     case DocumentKind::OwnerChangeOrder: readOwnerChangeOrder(d, r, form); break;
   }
   JCH = keptJob;
-  db::CLOSE(APVENDOR);
-  db::CLOSE(ARCUST);
-  db::CLOSE(JCHEADER);
-  db::CLOSE(JCCOST);
-  db::CLOSE(JCCOD);
-  db::CLOSE(JCCOH);
   return d;
 }
 

@@ -18,6 +18,7 @@
 #include "data/tables/NOTES.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
@@ -202,15 +203,8 @@ class ChangeOrderListing : public ReportBody {
     if (f.JobTo.clip().empty()) f.JobTo = "ZZZZZZZZZZ";
     if (f.DateTo == 0) f.DateTo = rt::TODAY() + 1000;
     detail_ = f.DetailSummary.clip() == "D";
-    db::OPEN(JCCOH);
-    db::OPEN(JCCOD);
-    db::OPEN(JCHEADER);
-    db::OPEN(JCPHASE);
-    db::OPEN(JCCOST);
-    db::OPEN(NOTES);
-    db::OPEN(ARCUST);
-    db::OPEN(LIMLIST);  // the format's customer list, tested job by job
-    opened_ = true;
+    // LIMLIST: the format's customer list, tested job by job.
+    tables_.open({JCCOH, JCCOD, JCHEADER, JCPHASE, JCCOST, NOTES, ARCUST, LIMLIST});
     select(f);
     SortListedChangeOrders(rows_, f);
   }
@@ -224,18 +218,6 @@ class ChangeOrderListing : public ReportBody {
     // The last job's totals; with nothing selected, the heading alone.
     jobTotals(run);
     return false;
-  }
-
-  ~ChangeOrderListing() override {
-    if (!opened_) return;
-    db::CLOSE(LIMLIST);
-    db::CLOSE(ARCUST);
-    db::CLOSE(NOTES);
-    db::CLOSE(JCCOST);
-    db::CLOSE(JCPHASE);
-    db::CLOSE(JCHEADER);
-    db::CLOSE(JCCOD);
-    db::CLOSE(JCCOH);
   }
 
  private:
@@ -592,7 +574,8 @@ class ChangeOrderListing : public ReportBody {
 
   std::vector<ListedChangeOrder> rows_;
   std::size_t next_ = 0;
-  bool opened_ = false, detail_ = true, userDefined_ = false;
+  bool detail_ = true, userDefined_ = false;
+  db::TableScope tables_;
   std::uint32_t forced_ = 0;
   struct JobSeen {
     bool passes = false;

@@ -8,6 +8,7 @@
 #include "data/tables/JCHEADER.h"
 #include "data/tables/SYSTEMS.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/StandardWarnings.h"
 #include "report/Report.h"
 #include "reports/common/ExportColumns.h"
@@ -28,14 +29,12 @@ namespace {
 class SettingsRow : public FormatRows {
  public:
   std::int64_t count() override {
-    db::OPEN(SYSTEMS);
+    db::TableScope tables{SYSTEMS};
     const std::int64_t n = db::RECORDS(SYSTEMS);
-    db::CLOSE(SYSTEMS);
     return n;
   }
   bool open() override {
-    db::OPEN(SYSTEMS);
-    opened_ = true;
+    settings_.open(SYSTEMS);
     db::SET(SYSTEMS);
     return rt::ERRORCODE() == 0;
   }
@@ -46,13 +45,10 @@ class SettingsRow : public FormatRows {
     return false;
   }
   bool matches() override { return read_++ == 0; }
-  void close() override {
-    if (opened_) db::CLOSE(SYSTEMS);
-    opened_ = false;
-  }
+  void close() override { settings_.close(); }
 
  private:
-  bool opened_ = false;
+  db::TableScope settings_;
   int read_ = 0;
 };
 

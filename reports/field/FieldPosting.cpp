@@ -13,6 +13,7 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "db/RowUpdate.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "tables/budgets/BudgetRun.h"
 #include "tables/budgets/RowWrites.h"
@@ -26,7 +27,7 @@ using budgets::RunAllOrNothing;
 
 CompanySettings ReadCompanySettings() {
   CompanySettings s;
-  db::OPEN(SYSTEMS);
+  db::TableScope tables{SYSTEMS};
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
   if (rt::ERRORCODE() == 0) {
@@ -34,7 +35,6 @@ CompanySettings ReadCompanySettings() {
     s.installedUnits = !SYS.InstalledUnitsAsQuantity.value().isZero();
   }
   rt::clearError();
-  db::CLOSE(SYSTEMS);
   return s;
 }
 
@@ -273,8 +273,8 @@ class LineWrites {
 // One pass: the lines read and written inside one transaction.
 bool LinePass(std::string_view job, const std::function<std::string(Lines&)>& body,
               bool withJob = false) {
-  db::OPEN(JCCOST);
-  if (withJob) db::OPEN(JCHEADER);
+  db::TableScope tables{JCCOST};
+  if (withJob) tables.open(JCHEADER);
   const bool done = withJob ? RunAllOrNothing({&JCCOST, &JCHEADER},
                                               [&]() -> std::string {
                                                 Lines lines;
@@ -286,8 +286,6 @@ bool LinePass(std::string_view job, const std::function<std::string(Lines&)>& bo
                                 if (!ReadLines(job, lines)) return ReadingFailure("JCCost", job);
                                 return body(lines);
                               });
-  if (withJob) db::CLOSE(JCHEADER);
-  db::CLOSE(JCCOST);
   return done;
 }
 
@@ -296,7 +294,7 @@ std::string WriteAll(LineWrites& writes) { return writes.flush() ? std::string()
 }  // namespace
 
 bool HasPending(std::string_view job) {
-  db::OPEN(JCCOST);
+  db::TableScope tables{JCCOST};
   bool pending = false;
   const bool read =
       db::eachKeyRow(JCC_KEYJOBID, {"FieldReportValue", "FieldReportQuantity"}, {rt::Value(std::string(job))},
@@ -305,7 +303,6 @@ bool HasPending(std::string_view job) {
   // pass then says why it cannot run.
   if (!read) pending = true;
   rt::clearError();
-  db::CLOSE(JCCOST);
   return pending;
 }
 
@@ -318,12 +315,15 @@ namespace {
 // `lineCount`: the lines the job is known to have (a line record is large:
 // room for them all is made once, not grown by copies).
 bool ProjectedEstimate(std::string_view job, rt::Decimal& estimate, std::size_t lineCount) {
-  db::OPEN(SYSTEMS);
-  db::SET(SYSTEMS);
-  db::NEXT(SYSTEMS);
-  const int settings = rt::ERRORCODE();
-  const SYSTEMS_Record sys = settings == 0 ? static_cast<const SYSTEMS_Record&>(SYS) : SYSTEMS_Record{};
-  db::CLOSE(SYSTEMS);
+  int settings = 0;
+  SYSTEMS_Record sys{};
+  {
+    db::TableScope systems{SYSTEMS};
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    settings = rt::ERRORCODE();
+    if (settings == 0) sys = SYS;
+  }
   if (settings != 0 && settings != rt::kRecordNotAvailable && settings != rt::kRecordNotFound) {
     rt::setError(settings);
     return false;

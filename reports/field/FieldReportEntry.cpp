@@ -14,6 +14,7 @@
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/SendToWindow.h"
 #include "reports/field/CompletionPercentage.h"
@@ -146,10 +147,7 @@ class FieldReportEntry : public AuxWindow {
   int Init() override {
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
-    Relate_JCCOST.Open();
-    Access_JCHEADER.Open();
-    Access_JCLIMITS.Open();
-    opened_ = true;
+    files_.open({Relate_JCCOST, Access_JCHEADER, Access_JCLIMITS});
     settings_ = ReadCompanySettings();
     brw_.settings = settings_;
     CLEAR(JCH);
@@ -258,11 +256,7 @@ class FieldReportEntry : public AuxWindow {
     helpers_.reset();
     eip_.Kill();
     const int rv = AuxWindow::Kill();
-    if (opened_) {
-      Access_JCLIMITS.Close();
-      Access_JCHEADER.Close();
-      Relate_JCCOST.Close();
-    }
+    files_.close();
     return rv;
   }
 
@@ -527,7 +521,7 @@ class FieldReportEntry : public AuxWindow {
   rt::Dec<15, 2> totalBudget_, totalCostToDate_, originalContract_, changeOrders_, currentContract_;
   // Jobs given a global percentage while the window is open, with it.
   std::map<std::string, int> globalPercentJobs_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "db/File.h"
 #include "db/KeyCursor.h"
 #include "db/KeyText.h"
+#include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/SeriesHeadings.h"
 #include "reports/common/FamilyRunSettings.h"
@@ -172,8 +173,7 @@ class WorksheetBody : public ReportBody {
                          "\tTo-Date\tThis Report\tUnit Name\tLast Report\t" + newHeading_.clip()});
     forced_ = ApplyForcedManager();
     SetLimitLines(WorksheetLimitLines(f_, forced_));
-    for (db::File* t : {&JCHEADER, &JCCOST, &JCMANAGER, &PREMP, &APVENDOR, &JCCODE}) db::OPEN(*t);
-    opened_ = true;
+    tables_.open({JCHEADER, JCCOST, JCMANAGER, PREMP, APVENDOR, JCCODE});
     // Ranges: blank bounds are open; another choice than 0 or 1 selects no job.
     selecting_ = f_.SelectedJobs == 0 || f_.SelectedJobs == 1;
     ranged_ = f_.SelectedJobs == 1;
@@ -208,7 +208,7 @@ class WorksheetBody : public ReportBody {
 
  private:
   void readSettings() {
-    db::OPEN(SYSTEMS);
+    db::TableScope tables{SYSTEMS};
     db::SET(SYSTEMS);
     db::NEXT(SYSTEMS);
     if (rt::ERRORCODE() == 0) {
@@ -218,13 +218,10 @@ class WorksheetBody : public ReportBody {
       level2_ = static_cast<int>(SYS.SeriesHeaderLevel2.value().toInt());
     }
     rt::clearError();
-    db::CLOSE(SYSTEMS);
   }
 
   bool finish() {
-    if (opened_)
-      for (db::File* t : {&JCCODE, &APVENDOR, &PREMP, &JCMANAGER, &JCCOST, &JCHEADER}) db::CLOSE(*t);
-    opened_ = false;
+    tables_.close();
     return false;
   }
 
@@ -428,7 +425,8 @@ class WorksheetBody : public ReportBody {
   int method_ = 1, codeLength_ = 0, level1_ = 0, level2_ = 0;
   const char* band_ = nullptr;
   std::uint32_t forced_ = 0;
-  bool selecting_ = false, ranged_ = false, opened_ = false, linesCleared_ = false, jobsCleared_ = false;
+  bool selecting_ = false, ranged_ = false, linesCleared_ = false, jobsCleared_ = false;
+  db::TableScope tables_;  // the jobs, lines and names the worksheet reads
   std::string jobTo_;
   std::int64_t read_ = 0, total_ = 0;
   int printedJobs_ = 0;

@@ -6,6 +6,7 @@
 #include "data/tables/AllTables.h"
 #include "db/RecordBinder.h"
 #include "db/RelationManager.h"
+#include "db/TableScope.h"
 #include "frame/BrowseListHelpers.h"
 #include "frame/WindowFrame.h"
 #include "kits/WindowKit.h"
@@ -106,14 +107,10 @@ class FormSelectWindow : public siblings::SelectWindow {
     if (rv != classlib::Level::Benign) return rv;
     CancelControl = feq("?CANCEL");
     OkControl = 0;
-    s_.order.decl->relate().Open();
-    opened_ = true;
+    files_.open(s_.order.decl->relate());
     brw_.spec = &s_;
     brw_.forced = ApplyForcedManager();
-    if (brw_.forced != 0) {
-      Relate_JCMANAGER.Open();
-      managers_ = true;
-    }
+    if (brw_.forced != 0) files_.open(Relate_JCMANAGER);
     window->bind("LocatorString", locator_);
     brw_.Init(*this, "?LIST", s_.order.file());
     brw_.AddSortOrder(s_.order);
@@ -129,8 +126,7 @@ class FormSelectWindow : public siblings::SelectWindow {
       const auto& columns = window->control(feq("?LIST"))->columns;
       for (std::size_t c = 0; c < columns.size(); ++c)
         if (rt::UPPER(columns[c].use) == "CUSTNAME") brw_.customerColumn = static_cast<int>(c);
-      Relate_ARCUST.Open();
-      customers_ = true;
+      files_.open(Relate_ARCUST);
     }
     Open();
     FollowWindow();
@@ -189,9 +185,7 @@ class FormSelectWindow : public siblings::SelectWindow {
 
   int Kill() override {
     frame_.Kill();
-    if (customers_) Relate_ARCUST.Close();
-    if (managers_) Relate_JCMANAGER.Close();
-    if (opened_) s_.order.decl->relate().Close();
+    files_.close();
     return SelectWindow::Kill();
   }
 
@@ -201,7 +195,7 @@ class FormSelectWindow : public siblings::SelectWindow {
   WindowFrame frame_;
   rt::FString<30> locator_;
   rt::FString<50> custName_;
-  bool opened_ = false, managers_ = false, customers_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "db/RecordBinder.h"
 #include "db/RelationManager.h"
 #include "db/ViewManager.h"
+#include "db/TableScope.h"
 #include "frame/AmountInWords.h"
 #include "frame/ChangeOrderDocument.h"
 #include "kits/ReportDesignerKit.h"
@@ -256,7 +257,7 @@ void TakeSubcontract(FormReport& r) {
   const std::string filter(REPORTFILTER.view());
   const bool combined = rt::SUB(filter, 1, 8) == "Combined";
   const std::string id = combined ? rt::SUB(filter, 11, 24) : rt::SUB(filter, 1, 24);
-  Relate_JCCOST.Open();
+  db::ManagerScope files{Relate_JCCOST};
   PrintContract = id;
   JCC.RecordID = id;
   db::GET(JCCOST, JCC_KEYRECORDID);
@@ -274,7 +275,6 @@ void TakeSubcontract(FormReport& r) {
     r.MemoText = rt::SUB(c.text, 1, 3000);
     r.OriginalContract = c.total;
   }
-  Relate_JCCOST.Close();
 }
 
 // Every "|" of the contract text is a line break, the text kept at 3000.
@@ -329,11 +329,12 @@ void RunForm(const FormMember& m) {
   kits::TemplateMember t;
   t.reportType = m.reportType;
   t.askPreview = m.askPreview;
-  bool kept = false, managers = false;
+  bool kept = false;
+  db::ManagerScope files;
   t.openFiles = [&] {
-    for (const db::Key& k : m.tables) k.decl->relate().Open();
-    Relate_USERFILE.Open();
-    if (m.settingsRow) Relate_SYSTEMS.Open();
+    for (const db::Key& k : m.tables) files.open(k.decl->relate());
+    files.open(Relate_USERFILE);
+    if (m.settingsRow) files.open(Relate_SYSTEMS);
     db::CLEAR(USERFILE);
     USR.UserID = USERID;
     db::GET(USERFILE, USR_KEYUSERID);
@@ -341,10 +342,7 @@ void RunForm(const FormMember& m) {
     if (m.jobField) {
       // the select window has told the user already
       r.forced = chosenInWindow ? ForcedManagerOfUser() : ApplyForcedManager();
-      if (r.forced != 0) {
-        Relate_JCMANAGER.Open();
-        managers = true;
-      }
+      if (r.forced != 0) files.open(Relate_JCMANAGER);
     }
     if (!kept) {
       for (const db::Key& k : m.tables) r.KEEPRECORD(k.file());
@@ -353,13 +351,7 @@ void RunForm(const FormMember& m) {
     }
     return true;
   };
-  t.closeFiles = [&] {
-    if (managers) Relate_JCMANAGER.Close();
-    managers = false;
-    if (m.settingsRow) Relate_SYSTEMS.Close();
-    Relate_USERFILE.Close();
-    for (auto k = m.tables.rbegin(); k != m.tables.rend(); ++k) k->decl->relate().Close();
-  };
+  t.closeFiles = [&] { files.close(); };
   t.bind = [&] { r.BindNames(); };
   t.countRecords = [&] { return static_cast<std::uint32_t>(db::RECORDS(m.counted.file())); };
   if (m.settingsRow)

@@ -12,6 +12,7 @@
 #include "data/tables/PRLIAB.h"
 #include "data/tables/PRWC.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
 #include "reports/listings/PlainListingForm.h"
@@ -204,13 +205,12 @@ class CodeListForm : public PlainListingForm {
     description.clear();
     bool found = false;
     auto get = [&](db::File& file, const db::Key& key, auto& field, const auto& text) {
-      db::OPEN(file);
+      db::TableScope tables{file};
       db::CLEAR(file);
       field = code;
       db::GET(file, key);
       found = rt::ERRORCODE() == 0;
       if (found) description = rt::SUB(text.clip(), 1, 30);
-      db::CLOSE(file);
     };
     switch (lookup) {
       case 1: get(JCCODE, JCD_KEYCOSTCODE, JCD.CostCode, JCD.Description); break;

@@ -11,6 +11,7 @@
 #include "data/tables/PRLIAB.h"
 #include "data/tables/PRWC.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "db/KeyCursor.h"
 #include "db/KeyText.h"
 #include "report/Report.h"
@@ -96,19 +97,13 @@ class CodeListBody : public ReportBody {
     r.setBandAt(band, b);
     run.startExport("", {});
     SetLimitLines(CodeListingLimitLines(f_));
-    for (db::File* t : std::initializer_list<db::File*>{&JCCODE, &PRWC, &PRCERT, &PRLIAB, &PRBCRAFT}) db::OPEN(*t);
-    opened_ = true;
+    tables_.open({JCCODE, PRWC, PRCERT, PRLIAB, PRBCRAFT});
     *counted_ = 0;
     if (f_.TypeE == 1) *counted_ += db::RECORDS(JCCODE);
     if (f_.TypeL == 1) *counted_ += db::RECORDS(PRWC);
     if (f_.TypeM == 1) *counted_ += db::RECORDS(PRCERT);
     if (f_.TypeS == 1) *counted_ += db::RECORDS(PRLIAB);
     if (f_.TypeG == 1) *counted_ += db::RECORDS(PRBCRAFT);
-  }
-
-  ~CodeListBody() override {
-    if (opened_)
-      for (db::File* t : std::initializer_list<db::File*>{&JCCODE, &PRWC, &PRCERT, &PRLIAB, &PRBCRAFT}) db::CLOSE(*t);
   }
 
   // A dictionary a step, in their fixed order.
@@ -274,7 +269,8 @@ class CodeListBody : public ReportBody {
 
   std::shared_ptr<std::int64_t> counted_;
   JCLIMITS_Record f_{};
-  bool short_ = true, wrap_ = false, opened_ = false, processed_ = false;
+  bool short_ = true, wrap_ = false, processed_ = false;
+  db::TableScope tables_;  // the dictionaries
   int next_ = 0;
   rt::FString<50> heading_;
   CodeEntry entry_;

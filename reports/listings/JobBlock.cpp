@@ -99,13 +99,7 @@ std::string RuleRow(int left, std::string_view title, int right) {
 
 JobBlock::JobBlock(const JCLIMITS_Record& format) : f_(format) {}
 
-JobBlock::~JobBlock() {
-  if (!tablesOpen_) return;
-  for (db::File* t : std::initializer_list<db::File*>{&JCHEADER, &JCWAGE, &NOTES, &JCCOST, &ARCUST, &JCMANAGER, &PREMP,
-                                                      &JCPHASE, &JCBILLCODE, &APVENDOR, &PRCERT, &PRUNTABL,
-                                                      &SYSTEMS, &USERDEF})
-    db::CLOSE(*t);
-}
+JobBlock::~JobBlock() = default;
 
 void JobBlock::bind(ReportRun& run) {
   report::Report& r = run.report();
@@ -220,11 +214,8 @@ void JobBlock::bind(ReportRun& run) {
 }
 
 void JobBlock::begin() {
-  for (db::File* t : std::initializer_list<db::File*>{&JCHEADER, &JCWAGE, &NOTES, &JCCOST, &ARCUST, &JCMANAGER, &PREMP,
-                                                      &JCPHASE, &JCBILLCODE, &APVENDOR, &PRCERT, &PRUNTABL,
-                                                      &SYSTEMS, &USERDEF})
-    db::OPEN(*t);
-  tablesOpen_ = true;
+  tables_.open({JCHEADER, JCWAGE, NOTES, JCCOST, ARCUST, JCMANAGER, PREMP, JCPHASE, JCBILLCODE, APVENDOR, PRCERT,
+                PRUNTABL, SYSTEMS, USERDEF});
   db::CLEAR(SYSTEMS);
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);

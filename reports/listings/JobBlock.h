@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
+#include "db/TableScope.h"
 #include "reports/common/ReportRun.h"
 #include "rt/Decimal.h"
 #include "rt/FString.h"
@@ -62,7 +63,7 @@ class JobBlock {
 
   const JCLIMITS_Record& f_;
   std::string pmTitle_, superTitle_;
-  bool tablesOpen_ = false;
+  db::TableScope tables_;  // what a job's block reads, from begin() to the end
 
   // What the bands show.
   rt::FString<70> jobLine_[4];

@@ -6,6 +6,7 @@
 #include "data/Globals.h"
 #include "data/tables/JCHEADER.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/FamilyRunSettings.h"
 #include "reports/common/ForcedManager.h"
@@ -49,8 +50,7 @@ class LabelBody : public ReportBody {
     if (JobListView(f).order() == 'D')
       std::stable_sort(jobs_.begin(), jobs_.end(),
                        [](const LabelJob& a, const LabelJob& b) { return a.JobName.view() < b.JobName.view(); });
-    db::OPEN(JCHEADER);
-    opened_ = true;
+    jobsTable_.open(JCHEADER);
   }
 
   bool step(ReportRun& run) override {
@@ -79,15 +79,11 @@ class LabelBody : public ReportBody {
     return next_ < jobs_.size();
   }
 
-  ~LabelBody() override {
-    if (opened_) db::CLOSE(JCHEADER);
-  }
-
  private:
   LabelSheet sheet_;
   std::vector<LabelJob> jobs_;
   std::size_t next_ = 0;
-  bool opened_ = false;
+  db::TableScope jobsTable_;
   rt::FString<70> name_;
   int nameLine_ = -1;
   double nameSize_ = 0;

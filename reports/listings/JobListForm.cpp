@@ -7,6 +7,7 @@
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCLIMITS.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
 #include "reports/common/FormatForm.h"
@@ -143,12 +144,11 @@ class JobListForm : public FormatForm {
 
   static std::string nameOf(const std::string& job) {
     if (job.empty()) return {};
-    db::OPEN(JCHEADER);
+    db::TableScope tables{JCHEADER};
     db::CLEAR(JCHEADER);
     JCH.JobID = job;
     db::GET(JCHEADER, JCH_KEYJOBID);
     const std::string name = rt::ERRORCODE() == 0 ? JCH.JobName.clip() : std::string();
-    db::CLOSE(JCHEADER);
     return name;
   }
 
@@ -161,13 +161,12 @@ class JobListForm : public FormatForm {
     bool found = false;
     if (!button) {
       if (name.clip().empty()) return true;
-      db::OPEN(JCHEADER);
+      db::TableScope tables{JCHEADER};
       db::CLEAR(JCHEADER);
       JCH.JobName = name.clip();
       db::GET(JCHEADER, JCH_KEYJOBNAME);
       found = rt::ERRORCODE() == 0;
       if (found) id = JCH.JobID;
-      db::CLOSE(JCHEADER);
     }
     if (!found) {
       JCH.JobName = name.clip();

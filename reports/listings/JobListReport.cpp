@@ -15,6 +15,7 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "db/KeyText.h"
+#include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/FamilyRunSettings.h"
 #include "reports/common/ForcedManager.h"
@@ -168,7 +169,7 @@ class JobListBody : public ReportBody {
   // The jobs the format selects, in id order, each with its first
   // customer's name.
   void select(ReportRun& run) {
-    db::OPEN(ARCUST);
+    db::TableScope tables{ARCUST};
     SelectListedJobs(
         f_, forced_,
         [&] {
@@ -181,7 +182,6 @@ class JobListBody : public ReportBody {
           jobs_.push_back(e);
         },
         [&](std::int64_t done, std::int64_t total) { run.progress(done, total); });
-    db::CLOSE(ARCUST);
   }
 
   std::string customerName(std::uint32_t id) {

@@ -10,6 +10,7 @@
 #include "data/tables/JCMANAGER.h"
 #include "db/File.h"
 #include "db/KeyCursor.h"
+#include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
@@ -134,8 +135,7 @@ class TotalsBody : public ReportBody {
   // Every job once: those without a begin date counted, the others by
   // status and manager into their category and classification.
   void scan(const JCLIMITS_Record& f, std::uint32_t forced) {
-    db::OPEN(JCHEADER);
-    db::OPEN(JCMANAGER);
+    db::TableScope tables{JCHEADER, JCMANAGER};
     db::KeyCursor jobs(JCH_KEYJOBID, {"JobID", "Active", "Closed", "BeginConstDate", "CurrentContract",
                                       "Classification", "Category"});
     while (jobs.next()) {
@@ -165,8 +165,6 @@ class TotalsBody : public ReportBody {
       }
     }
     if (jobs.failed()) ReadFailed("JCHeader");
-    db::CLOSE(JCMANAGER);
-    db::CLOSE(JCHEADER);
   }
 
   FiscalYears years_;

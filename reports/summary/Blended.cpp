@@ -20,6 +20,7 @@
 #include "db/File.h"
 #include "db/KeyCursor.h"
 #include "db/StoredOrderRead.h"
+#include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/SummaryJobs.h"
@@ -86,12 +87,11 @@ int typeIndex(std::string_view letter) {
 
 // The end date of fiscal period `period` (0 when there is none).
 rt::Date periodEnd(const rt::Decimal& period) {
-  db::OPEN(GLFISCAL);
+  db::TableScope tables{GLFISCAL};
   db::CLEAR(GLFISCAL);
   GLF.FiscalPeriod = static_cast<std::uint16_t>(period.toInt());
   db::GET(GLFISCAL, GLF_KEYFISCALPERIODDOWN);
   const rt::Date d = rt::ERRORCODE() == 0 ? GLF.EndDate : 0;
-  db::CLOSE(GLFISCAL);
   return d;
 }
 
@@ -116,9 +116,11 @@ BlendedLines::BlendedLines(const JCLIMITS_Record& f, const UnpostedByJob& unpost
   }
   if (storedOrder) {
     job_ = column("JobID");
-    db::OPEN(JCHEADER);
-    const auto jobs = static_cast<std::size_t>(std::max<std::int64_t>(db::RECORDS(JCHEADER), 0));
-    db::CLOSE(JCHEADER);
+    std::size_t jobs = 0;
+    {
+      db::TableScope tables{JCHEADER};
+      jobs = static_cast<std::size_t>(std::max<std::int64_t>(db::RECORDS(JCHEADER), 0));
+    }
     slots_.reserve(jobs);
     stored_.reserve(jobs);
     sumAll();
@@ -614,7 +616,7 @@ class BlendedBody : public ReportBody {
     const Bands b{named("?ORIGINALBUDGET"), named("?CHANGEORDER"), named("?JOBTOTALS"),
                   named("?ACTUAL"),         named("?BALANCE"),     named("?SPACE")};
     BlendedTotals totals;
-    db::OPEN(JCHEADER);  // kept open while the jobs are coloured one by one
+    db::TableScope jobs{JCHEADER};  // kept open while the jobs are coloured one by one
     BlendedJob j;  // each job's rows in turn, in the same strings and lists
     for (const BlendedInputs* at : order) {
       BlendedRows(f, *changeOrders_, *at, j);
@@ -627,7 +629,6 @@ class BlendedBody : public ReportBody {
       band(run, b.balance, j.balance);
       band(run, b.space, blank_);
     }
-    db::CLOSE(JCHEADER);
     if (jobs_.size() < 2) return;
     const BlendedJob g = totals.finish();
     if (title >= 0) r.setTextColour(title, -1);

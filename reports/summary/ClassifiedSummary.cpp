@@ -4,6 +4,7 @@
 #include "data/Globals.h"
 #include "data/tables/JCHEADER.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
 #include "rt/Errors.h"
@@ -93,7 +94,7 @@ void ClassifiedSummary::printAll(ReportRun& run) {
   if (jobs_.empty()) return;  // nothing printed: the run says so
   report::Report& r = run.report();
   const bool grouped = format().PrintNotes != 0;
-  db::OPEN(JCHEADER);
+  db::TableScope tables{JCHEADER};
   for (std::size_t k = 0; k < jobs_.size(); ++k) {
     const JobEntry& e = jobs_[k];
     if (grouped && (k == 0 || e.classification != jobs_[k - 1].classification)) {
@@ -115,7 +116,6 @@ void ClassifiedSummary::printAll(ReportRun& run) {
       grandSums_[i] = grandSums_[i] + line_[i];
     }
   }
-  db::CLOSE(JCHEADER);
   if (grouped) printClassFooter(run, jobs_.back().classification);
   printTotals(run);
 }

@@ -16,6 +16,7 @@
 #include "data/tables/JCHEADER.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/SummaryJobs.h"
@@ -100,12 +101,11 @@ KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted) {
   rt::Date cutOff = 0;
   if (f.SelectedDates) cutOff = f.DateTo;
   if (f.SelectedFP) {
-    db::OPEN(GLFISCAL);
+    db::TableScope tables{GLFISCAL};
     db::CLEAR(GLFISCAL);
     GLF.FiscalPeriod = static_cast<std::uint16_t>(f.FPTo.value().toInt());
     db::GET(GLFISCAL, GLF_KEYFISCALPERIODDOWN);
     if (rt::ERRORCODE() == 0 && (cutOff == 0 || GLF.EndDate < cutOff)) cutOff = GLF.EndDate;
-    db::CLOSE(GLFISCAL);
   }
   if (cutOff != 0) {
     struct Later {

@@ -3,6 +3,7 @@
 #include "data/Globals.h"
 #include "data/tables/JCLIMITS.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "reports/common/FormatBrowse.h"
 #include "reports/common/SavedFormat.h"
 #include "reports/summary/SummaryFormat.h"
@@ -18,12 +19,13 @@ void PrintSummaryFormat(JCLIMITS_Record format) {
     return;
   }
   REPORTFILTER = std::to_string(format.LimitID);
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = format.LimitID;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  if (rt::ERRORCODE()) JCL = format;
-  db::CLOSE(JCLIMITS);
+  {
+    db::TableScope tables{JCLIMITS};
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = format.LimitID;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    if (rt::ERRORCODE()) JCL = format;
+  }
   PRINTJOBSUMMARYSERVER();
   if (GLO.PRINTPREVIEW == 0) GLO.PRINTPREVIEW = 1;
 }

@@ -7,6 +7,7 @@
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/SummaryLimitLines.h"
 #include "rt/Errors.h"
@@ -31,12 +32,11 @@ bool StepSummaryJobs(ReportRun& run, std::unique_ptr<SummaryJobs>& selection, co
 }
 
 void ColourByJobStatus(report::Report& r, const std::string& jobId, std::initializer_list<const char*> controls) {
-  db::OPEN(JCHEADER);
+  db::TableScope tables{JCHEADER};
   db::CLEAR(JCHEADER);
   JCH.JobID = jobId;
   db::GET(JCHEADER, JCH_KEYJOBID);
   const std::int32_t c = JobStatusColour(JCH.Closed == 1, JCH.Active != 0);
-  db::CLOSE(JCHEADER);
   for (const char* name : controls)
     if (const int ctl = r.control(name); ctl >= 0) r.setTextColour(ctl, c);
 }

@@ -13,6 +13,7 @@
 #include "data/tables/JCHEADER.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/SummaryJobs.h"

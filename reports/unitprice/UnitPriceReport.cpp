@@ -12,6 +12,7 @@
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/LIMLIST.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "db/ColumnReader.h"
 #include "db/KeyCursor.h"
 #include "db/KeyText.h"
@@ -190,8 +191,7 @@ class UnitPriceBody : public ReportBody {
     // user-defined test may read any field).
     if (!tests_->testsAnyField())
       jobRows_ = std::make_unique<db::KeyCursor>(JCH_KEYJOBID, tests_->walkedFields(), rt::Value(f_.JobFrom.clip()));
-    db::OPEN(JCCOST);
-    db::OPEN(GLTRANS);
+    tables_.open({JCCOST, GLTRANS});
     linesTotal_ = db::RECORDS(JCCOST);
     jobTo_ = upper(f_.JobTo.str());
     // The lines in the order of their record ids, narrow.
@@ -221,13 +221,6 @@ class UnitPriceBody : public ReportBody {
     if (nextJob_ < jobs_.size()) return true;
     if (kind_.costToDate && !jobs_.empty()) grandTotals(run);
     return false;
-  }
-
-  ~UnitPriceBody() override {
-    if (tests_) {
-      db::CLOSE(GLTRANS);
-      db::CLOSE(JCCOST);
-    }
   }
 
  private:
@@ -573,6 +566,7 @@ class UnitPriceBody : public ReportBody {
   bool window_ = false;
   bool scanning_ = false;
   std::unique_ptr<db::KeyCursor> lines_, jobRows_;
+  db::TableScope tables_;  // the lines and ledger, from the scan to the end
   bool jobRowsStarted_ = false, jobRowValid_ = false;
   std::string jobRowId_;
   bool lineWaiting_ = false;

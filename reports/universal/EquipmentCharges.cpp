@@ -16,6 +16,7 @@
 #include "db/RecordBinder.h"
 #include "db/StoredOrderRead.h"
 #include "db/TableMeta.h"
+#include "db/TableScope.h"
 #include "rt/Expression.h"
 #include "rt/MapBinder.h"
 #include "rt/NamesUsed.h"
@@ -34,10 +35,7 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
   ChargeRead out;
   // Every read of the worker, the jobs' walk and the names' lookups too.
   const db::ReadMark mark = db::readMark();
-  db::OPEN(GLTRANS);
-  db::OPEN(JCHEADER);
-  db::OPEN(JCCOST);
-  db::OPEN(EQHEADER);
+  db::TableScope tables{GLTRANS, JCHEADER, JCCOST, EQHEADER};
   std::map<std::pair<std::string, std::string>, std::string> lineNames;  // (job, code) -> description
   std::map<std::string, std::pair<bool, std::string>> equipment;        // id -> (found, description)
   auto lineName = [&](const std::string& job, const std::string& code) -> const std::string& {
@@ -186,10 +184,6 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
     out.failed = true;
     out.readFailure = std::move(f);
   }
-  db::CLOSE(EQHEADER);
-  db::CLOSE(JCCOST);
-  db::CLOSE(JCHEADER);
-  db::CLOSE(GLTRANS);
   std::stable_sort(out.rows.begin(), out.rows.end(), [](const ChargeRow& a, const ChargeRow& b) {
     return a.jobId != b.jobId ? a.jobId < b.jobId : a.groupKey < b.groupKey;
   });

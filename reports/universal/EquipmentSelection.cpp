@@ -6,6 +6,7 @@
 #include "data/tables/JCMANAGER.h"
 #include "data/tables/LIMLIST.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/LimitText.h"
@@ -17,9 +18,8 @@
 namespace tlyjc::universal {
 namespace {
 
-std::string Clip(const std::string& s) { return rt::CLIP(s); }
 std::string Upper(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
-bool SetButNotAll(const std::string& s) { return !Clip(s).empty() && Upper(s) != "ALL"; }
+bool SetButNotAll(const std::string& s) { return !rt::CLIP(s).empty() && Upper(s) != "ALL"; }
 
 std::vector<std::string> ListValues(const JCLIMITS_Record& f, const char* type) {
   std::vector<std::string> out;
@@ -164,7 +164,7 @@ CustomFilter EquipmentChargeFilter(const JCLIMITS_Record& f, bool managersApply,
   for (const auto& [field, value] : {std::pair{"JCH:Salesman", f.Salesman.str()},
                                      std::pair{"JCH:Foreman", f.Foreman.str()},
                                      std::pair{"JCH:Estimator", f.Estimator.str()}})
-    if (SetButNotAll(value)) cf.text += std::string(" AND ") + field + "=" + cf.name(rt::Value(Clip(value)), true);
+    if (SetButNotAll(value)) cf.text += std::string(" AND ") + field + "=" + cf.name(rt::Value(rt::CLIP(value)), true);
   // The first term's " AND " goes.
   if (cf.text.rfind(" AND ", 0) == 0) cf.text.erase(0, 5);
   return cf;
@@ -178,20 +178,19 @@ EquipmentSelection SelectEquipmentUsage(const JCLIMITS_Record& f) {
   if (!FormatListRows(f.LimitID, "JCHeaderUD").empty()) {
     s.testsJobs = true;
     const JCHEADER_Record kept = JCH;
-    db::OPEN(JCHEADER);
+    db::TableScope tables{JCHEADER};
     db::SET(JCHEADER);
     for (;;) {
       db::NEXT(JCHEADER);
       if (rt::ERRORCODE()) break;
       if (tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f.LimitID)) s.jobsPassing.insert(Upper(JCH.JobID.str()));
     }
-    db::CLOSE(JCHEADER);
     JCH = kept;
   }
   if (!FormatListRows(f.LimitID, "EQHeaderUD").empty()) {
     s.testsEquipment = true;
     const EQHEADER_Record kept = EQH;
-    db::OPEN(EQHEADER);
+    db::TableScope tables{EQHEADER};
     db::SET(EQHEADER);
     for (;;) {
       db::NEXT(EQHEADER);
@@ -199,7 +198,6 @@ EquipmentSelection SelectEquipmentUsage(const JCLIMITS_Record& f) {
       if (tlymisc::USERDEFTEST("EQHeaderUD", "JCLimits", f.LimitID))
         s.equipmentPassing.insert(Upper(EQH.EquipmentID.str()));
     }
-    db::CLOSE(EQHEADER);
     EQH = kept;
   }
   // The job list: the format's, or the jobs of its managers.
@@ -211,8 +209,7 @@ EquipmentSelection SelectEquipmentUsage(const JCLIMITS_Record& f) {
     std::set<std::string> inList;
     for (const std::string& j : listed) inList.insert(Upper(j));
     const JCHEADER_Record kept = JCH;
-    db::OPEN(JCHEADER);
-    db::OPEN(JCMANAGER);
+    db::TableScope tables{JCHEADER, JCMANAGER};
     db::SET(JCH_KEYJOBID);
     for (;;) {
       db::NEXT(JCHEADER);
@@ -228,8 +225,6 @@ EquipmentSelection SelectEquipmentUsage(const JCLIMITS_Record& f) {
       if (f.SuperintendentID != 0 && !JobManagedBy(id, f.SuperintendentID)) continue;
       s.managedJobs.push_back(id);
     }
-    db::CLOSE(JCMANAGER);
-    db::CLOSE(JCHEADER);
     JCH = kept;
   }
   {

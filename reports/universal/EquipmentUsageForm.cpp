@@ -7,6 +7,7 @@
 #include "data/tables/EQHEADER.h"
 #include "data/tables/JCLIMITS.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
 #include "reports/common/FormatForm.h"
@@ -142,12 +143,11 @@ class EquipmentUsageForm : public FormatForm {
     if (!button) {
       if (field.clip().empty()) return true;
       const EQHEADER_Record kept = EQH;
-      db::OPEN(EQHEADER);
+      db::TableScope tables{EQHEADER};
       db::CLEAR(EQHEADER);
       EQH.EquipmentID = field;
       db::GET(EQHEADER, EQH_KEYEQUIPMENTID);
       found = rt::ERRORCODE() == 0;
-      db::CLOSE(EQHEADER);
       EQH = kept;
     }
     if (!found) {

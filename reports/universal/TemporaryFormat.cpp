@@ -9,6 +9,7 @@
 #include "db/File.h"
 #include "db/FileManager.h"
 #include "db/TableMeta.h"
+#include "db/TableScope.h"
 #include "reports/common/FormatTable.h"
 #include "reports/common/SavedFormat.h"
 #include "rt/DateTime.h"
@@ -114,7 +115,7 @@ void CopyListRows(std::uint32_t universalId, const char* type, const FormatTable
   if (rows.empty()) return;
   const bool tests = rt::UPPER(std::string(type)) == "JCHEADERUD";
   const LIMLIST_Record kept = LL;
-  Access_LIMLIST.Open();
+  db::ManagerScope files{Access_LIMLIST};
   for (const LIMLIST_Record& r : rows) {
     db::CLEAR(LIMLIST);
     LL.LimitFile = to.tag;
@@ -124,7 +125,6 @@ void CopyListRows(std::uint32_t universalId, const char* type, const FormatTable
     LL.NumericValue = tests ? r.NumericValue : 0;
     Access_LIMLIST.Insert();
   }
-  Access_LIMLIST.Close();
   LL = kept;
 }
 
@@ -179,9 +179,10 @@ TemporaryFormat::TemporaryFormat(const APLIMITS_Record& u, const ReportCode& rep
       meta.set(row, f, APLIMITS_Meta().get(&u, f));
   for (const FieldRule& r : FamilyRules(report)) meta.set(row, r.field, ValueOf(r, u));
 
-  t.access().Open();
-  if (t.access().Insert() == db::Level::Benign) id_ = static_cast<std::uint32_t>(meta.get(row, "LimitID").toInt());
-  t.access().Close();
+  {
+    db::ManagerScope files{t.access()};
+    if (t.access().Insert() == db::Level::Benign) id_ = static_cast<std::uint32_t>(meta.get(row, "LimitID").toInt());
+  }
   if (!id_) return;
   // The launcher finds its list rows under the new id.
   const std::vector<unsigned char> saved(static_cast<const unsigned char*>(row),
@@ -199,11 +200,12 @@ void TemporaryFormat::remove() {
   RestoreListRows(id_, {}, t);
   db::File& file = t.file();
   const db::TableMeta& meta = file.meta();
-  t.access().Open();
-  meta.clear(file.buffer());
-  meta.set(file.buffer(), "LimitID", rt::Value(static_cast<std::int64_t>(id_)));
-  if (t.access().TryFetch(t.byId) == db::Level::Benign) t.access().Delete();
-  t.access().Close();
+  {
+    db::ManagerScope files{t.access()};
+    meta.clear(file.buffer());
+    meta.set(file.buffer(), "LimitID", rt::Value(static_cast<std::int64_t>(id_)));
+    if (t.access().TryFetch(t.byId) == db::Level::Benign) t.access().Delete();
+  }
   id_ = 0;
 }
 

@@ -11,6 +11,7 @@
 #include "data/tables/GLFISCAL.h"
 #include "data/tables/JCHEADER.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
 #include "reports/common/FormatForm.h"
@@ -31,12 +32,11 @@ namespace {
 std::string JobName(const std::string& id) {
   if (rt::CLIP(id).empty()) return {};
   const JCHEADER_Record kept = JCH;
-  db::OPEN(JCHEADER);
+  db::TableScope tables{JCHEADER};
   db::CLEAR(JCHEADER);
   JCH.JobID = id;
   db::GET(JCHEADER, JCH_KEYJOBID);
   const std::string name = rt::ERRORCODE() == 0 ? JCH.JobName.clip() : std::string();
-  db::CLOSE(JCHEADER);
   JCH = kept;
   return name;
 }

@@ -13,6 +13,7 @@
 #include "data/tables/LIMLIST.h"
 #include "db/File.h"
 #include "db/FileManager.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/MessageBox.h"
 #include "ui/OpenFile.h"
@@ -55,7 +56,7 @@ std::vector<RunJob> RunJobs(const APLIMITS_Record& u) {
         listed.insert(Upper(r.StringValue.str()));
     const bool userTests = !FormatListRows(u.LimitID, "JCHeaderUD", UniversalFormats()).empty();
     const JCHEADER_Record kept = JCH;
-    db::OPEN(JCHEADER);
+    db::TableScope tables{JCHEADER};
     db::SET(JCH_KEYJOBID);
     for (;;) {
       db::NEXT(JCHEADER);
@@ -67,7 +68,6 @@ std::vector<RunJob> RunJobs(const APLIMITS_Record& u) {
       if (userTests && tlymisc::USERDEFTEST("JCHeaderUD", "APLimits", u.LimitID) == 0) continue;
       jobs.push_back({rt::CLIP(id), false});
     }
-    db::CLOSE(JCHEADER);
     JCH = kept;
   }
   if (jobs.empty()) {
@@ -81,18 +81,19 @@ std::vector<RunJob> RunJobs(const APLIMITS_Record& u) {
 }
 
 UniversalRun::UniversalRun(std::uint32_t id) {
-  Access_APLIMITS.Open();
-  db::CLEAR(APLIMITS);
-  APL.LimitID = id;
-  found_ = Access_APLIMITS.TryFetch(APL_KEYLIMITID) == db::Level::Benign;
-  if (found_ && APL.SelectedJobs <= 1 && !APL.JobFrom.clip().empty() && APL.JobTo.clip().empty()) {
-    // A from-job alone, under "All" or "Range", is that one job (the form's
-    // rule); stored back, so it runs so now and later.
-    APL.SelectedJobs = 1;
-    APL.JobTo = APL.JobFrom;
-    Access_APLIMITS.TryUpdate();
+  {
+    db::ManagerScope files{Access_APLIMITS};
+    db::CLEAR(APLIMITS);
+    APL.LimitID = id;
+    found_ = Access_APLIMITS.TryFetch(APL_KEYLIMITID) == db::Level::Benign;
+    if (found_ && APL.SelectedJobs <= 1 && !APL.JobFrom.clip().empty() && APL.JobTo.clip().empty()) {
+      // A from-job alone, under "All" or "Range", is that one job (the form's
+      // rule); stored back, so it runs so now and later.
+      APL.SelectedJobs = 1;
+      APL.JobTo = APL.JobFrom;
+      Access_APLIMITS.TryUpdate();
+    }
   }
-  Access_APLIMITS.Close();
   format_ = APL;
   if (!found_) return;
   jobs_ = RunJobs(format_);
@@ -176,11 +177,12 @@ void UniversalRun::runReport(const RunJob& job, const ListedReport& r) {
       if (code.family == Family::Analysis) {
         DECIMALVARIABLE = rt::Decimal(static_cast<std::int64_t>(temp.id()));
         const JCLIMITS_Record row = JCL;
-        db::OPEN(JCHEADER);
-        db::CLEAR(JCHEADER);
-        JCH.JobID = job.allJobs ? std::string() : job.id;
-        db::GET(JCHEADER, JCH_KEYJOBID);
-        db::CLOSE(JCHEADER);
+        {
+          db::TableScope tables{JCHEADER};
+          db::CLEAR(JCHEADER);
+          JCH.JobID = job.allJobs ? std::string() : job.id;
+          db::GET(JCHEADER, JCH_KEYJOBID);
+        }
         {
           auto lock = JOBLISTQ.lock();
           JOBLISTQ.free();

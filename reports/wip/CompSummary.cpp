@@ -18,6 +18,7 @@
 #include "data/tables/PRTRANS.h"
 #include "data/tables/SYSTEMS.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/ForcedManager.h"
@@ -60,12 +61,11 @@ rt::Decimal ContractAsOf(const std::string& job, const rt::Decimal& contract, rt
 rt::Date AsOfDate(const JCLIMITS_Record& f) {
   rt::Date asOf = f.SelectedDates != 0 ? f.DateTo : 0;
   if (f.SelectedFP != 0) {
-    db::OPEN(GLFISCAL);
+    db::TableScope periods{GLFISCAL};
     db::CLEAR(GLFISCAL);
     GLF.FiscalPeriod = static_cast<std::uint16_t>(std::min<std::int64_t>(f.FPTo.value().toInt(), 65535));
     db::GET(GLFISCAL, GLF_KEYFISCALPERIODDOWN);
     if (rt::ERRORCODE() == 0 && GLF.EndDate < asOf) asOf = GLF.EndDate;
-    db::CLOSE(GLFISCAL);
   }
   return asOf;
 }
@@ -76,21 +76,24 @@ bool PayrollSettingDistributed(const std::string& setting) {
   return !c.empty() && c != " " && std::string("LMSEGB").find(c) != std::string::npos;
 }
 
-rt::Decimal PaidOut(const JCLIMITS_Record& f, const std::string& job) {
-  rt::Decimal sum;
-  // Payments of the job's subcontract invoices.
+namespace {
+
+// Payments of the job's subcontract invoices in the run's windows.
+rt::Decimal SubcontractPayments(const JCLIMITS_Record& f, const std::string& job) {
   std::vector<std::int32_t> invoices;
-  db::OPEN(APINV);
-  db::CLEAR(APINV);
-  API.JobID = job;
-  db::SET(API_KEYJOBID, API_KEYJOBID);
-  for (;;) {
-    db::NEXT(APINV);
-    if (ReadFailed("APInv") || rt::ERRORCODE() || rt::UPPER(API.JobID.clip()) != rt::UPPER(job)) break;
-    if (API.Kind.clip() == "S") invoices.push_back(API.InvoiceID);
+  {
+    db::TableScope invoiceTable{APINV};
+    db::CLEAR(APINV);
+    API.JobID = job;
+    db::SET(API_KEYJOBID, API_KEYJOBID);
+    for (;;) {
+      db::NEXT(APINV);
+      if (ReadFailed("APInv") || rt::ERRORCODE() || rt::UPPER(API.JobID.clip()) != rt::UPPER(job)) break;
+      if (API.Kind.clip() == "S") invoices.push_back(API.InvoiceID);
+    }
   }
-  db::CLOSE(APINV);
-  db::OPEN(APINVPMT);
+  rt::Decimal sum;
+  db::TableScope payments{APINVPMT};
   for (const std::int32_t id : invoices) {
     db::CLEAR(APINVPMT);
     APIP.InvoiceID = id;
@@ -101,58 +104,75 @@ rt::Decimal PaidOut(const JCLIMITS_Record& f, const std::string& job) {
       if (passes(f, APIP.PaymentDate, APIP.FiscalPeriod)) sum = sum + APIP.Amount.value() + APIP.Amount2.value();
     }
   }
-  // Payments of the job's distribution lines, by the invoice payment they belong to.
+  return sum;
+}
+
+// Payments of the job's distribution lines, by the invoice payment they
+// belong to (its date and period in the run's windows).
+rt::Decimal DistributionPayments(const JCLIMITS_Record& f, const std::string& job) {
   std::vector<std::int32_t> details;
-  db::OPEN(APDETAIL);
-  db::CLEAR(APDETAIL);
-  APD.JobID = job;
-  db::SET(APD_KEYJOBID, APD_KEYJOBID);
-  for (;;) {
-    db::NEXT(APDETAIL);
-    if (ReadFailed("APDetail") || rt::ERRORCODE() || rt::UPPER(APD.JobID.clip()) != rt::UPPER(job)) break;
-    details.push_back(APD.DetailID);
+  {
+    db::TableScope distribution{APDETAIL};
+    db::CLEAR(APDETAIL);
+    APD.JobID = job;
+    db::SET(APD_KEYJOBID, APD_KEYJOBID);
+    for (;;) {
+      db::NEXT(APDETAIL);
+      if (ReadFailed("APDetail") || rt::ERRORCODE() || rt::UPPER(APD.JobID.clip()) != rt::UPPER(job)) break;
+      details.push_back(APD.DetailID);
+    }
   }
-  db::CLOSE(APDETAIL);
-  db::OPEN(APDETPMT);
+  rt::Decimal sum;
+  db::TableScope payments{APINVPMT, APDETPMT};
   for (const std::int32_t id : details) {
-    std::vector<APDETPMT_Record> payments;
+    std::vector<APDETPMT_Record> paid;
     db::CLEAR(APDETPMT);
     APDP.DetailID = id;
     db::SET(APDP_KEYDETAILID, APDP_KEYDETAILID);
     for (;;) {
       db::NEXT(APDETPMT);
       if (ReadFailed("APDetPmt") || rt::ERRORCODE() || APDP.DetailID != id) break;
-      if (APDP.Kind == 1) payments.push_back(APDP);
+      if (APDP.Kind == 1) paid.push_back(APDP);
     }
-    for (const APDETPMT_Record& p : payments) {
+    for (const APDETPMT_Record& p : paid) {
       db::CLEAR(APINVPMT);
       APIP.RecordID = p.InvoicePaymentID;
       db::GET(APINVPMT, APIP_KEYRECORDID);
       if (!GetFailed("APInvPmt") && rt::ERRORCODE() == 0 && passes(f, APIP.PaymentDate, APIP.FiscalPeriod)) sum = sum + p.Amount.value();
     }
   }
-  db::CLOSE(APDETPMT);
-  db::CLOSE(APINVPMT);
-  // Payroll lines of the job, with the burden of each distributed setting.
+  return sum;
+}
+
+// Which of the five payroll cost settings distribute their burden.
+std::array<bool, 5> DistributedSettings() {
   std::array<bool, 5> distributed{};
-  db::OPEN(SYSTEMS);
+  db::TableScope systems{SYSTEMS};
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
   if (!ReadFailed("Systems") && rt::ERRORCODE() == 0)
     for (std::size_t i = 0; i < 5; ++i) distributed[i] = PayrollSettingDistributed(SYS.PayrollCostDistribution[i].str());
-  db::CLOSE(SYSTEMS);
+  return distributed;
+}
+
+// Payroll lines of the job paid in the run's windows, with the burden of
+// each distributed setting.
+rt::Decimal PayrollPaid(const JCLIMITS_Record& f, const std::string& job) {
+  const std::array<bool, 5> distributed = DistributedSettings();
   std::vector<PRDETAIL_Record> lines;
-  db::OPEN(PRDETAIL);
-  db::CLEAR(PRDETAIL);
-  PRDET.JobID = job;
-  db::SET(PRDET_KEYJOBID, PRDET_KEYJOBID);
-  for (;;) {
-    db::NEXT(PRDETAIL);
-    if (ReadFailed("PRDetail") || rt::ERRORCODE() || rt::UPPER(PRDET.JobID.clip()) != rt::UPPER(job)) break;
-    if (PRDET.DetailType.clip() == "Job") lines.push_back(PRDET);
+  {
+    db::TableScope payroll{PRDETAIL};
+    db::CLEAR(PRDETAIL);
+    PRDET.JobID = job;
+    db::SET(PRDET_KEYJOBID, PRDET_KEYJOBID);
+    for (;;) {
+      db::NEXT(PRDETAIL);
+      if (ReadFailed("PRDetail") || rt::ERRORCODE() || rt::UPPER(PRDET.JobID.clip()) != rt::UPPER(job)) break;
+      if (PRDET.DetailType.clip() == "Job") lines.push_back(PRDET);
+    }
   }
-  db::CLOSE(PRDETAIL);
-  db::OPEN(PRTRANS);
+  rt::Decimal sum;
+  db::TableScope checks{PRTRANS};
   for (const PRDETAIL_Record& l : lines) {
     db::CLEAR(PRTRANS);
     PRTR.TransID = l.TransID;
@@ -167,8 +187,13 @@ rt::Decimal PaidOut(const JCLIMITS_Record& f, const std::string& job) {
     if (distributed[4]) add = add + l.Employer486.value();
     sum = sum + add;
   }
-  db::CLOSE(PRTRANS);
   return sum;
+}
+
+}  // namespace
+
+rt::Decimal PaidOut(const JCLIMITS_Record& f, const std::string& job) {
+  return SubcontractPayments(f, job) + DistributionPayments(f, job) + PayrollPaid(f, job);
 }
 
 namespace {
@@ -254,7 +279,7 @@ class CompSummary : public ReportBody {
     jobs_ = std::make_unique<SummaryJobs>(f, forced);
     unposted_ = std::make_unique<UnpostedByJob>(0, 0, f.TypeIncome, 0);
     asOf_ = AsOfDate(f);
-    db::OPEN(JCCOST);
+    lines_.open(JCCOST);
   }
 
   bool step(ReportRun& run) override {
@@ -267,15 +292,7 @@ class CompSummary : public ReportBody {
     return true;
   }
 
-  ~CompSummary() override {
-    if (jobs_) db::CLOSE(JCCOST);
-  }
-
  private:
-  void band(ReportRun& run, const char* name) {
-    run.bar(name);
-    run.report().print(name);
-  }
 
   void printJob(ReportRun& run) {
     const JCLIMITS_Record& f = run.format();
@@ -328,11 +345,12 @@ class CompSummary : public ReportBody {
     f_ = ComputeComprehensive(in_);
     for (const char* b : {"?JOBTITLE", "?PROFITABILITY", "?CASHPOSITION", "?EARNEDBILLED", "?TRUECASHPOSITION",
                           "?JOBBREAKDOWN"})
-      band(run, b);
+      PrintBand(run, b);
   }
 
   std::unique_ptr<SummaryJobs> jobs_;
   std::unique_ptr<UnpostedByJob> unposted_;
+  db::TableScope lines_;
   rt::Date asOf_ = 0;
   JCHEADER_Record job_{};
   Money contract_, billed_, received_;

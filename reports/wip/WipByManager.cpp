@@ -16,6 +16,7 @@
 #include "data/tables/SYSTEMS.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/ExportColumns.h"
 #include "reports/common/ForcedManager.h"
@@ -116,24 +117,25 @@ ManagerCaption ManagerOfJob(bool departments) {
   const std::string job = JCH.JobID.clip();
   std::uint32_t employee = 0;
   bool have = false;
-  db::OPEN(JCMANAGER);
-  db::CLEAR(JCMANAGER);
-  JCM.JobID = job;
-  db::SET(JCM_KEYJOBID, JCM_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCMANAGER);
-    if (ReadFailed("JCManager") || rt::ERRORCODE() || rt::UPPER(JCM.JobID.clip()) != rt::UPPER(job)) break;
-    if (JCM.Type.clip() == "Project Manager") {
-      employee = JCM.EmployeeID;
-      have = true;
-      break;
+  {
+    db::TableScope managers{JCMANAGER};
+    db::CLEAR(JCMANAGER);
+    JCM.JobID = job;
+    db::SET(JCM_KEYJOBID, JCM_KEYJOBID);
+    for (;;) {
+      db::NEXT(JCMANAGER);
+      if (ReadFailed("JCManager") || rt::ERRORCODE() || rt::UPPER(JCM.JobID.clip()) != rt::UPPER(job)) break;
+      if (JCM.Type.clip() == "Project Manager") {
+        employee = JCM.EmployeeID;
+        have = true;
+        break;
+      }
     }
   }
-  db::CLOSE(JCMANAGER);
   c.caption = "Unassigned Project Manager";
   c.sortLast = "zzzzzzzzzzzz";
   if (have) {
-    db::OPEN(PREMP);
+    db::TableScope personnel{PREMP};
     db::CLEAR(PREMP);
     PRE.EmployeeID = employee;
     db::GET(PREMP, PRE_KEYEMPLOYEEID);
@@ -143,7 +145,6 @@ ManagerCaption ManagerOfJob(bool departments) {
       c.sortLast = PRE.LastName.clip();
       c.sortFirst = PRE.FirstName.clip();
     }
-    db::CLOSE(PREMP);
   }
   if (departments) {
     c.department = JCH.DepartmentID.clip();
@@ -151,7 +152,7 @@ ManagerCaption ManagerOfJob(bool departments) {
       c.departmentText = "No Department";
       c.caption = c.caption + " (No Department)";
     } else {
-      db::OPEN(GLDEP);
+      db::TableScope departmentTable{GLDEP};
       db::CLEAR(GLDEP);
       GLD.DepartmentID = c.department;
       db::GET(GLDEP, GLD_KEYDEPARTMENTID);
@@ -162,7 +163,6 @@ ManagerCaption ManagerOfJob(bool departments) {
         c.departmentText = "Not Defined";
         c.caption = c.caption + " (Department " + c.department + ")";
       }
-      db::CLOSE(GLDEP);
     }
     c.caption = rt::SUB(c.caption, 1, 50);  // never cut inside a character
   }
@@ -177,7 +177,7 @@ struct Entry {
   ManagerCaption manager;
 };
 
-class WipByManager : public ReportBody {
+class WipByManager : public CollectedJobsReport<Entry> {
  public:
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
@@ -222,68 +222,44 @@ class WipByManager : public ReportBody {
     SetLimitLines(OrderedLines(std::move(lines)));
     run.setProgressText("Generating Cost by Type Report");
     CompleteSummaryBounds(f);
-    db::OPEN(SYSTEMS);
-    db::SET(SYSTEMS);
-    db::NEXT(SYSTEMS);
-    departments_ = !ReadFailed("Systems") && rt::ERRORCODE() == 0 && SYS.DepartmentPosition != 0;
-    db::CLOSE(SYSTEMS);
+    departments_ = DepartmentsKept();
     SummaryJobOptions options;
     options.createdByWindowEnd = true;
-    jobs_ = std::make_unique<SummaryJobs>(f, forced, options);
+    auto jobs = std::make_unique<SummaryJobs>(f, forced, options);
     const std::uint8_t unposted = f.SelectedFP == 0;
     unposted_ = std::make_unique<UnpostedByJob>(unposted ? f.UDJournal1 : 0, unposted ? f.UDJournal2 : 0,
                                                unposted ? f.TypeIncome : 0, 0);
-    db::OPEN(JCCOST);
-    db::OPEN(GLTRANS);
-    db::OPEN(ARINV);
-    entries_.clear();
-    collected_ = false;
-    next_ = 0;
+    startCollecting(std::move(jobs));
     mgr_ = dep_ = grand_ = {};
   }
 
-  bool step(ReportRun& run) override {
-    if (!collected_) {
-      for (int n = 0; n < run.jobsPerSlice() * 20; ++n) {
-        if (!jobs_->next()) {
-          collected_ = true;
-          std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-            if (a.manager.department != b.manager.department) return a.manager.department < b.manager.department;
-            if (a.manager.sortLast != b.manager.sortLast) return a.manager.sortLast < b.manager.sortLast;
-            if (a.manager.sortFirst != b.manager.sortFirst) return a.manager.sortFirst < b.manager.sortFirst;
-            return a.jobId < b.jobId;
-          });
-          break;
-        }
-        Entry e;
-        e.jobId = JCH.JobID.clip();
-        e.jobName = JCH.JobName.clip();
-        e.figures = ManagerJobFigures(run.format(), *unposted_);
-        e.manager = ManagerOfJob(departments_);
-        entries_.push_back(std::move(e));
-        run.progress(jobs_->read(), jobs_->total());
-      }
-      return true;
-    }
-    for (int n = 0; n < run.jobsPerSlice() && next_ < entries_.size(); ++n) printEntry(run, next_++);
-    if (next_ < entries_.size()) return true;
-    if (!entries_.empty()) finish(run);
-    return false;
-  }
-
-  ~WipByManager() override {
-    if (jobs_) {
-      db::CLOSE(ARINV);
-      db::CLOSE(GLTRANS);
-      db::CLOSE(JCCOST);
-    }
-  }
-
  private:
-  void band(ReportRun& run, const char* name) {
-    run.bar(name);
-    run.report().print(name);
+  // Whether the company keeps departments (the systems row says where).
+  static bool DepartmentsKept() {
+    db::TableScope systems{SYSTEMS};
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    return !ReadFailed("Systems") && rt::ERRORCODE() == 0 && SYS.DepartmentPosition != 0;
   }
+
+  Entry collect(ReportRun& run) override {
+    Entry e;
+    e.jobId = JCH.JobID.clip();
+    e.jobName = JCH.JobName.clip();
+    e.figures = ManagerJobFigures(run.format(), *unposted_);
+    e.manager = ManagerOfJob(departments_);
+    return e;
+  }
+
+  void sortEntries(const JCLIMITS_Record&) override {
+    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+      if (a.manager.department != b.manager.department) return a.manager.department < b.manager.department;
+      if (a.manager.sortLast != b.manager.sortLast) return a.manager.sortLast < b.manager.sortLast;
+      if (a.manager.sortFirst != b.manager.sortFirst) return a.manager.sortFirst < b.manager.sortFirst;
+      return a.jobId < b.jobId;
+    });
+  }
+
   static std::string totals(const ManagerTotals& t) {
     return amount(t.costs.value()) + "\t" + amount(t.budget.value()) + "\t" + percent(t.percent.value()) + "\t" +
            amount(t.contract.value()) + "\t" + amount(t.earned.value()) + "\t" + amount(t.billed.value()) + "\t" +
@@ -295,33 +271,33 @@ class WipByManager : public ReportBody {
   }
   void managerFooter(ReportRun& run) {
     mgrTotalString_ = "Totals for " + last_.caption;
-    band(run, "?MGRFTR");
+    PrintBand(run, "?MGRFTR");
     run.exportLine("\t" + OneCell(mgrTotalString_) + "\t\t" + totals(mgr_));
     run.exportLine("");
-    band(run, "?SPACE");
+    PrintBand(run, "?SPACE");
     mgr_ = {};
   }
   void departmentFooter(ReportRun& run) {
     depTotalString_ = last_.departmentText == "No Department"
                           ? std::string("Totals for No Department")
                           : "Totals for Department " + last_.department + " (" + last_.departmentText + ")";
-    band(run, "?DEPFTR");
+    PrintBand(run, "?DEPFTR");
     run.exportLine("\t" + OneCell(depTotalString_) + "\t\t" + totals(dep_));
     run.exportLine("");
-    band(run, "?SPACE");
+    PrintBand(run, "?SPACE");
     dep_ = {};
   }
   void departmentHeader(ReportRun& run) {
     depHeading_ = departmentHeading(row_.manager);
-    band(run, "?DEPHDR");
+    PrintBand(run, "?DEPHDR");
     run.exportLine(OneCell(depHeading_));
   }
   void managerHeader(ReportRun& run) {
-    band(run, "?MGRHDR");
+    PrintBand(run, "?MGRHDR");
     run.exportLine(OneCell(row_.manager.caption));
   }
 
-  void printEntry(ReportRun& run, std::size_t n) {
+  void printEntry(ReportRun& run, std::size_t n) override {
     row_ = entries_[n];
     if (n == 0) {
       if (departments_) departmentHeader(run);
@@ -336,16 +312,11 @@ class WipByManager : public ReportBody {
     }
     report::Report& r = run.report();
     if (run.format().ColorCoding) {
-      db::OPEN(JCHEADER);
-      db::CLEAR(JCHEADER);
-      JCH.JobID = row_.jobId;
-      db::GET(JCHEADER, JCH_KEYJOBID);
-      const std::int32_t c = rt::ERRORCODE() == 0 ? JobStatusColour(JCH.Closed == 1, JCH.Active != 0) : report::kNoColour;
-      db::CLOSE(JCHEADER);
+      const std::int32_t c = statusColour(row_.jobId);
       for (const char* name : {"?QJOBID", "?JOBNAME"})
         if (const int ctl = r.control(name); ctl >= 0) r.setTextColour(ctl, c);
     }
-    band(run, "?DETAIL1");
+    PrintBand(run, "?DETAIL1");
     const ManagerFigures& j = row_.figures;
     run.exportLine(JoinColumns({"", row_.jobId, row_.jobName}) + "\t" + amount(j.costs.value()) + "\t" +
                    amount(j.budget.value()) + "\t" + percent(j.percent.value()) + "\t" + amount(j.contract.value()) +
@@ -356,19 +327,24 @@ class WipByManager : public ReportBody {
     last_ = row_.manager;
   }
 
-  void finish(ReportRun& run) {
+  // The colour of the job's status, read again (none when it is gone).
+  static std::int32_t statusColour(const std::string& job) {
+    db::TableScope jobs{JCHEADER};
+    db::CLEAR(JCHEADER);
+    JCH.JobID = job;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    return rt::ERRORCODE() == 0 ? JobStatusColour(JCH.Closed == 1, JCH.Active != 0) : report::kNoColour;
+  }
+
+  void finish(ReportRun& run) override {
     managerFooter(run);
     if (departments_) departmentFooter(run);
-    band(run, "?TOTALS");
+    PrintBand(run, "?TOTALS");
     run.exportLine("\tGrand Totals\t\t" + totals(grand_));
   }
 
   bool departments_ = false;
-  std::unique_ptr<SummaryJobs> jobs_;
   std::unique_ptr<UnpostedByJob> unposted_;
-  std::vector<Entry> entries_;
-  bool collected_ = false;
-  std::size_t next_ = 0;
   Entry row_;
   ManagerCaption last_;
   ManagerTotals mgr_, dep_, grand_;

@@ -17,6 +17,7 @@
 #include "data/tables/NOTES.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/MessageBox.h"
 #include "report/Report.h"
 #include "reports/common/ExportColumns.h"
@@ -72,7 +73,7 @@ class RetentionInvoices {
 
 std::vector<FiscalPeriodRow> fiscalRows() {
   std::vector<FiscalPeriodRow> rows;
-  db::OPEN(GLFISCAL);
+  db::TableScope periods{GLFISCAL};
   db::CLEAR(GLFISCAL);
   db::SET(GLF_KEYFISCALPERIODUP);
   for (;;) {
@@ -80,7 +81,6 @@ std::vector<FiscalPeriodRow> fiscalRows() {
     if (ReadFailed("GLFiscal") || rt::ERRORCODE()) break;
     rows.push_back({GLF.FiscalPeriod, GLF.EndDate, GLF.Closed != 0});
   }
-  db::CLOSE(GLFISCAL);
   return rows;
 }
 
@@ -349,7 +349,7 @@ void bindSet(report::Report& r, const SetNames& n, const ListingFigures& s) {
 
 }  // namespace
 
-class WipListing : public ReportBody {
+class WipListing : public CollectedJobsReport<Entry> {
  public:
   explicit WipListing(bool ostrel = false) : ostrel_(ostrel) {}
 
@@ -384,7 +384,6 @@ class WipListing : public ReportBody {
     report::Report& r = run.report();
     JCLIMITS_Record& f = run.format();
     const JCLIMITS_Record stored = f;
-    formatCopy_ = &f;
     const std::uint32_t forced = ApplyForcedManager();
     // A universal run writes where its caller named the file.
     if (!run.universal()) PDFFILENAME = rt::CLIP(PDFPATH.view()) + "\\Work in Progress Report.pdf";
@@ -392,8 +391,6 @@ class WipListing : public ReportBody {
     per_ = {};
     grand_ = {};
     class_ = {};
-    entries_.clear();
-    next_ = 0;
     if (ostrel_) {
       SummaryLimitStyle style;
       style.mshaLine = false;
@@ -403,11 +400,7 @@ class WipListing : public ReportBody {
       SetLimitLines(OrderedLines(SummaryLimitLines(stored, forced, style)));
       run.setProgressText("Generating Cost by Type Report");
       CompleteSummaryBounds(f);
-      jobs_ = std::make_unique<SummaryJobs>(f, forced);
-      db::OPEN(JCCOST);
-      db::OPEN(GLTRANS);
-      db::OPEN(ARINV);
-      collected_ = false;
+      startCollecting(std::make_unique<SummaryJobs>(f, forced));
       return;
     }
     per_.mtdYtd = f.GJournal == 1 || f.GJournal == 2;
@@ -445,8 +438,6 @@ class WipListing : public ReportBody {
     per_.firstOfYear = FirstPeriodOfYear(fiscal, per_.current, f.GJournal == 2);
     grand_ = {};
     class_ = {};
-    entries_.clear();
-    next_ = 0;
     if (per_.ledger && f.SelectedFP == 0 && per_.current == 0) {
       // Without a period for this month every ledger row would be left out.
       MessageRequest m;
@@ -460,50 +451,19 @@ class WipListing : public ReportBody {
                "limit, or add the period to the fiscal calendar.";
       m.icon = MessageIcon::Exclamation;
       ShowMessage(m);
-      collected_ = true;
+      collectNothing();
       return;
     }
-    jobs_ = std::make_unique<SummaryJobs>(f, forced);
+    auto jobs = std::make_unique<SummaryJobs>(f, forced);
     unposted_ = std::make_unique<UnpostedByJob>(f.SelectedFP == 0 ? f.UDJournal1 : 0,
                                                f.SelectedFP == 0 ? f.UDJournal2 : 0,
                                                f.SelectedFP == 0 ? f.TypeIncome : 0,
                                                f.SelectedFP == 0 ? f.TypeIncome : 0);
-    db::OPEN(JCCOST);
-    db::OPEN(GLTRANS);
-    db::OPEN(ARINV);
-    collected_ = false;
-  }
-
-  bool step(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
-    if (!collected_) {
-      for (int n = 0; n < run.jobsPerSlice() * 20; ++n) {
-        if (!jobs_->next()) {
-          collected_ = true;
-          sortEntries(f);
-          break;
-        }
-        collect();
-        run.progress(jobs_->read(), jobs_->total());
-      }
-      return true;
-    }
-    for (int n = 0; n < run.jobsPerSlice() && next_ < entries_.size(); ++n) printEntry(run, next_++);
-    if (next_ < entries_.size()) return true;
-    if (!entries_.empty()) finish(run);
-    return false;
-  }
-
-  ~WipListing() override {
-    if (jobs_) {
-      db::CLOSE(ARINV);
-      db::CLOSE(GLTRANS);
-      db::CLOSE(JCCOST);
-    }
+    startCollecting(std::move(jobs));
   }
 
  private:
-  void collect() {
+  Entry collect(ReportRun& run) override {
     Entry e;
     e.jobId = JCH.JobID.clip();
     e.jobName = JCH.JobName.clip();
@@ -513,22 +473,16 @@ class WipListing : public ReportBody {
       e.classification = JCH.Classification.clip().empty() ? "Classification: None"
                                                            : "Classification: " + JCH.Classification.str();
     e.nameString = JCH.JobID.clip() + " - " + JCH.JobName.clip() + "    " + JCH.Phone.clip();
-    e.figures = ostrel_ ? OstrelJobFigures(format_()) : ListingJobFigures(format_(), per_, *unposted_);
-    entries_.push_back(std::move(e));
+    e.figures = ostrel_ ? OstrelJobFigures(run.format()) : ListingJobFigures(run.format(), per_, *unposted_);
+    return e;
   }
-  const JCLIMITS_Record& format_() const { return *formatCopy_; }
 
-  void sortEntries(const JCLIMITS_Record& f) {
+  void sortEntries(const JCLIMITS_Record& f) override {
     const bool grouped = f.PrintNotes != 0, byName = f.APJournal == 1;
     std::stable_sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
       if (grouped && a.classification != b.classification) return a.classification < b.classification;
       return byName ? a.jobName < b.jobName : a.jobId < b.jobId;
     });
-  }
-
-  void band(ReportRun& run, const char* name) {
-    run.bar(name);
-    run.report().print(name);
   }
 
   std::vector<std::string> estimateLine(const ListingFigures& s) const {
@@ -554,13 +508,13 @@ class WipListing : public ReportBody {
 
   void printFigures(ReportRun& run, const char* band1, const char* band2, const ListingFigures& s,
                     const std::string& caption, bool blankAfter) {
-    band(run, band1);
+    PrintBand(run, band1);
     run.exportLine(OneCell(caption));
     run.exportLine(JoinColumns(estimateLine(s)));
     run.exportLine(JoinColumns(actualLine(s)));
     if (blankAfter) run.exportLine("");
     if (!per_.mtdYtd) return;
-    band(run, band2);
+    PrintBand(run, band2);
     for (int row = 0; row < 3; ++row) run.exportLine(JoinColumns(periodLine(s, row)));
   }
 
@@ -571,14 +525,14 @@ class WipListing : public ReportBody {
     class_ = {};
   }
 
-  void printEntry(ReportRun& run, std::size_t n) {
+  void printEntry(ReportRun& run, std::size_t n) override {
     const JCLIMITS_Record& f = run.format();
     report::Report& r = run.report();
     row_ = entries_[n];
     const bool grouped = f.PrintNotes != 0;
     if (grouped && (n == 0 || row_.classification != lastClass_)) {
       if (n > 0) classFooter(run);
-      band(run, "?CLASSHDR");
+      PrintBand(run, "?CLASSHDR");
       run.exportLine(OneCell(rt::CLIP(row_.classification)));
     }
     const bool found = readJob(row_.jobId);
@@ -608,28 +562,29 @@ class WipListing : public ReportBody {
     current_ = JCH.CurrentContract.value();
     std::array<int, 4> counts{};
     changes_ = {};
-    db::OPEN(JCCOH);
-    db::CLEAR(JCCOH);
-    JCCOH.JobID = row_.jobId;
-    db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
-    for (;;) {
-      db::NEXT(JCCOH);
-      if (ReadFailed("JCCOH") || rt::ERRORCODE() || rt::UPPER(JCCOH.JobID.clip()) != rt::UPPER(row_.jobId)) break;
-      if (f.SelectedDates != 0 && !inWindow(f, JCCOH.OriginationDate)) continue;
-      const std::string status = JCCOH.Status.clip();
-      const rt::Decimal approved = JCCOH.ApprovedAmt.value();
-      const rt::Decimal approvedOrRequested = approved != kZero ? approved : JCCOH.RequestedAmt.value();
-      int k;
-      rt::Decimal add;
-      if (status == "Approved") k = 0, add = approved;
-      else if (status == "Pending") k = 1, add = approvedOrRequested;
-      else if (status == "Rejected") k = 2, add = approvedOrRequested;
-      else if (status == "Internal") k = 3, add = JCCOH.BudgetAmt.value();
-      else continue;
-      ++counts[static_cast<std::size_t>(k)];
-      addTo(changes_[static_cast<std::size_t>(k)], add);
+    {
+      db::TableScope orders{JCCOH};
+      db::CLEAR(JCCOH);
+      JCCOH.JobID = row_.jobId;
+      db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
+      for (;;) {
+        db::NEXT(JCCOH);
+        if (ReadFailed("JCCOH") || rt::ERRORCODE() || rt::UPPER(JCCOH.JobID.clip()) != rt::UPPER(row_.jobId)) break;
+        if (f.SelectedDates != 0 && !inWindow(f, JCCOH.OriginationDate)) continue;
+        const std::string status = JCCOH.Status.clip();
+        const rt::Decimal approved = JCCOH.ApprovedAmt.value();
+        const rt::Decimal approvedOrRequested = approved != kZero ? approved : JCCOH.RequestedAmt.value();
+        int k;
+        rt::Decimal add;
+        if (status == "Approved") k = 0, add = approved;
+        else if (status == "Pending") k = 1, add = approvedOrRequested;
+        else if (status == "Rejected") k = 2, add = approvedOrRequested;
+        else if (status == "Internal") k = 3, add = JCCOH.BudgetAmt.value();
+        else continue;
+        ++counts[static_cast<std::size_t>(k)];
+        addTo(changes_[static_cast<std::size_t>(k)], add);
+      }
     }
-    db::CLOSE(JCCOH);
     if (std::all_of(changes_.begin(), changes_.end(), [](const Money& m) { return m.value() == kZero; })) return;
     report::Report& r = run.report();
     static const char* const what[] = {"Approved", "Pending", "Rejected", "Internal"};
@@ -637,7 +592,7 @@ class WipListing : public ReportBody {
                                            "?INTERNALCAPTION"};
     for (std::size_t i = 0; i < 4; ++i)
       if (const int c = r.control(controls[i]); c >= 0) r.setText(c, countedCaption(counts[i], what[i]));
-    band(run, "?CHANGEORDERDETAIL");
+    PrintBand(run, "?CHANGEORDERDETAIL");
     run.exportLine("\tOriginal Contract:\t" + amount(original_.value()) + "\tPending Changes:\t" +
                    amount(changes_[1].value()) + "\t");
     run.exportLine("\tApproved Changes:\t" + amount(changes_[0].value()) + "\tRejected Changes:\t" +
@@ -646,8 +601,9 @@ class WipListing : public ReportBody {
                    amount(changes_[3].value()) + "\t");
   }
 
-  void notes(ReportRun& run, const std::string& job) {
-    db::OPEN(NOTES);
+  // The job's notes, in their key's order.
+  static std::vector<NOTES_Record> notesOf(const std::string& job) {
+    db::TableScope notes{NOTES};
     db::CLEAR(NOTES);
     NOTE.JobID = job;
     db::SET(NOTE_KEYJOBID, NOTE_KEYJOBID);
@@ -657,36 +613,34 @@ class WipListing : public ReportBody {
       if (ReadFailed("Notes") || rt::ERRORCODE() || rt::UPPER(NOTE.JobID.clip()) != rt::UPPER(job)) break;
       rows.push_back(NOTE);
     }
-    db::CLOSE(NOTES);
-    for (const NOTES_Record& n : rows) {
+    return rows;
+  }
+
+  void notes(ReportRun& run, const std::string& job) {
+    for (const NOTES_Record& n : notesOf(job)) {
       note_ = n;
-      band(run, "?NOTEDETAIL");
+      PrintBand(run, "?NOTEDETAIL");
       run.exportLine(JoinColumns({rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(n.Date), "@d1b"))), n.Heading.clip(), "",
                                   n.Note.clip()}));
     }
   }
 
-  void finish(ReportRun& run) {
+  void finish(ReportRun& run) override {
     if (run.format().PrintNotes != 0) classFooter(run);
     grand_.derive();
-    band(run, "?TOTALS");
+    PrintBand(run, "?TOTALS");
     run.exportLine("Grand Totals");
     run.exportLine(JoinColumns(estimateLine(grand_)));
     run.exportLine(JoinColumns(actualLine(grand_)));
     if (per_.mtdYtd) {
-      band(run, "?TOTALS2");
+      PrintBand(run, "?TOTALS2");
       for (int row = 0; row < 3; ++row) run.exportLine(JoinColumns(periodLine(grand_, row)));
     }
   }
 
   bool ostrel_;
   ListingPeriods per_;
-  std::unique_ptr<SummaryJobs> jobs_;
   std::unique_ptr<UnpostedByJob> unposted_;
-  const JCLIMITS_Record* formatCopy_ = nullptr;
-  std::vector<Entry> entries_;
-  std::size_t next_ = 0;
-  bool collected_ = false;
   Entry row_;
   ListingFigures class_, grand_;
   std::string lastClass_, classTotalString_;

@@ -1,7 +1,7 @@
 #include "reports/wip/WipReports.h"
 
-#include "data/tables/JCCOST.h"
 #include "db/File.h"
+#include "report/Report.h"
 
 namespace tlyjc::wip {
 
@@ -16,6 +16,11 @@ ReportRunSettings WipReportSettings(const char* procedure, const char* report, c
   s.textExportFile = "~TLYJC.TXT";
   s.countedRows = CountRowsOf(JCCOST_Decl);
   return s;
+}
+
+void PrintBand(ReportRun& run, const char* band) {
+  run.bar(band);
+  run.report().print(band);
 }
 
 }  // namespace tlyjc::wip

@@ -24,11 +24,6 @@ constexpr std::array<Contents, 9> kContents{{{'P', "Phase Number"},
                                              {'R', "Retainage Percent"},
                                              {'N', "Not Used"}}};
 
-std::string clipped(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
 // The first n characters, never cut inside one.
 std::string cut(std::string s, std::size_t n) {
   s.resize(rt::bytesOfChars(s, n));
@@ -91,7 +86,7 @@ std::string PhaseContentsName(char letter) {
 }
 
 char PhaseContentsLetter(std::string_view name) {
-  const std::string n = clipped(name);
+  const std::string n = rt::CLIP(name);
   for (const auto& c : kContents)
     if (n == c.name) return c.letter;
   return 'N';
@@ -116,7 +111,7 @@ std::vector<int> PhaseStartPositions(const std::vector<PhaseField>& fields) {
 
 SplitLine SplitImportLine(std::string_view raw, char format, const std::vector<PhaseField>& fields) {
   SplitLine out;
-  std::string line = clipped(raw);
+  std::string line = rt::CLIP(raw);
   const long len = static_cast<long>(line.size());
   long h = 1;  // 1-based, as the layout counts
   auto at = [&](long pos) { return line[static_cast<std::size_t>(pos - 1)]; };
@@ -257,7 +252,7 @@ PhaseFile ReadPhaseFile(std::string_view bytes, char format, bool header, const 
   out.rows.reserve(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (header && i == 0) continue;
-    if (clipped(lines[i]).empty()) continue;
+    if (rt::CLIP(lines[i]).empty()) continue;
     const std::string where = "Line " + std::to_string(i + 1) + ", ";
     const SplitLine s = SplitImportLine(lines[i], format, fields);
     if (s.unclosedField) {

@@ -18,8 +18,6 @@ std::size_t clippedLength(std::string_view s) {
   return n;
 }
 
-std::string clip(std::string_view s) { return std::string(s.substr(0, clippedLength(s))); }
-
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -41,7 +39,7 @@ std::size_t findFrom(const std::string& s, char c, std::size_t from, std::size_t
 }
 
 std::uint32_t vendorNumber(std::string_view text) {
-  const std::string t = clip(text);
+  const std::string t = rt::CLIP(text);
   std::size_t i = 0;
   while (i < t.size() && t[i] == ' ') ++i;
   if (i == t.size()) return 0;
@@ -71,7 +69,7 @@ bool storeAmount(rt::Dec<P, S>& field, const char* name, const std::string& text
   rt::Decimal d;
   if (!CleanEstimateNumber(text, d)) d = rt::Decimal();
   if (!rt::Dec<P, S>::holds(d)) {
-    problem = std::string(name) + " " + clip(rt::SUB(text, 1, 30)) + " is too large";
+    problem = std::string(name) + " " + rt::CLIP(rt::SUB(text, 1, 30)) + " is too large";
     return false;
   }
   field = d;

@@ -2,14 +2,9 @@
 
 #include <cctype>
 
-namespace tlyjc {
+#include "rt/Strings.h"
 
-namespace {
-std::string clip(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-}  // namespace
+namespace tlyjc {
 
 namespace {
 struct Named {
@@ -46,14 +41,14 @@ std::string ContentsName(char letter) {
 }
 
 char ContentsLetter(std::string_view name) {
-  const std::string clipped = clip(name);
+  const std::string clipped = rt::CLIP(name);
   for (const auto& n : kBudgetItems)
     if (clipped == n.name) return n.letter;
   return 'N';
 }
 
 std::vector<LayoutItem> DecodeLayout(std::string_view text) {
-  const std::string s = clip(text);
+  const std::string s = rt::CLIP(text);
   std::vector<LayoutItem> items;
   for (std::size_t i = 0; i + 3 <= s.size(); i += 3) {
     LayoutItem item;

@@ -17,11 +17,7 @@ class ManagerTest : public DbTest {
     DbTest::SetUp();
     ERRORCLASS::setPrint(false);
     ERRORCLASS::recorded(true);
-    static const bool once = [] {
-      addRelation({"TSTJOB", "TSTCOST", {{"JobID", "JobID"}}, RI::Cascade, RI::Cascade});
-      return true;
-    }();
-    (void)once;
+    relateCostsToJobs();
   }
   static void addCosts(std::initializer_list<const char*> jobs) {
     for (const char* j : jobs) {

@@ -8,6 +8,15 @@ TLY_DEFINE_TABLE(TSTKINDS, TK)
 #include "DbFixture.h"
 TLY_BOTH_BACKENDS(DbTest);
 
+#include "db/Relations.h"
+void relateCostsToJobs() {
+  static const bool once = [] {
+    db::addRelation({"TSTJOB", "TSTCOST", {{"JobID", "JobID"}}, db::RI::Cascade, db::RI::Cascade});
+    return true;
+  }();
+  (void)once;
+}
+
 #include "db/FlagIndex.h"
 // The flag index tests look for jobs by their status.
 [[maybe_unused]] static const bool kStatusFlagged = db::declareFlagIndex("TSTJOB", "Status");

@@ -60,3 +60,7 @@ TLY_DECLARE_TABLE(TSTCOST, TC, TLY_FIELDS_TSTCOST, TLY_KEYS_TSTCOST)
   K(KEYID, UNIQUE | AUTO, "Id")         \
   K(KEYCODE, UNIQUE | OPT, "Code")
 TLY_DECLARE_TABLE(TSTKINDS, TK, TLY_FIELDS_TSTKINDS, TLY_KEYS_TSTKINDS)
+
+// TSTCOST rows belong to their TSTJOB (cascading deletes and updates), for
+// the relation manager's tests; declared once per process.
+void relateCostsToJobs();

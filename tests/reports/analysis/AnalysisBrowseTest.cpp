@@ -64,101 +64,8 @@ class AnalysisBrowse : public ::testing::Test {
       LL.StringValue = text;
     });
   }
-  std::vector<std::string> rows() {
-    std::vector<std::string> out;
-    db::OPEN(JCLIMITS);
-    db::SET(JCL_KEYREPORT);
-    for (;;) {
-      db::NEXT(JCLIMITS);
-      if (rt::ERRORCODE()) break;
-      out.push_back(std::to_string(JCL.LimitID) + " " + JCL.ReportTitle.clip() + " " + JCL.UserID.clip() + " " +
-                    std::to_string(JCL.Locked));
-    }
-    db::CLOSE(JCLIMITS);
-    return out;
-  }
-  std::vector<std::string> lists(std::uint32_t id) {
-    std::vector<std::string> out;
-    db::OPEN(LIMLIST);
-    db::SET(LIMLIST);
-    for (;;) {
-      db::NEXT(LIMLIST);
-      if (rt::ERRORCODE()) break;
-      if (LL.LimitID == id) out.push_back(LL.LimitType.clip() + "=" + LL.StringValue.clip());
-    }
-    db::CLOSE(LIMLIST);
-    return out;
-  }
   tlytest::TempDir dir_;
 };
-
-// The family's formats in title order; another user's lock holds against
-// Delete, a lock whose owner is gone does not (the form then takes over).
-TEST_F(AnalysisBrowse, ListsTheFamilyAndTheLockHoldsOnDelete) {
-  ui::Script s;
-  s.window("Job Analysis Reports")
-      .call([](ui::Window& w) {
-        const auto* src = w.control("?BROWSE:1")->source;
-        ASSERT_EQ(src->rowCount(), 3);
-        EXPECT_EQ(src->cell(1, 1), "Alpha jobs");
-        EXPECT_EQ(src->cell(2, 1), "Old owner");
-        EXPECT_EQ(src->cell(3, 1), "Zoning review");
-      })
-      .choose("?BROWSE:1", 1)
-      .press("?DELETE")
-      .answer(1, "This report is locked and can only be modified or deleted by user BOB.")
-      .choose("?BROWSE:1", 2)
-      .press("?DELETE")
-      .answer(2, "Press OK to confirm deletion of this record.")
-      .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEJCANALYSISLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted");
-  EXPECT_EQ(rows().size(), 4u);
-}
-
-// Duplicate: a new id, "Copy of", the signed-on user, unlocked, with copies
-// of every list row; the source keeps its own.
-TEST_F(AnalysisBrowse, DuplicateCopiesTheFormatAndItsLists) {
-  ui::Script s;
-  s.window("Job Analysis Reports").choose("?BROWSE:1", 1).press("?DUPLICATE").call([](ui::Window& w) {
-    EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 4);
-  }).press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEJCANALYSISLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  const auto all = rows();
-  const auto copy = std::find_if(all.begin(), all.end(), [](const std::string& r) { return r.find("Copy of") != std::string::npos; });
-  ASSERT_NE(copy, all.end());
-  EXPECT_EQ(copy->substr(copy->find(' ') + 1), "Copy of Alpha jobs ADM 0");
-  const auto id = static_cast<std::uint32_t>(std::stoul(*copy));
-  EXPECT_GT(id, 6u);
-  EXPECT_EQ(lists(id), (std::vector<std::string>{"CostCode=01-100", "JobID=J1"}));
-  EXPECT_EQ(lists(4).size(), 2u);
-}
-
-TEST_F(AnalysisBrowse, FavouriteIsAddedOnce) {
-  ui::Script s;
-  s.window("Job Analysis Reports")
-      .choose("?BROWSE:1", 3)
-      .press("?MEMORIZE")
-      .answer(1, "This report has now been added to your Favorite Report list")
-      .press("?MEMORIZE")
-      .answer(1, "already been added")
-      .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEJCANALYSISLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  db::OPEN(MEMLIMIT);
-  EXPECT_EQ(db::RECORDS(MEMLIMIT), 1);
-  db::SET(MEMLIMIT);
-  db::NEXT(MEMLIMIT);
-  EXPECT_EQ(ML.LimitID, 3u);
-  EXPECT_EQ(ML.ReportName.clip(), "J/C Analysis Report");
-  EXPECT_EQ(ML.ReportTitle.clip(), "Zoning review");
-  db::CLOSE(MEMLIMIT);
-}
 
 // Print hands the format over; the pop-up's second item prints directly
 // once, and the preview choice comes back afterwards.
@@ -179,23 +86,6 @@ TEST_F(AnalysisBrowse, PrintHandsTheFormatToTheDispatcher) {
   EXPECT_TRUE(d.ok()) << d.report();
   auto lock = JOBLISTQ.lock();
   EXPECT_EQ(JOBLISTQ.records(), 0u) << "a format without a job list leaves the queue alone";
-}
-
-TEST_F(AnalysisBrowse, FavouriteModeShowsOneFormat) {
-  GLOBALREPORTLIMIT = 5;
-  ui::Script s;
-  s.window("Job Analysis Reports")
-      .call([](ui::Window& w) {
-        EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 1);
-        EXPECT_TRUE(w.control("?INSERT")->hidden);
-        EXPECT_TRUE(w.control("?DELETE")->hidden);
-        EXPECT_FALSE(w.control("?PRINT")->hidden);
-      })
-      .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEJCANALYSISLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(GLOBALREPORTLIMIT, 0);
 }
 
 TEST_F(AnalysisBrowse, LockOwnerRules) {

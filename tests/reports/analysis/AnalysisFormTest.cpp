@@ -20,6 +20,7 @@
 #include "ui/HeadlessDriver.h"
 #include "ui/WindowLayout.h"
 #include "ui/Window.h"
+#include "support/SavedFormats.h"
 
 extern "C" void UpdateJCAnalysisLimits();
 
@@ -80,15 +81,6 @@ class AnalysisForm : public ::testing::Test {
     db::CLOSE(LIMLIST);
     return n;
   }
-  bool fetch(std::uint32_t id) {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = id;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool found = rt::ERRORCODE() == 0;
-    db::CLOSE(JCLIMITS);
-    return found;
-  }
   tlytest::TempDir dir_;
 };
 
@@ -144,7 +136,7 @@ TEST_F(AnalysisForm, NewFormatTakesTheDefaults) {
 // Another user's lock: OK refuses to write; Save and Print prints without
 // writing; the stored row keeps its title.
 TEST_F(AnalysisForm, TheLockHoldsOnOkAndSaveAndPrint) {
-  ASSERT_TRUE(fetch(8));
+  ASSERT_TRUE(tlytest::fetchFormat(8));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing an Analysis Report  (Bob's review)")
@@ -165,7 +157,7 @@ TEST_F(AnalysisForm, TheLockHoldsOnOkAndSaveAndPrint) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(8));
+  ASSERT_TRUE(tlytest::fetchFormat(8));
   EXPECT_EQ(JCL.ReportTitle.clip(), "Bob's review");
 }
 
@@ -178,7 +170,7 @@ TEST_F(AnalysisForm, LoadDefaultsThenCancelKeepsTheLists) {
   JCL.UserID = "ADM";
   db::PUT(JCLIMITS);
   db::CLOSE(JCLIMITS);
-  ASSERT_TRUE(fetch(8));
+  ASSERT_TRUE(tlytest::fetchFormat(8));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing an Analysis Report  (Bob's review)")
@@ -191,7 +183,7 @@ TEST_F(AnalysisForm, LoadDefaultsThenCancelKeepsTheLists) {
   tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(lists(8), 1u);
-  ASSERT_TRUE(fetch(8));
+  ASSERT_TRUE(tlytest::fetchFormat(8));
   EXPECT_EQ(JCL.AnalysisType.clip(), "T");
 }
 
@@ -209,14 +201,14 @@ TEST_F(AnalysisForm, DeletingAFormatTakesItsListsAndFavourites) {
   ML.UserID = "ADM";
   db::ADD(MEMLIMIT);
   db::CLOSE(MEMLIMIT);
-  ASSERT_TRUE(fetch(8));
+  ASSERT_TRUE(tlytest::fetchFormat(8));
   GLOBALREQUEST = DeleteRecord;
   ui::Script s;
   s.answer(1, "Press OK to confirm deletion of this record.");
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_FALSE(fetch(8));
+  EXPECT_FALSE(tlytest::fetchFormat(8));
   EXPECT_EQ(lists(8), 0u);
   db::OPEN(MEMLIMIT);
   EXPECT_EQ(db::RECORDS(MEMLIMIT), 0);
@@ -238,7 +230,7 @@ TEST_F(AnalysisForm, ColumnDesignerPacksTheUsedColumnsOnOk) {
   JCL.ColumnLayout = "25Code 60Desc 20EstQ ";
   db::PUT(JCLIMITS);
   db::CLOSE(JCLIMITS);
-  ASSERT_TRUE(fetch(8));
+  ASSERT_TRUE(tlytest::fetchFormat(8));
   GLOBALREQUEST = ChangeRecord;
   auto caption = [](ui::Window& w, const char* label) { return w.control(label); };
   ui::Script s;
@@ -278,7 +270,7 @@ TEST_F(AnalysisForm, ColumnDesignerPacksTheUsedColumnsOnOk) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(8));
+  ASSERT_TRUE(tlytest::fetchFormat(8));
   EXPECT_EQ(JCL.ColumnLayout.clip(), "15Unit 20EstQ 25Code");
 }
 
@@ -292,7 +284,7 @@ TEST_F(AnalysisForm, ColumnLayoutSurvivesAnotherType) {
   JCL.ColumnLayout = "28Proj 25Code ";
   db::PUT(JCLIMITS);
   db::CLOSE(JCLIMITS);
-  ASSERT_TRUE(fetch(8));
+  ASSERT_TRUE(tlytest::fetchFormat(8));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing an Analysis Report  (Bob's review)")
@@ -301,7 +293,7 @@ TEST_F(AnalysisForm, ColumnLayoutSurvivesAnotherType) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(8));
+  ASSERT_TRUE(tlytest::fetchFormat(8));
   EXPECT_EQ(JCL.ColumnLayout.clip(), "28Proj 25Code");
 }
 
@@ -401,7 +393,7 @@ TEST_F(AnalysisForm, ReportTypeRules) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(9));
+  ASSERT_TRUE(tlytest::fetchFormat(9));
   EXPECT_EQ(JCL.AnalysisType.clip(), "A");
   EXPECT_EQ(JCL.ChangeOrderDetail, 0);
 }
@@ -417,7 +409,7 @@ TEST_F(AnalysisForm, LowerCaseTypeShowsItsRadio) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(9));
+  ASSERT_TRUE(tlytest::fetchFormat(9));
   EXPECT_EQ(JCL.AnalysisType.str().substr(0, 1), "d");
 }
 
@@ -445,7 +437,7 @@ TEST_F(AnalysisForm, SomeRadiosTakeEffectOnFocus) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(9));
+  ASSERT_TRUE(tlytest::fetchFormat(9));
   EXPECT_EQ(JCL.AnalysisType.clip(), "K");
   EXPECT_EQ(JCL.SelectedJobs, 1);
 }
@@ -530,7 +522,7 @@ TEST_F(AnalysisForm, ChoicesShowAndEnableTheirControls) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(9));
+  ASSERT_TRUE(tlytest::fetchFormat(9));
   EXPECT_EQ(JCL.SelectedJournals, 6) << "Contract Date";
 }
 
@@ -594,7 +586,7 @@ TEST_F(AnalysisForm, OkPacksTheFormsChoices) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(9));
+  ASSERT_TRUE(tlytest::fetchFormat(9));
   EXPECT_EQ(JCL.CompleteInProcess.clip(), "R");
   EXPECT_EQ(JCL.BillingType, 2);
   EXPECT_EQ(JCL.Department.clip(), "20");
@@ -641,7 +633,7 @@ TEST_F(AnalysisForm, BurdenMaskInTheGroupByteSurvivesASave) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(9));
+  ASSERT_TRUE(tlytest::fetchFormat(9));
   EXPECT_EQ(JCL.GJournal, 5);
   EXPECT_EQ(JCL.SelectedGroups.clip(), "1");
 }
@@ -679,7 +671,7 @@ TEST_F(AnalysisForm, LoadDefaultsAnsweredNoThenYes) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(9));
+  ASSERT_TRUE(tlytest::fetchFormat(9));
   EXPECT_EQ(JCL.ReportTitle.str(), title);
   EXPECT_EQ(JCL.UserID.clip(), "ADM");
   EXPECT_EQ(JCL.Locked, 0);

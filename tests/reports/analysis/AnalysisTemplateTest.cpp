@@ -29,6 +29,7 @@
 #include "support/ReportCompany.h"
 #include "support/TextPreview.h"
 #include "ui/HeadlessDriver.h"
+#include "support/ManagedUser.h"
 
 namespace {
 
@@ -328,22 +329,7 @@ TEST_F(AnalysisTemplateTest, OrderOfFieldsOnlyAndNoRows) {
 
 // A user tied to a manager sees only that manager's jobs' lines.
 TEST_F(AnalysisTemplateTest, AManagersUserSeesOnlyHisJobs) {
-  for (db::File* f : {&USERFILE, &PREMP, &JCMANAGER}) db::OPEN(*f);
-  db::CLEAR(USERFILE);
-  USR.UserID = "ADM";
-  db::GET(USERFILE, USR_KEYUSERID);
-  USR.EmployeeID = 7;
-  USR.Options = "11111111111001111111";  // character 12 "0": limited, 13 "0": no notice
-  db::PUT(USERFILE);
-  db::CLEAR(PREMP);
-  PRE.EmployeeID = 7;
-  PRE.ProjectManager = 1;
-  db::ADD(PREMP);
-  db::CLEAR(JCMANAGER);
-  JCM.JobID = "J2";
-  JCM.EmployeeID = 7;
-  db::ADD(JCMANAGER);
-  for (db::File* f : {&USERFILE, &PREMP, &JCMANAGER}) db::CLOSE(*f);
+  tlytest::limitUserToManagerOf("ADM", 7, "J2");
   ui::HeadlessDriver drv;
   tlytest::fromMenu(PRINTJCANALYSIS);
   EXPECT_TRUE(drv.ok()) << drv.report();

@@ -180,6 +180,20 @@ TEST_F(JobParameters, FormRefusesInsertAndDelete) {
   }
 }
 
+// A job gone since the list was read: the form does not open and the
+// message says why the row could not be read.
+TEST_F(JobParameters, FormOfAJobNoLongerThereSaysWhy) {
+  JCH = fetchJob("A1");
+  JCH.JobID = "Z9";
+  GLOBALREQUEST = static_cast<std::uint8_t>(ChangeRecord);
+  ui::Script s;
+  s.answer(1, "Record Not Found Getting JCHeader");
+  ui::HeadlessDriver d(s);
+  tlyjc::bonding::UpdateJobParameters();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+}
+
 // ---- prior years ----------------------------------------------------------
 
 struct Gl {

@@ -1,8 +1,11 @@
-// What every family's saved formats share, family by family: "Save and
-// Print" in the limits form, pressed again and again, and the "Jobs
-// Filtered by Manager" notice of a report printed from the browse.
+// What every family's saved formats share, family by family: the browse's
+// list of the family's formats, the owner's lock on Delete, Duplicate,
+// favourites and the browse opened on one, the buttons an empty list greys,
+// "Save and Print" in the limits form, pressed again and again, and the
+// "Jobs Filtered by Manager" notice of a report printed from the browse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,7 +19,10 @@
 #include "support/MenuState.h"
 #include "support/ReportCompany.h"
 #include "support/TableRows.h"
+#include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+#include "support/SavedFormats.h"
 
 extern "C" {
 void BROWSEJCANALYSISLIMITS();
@@ -45,6 +51,7 @@ struct Family {
   std::vector<const char*> windows = {};  // what the run shows besides its preview
   std::vector<const char*> messages = {};  // what the run says instead of previewing, answered OK
   bool jobs = true;  // it prints jobs (the manager restriction holds)
+  const char* noticeIcon = "Exclamation";  // of the browse's notices (a locked format's Delete)
 };
 
 const std::vector<Family>& Families() {
@@ -66,12 +73,40 @@ const std::vector<Family>& Families() {
       {"code listing", BROWSEJCCODELISTLIMITS, "P222$QUICKWINDOW", "P1$QUICKWINDOW", "Code Listing", {}, {"P28$PROGRESSWINDOW"},
        {"The primary file has no records!"}, false},
       {"change order listing", BROWSECHANGEORDERLISTLIMITS, "P82$QUICKWINDOW", "P81$QUICKWINDOW",
-       "Change Order Listing", {}, {"P83$PROGRESSWINDOW"}},
+       "Change Order Listing", {}, {"P83$PROGRESSWINDOW"}, {}, true, "Information"},
       {"equipment usage", BROWSEEQUIPMENTUSAGEBYJOBLIMITS, "P617$QUICKWINDOW", "P618$QUICKWINDOW",
        "Equipment Usage by Job", {}, {"P640$PROGRESSWINDOW", "WAIT$WINDOW"},
        {"Nothing to Preview."}},
   };
   return all;
+}
+
+// What each family's browse names: a favourite's report name, and whether
+// Duplicate copies the format's list rows.
+struct Favourite {
+  const char* family;
+  const char* reportName;
+  bool copiesLists;
+};
+
+const Favourite& FavouriteOf(const Family& f) {
+  static const Favourite all[] = {
+      {"analysis", "J/C Analysis Report", true},
+      {"summary", "J/C Summary Report", true},
+      {"detail", "J/C Detail Listing", true},
+      {"bonding", "J/C Bonding Report", true},
+      {"unit price", "J/C Unit Price Report", true},
+      {"field report", "J/C Field Report", false},
+      {"job listing", "J/C Job Listing", true},
+      {"totals by class", "J/C Job Listing", false},  // the job listing's name, as stored favourites have it
+      {"code listing", "J/C Cost Code Listing", false},
+      {"change order listing", "J/C Change Order Listing", true},
+      {"equipment usage", "Equipment Usage by Job", true},
+  };
+  for (const Favourite& each : all)
+    if (std::string(each.family) == f.name) return each;
+  ADD_FAILURE() << f.name << " has no favourite's name";
+  return all[0];
 }
 
 class EveryFamily : public tlytest::ReportCompanyTest, public ::testing::WithParamInterface<std::size_t> {
@@ -154,6 +189,43 @@ class EveryFamily : public tlytest::ReportCompanyTest, public ::testing::WithPar
     db::CLOSE(USERFILE);
     return o;
   }
+  struct Owned {
+    std::uint32_t id;
+    const char* title;
+    const char* owner;
+    int locked;
+  };
+  struct Listed {
+    std::uint32_t id;
+    const char* type;
+    const char* text;
+  };
+  // The family's formats with their owners and locks, format 6 of another
+  // kind beside them, and their list rows.
+  static void ownedFormats(const Family& f, std::initializer_list<Owned> formats,
+                           std::initializer_list<Listed> lists) {
+    for (const Owned& o : formats)
+      tlytest::addRow(JCLIMITS, [&] {
+        JCL.LimitID = o.id;
+        JCL.Report = f.kind;
+        JCL.ReportTitle = o.title;
+        JCL.UserID = o.owner;
+        JCL.Locked = static_cast<std::uint8_t>(o.locked);
+        if (f.fill) f.fill();
+      });
+    tlytest::addRow(JCLIMITS, [] {
+      JCL.LimitID = 6;
+      JCL.Report = "Another Kind";
+      JCL.ReportTitle = "Not of the family";
+    });
+    for (const Listed& l : lists)
+      tlytest::addRow(LIMLIST, [&] {
+        LL.LimitFile = "JCLimits";
+        LL.LimitID = l.id;
+        LL.LimitType = l.type;
+        LL.StringValue = l.text;
+      });
+  }
   static JCLIMITS_Record stored(std::uint32_t id) {
     db::OPEN(JCLIMITS);
     db::CLEAR(JCLIMITS);
@@ -210,6 +282,241 @@ TEST_P(EveryFamily, TheManagerNoticeCanBeTurnedOffFromAReport) {
     EXPECT_TRUE(db::ERRORCLASS::recorded(true).empty()) << f.name;
     EXPECT_EQ(rt::SUB(userOptions(), 12, 2), f.jobs ? "00" : "01") << f.name;
   }
+}
+
+// The browse lists the family's formats alone, by title. Another known
+// user's lock holds against Delete, told with the family's icon; a lock
+// whose owner is no user any more, or is blank, does not. Cancel keeps the
+// format; OK deletes it with its list rows.
+TEST_P(EveryFamily, TheBrowseListsItsFamilyAndTheLockHoldsOnDelete) {
+  const Family& f = Families()[GetParam()];
+  tlytest::addRow(USERFILE, [] { USR.UserID = "BOB"; });
+  ownedFormats(f,
+               {{3, "Zoning review", "ADM", 0}, {4, "Alpha jobs", "BOB", 1}, {5, "Old owner", "XYZ", 1},
+                {7, "Blank owner", "", 1}},
+               {{4, "JobID", "J1"}, {4, "JCHeaderUD", "X"}, {5, "CustomerID", "7"}, {7, "JobID", "J2"}});
+  const auto titles = [](std::vector<std::string> expected) {
+    return [expected](ui::Window& w) {
+      const auto* src = w.control("?BROWSE:1")->source;
+      ASSERT_EQ(src->rowCount(), static_cast<int>(expected.size()));
+      for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(src->cell(static_cast<int>(i) + 1, 1), expected[i]) << "row " << i + 1;
+    };
+  };
+  const char* confirm = "Press OK to confirm deletion of this record.";
+  ui::Script s;
+  s.window(f.browseWindow)
+      .call(titles({"Alpha jobs", "Blank owner", "Old owner", "Zoning review"}))
+      .choose("?BROWSE:1", 1)
+      .press("?DELETE")
+      .answer(1, "This report is locked and can only be modified or deleted by user BOB.")
+      .choose("?BROWSE:1", 3)
+      .press("?DELETE")
+      .answer(2, confirm)
+      .call(titles({"Alpha jobs", "Blank owner", "Old owner", "Zoning review"}))
+      .choose("?BROWSE:1", 3)
+      .press("?DELETE")
+      .answer(1, confirm)
+      .choose("?BROWSE:1", 2)
+      .press("?DELETE")
+      .answer(1, confirm)
+      .call(titles({"Alpha jobs", "Zoning review"}))
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(f.browse);
+  EXPECT_TRUE(d.ok()) << f.name << ": " << d.report();
+  ASSERT_FALSE(d.messages().empty()) << f.name;
+  EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted") << f.name;
+  EXPECT_EQ(d.messages()[0].icon, f.noticeIcon) << f.name;
+  EXPECT_TRUE(tlytest::fetchFormat(3)) << f.name;
+  EXPECT_TRUE(tlytest::fetchFormat(4)) << f.name;
+  EXPECT_FALSE(tlytest::fetchFormat(5)) << f.name;
+  EXPECT_TRUE(tlytest::fetchFormat(6)) << f.name;
+  EXPECT_FALSE(tlytest::fetchFormat(7)) << f.name;
+  EXPECT_EQ(tlytest::formatLists(4), (std::vector<std::string>{"JCHeaderUD=X", "JobID=J1"})) << f.name;
+  EXPECT_TRUE(tlytest::formatLists(5).empty()) << f.name << ": the list rows go with the format";
+  EXPECT_TRUE(tlytest::formatLists(7).empty()) << f.name;
+}
+
+// Duplicate makes an unlocked copy of the current user, dated today, of the
+// family's kind, its title "Copy of " and the first 32 characters of the
+// source's (40 in all, clipped), numbered after the highest id (6: 7, then
+// 8), with the source's list rows where the family copies them; the source
+// keeps its own. A favourite is added once per user, under the family's
+// report name.
+TEST_P(EveryFamily, DuplicateCopiesTheFormatAndFavouritesAreOncePerUser) {
+  const Family& f = Families()[GetParam()];
+  const Favourite& fav = FavouriteOf(f);
+  tlytest::addRow(USERFILE, [] { USR.UserID = "BOB"; });
+  // 40 characters; the copy keeps "Forty characters of title for a ".
+  const char* longTitle = "Forty characters of title for a copy ok!";
+  ownedFormats(f, {{3, "Zoning review", "ADM", 0}, {4, "Alpha jobs", "BOB", 1}, {5, longTitle, "BOB", 1}},
+               {{4, "JobID", "J1"}, {4, "JCHeaderUD", "X"}, {5, "CostCode", "0100"}});
+  const auto count = [](int n) {
+    return [n](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), n); };
+  };
+  ui::Script s;
+  s.window(f.browseWindow)
+      .choose("?BROWSE:1", 1)
+      .press("?DUPLICATE")
+      .call(count(4))
+      .choose("?BROWSE:1", 3)  // Alpha jobs, Copy of Alpha jobs, Forty..., Zoning review
+      .press("?DUPLICATE")
+      .call(count(5))
+      .choose("?BROWSE:1", 1)
+      .press("?MEMORIZE")
+      .answer(1, "This report has now been added to your Favorite Report list")
+      .press("?MEMORIZE")
+      .answer(1, "already been added")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(f.browse);
+  EXPECT_TRUE(d.ok()) << f.name << ": " << d.report();
+  db::OPEN(MEMLIMIT);
+  EXPECT_EQ(db::RECORDS(MEMLIMIT), 1) << f.name;
+  db::CLOSE(MEMLIMIT);
+
+  JCLIMITS_Record copy = stored(7);
+  EXPECT_EQ(copy.ReportTitle.clip(), "Copy of Alpha jobs") << f.name;
+  EXPECT_EQ(copy.Report.clip(), f.kind) << f.name;
+  EXPECT_EQ(copy.UserID.clip(), "ADM") << f.name;
+  EXPECT_EQ(copy.Locked, 0) << f.name;
+  EXPECT_EQ(copy.ModifyDate, rt::TODAY()) << f.name;
+  copy = stored(8);
+  EXPECT_EQ(copy.ReportTitle.clip(), "Copy of Forty characters of title for a") << f.name;
+  EXPECT_EQ(copy.UserID.clip(), "ADM") << f.name;
+  EXPECT_EQ(copy.Locked, 0) << f.name;
+  EXPECT_EQ(copy.ModifyDate, rt::TODAY()) << f.name;
+  const std::vector<std::string> alpha{"JCHeaderUD=X", "JobID=J1"}, forty{"CostCode=0100"};
+  EXPECT_EQ(tlytest::formatLists(7), fav.copiesLists ? alpha : std::vector<std::string>{}) << f.name;
+  EXPECT_EQ(tlytest::formatLists(8), fav.copiesLists ? forty : std::vector<std::string>{}) << f.name;
+  EXPECT_EQ(tlytest::formatLists(4), alpha) << f.name;
+  EXPECT_EQ(tlytest::formatLists(5), forty) << f.name;
+
+  // Another user favours the same format.
+  USERID = "BOB";
+  ui::Script b;
+  b.window(f.browseWindow)
+      .choose("?BROWSE:1", 1)
+      .press("?MEMORIZE")
+      .answer(1, "This report has now been added to your Favorite Report list")
+      .press("?CLOSE");
+  ui::HeadlessDriver db(b);
+  tlytest::fromMenu(f.browse);
+  EXPECT_TRUE(db.ok()) << f.name << ": " << db.report();
+  std::vector<std::string> favourites;
+  db::OPEN(MEMLIMIT);
+  db::SET(MEMLIMIT);
+  for (;;) {
+    db::NEXT(MEMLIMIT);
+    if (rt::ERRORCODE()) break;
+    favourites.push_back(ML.UserID.clip() + " " + ML.LimitFile.clip() + " " + std::to_string(ML.LimitID) + " " +
+                         ML.ReportName.clip() + " / " + ML.ReportTitle.clip());
+  }
+  db::CLOSE(MEMLIMIT);
+  std::sort(favourites.begin(), favourites.end());
+  const std::string each = std::string(" JCLimits 4 ") + fav.reportName + " / Alpha jobs";
+  EXPECT_EQ(favourites, (std::vector<std::string>{"ADM" + each, "BOB" + each})) << f.name;
+}
+
+// Opened on a favourite (GLOBALREPORTLIMIT), the browse shows that format
+// alone, without Add, Delete and the favourite button (the Insert key opens
+// nothing), Change, Duplicate and Print stay, Print hands the format to the
+// launcher, and the favourite is forgotten. A favourite of another kind
+// lists nothing, and Print says a format is needed.
+TEST_P(EveryFamily, AFavouriteOpensTheBrowseOnItsFormatAlone) {
+  const Family& f = Families()[GetParam()];
+  formats(f);
+  GLOBALREPORTLIMIT = 7;
+  ui::Script s;
+  for (const char* w : f.windows) s.allow(w);
+  s.window(f.browseWindow)
+      .call([](ui::Window& w) {
+        const auto* src = w.control("?BROWSE:1")->source;
+        ASSERT_EQ(src->rowCount(), 1);
+        EXPECT_EQ(src->cell(1, 1), "First");
+        for (const char* c : {"?INSERT", "?DELETE", "?MEMORIZE"}) {
+          EXPECT_TRUE(w.control(c)->hidden) << c;
+          EXPECT_FALSE(w.shown(w.feq(c))) << c;
+        }
+        for (const char* c : {"?CHANGE", "?DUPLICATE", "?PRINT"}) {
+          EXPECT_FALSE(w.control(c)->hidden) << c;
+          EXPECT_TRUE(w.shown(w.feq(c))) << c;
+        }
+      })
+      .key(ui::Key::Insert, "?BROWSE:1")
+      .choose("?BROWSE:1", 1)
+      .press("?PRINT");
+  for (const char* m : f.messages) s.answer(1, m);
+  s.press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(f.browse);
+  EXPECT_TRUE(d.ok()) << f.name << ": " << d.report();
+  EXPECT_EQ(GLOBALREPORTLIMIT, 0) << f.name;
+  EXPECT_EQ(preview_->runs, f.messages.empty() ? 1 : 0) << f.name;
+  EXPECT_EQ(REPORTFILTER.clip(), "7") << f.name;
+
+  GLOBALREPORTLIMIT = 3;  // a format of another kind
+  ui::Script o;
+  o.window(f.browseWindow)
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 0); })
+      .press("?PRINT")
+      .answer(1, "This report cannot be printed without first creating")
+      .press("?CLOSE");
+  ui::HeadlessDriver d2(o);
+  tlytest::fromMenu(f.browse);
+  EXPECT_TRUE(d2.ok()) << f.name << ": " << d2.report();
+  EXPECT_EQ(GLOBALREPORTLIMIT, 0) << f.name;
+}
+
+// Change and Delete act on the highlighted format: on an empty list both
+// are greyed, as a list's own buttons are, while Add and Print stay (Print
+// says how to make a format); a format listed makes them usable again, and
+// the Delete key on the list asks the owner's lock as the button does.
+TEST_P(EveryFamily, ChangeAndDeleteAreGreyedWhileTheListIsEmpty) {
+  const Family& f = Families()[GetParam()];
+  const auto usable = [](ui::Window& w, const char* c) { return w.usable(w.feq(c)); };
+  ui::Script s;
+  s.window(f.browseWindow)
+      .call([&](ui::Window& w) {
+        EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 0);
+        EXPECT_FALSE(usable(w, "?CHANGE"));
+        EXPECT_FALSE(usable(w, "?DELETE"));
+        EXPECT_TRUE(usable(w, "?INSERT"));
+        EXPECT_TRUE(usable(w, "?PRINT"));
+      })
+      .press("?DELETE")
+      .refused()
+      .press("?PRINT")
+      .answer(1, "Press the Insert button to create a report format.")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(f.browse);
+  EXPECT_TRUE(d.ok()) << f.name << ": " << d.report();
+
+  tlytest::addRow(USERFILE, [] { USR.UserID = "BOB"; });
+  tlytest::addRow(JCLIMITS, [&] {
+    JCL.LimitID = 7;
+    JCL.Report = f.kind;
+    JCL.ReportTitle = "Alpha";
+    JCL.UserID = "BOB";
+    JCL.Locked = 1;
+    if (f.fill) f.fill();
+  });
+  ui::Script t;
+  t.window(f.browseWindow)
+      .choose("?BROWSE:1", 1)
+      .call([&](ui::Window& w) {
+        EXPECT_TRUE(usable(w, "?CHANGE"));
+        EXPECT_TRUE(usable(w, "?DELETE"));
+      })
+      .key(ui::Key::Delete, "?BROWSE:1")
+      .answer(1, "This report is locked and can only be modified or deleted by user BOB.")
+      .press("?CLOSE");
+  ui::HeadlessDriver d2(t);
+  tlytest::fromMenu(f.browse);
+  EXPECT_TRUE(d2.ok()) << f.name << ": " << d2.report();
+  EXPECT_TRUE(tlytest::fetchFormat(7)) << f.name << ": the locked format stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EveryFamily, ::testing::Range<std::size_t>(0, Families().size()),

@@ -15,6 +15,7 @@
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
+#include "support/SavedFormats.h"
 
 extern "C" void BROWSECHANGEORDERLISTLIMITS();
 extern "C" void UPDATECHANGEORDERLISTLIMITS();
@@ -63,28 +64,6 @@ class ChangeOrderListWindows : public doctest::DocumentsTest {
       LL.StringValue = text;
     });
   }
-  std::vector<std::string> lists(std::uint32_t id) {
-    std::vector<std::string> out;
-    db::OPEN(LIMLIST);
-    db::SET(LIMLIST);
-    for (;;) {
-      db::NEXT(LIMLIST);
-      if (rt::ERRORCODE()) break;
-      if (LL.LimitID == id) out.push_back(LL.LimitType.clip() + "=" + LL.StringValue.clip());
-    }
-    db::CLOSE(LIMLIST);
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-  bool fetch(std::uint32_t id) {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = id;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool found = rt::ERRORCODE() == 0;
-    db::CLOSE(JCLIMITS);
-    return found;
-  }
   std::uint32_t idOf(const char* title) {
     std::uint32_t id = 0;
     db::OPEN(JCLIMITS);
@@ -98,69 +77,6 @@ class ChangeOrderListWindows : public doctest::DocumentsTest {
     return id;
   }
 };
-
-// Only the family's formats, by title; another known user's lock holds
-// against Delete, an owner who is no user any more does not.
-TEST_F(ChangeOrderListWindows, BrowseListsTheFamilyAndTheLockHoldsOnDelete) {
-  ui::Script s;
-  s.window("Change Order Listing")
-      .call([](ui::Window& w) {
-        const auto* src = w.control("?BROWSE:1")->source;
-        ASSERT_EQ(src->rowCount(), 3);
-        EXPECT_EQ(src->cell(1, 1), "Alpha jobs");
-        EXPECT_EQ(src->cell(2, 1), "Old owner");
-        EXPECT_EQ(src->cell(3, 1), "Zoning review");
-      })
-      .choose("?BROWSE:1", 1)
-      .press("?DELETE")
-      .answer(1, "This report is locked and can only be modified or deleted by user BOB.")
-      .choose("?BROWSE:1", 2)
-      .press("?DELETE")
-      .answer(1, "Press OK to confirm deletion of this record.")
-      .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSECHANGEORDERLISTLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted");
-  EXPECT_EQ(d.messages()[0].icon, "Information");
-  EXPECT_TRUE(fetch(4));
-  EXPECT_FALSE(fetch(5));
-}
-
-// Duplicate: an unlocked copy of the current user with the lists under the
-// new id; favouring twice says so.
-TEST_F(ChangeOrderListWindows, DuplicateAndFavourites) {
-  ui::Script s;
-  s.window("Change Order Listing")
-      .choose("?BROWSE:1", 1)
-      .press("?DUPLICATE")
-      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 4); })
-      .choose("?BROWSE:1", 1)
-      .press("?MEMORIZE")
-      .answer(1, "This report has now been added to your Favorite Report list")
-      .press("?MEMORIZE")
-      .answer(1, "already been added")
-      .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSECHANGEORDERLISTLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  const std::uint32_t copy = idOf("Copy of Alpha jobs");
-  ASSERT_GT(copy, 6u);
-  ASSERT_TRUE(fetch(copy));
-  EXPECT_EQ(JCL.UserID.clip(), "ADM");
-  EXPECT_EQ(JCL.Locked, 0);
-  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
-  EXPECT_EQ(JCL.Report.clip(), "Change Order Listing");
-  EXPECT_EQ(lists(copy), lists(4));
-  EXPECT_EQ(lists(4).size(), 2u);
-  db::OPEN(MEMLIMIT);
-  EXPECT_EQ(db::RECORDS(MEMLIMIT), 1);
-  db::SET(MEMLIMIT);
-  db::NEXT(MEMLIMIT);
-  EXPECT_EQ(ML.ReportName.clip(), "J/C Change Order Listing");
-  EXPECT_EQ(ML.LimitFile.clip(), "JCLimits");
-  db::CLOSE(MEMLIMIT);
-}
 
 // Print from the browse runs the listing on the highlighted format in the
 // preview; "Print Report Directly" sends it to the printer and leaves the
@@ -195,7 +111,7 @@ TEST_F(ChangeOrderListWindows, PrintFromTheBrowse) {
 // An empty family: Print says how to make a format.
 TEST_F(ChangeOrderListWindows, PrintWithoutFormats) {
   for (std::uint32_t id : {3u, 4u, 5u}) {
-    ASSERT_TRUE(fetch(id));
+    ASSERT_TRUE(tlytest::fetchFormat(id));
     db::OPEN(JCLIMITS);
     db::GET(JCLIMITS, JCL_KEYLIMITID);
     db::DELETE(JCLIMITS);
@@ -240,7 +156,7 @@ TEST_F(ChangeOrderListWindows, NewFormatAndItsRules) {
   tlytest::fromMenu(UPDATECHANGEORDERLISTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
-  ASSERT_TRUE(fetch(idOf("Open change orders")));
+  ASSERT_TRUE(tlytest::fetchFormat(idOf("Open change orders")));
   EXPECT_EQ(JCL.Report.clip(), "Change Order Listing");
   EXPECT_EQ(JCL.DetailSummary.clip(), "D");
   EXPECT_EQ(JCL.PrintOrder.clip(), "S");
@@ -255,7 +171,7 @@ TEST_F(ChangeOrderListWindows, NewFormatAndItsRules) {
 // Load Defaults keeps the title and id, checks every status and removes the
 // lists; Cancel puts the lists back and stores nothing.
 TEST_F(ChangeOrderListWindows, LoadDefaultsThenCancel) {
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Change Order Listing  (Zoning review)")
@@ -265,22 +181,22 @@ TEST_F(ChangeOrderListWindows, LoadDefaultsThenCancel) {
         EXPECT_EQ(JCL.ReportTitle.clip(), "Zoning review");
         EXPECT_EQ(JCL.LimitID, 3u);
         EXPECT_EQ(JCL.TypeL, 1);
-        EXPECT_TRUE(lists(3).empty());
+        EXPECT_TRUE(tlytest::formatLists(3).empty());
       })
       .press("?CANCEL")
       .answer(1);
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UPDATECHANGEORDERLISTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(lists(3), (std::vector<std::string>{"CustomerID=7"}));
-  ASSERT_TRUE(fetch(3));
+  EXPECT_EQ(tlytest::formatLists(3), (std::vector<std::string>{"CustomerID=7"}));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.TypeL, 0);
 }
 
 // Save and Print stores the format, prints it and leaves the window open on
 // it; another user's locked format is look and print only.
 TEST_F(ChangeOrderListWindows, SaveAndPrintAndTheLock) {
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   int previews = 0;
   preview_->act = [&](report::PreviewSession&) { ++previews; };
   GLOBALREQUEST = ChangeRecord;
@@ -298,11 +214,11 @@ TEST_F(ChangeOrderListWindows, SaveAndPrintAndTheLock) {
     EXPECT_TRUE(d.ok()) << d.report();
   }
   EXPECT_EQ(previews, 1);
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.PrintOrder.clip(), "O");
   EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
 
-  ASSERT_TRUE(fetch(4));
+  ASSERT_TRUE(tlytest::fetchFormat(4));
   GLOBALREQUEST = ChangeRecord;
   ui::Script r;
   r.window("Changing a Change Order Listing  (Alpha jobs)")
@@ -316,7 +232,7 @@ TEST_F(ChangeOrderListWindows, SaveAndPrintAndTheLock) {
     tlytest::fromMenu(UPDATECHANGEORDERLISTLIMITS);
     EXPECT_TRUE(d.ok()) << d.report();
   }
-  ASSERT_TRUE(fetch(4));
+  ASSERT_TRUE(tlytest::fetchFormat(4));
   EXPECT_EQ(JCL.ModifyDate, 0);
 }
 

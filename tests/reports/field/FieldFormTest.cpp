@@ -12,6 +12,7 @@
 #include "support/MenuState.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
+#include "support/SavedFormats.h"
 
 extern "C" void UpdateFieldReportLimits();
 
@@ -31,15 +32,6 @@ class FieldForm : public fieldtest::FieldCompany {
   void TearDown() override {
     UDCOSTTYPEL = "";
     FieldCompany::TearDown();
-  }
-  static bool fetch(std::uint32_t id) {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = id;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool found = rt::ERRORCODE() == 0;
-    db::CLOSE(JCLIMITS);
-    return found;
   }
 };
 
@@ -71,7 +63,7 @@ TEST_F(FieldForm, ANewFormatAndItsRanges) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateFieldReportLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(1));
+  ASSERT_TRUE(tlytest::fetchFormat(1));
   EXPECT_EQ(JCL.Report.clip(), "Field Report");
   EXPECT_EQ(JCL.ReportTitle.clip(), "Crews");
   EXPECT_EQ(JCL.SelectedJobs, 0);
@@ -95,7 +87,7 @@ TEST_F(FieldForm, LoadDefaultsAndSaveAndPrint) {
     JCL.SelectedJobs = 1;
     JCL.JobFrom = JCL.JobTo = "J1";
   });
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   preview_->act = [](report::PreviewSession& s) { s.choose(2); };
   ui::Script s;
@@ -119,7 +111,7 @@ TEST_F(FieldForm, LoadDefaultsAndSaveAndPrint) {
   std::filesystem::remove(dir_.file("export.txt"));
   tlytest::fromMenu(UpdateFieldReportLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.ActivityStatus.clip(), "A") << "saved by Save and Print";
   EXPECT_EQ(JCL.EffectiveDate, rt::TODAY());
   const auto lines = exportLines();

@@ -20,6 +20,7 @@
 #include "support/ReportCompany.h"
 #include "support/ReportFromMenu.h"
 #include "ui/HeadlessDriver.h"
+#include "support/SavedFormats.h"
 
 namespace listingtest {
 
@@ -51,15 +52,6 @@ class FormTest : public tlytest::ReportCompanyTest {
     add(USERFILE, [] { USR.UserID = "ADM"; });
   }
   // The format `id` in the JCLIMITS buffer.
-  static bool fetch(std::uint32_t id) {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = id;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool found = rt::ERRORCODE() == 0;
-    db::CLOSE(JCLIMITS);
-    return found;
-  }
 };
 
 class ListingTest : public tlytest::ReportCompanyTest {

@@ -100,7 +100,7 @@ TEST_F(JobListForm, NewFormatTakesTheDefaults) {
 // A stored format by job name shows the names of its bounds; the order
 // switches the ranges; a typed name sets its bound, "To" following "From".
 TEST_F(JobListForm, PrintOrderSwitchesTheRanges) {
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Job Listing  (Harbor jobs)")
@@ -127,13 +127,13 @@ TEST_F(JobListForm, PrintOrderSwitchesTheRanges) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJobListLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.Orientation.clip(), "D");
   EXPECT_EQ(JCL.JobFrom.clip(), "K200");
 }
 
 TEST_F(JobListForm, NameLookupFillsNameAndId) {
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Job Listing  (Harbor jobs)")
@@ -154,7 +154,7 @@ TEST_F(JobListForm, NameLookupFillsNameAndId) {
 }
 
 TEST_F(JobListForm, InformationButtons) {
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   std::vector<std::uint8_t> after;
   auto switches = [&after](ui::Window&) {
@@ -189,7 +189,7 @@ TEST_F(JobListForm, InformationButtons) {
 // Labels: the switch trades the details for the sheet; the sheet chosen
 // shows in the button and Save and Print runs its labels.
 TEST_F(JobListForm, LabelsSheetAndSaveAndPrint) {
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Job Listing  (Harbor jobs)")
@@ -212,7 +212,7 @@ TEST_F(JobListForm, LabelsSheetAndSaveAndPrint) {
   EXPECT_EQ(preview_->pages, 1);
   EXPECT_EQ(REPORTFILTER.clip(), "3");
   EXPECT_EQ(PDFFILENAME.clip(), "C:\\PDF\\Job Labels.pdf");
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.EQFrom.clip(), "5385");
   EXPECT_EQ(JCL.GJournal, 1);
 }
@@ -220,7 +220,7 @@ TEST_F(JobListForm, LabelsSheetAndSaveAndPrint) {
 // Load Defaults: the lists go at once (a cancel gives them back), the
 // window shows a new format's choices with the title kept.
 TEST_F(JobListForm, LoadDefaults) {
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Job Listing  (Harbor jobs)")
@@ -238,7 +238,7 @@ TEST_F(JobListForm, LoadDefaults) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJobListLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.SelectedJobs, 0);
   EXPECT_TRUE(tlyjc::FormatListRows(3).empty());
 }

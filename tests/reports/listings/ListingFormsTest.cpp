@@ -29,14 +29,14 @@ TEST_F(ListingForms, TotalsSaveAndPrintLeavesTheDate) {
     JCL.UserID = "ADM";
     JCL.ModifyDate = rt::DATE(1, 2, 2020);
   });
-  ASSERT_TRUE(fetch(4));
+  ASSERT_TRUE(tlytest::fetchFormat(4));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Job Totals Listing  (Volume)")
       .type("?JCL:DATETO", "3/15/24")
       .press("?SAVEANDPRINT")
       .call([](ui::Window&) {
-        ASSERT_TRUE(fetch(4));
+        ASSERT_TRUE(tlytest::fetchFormat(4));
         EXPECT_EQ(JCL.ModifyDate, rt::DATE(1, 2, 2020)) << "Save and Print leaves the date";
         EXPECT_EQ(JCL.DateTo, rt::DATE(3, 15, 2024));
       })
@@ -56,7 +56,7 @@ TEST_F(ListingForms, TotalsSaveAndPrintLeavesTheDate) {
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(preview_->titles, std::vector<std::string>{"Job Contract Totals by Classification"});
   EXPECT_EQ(REPORTFILTER.clip(), "4");
-  ASSERT_TRUE(fetch(4));
+  ASSERT_TRUE(tlytest::fetchFormat(4));
   EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
 }
 
@@ -118,7 +118,7 @@ TEST_F(CodeListForm, NewFormatDefaults) {
 // excluded dictionary is cleared; a 12-character code is looked up by its
 // first 8; a blank To takes From with its description.
 TEST_F(CodeListForm, RangesAndDescriptions) {
-  ASSERT_TRUE(fetch(6));
+  ASSERT_TRUE(tlytest::fetchFormat(6));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Code Listing  (Crafts)")

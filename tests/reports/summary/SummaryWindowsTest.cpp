@@ -26,6 +26,7 @@
 #include "ui/HeadlessDriver.h"
 #include "ui/Events.h"
 #include "ui/Window.h"
+#include "support/SavedFormats.h"
 
 extern "C" void BROWSEJCSUMMARYLIMITS();
 extern "C" void UPDATEJCSUMMARYLIMITS();
@@ -83,124 +84,8 @@ class SummaryWindows : public ::testing::Test {
       LL.StringValue = text;
     });
   }
-  std::vector<std::string> lists(std::uint32_t id) {
-    std::vector<std::string> out;
-    db::OPEN(LIMLIST);
-    db::SET(LIMLIST);
-    for (;;) {
-      db::NEXT(LIMLIST);
-      if (rt::ERRORCODE()) break;
-      if (LL.LimitID == id) out.push_back(LL.LimitType.clip() + "=" + LL.StringValue.clip());
-    }
-    db::CLOSE(LIMLIST);
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-  bool fetch(std::uint32_t id) {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = id;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool found = rt::ERRORCODE() == 0;
-    db::CLOSE(JCLIMITS);
-    return found;
-  }
-  std::int64_t favourites() {
-    db::OPEN(MEMLIMIT);
-    const std::int64_t n = db::RECORDS(MEMLIMIT);
-    db::CLOSE(MEMLIMIT);
-    return n;
-  }
   tlytest::TempDir dir_;
 };
-
-// Only the family's formats, in title order; another known user's lock
-// holds against Delete, an owner who is no user any more does not.
-TEST_F(SummaryWindows, BrowseListsTheFamilyAndTheLockHoldsOnDelete) {
-  ui::Script s;
-  s.window("Job Summary Reports")
-      .call([](ui::Window& w) {
-        const auto* src = w.control("?BROWSE:1")->source;
-        ASSERT_EQ(src->rowCount(), 3);
-        EXPECT_EQ(src->cell(1, 1), "Alpha jobs");
-        EXPECT_EQ(src->cell(3, 1), "Zoning review");
-      })
-      .choose("?BROWSE:1", 1)
-      .press("?DELETE")
-      .answer(1, "This report is locked and can only be modified or deleted by user BOB.")
-      .choose("?BROWSE:1", 2)
-      .press("?DELETE")
-      .answer(1, "Press OK to confirm deletion of this record.")
-      .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted");
-  EXPECT_TRUE(fetch(4));
-  EXPECT_FALSE(fetch(5));
-}
-
-// Duplicate: an unlocked copy of the current user with the lists under the
-// new id; favouring twice says so; another user may favour it too.
-TEST_F(SummaryWindows, DuplicateAndFavourites) {
-  ui::Script s;
-  s.window("Job Summary Reports")
-      .choose("?BROWSE:1", 1)
-      .press("?DUPLICATE")
-      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 4); })
-      .choose("?BROWSE:1", 1)
-      .press("?MEMORIZE")
-      .answer(1, "This report has now been added to your Favorite Report list")
-      .press("?MEMORIZE")
-      .answer(1, "already been added")
-      .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  std::uint32_t copy = 0;
-  db::OPEN(JCLIMITS);
-  db::SET(JCLIMITS);
-  for (;;) {
-    db::NEXT(JCLIMITS);
-    if (rt::ERRORCODE()) break;
-    if (JCL.ReportTitle.clip() == "Copy of Alpha jobs") {
-      copy = JCL.LimitID;
-      EXPECT_EQ(JCL.UserID.clip(), "ADM");
-      EXPECT_EQ(JCL.Locked, 0);
-      EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
-    }
-  }
-  db::CLOSE(JCLIMITS);
-  ASSERT_GT(copy, 6u);
-  EXPECT_EQ(lists(copy), lists(4));
-  EXPECT_EQ(lists(4).size(), 2u);
-  EXPECT_EQ(favourites(), 1);
-  db::OPEN(MEMLIMIT);
-  db::SET(MEMLIMIT);
-  db::NEXT(MEMLIMIT);
-  EXPECT_EQ(ML.ReportName.clip(), "J/C Summary Report");
-  db::CLOSE(MEMLIMIT);
-}
-
-// Opened on a favourite: that format alone, without Add, Delete and the
-// favourite button; the global is cleared.
-TEST_F(SummaryWindows, FavouriteOpensOneFormat) {
-  GLOBALREPORTLIMIT = 3;
-  ui::Script s;
-  s.window("Job Summary Reports")
-      .call([](ui::Window& w) {
-        EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 1);
-        EXPECT_FALSE(w.shown(w.feq("?INSERT")));
-        EXPECT_FALSE(w.shown(w.feq("?DELETE")));
-        EXPECT_FALSE(w.shown(w.feq("?MEMORIZE")));
-        EXPECT_TRUE(w.shown(w.feq("?DUPLICATE")));
-      })
-      .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(GLOBALREPORTLIMIT, 0);
-}
 
 TEST_F(SummaryWindows, NewFormatTakesTheDefaults) {
   GLOBALREQUEST = InsertRecord;
@@ -243,7 +128,7 @@ TEST_F(SummaryWindows, NewFormatTakesTheDefaults) {
 // pressing OK.
 TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
   rt::setFolder(rt::Folder::kWindows, dir_.path());  // the case rules' file
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Zoning review)")
@@ -263,7 +148,7 @@ TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
     EXPECT_TRUE(d.ok()) << d.report();
   }
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.ReportTitle.clip(), "Zoning review plan");
 
   GLOBALREQUEST = ChangeRecord;
@@ -283,7 +168,7 @@ TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
 
 // A stored format opened and left unchanged: Cancel has nothing to ask.
 TEST_F(SummaryWindows, CancelOfAnUnchangedFormatAsksNothing) {
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Zoning review)").press("?CANCEL");
@@ -296,7 +181,7 @@ TEST_F(SummaryWindows, CancelOfAnUnchangedFormatAsksNothing) {
 // The summary type shows and hides its own options; the ranges come back in
 // order; dates or periods switch committed costs off; MTD folds.
 TEST_F(SummaryWindows, TypeRulesAndFinishingSteps) {
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Zoning review)")
@@ -326,7 +211,7 @@ TEST_F(SummaryWindows, TypeRulesAndFinishingSteps) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.SummaryType.clip(), "C");
   EXPECT_EQ(JCL.GJournal, 2) << "the work-in-progress options keep their values when hidden";
   EXPECT_EQ(JCL.ECJournal, 0);
@@ -371,7 +256,7 @@ TEST_F(SummaryWindows, LoadDefaults) {
   JCL.SummaryType = "H";
   db::PUT(JCLIMITS);
   db::CLOSE(JCLIMITS);
-  ASSERT_TRUE(fetch(4));
+  ASSERT_TRUE(tlytest::fetchFormat(4));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Alpha jobs)")
@@ -379,21 +264,21 @@ TEST_F(SummaryWindows, LoadDefaults) {
       .answer("&No", "Are you sure you want to replace the displayed")
       .call([this](ui::Window&) {
         EXPECT_EQ(JCL.SummaryType.clip(), "H");
-        EXPECT_EQ(lists(4).size(), 2u);
+        EXPECT_EQ(tlytest::formatLists(4).size(), 2u);
       })
       .press("?LOADDEFAULTS")
       .answer("&Yes")
       .call([this](ui::Window&) {
         EXPECT_EQ(JCL.SummaryType.clip(), "A");
         EXPECT_EQ(JCL.ReportTitle.clip(), "Alpha jobs");
-        EXPECT_TRUE(lists(4).empty());
+        EXPECT_TRUE(tlytest::formatLists(4).empty());
       })
       .press("?OK");
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_TRUE(lists(4).empty());
-  ASSERT_TRUE(fetch(4));
+  EXPECT_TRUE(tlytest::formatLists(4).empty());
+  ASSERT_TRUE(tlytest::fetchFormat(4));
   EXPECT_EQ(JCL.SummaryType.clip(), "A");
   EXPECT_EQ(JCL.Orientation.clip(), "P") << "a blank orientation reads and saves as portrait";
 }
@@ -401,7 +286,7 @@ TEST_F(SummaryWindows, LoadDefaults) {
 // Another known user's locked format: every editing control is disabled and
 // OK writes nothing.
 TEST_F(SummaryWindows, LockedFormatIsLookAndPrintOnly) {
-  ASSERT_TRUE(fetch(4));
+  ASSERT_TRUE(tlytest::fetchFormat(4));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Alpha jobs)")
@@ -414,7 +299,7 @@ TEST_F(SummaryWindows, LockedFormatIsLookAndPrintOnly) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(4));
+  ASSERT_TRUE(tlytest::fetchFormat(4));
   EXPECT_EQ(JCL.ModifyDate, 0);
 }
 
@@ -464,7 +349,7 @@ TEST_F(SummaryWindows, PickersFindJobsAndListPeople) {
       PRE.Status = static_cast<std::uint8_t>(status);
       PRE.ProjectManager = 1;
     });
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Zoning review)")
@@ -492,7 +377,7 @@ TEST_F(SummaryWindows, PickersFindJobsAndListPeople) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.JobFrom.clip(), "J101");
   EXPECT_EQ(JCL.JobTo.clip(), "K200");
 }

@@ -1,7 +1,9 @@
 // The saved-format browses of the unit price, field report, listing,
 // totals and code listing families: each lists its own kind and prints
-// through its launcher; the owner's lock, Duplicate (with or without list
-// rows), favourites, the favourite mode and a format saved with id 0.
+// through its launcher; a code listing's favourite printed, and a format
+// saved with id 0. The owner's lock, Duplicate, favourites and the greyed
+// buttons of an empty list are every family's
+// (tests/reports/common/FormatFamiliesTest.cpp).
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
@@ -73,14 +75,6 @@ class FormatBrowses : public tlytest::ReportCompanyTest {
       JCL.TypeE = 1;  // a code listing's cost code dictionary, as a new one has it
     });
   }
-  void list(std::uint32_t id, const char* type, const char* text) {
-    add(LIMLIST, [&] {
-      LL.LimitFile = "JCLimits";
-      LL.LimitID = id;
-      LL.LimitType = type;
-      LL.StringValue = text;
-    });
-  }
   // "id title owner locked" of every format, in id order.
   std::vector<std::string> rows() {
     std::vector<std::string> out;
@@ -93,18 +87,6 @@ class FormatBrowses : public tlytest::ReportCompanyTest {
                     std::to_string(JCL.Locked));
     }
     db::CLOSE(JCLIMITS);
-    return out;
-  }
-  std::vector<std::string> lists(std::uint32_t id) {
-    std::vector<std::string> out;
-    db::OPEN(LIMLIST);
-    db::SET(LIMLIST);
-    for (;;) {
-      db::NEXT(LIMLIST);
-      if (rt::ERRORCODE()) break;
-      if (LL.LimitID == id) out.push_back(LL.LimitType.clip() + "=" + LL.StringValue.clip());
-    }
-    db::CLOSE(LIMLIST);
     return out;
   }
 };
@@ -243,149 +225,9 @@ TEST_F(FormatBrowses, SaveAndPrintShowsTheNewFormatInTheBrowseAtOnce) {
   EXPECT_EQ(stored[2].substr(stored[2].find(' ') + 1), "Printed again ADM 0") << "saved once, then changed: one row";
 }
 
-// Another user's lock holds against Delete; the owner gone, a blank owner
-// or the user's own format may be deleted.
-TEST_F(FormatBrowses, TheLockHoldsOnDelete) {
-  format(3, "Unit Price Report", "Alpha", "BOB", 1);
-  format(4, "Unit Price Report", "Beta", "XYZ", 1);
-  format(5, "Unit Price Report", "Gamma", "", 1);
-  list(4, "JobID", "J1");
-  ui::Script s;
-  s.window("Unit Price Report")
-      .choose("?BROWSE:1", 1)
-      .press("?DELETE")
-      .answer(1, "This report is locked and can only be modified or deleted by user BOB.")
-      .choose("?BROWSE:1", 2)
-      .press("?DELETE")
-      .answer(1, "Press OK to confirm deletion of this record.")
-      .choose("?BROWSE:1", 2)
-      .press("?DELETE")
-      .answer(1, "Press OK to confirm deletion of this record.")
-      .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEJCUNITLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted");
-  EXPECT_EQ(rows(), (std::vector<std::string>{"3 Alpha BOB 1"}));
-  EXPECT_TRUE(lists(4).empty()) << "the list rows go with the format";
-}
-
-// Change and Delete act on the highlighted format: on an empty list both are
-// greyed, as a list's own buttons are, while Add and Print stay (Print says
-// how to make a format); a format listed makes them usable again, and the
-// Delete key on the list asks the owner's lock as the button does.
-TEST_F(FormatBrowses, ChangeAndDeleteAreGreyedWhileTheListIsEmpty) {
-  auto usable = [](ui::Window& w, const char* c) { return w.usable(w.feq(c)); };
-  struct Browse {
-    void (*open)();
-    const char* title;
-    const char* kind;
-  };
-  std::vector<Browse> browses{{BROWSEJCUNITLIMITS, "Unit Price Report", "Unit Price Report"}};
-  for (const Member& m : kMembers) browses.push_back({m.browse, m.title, m.kind});
-  std::uint32_t id = 10;
-  for (const Browse& b : browses) {
-    SCOPED_TRACE(b.title);
-    ui::Script s;
-    s.window(b.title)
-        .call([&](ui::Window& w) {
-          EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 0);
-          EXPECT_FALSE(usable(w, "?CHANGE"));
-          EXPECT_FALSE(usable(w, "?DELETE"));
-          EXPECT_TRUE(usable(w, "?INSERT"));
-          EXPECT_TRUE(usable(w, "?PRINT"));
-        })
-        .press("?DELETE")
-        .refused()
-        .press("?PRINT")
-        .answer(1, "Press the Insert button to create a report format.")
-        .press("?CLOSE");
-    ui::HeadlessDriver d(s);
-    tlytest::reportFromMenu(b.open);
-    EXPECT_TRUE(d.ok()) << d.report();
-
-    format(id++, b.kind, "Alpha", "BOB", 1);
-    ui::Script t;
-    t.window(b.title)
-        .choose("?BROWSE:1", 1)
-        .call([&](ui::Window& w) {
-          EXPECT_TRUE(usable(w, "?CHANGE"));
-          EXPECT_TRUE(usable(w, "?DELETE"));
-        })
-        .key(ui::Key::Delete, "?BROWSE:1")
-        .answer(1, "This report is locked and can only be modified or deleted by user BOB.")
-        .press("?CLOSE");
-    ui::HeadlessDriver d2(t);
-    tlytest::reportFromMenu(b.open);
-    EXPECT_TRUE(d2.ok()) << d2.report();
-  }
-  EXPECT_EQ(rows().size(), browses.size()) << "the locked formats stay";
-}
-
-// Duplicate: "Copy of" the first 32 characters, the signed-on user, today,
-// unlocked; the unit price and job listing members copy the list rows,
-// the others none.
-TEST_F(FormatBrowses, DuplicateCopiesListRowsWhereTheFamilyKeepsThem) {
-  const std::string longTitle = "Forty characters of title for a copy ok";  // 39
-  format(3, "Unit Price Report", (longTitle + "!").c_str(), "BOB", 1);
-  format(4, "Field Report", "Weekly", "BOB", 1);
-  list(3, "JobID", "J1");
-  list(3, "CostCode", "0100");
-  list(4, "JobID", "J2");
-  using Browse = void (*)();
-  for (auto [browse, title] : {std::pair<Browse, const char*>{BROWSEJCUNITLIMITS, "Unit Price Report"},
-                               std::pair<Browse, const char*>{BROWSEFIELDREPORTLIMITS, "Field Report Worksheet Printing"}}) {
-    ui::Script s;
-    s.window(title).choose("?BROWSE:1", 1).press("?DUPLICATE").call([](ui::Window& w) {
-      EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 2);
-    }).press("?CLOSE");
-    ui::HeadlessDriver d(s);
-    browse();
-    EXPECT_TRUE(d.ok()) << d.report();
-  }
-  const auto all = rows();
-  ASSERT_EQ(all.size(), 4u);
-  EXPECT_EQ(all[2], "5 Copy of Forty characters of title for a ADM 0");  // the first 32, clipped
-  EXPECT_EQ(all[3], "6 Copy of Weekly ADM 0");
-  EXPECT_EQ(lists(5), (std::vector<std::string>{"CostCode=0100", "JobID=J1"}));
-  EXPECT_TRUE(lists(6).empty());
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = 5;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
-  db::CLOSE(JCLIMITS);
-}
-
-// A favourite once per user, under the family's label; the totals family
-// writes the job listing's label.
-TEST_F(FormatBrowses, FavouritesOncePerUser) {
-  format(3, "Job Totals By Class", "Contract volume");
-  auto memorize = [](const char* answer) {
-    ui::Script s;
-    s.window("Job Totals by Classification").press("?MEMORIZE").answer(1, answer).press("?CLOSE");
-    ui::HeadlessDriver d(s);
-    tlytest::fromMenu(BROWSEJOBTOTALSBYCLASSLIMITS);
-    EXPECT_TRUE(d.ok()) << d.report();
-  };
-  memorize("This report has now been added to your Favorite Report list");
-  memorize("your Favorite Report list.");
-  USERID = "BOB";
-  memorize("This report has now been added to your Favorite Report list");
-  db::OPEN(MEMLIMIT);
-  EXPECT_EQ(db::RECORDS(MEMLIMIT), 2);
-  db::SET(MEMLIMIT);
-  db::NEXT(MEMLIMIT);
-  EXPECT_EQ(ML.ReportName.clip(), "J/C Job Listing");
-  EXPECT_EQ(ML.ReportTitle.clip(), "Contract volume");
-  EXPECT_EQ(ML.LimitFile.clip(), "JCLimits");
-  db::CLOSE(MEMLIMIT);
-}
-
-// Favourite mode: the one format, no Add, Delete or favourite button
-// (Insert opens nothing), Print and Duplicate stay; a favourite of another
-// family shows nothing.
-TEST_F(FormatBrowses, FavouriteModeShowsTheOneFormat) {
+// A favourite of the code listing prints the listing of that format (the
+// favourite mode itself is every family's).
+TEST_F(FormatBrowses, AFavouriteOfTheCodeListingPrintsIt) {
   add(JCCODE, [] {
     JCD.CostCode = "0100";
     JCD.Description = "Framing";
@@ -397,12 +239,7 @@ TEST_F(FormatBrowses, FavouriteModeShowsTheOneFormat) {
   GLOBALREPORTLIMIT = 4;
   ui::Script s;
   s.window("Code Dictionary Listing")
-      .call([](ui::Window& w) {
-        EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 1);
-        for (const char* c : {"?INSERT", "?DELETE", "?MEMORIZE"}) EXPECT_TRUE(w.control(c)->hidden) << c;
-        for (const char* c : {"?CHANGE", "?DUPLICATE", "?PRINT"}) EXPECT_FALSE(w.control(c)->hidden) << c;
-      })
-      .key(ui::Key::Insert, "?BROWSE:1")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 1); })
       .press("?PRINT")
       .press("?CLOSE")
       .allow("P28$PROGRESSWINDOW");
@@ -412,17 +249,6 @@ TEST_F(FormatBrowses, FavouriteModeShowsTheOneFormat) {
   EXPECT_EQ(GLOBALREPORTLIMIT, 0);
   EXPECT_EQ(preview_->titles, std::vector<std::string>{"Code Dictionary Listing"});
   EXPECT_EQ(REPORTFILTER.clip(), "4");
-
-  GLOBALREPORTLIMIT = 5;
-  ui::Script o;
-  o.window("Code Dictionary Listing")
-      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 0); })
-      .press("?PRINT")
-      .answer(1, "This report cannot be printed without first creating")
-      .press("?CLOSE");
-  ui::HeadlessDriver d2(o);
-  tlytest::fromMenu(BROWSEJCCODELISTLIMITS);
-  EXPECT_TRUE(d2.ok()) << d2.report();
 }
 
 // A format saved with id 0 gets a real id before it prints; the job

@@ -20,6 +20,7 @@
 #include "rt/Strings.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
+#include "support/SavedFormats.h"
 
 extern "C" void UpdateJCUnitLimits();
 
@@ -88,15 +89,6 @@ class UnitPriceForm : public ::testing::Test {
       JCL.Superintendent = "All";
     });
   }
-  bool fetch(std::uint32_t id) {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = id;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool found = rt::ERRORCODE() == 0;
-    db::CLOSE(JCLIMITS);
-    return found;
-  }
   std::int64_t formats() {
     db::OPEN(JCLIMITS);
     const std::int64_t n = db::RECORDS(JCLIMITS);
@@ -148,7 +140,7 @@ TEST_F(UnitPriceForm, NewFormatTakesTheDefaults) {
 // a typed prefix shared by two jobs offers both, a blank To follows From;
 // the fiscal periods show their names, blank for one that does not exist.
 TEST_F(UnitPriceForm, StoredChoicesRadiosSearchAndPeriods) {
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Unit Price Report  (Crews)")
@@ -188,7 +180,7 @@ TEST_F(UnitPriceForm, StoredChoicesRadiosSearchAndPeriods) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJCUnitLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.SelectedJobs, 1);
   EXPECT_EQ(JCL.JobFrom.clip(), "J101");
   EXPECT_EQ(JCL.JobTo.clip(), "K200");
@@ -202,7 +194,7 @@ TEST_F(UnitPriceForm, StoredChoicesRadiosSearchAndPeriods) {
 // A typed text no job has opens the job lookup; cancelling it keeps the
 // text.
 TEST_F(UnitPriceForm, UnknownJobOpensTheLookupAndCancelKeepsTheText) {
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Unit Price Report  (Crews)")
@@ -217,14 +209,14 @@ TEST_F(UnitPriceForm, UnknownJobOpensTheLookupAndCancelKeepsTheText) {
   tlytest::fromMenu(UpdateJCUnitLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.SelectedJobs, 2);
 }
 
 // Load Defaults asks first; Yes keeps the title, the id and the list rows,
 // and sets everything else back; Cancel afterwards leaves the row as it was.
 TEST_F(UnitPriceForm, LoadDefaultsThenCancel) {
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Unit Price Report  (Crews)")
@@ -247,7 +239,7 @@ TEST_F(UnitPriceForm, LoadDefaultsThenCancel) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJCUnitLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_TRUE(fetch(3));
+  ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.SummaryType.clip(), "E");
   EXPECT_EQ(JCL.CompleteInProcess.clip(), "M");
   db::OPEN(LIMLIST);
@@ -258,7 +250,7 @@ TEST_F(UnitPriceForm, LoadDefaultsThenCancel) {
 // Another user's locked format: nothing editable, OK writes nothing, Save
 // and Print prints without writing.
 TEST_F(UnitPriceForm, LockedFormatIsLookAndPrintOnly) {
-  ASSERT_TRUE(fetch(4));
+  ASSERT_TRUE(tlytest::fetchFormat(4));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Unit Price Report  (Locked crews)")
@@ -275,7 +267,7 @@ TEST_F(UnitPriceForm, LockedFormatIsLookAndPrintOnly) {
   tlytest::fromMenu(UpdateJCUnitLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(REPORTFILTER.clip(), "4");
-  ASSERT_TRUE(fetch(4));
+  ASSERT_TRUE(tlytest::fetchFormat(4));
   EXPECT_EQ(JCL.ModifyDate, 0) << "nothing was written";
 }
 
@@ -302,7 +294,7 @@ TEST_F(UnitPriceForm, SaveAndPrintANewFormatKeepsIt) {
   tlytest::fromMenu(UpdateJCUnitLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_NE(id, 0u);
-  ASSERT_TRUE(fetch(id));
+  ASSERT_TRUE(tlytest::fetchFormat(id));
   EXPECT_EQ(JCL.ReportTitle.clip(), "Printed first");
   EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
   EXPECT_EQ(formats(), 3);
