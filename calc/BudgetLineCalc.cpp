@@ -15,9 +15,11 @@ namespace calc {
 
 namespace {
 thread_local rt::Decimal t_lastUnpaid;
+thread_local rt::Decimal t_lastQuantity;
 }  // namespace
 
 rt::Decimal lastUnpaidAmount() { return t_lastUnpaid; }
+rt::Decimal lastQuantityToDate() { return t_lastQuantity; }
 
 using rt::Decimal;
 using tlyjc::ChangeOrderDetailQueue;
@@ -62,9 +64,12 @@ std::uint16_t batchNumber(std::string_view text) {
   return static_cast<std::uint16_t>(rt::Value(std::string(text)).toInt());
 }
 
-// Working values of one level-'D' calculation.
+// Working values of one level-'D' calculation. The quantity D is kept as
+// summed (the stored four decimals) and held to the slot's two once, when
+// the slots are written.
 struct Work {
-  Money B, C, D, E, revenue, labour, burden, coCost, coQty;
+  Money B, C, E, revenue, labour, burden, coCost, coQty;
+  Decimal D;
   bool window = false;
   Money committedSum;  // commitments of the change-order rows
 };
@@ -75,6 +80,7 @@ class LineCalc {
       : src_(src), req_(req), jcc_(line), jcl_(format), r_(r) {}
 
   int run() {
+    t_lastQuantity = Decimal();
     const LineSetup* setup = figuresOnly() ? req_.setup : nullptr;
     // Without buffers the reader may hand its kept rows by reference.
     s_ = setup ? setup->sys : figuresOnly() ? src_.keptSystems() : nullptr;
@@ -316,7 +322,7 @@ class LineCalc {
     if (f_->ECJournal != 0 && at != 'D' && at != 'V') w_.C += w_.E.value();
     if (coDetail_ && separateCO_) {
       w_.C -= w_.coCost.value();
-      w_.D -= w_.coQty.value();
+      w_.D -= l_->ChangeOrderUnitsToDate.value();
       w_.E -= w_.committedSum.value();
     }
   }
@@ -485,6 +491,7 @@ class LineCalc {
     b.revisedBudget = w_.B;
     b.cost = w_.C;
     b.quantity = w_.D;
+    t_lastQuantity = w_.D;
     b.committed = w_.E;
     b.window = w_.window;
     MaterialLookup material = [&]() {
@@ -497,7 +504,7 @@ class LineCalc {
     slot(r_, 1) = p.percent;
     slot(r_, 2) = toReal(p.projected);
     slot(r_, 3) = toReal(w_.C);
-    slot(r_, 4) = toReal(w_.D);
+    slot(r_, 4) = toReal(b.quantity);
     slot(r_, 5) = p.fieldReportPercent;
     slot(r_, 6) = toReal(p.overrun);
     slot(r_, 7) = toReal(p.variance);

@@ -497,6 +497,8 @@ class ViewCalc {
       return;
     }
     auto counted = [&](const GLTRANS_Record& g) { return CalcSource::countedRow(job, g); };
+    // Each line's quantity as its rows store it, rounded once into its row.
+    std::unordered_map<CalcViewRow*, Decimal> quantities;
     src_.jobLedgerForBatch(
         job, hint_,
         [&](const GLTRANS_Record& g, const ARINV_Record* inv) {
@@ -504,13 +506,15 @@ class ViewCalc {
           if (withoutCostCode(g.CostCode.view()) || g.JobBilling != 0) {
             billingRow(g, inv, throughBoundary(g), retentionCounted);
           } else {
-            costRow(g, throughBoundary(g));
+            costRow(g, throughBoundary(g), quantities);
           }
         },
         [&](const GLTRANS_Record& g) {
           // Outside the window: counts nothing, but names its line.
           if (counted(g)) lineRowOrNew(g);
         });
+    // The line's rows are the only ones that add to its quantity, from 0.
+    for (const auto& [row, quantity] : quantities) row->QuantityToDate = quantity;
     jobKeysFor_ = nullptr;
   }
 
@@ -575,13 +579,13 @@ class ViewCalc {
     return &rows_.back();
   }
 
-  void costRow(const GLTRANS_Record& g, bool throughBoundary) {
+  void costRow(const GLTRANS_Record& g, bool throughBoundary, std::unordered_map<CalcViewRow*, Decimal>& quantities) {
     CalcViewRow* r = lineRowOrNew(g);
     if (!ledgerInWindow(src_, win_, g)) return;
     const Decimal amt = debitAmount(g), q = debitQuantity(g);
     if (throughBoundary) r->CostThroughBoundary += amt;
     r->CostToDate += amt;
-    r->QuantityToDate += q;
+    quantities[r] += q;
     if (g.CostType == "L") r->LaborCost += amt;
     if (g.CostType == "B") r->BurdenCost += amt;
   }

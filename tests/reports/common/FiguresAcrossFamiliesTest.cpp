@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,6 +53,7 @@
 #include "reports/universal/UniversalRun.h"
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
+#include "rt/FString.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
 #include "support/ServerCompany.h"
@@ -63,16 +66,18 @@ namespace figurestest {
 using rt::Decimal;
 using tlytest::Backend;
 
-// The five jobs, their ids and the names their totals carry (30 letters).
+// The jobs the runs select, their ids and the names their totals carry (30
+// letters): the five demo jobs, or a company's own (HoursOnACompany).
 struct DemoJob {
-  const char* id;
-  const char* name;
+  std::string id;
+  std::string name;
 };
-const DemoJob kJobs[] = {{"100001", "Riverside Medical Office Building"},
-                         {"100002", "Oak Hill Elementary School"},
-                         {"100004", "Harbor Point Retail Center"},
-                         {"100007", "Lakeview Library Renovation"},
-                         {"100009", "Westgate Community Center"}};
+const std::vector<DemoJob> kDemoJobs = {{"100001", "Riverside Medical Office Building"},
+                                        {"100002", "Oak Hill Elementary School"},
+                                        {"100004", "Harbor Point Retail Center"},
+                                        {"100007", "Lakeview Library Renovation"},
+                                        {"100009", "Westgate Community Center"}};
+std::vector<DemoJob> kJobs = kDemoJobs;
 
 enum class Figure { Cost, Hours, Billed, Received, Contract, Budget, Committed, Percent, Projected, Earned, OverUnder };
 const char* nameOf(Figure f) {
@@ -453,8 +458,8 @@ Reader both(std::vector<Reader> readers) {
   };
 }
 
-// A job's name as the analysis totals carry it (its first 30 letters).
-std::string name30(const DemoJob& j) { return std::string(j.name).substr(0, 30); }
+// A job's name as the analysis totals carry it (its first 30 letters, clipped).
+std::string name30(const DemoJob& j) { return std::string(rt::clipView(std::string_view(j.name).substr(0, 30))); }
 std::function<std::string(const DemoJob&)> jobTotals(const char* caption = " Job Totals:") {
   return [caption](const DemoJob& j) { return name30(j) + caption; };
 }
@@ -951,6 +956,16 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
     classlib::InstallReportExportSource();
     report::setExportDestinationChooser([this](const std::string&) { return dir_.file("export.txt"); });
+    // The demo's day: November 2026 is the open period the work-in-progress
+    // listing takes as the current one.
+    rt::setClockHook([] { return rt::ClockReading{rt::DATE(11, 15, 2026), 10 * 360000}; });
+    if (!company_.empty()) {
+      ASSERT_TRUE(db::Company::open(company_)) << db::Company::message();
+      tlyjc::ResetThreadCalcSource();
+      signOn(data::kDemoUser);
+      return;
+    }
+    kJobs = kDemoJobs;
     std::string company = dir_.file("demo.tly");
     if (GetParam() == Backend::Server) {
       schema_ = std::make_unique<tlytest::ServerSchema>();
@@ -961,9 +976,6 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     ASSERT_TRUE(data::generateDemoCompany(company, data::demoOptions(data::DemoSize::Small), &why)) << why;
     ASSERT_TRUE(db::Company::open(company)) << db::Company::message();
     tlyjc::ResetThreadCalcSource();
-    // The demo's day: November 2026 is the open period the work-in-progress
-    // listing takes as the current one.
-    rt::setClockHook([] { return rt::ClockReading{rt::DATE(11, 15, 2026), 10 * 360000}; });
     // Two users beside the administrator: one without the payroll right,
     // one with it but without the executive right; and an executive among
     // the employees the five jobs pay (the demo's own executive works on none).
@@ -1074,8 +1086,8 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     f.SelectedJobs = 2;
     if (fc.range) {
       f.SelectedJobs = 1;
-      f.JobFrom = kJobs[0].id;
-      f.JobTo = std::end(kJobs)[-1].id;
+      f.JobFrom = kJobs.front().id;
+      f.JobTo = kJobs.back().id;
     }
     if (w.span == Span::Dates) {
       f.SelectedDates = 1;
@@ -1169,8 +1181,9 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
                             (hidden ? "h" : "");
     if (const auto it = expected_.find(key); it != expected_.end()) return it->second;
     Expected e;
-    e.cost = Definitions::cost(w, j.id, unposted, hidden);
     e.hours = Definitions::hours(w, j.id, unposted, hidden);
+    if (hoursOnly_) return expected_.emplace(key, e).first->second;
+    e.cost = Definitions::cost(w, j.id, unposted, hidden);
     e.billed = Definitions::billed(w, j.id, income);
     e.received = Definitions::received(w, j.id, income);
     e.contract = Definitions::contract(w, j.id);
@@ -1197,8 +1210,18 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     return sum;
   }
 
-  void checkLines(const FamilyCase& fc, const Window& w, const Printed& printed);
+  // A figure printed otherwise than by its definition (the job and what was
+  // wrong), or a job a family left out.
+  using Mismatch = std::function<void(const std::string& job, const std::string& what)>;
+  // Each of the family's figures for every job against its definition.
+  void compare(const FamilyCase& fc, const Window& w, const Printed& printed, const Mismatch& mismatch);
+  void checkLines(const FamilyCase& fc, const Window& w, const Printed& printed, const Mismatch& mismatch);
 
+  // A company of the user's to run on instead of the demo (its jobs in
+  // kJobs, set by the fixture that names it).
+  std::string company_;
+  // Only the hours are compared: the other definitions are not worked.
+  bool hoursOnly_ = false;
   tlytest::TempDir dir_;
   std::unique_ptr<tlytest::ServerSchema> schema_;
   std::shared_ptr<CapturingPreview> preview_;
@@ -1206,6 +1229,48 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
   std::uint32_t limitId_ = 9000;
   std::map<std::string, Expected> expected_;
 };
+
+void FiguresAcrossFamilies::compare(const FamilyCase& fc, const Window& w, const Printed& printed,
+                                    const Mismatch& mismatch) {
+  if (fc.perLine) {
+    checkLines(fc, w, printed, mismatch);
+    return;
+  }
+  for (const DemoJob& j : kJobs)
+    for (const Figure f : fc.figures) {
+      const auto it = printed.find({j.id, f});
+      if (it == printed.end()) {
+        // A job with no row to list in the window prints nothing in a
+        // listing of rows: its hours and cost are nothing there.
+        const bool nothing = fc.rowsOnly && std::none_of(fc.figures.begin(), fc.figures.end(), [&](Figure g) {
+          return printed.count({j.id, g}) != 0;
+        }) && Definitions::hours(w, j.id, false, false).isZero();
+        if (!nothing) mismatch(j.id, std::string(nameOf(f)) + ": not printed");
+        continue;
+      }
+      auto value = number(it->second);
+      if (!value && fc.blankIsZero && trimmed(it->second).empty()) value = std::pair{Decimal(), 2};
+      if (!value) {
+        mismatch(j.id, std::string(nameOf(f)) + ": \"" + it->second + "\" is no figure");
+        continue;
+      }
+      const Expected& e = expected(w, j, fc);
+      Decimal want = e.of(f);
+      const char* reason = nullptr;
+      bool compared = true;
+      for (const Own& own : fc.own) {
+        if (own.figure != f || !own.appliesTo(w)) continue;
+        reason = own.reason;
+        if (!own.value) compared = false;
+        else want = own.value(w, e, j.id);
+      }
+      if (!compared) continue;
+      const Decimal rounded = want.rescaled(value->second);
+      if (value->first != rounded)
+        mismatch(j.id, std::string(nameOf(f)) + ": printed " + it->second + ", by its definition " +
+                           rounded.toString() + (reason ? std::string(" (") + reason + ")" : ""));
+    }
+}
 
 TEST_P(FiguresAcrossFamilies, EveryFamilyPrintsEachFigureByItsDefinition) {
   for (const FamilyCase& fc : kFamilies)
@@ -1216,71 +1281,117 @@ TEST_P(FiguresAcrossFamilies, EveryFamilyPrintsEachFigureByItsDefinition) {
       const Output o = run(fc, w);
       Printed printed;
       fc.read(o, printed);
-      if (fc.perLine) {
-        checkLines(fc, w, printed);
-        continue;
-      }
-      for (const DemoJob& j : kJobs)
-        for (const Figure f : fc.figures) {
-          const std::string where = std::string(fc.name) + ", " + w.name + ", job " + j.id + ", " + nameOf(f);
-          const auto it = printed.find({j.id, f});
-          if (it == printed.end()) {
-            // A job with no row to list in the window prints nothing in a
-            // listing of rows: its hours and cost are nothing there.
-            const bool nothing = fc.rowsOnly && std::none_of(fc.figures.begin(), fc.figures.end(), [&](Figure g) {
-              return printed.count({j.id, g}) != 0;
-            }) && Definitions::hours(w, j.id, false, false).isZero();
-            if (!nothing) ADD_FAILURE() << where << ": not printed";
-            continue;
-          }
-          auto value = number(it->second);
-          if (!value && fc.blankIsZero && trimmed(it->second).empty()) value = std::pair{Decimal(), 2};
-          if (!value) {
-            ADD_FAILURE() << where << ": \"" << it->second << "\" is no figure";
-            continue;
-          }
-          const Expected& e = expected(w, j, fc);
-          Decimal want = e.of(f);
-          const char* reason = nullptr;
-          bool compared = true;
-          for (const Own& own : fc.own) {
-            if (own.figure != f || !own.appliesTo(w)) continue;
-            reason = own.reason;
-            if (!own.value) compared = false;
-            else want = own.value(w, e, j.id);
-          }
-          if (!compared) continue;
-          const Decimal rounded = want.rescaled(value->second);
-          if (value->first != rounded)
-            ADD_FAILURE() << where << ": printed " << it->second << ", by its definition " << rounded.toString()
-                          << (reason ? std::string(" (") + reason + ")" : "");
-        }
+      compare(fc, w, printed, [&](const std::string& job, const std::string& what) {
+        ADD_FAILURE() << fc.name << ", " << w.name << ", job " << job << ", " << what;
+      });
     }
 }
 
 // A family printing its hours line by line: each line's printed figure
 // against its own definition, and every job with lines.
-void FiguresAcrossFamilies::checkLines(const FamilyCase& fc, const Window& w, const Printed& printed) {
+void FiguresAcrossFamilies::checkLines(const FamilyCase& fc, const Window& w, const Printed& printed,
+                                       const Mismatch& mismatch) {
   std::set<std::string> jobs;
   for (const auto& [key, text] : printed) {
     const std::string job = key.first.substr(0, key.first.find('|'));
     const std::string line = key.first.substr(key.first.find('|') + 1);
     jobs.insert(job);
-    const std::string where = std::string(fc.name) + ", " + w.name + ", job " + job + ", " + line + ", " +
-                              nameOf(key.second);
+    const std::string where = line + ", " + nameOf(key.second);
     const auto value = number(text);
     if (!value) {
-      ADD_FAILURE() << where << ": \"" << text << "\" is no figure";
+      mismatch(job, where + ": \"" + text + "\" is no figure");
       continue;
     }
     const Decimal want = lineHours(w, job, line, line.size() > static_cast<std::size_t>(COSTCODELEN)).rescaled(value->second);
-    if (value->first != want) ADD_FAILURE() << where << ": printed " << text << ", by its definition " << want.toString();
+    if (value->first != want) mismatch(job, where + ": printed " + text + ", by its definition " + want.toString());
   }
   for (const DemoJob& j : kJobs)
-    if (!jobs.count(j.id)) ADD_FAILURE() << fc.name << ", " << w.name << ", job " << j.id << ": no line printed";
+    if (!jobs.count(j.id) && (company_.empty() || !Definitions::hours(Window{}, j.id, false, false).isZero()))
+      mismatch(j.id, "no line printed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FiguresAcrossFamilies, ::testing::Values(Backend::File, Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+// The hours of every family that prints them, on a company the environment
+// names (TLY_FIGURES_COMPANY: a company file, written to: the formats and
+// their job lists are saved in it, so name a copy), for its first
+// TLY_FIGURES_JOBS active jobs (1000 unless said): each job's hours against their
+// definition under each window of dates or periods, and how many jobs each
+// family prints otherwise. Without it the test is skipped.
+class HoursOnACompany : public FiguresAcrossFamilies {
+ protected:
+  void SetUp() override {
+    const char* file = std::getenv("TLY_FIGURES_COMPANY");
+    if (!file || !*file) GTEST_SKIP() << "TLY_FIGURES_COMPANY names no company";
+    company_ = file;
+    hoursOnly_ = true;
+    FiguresAcrossFamilies::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const char* count = std::getenv("TLY_FIGURES_JOBS");
+    const long jobs = count && *count ? std::strtol(count, nullptr, 10) : 1000;
+    kJobs.clear();
+    db::Connection* c = db::Connection::current();
+    ASSERT_NE(c, nullptr);
+    // The formats of the runs come after the company's own.
+    for (const char* table : {"JCLIMITS", "APLIMITS"}) {
+      auto last = c->prepareOnce(std::string("SELECT COALESCE(MAX(LimitID), 0) FROM ") + table);
+      ASSERT_TRUE(last);
+      ASSERT_EQ(last->step(), db::Stmt::Row);
+      limitId_ = std::max<std::uint32_t>(limitId_, static_cast<std::uint32_t>(last->int64At(0)));
+    }
+    // The definitions find a job's rows by its clipped id.
+    for (const char* table : {"GLTRANS", "JCCOST"}) {
+      auto index = c->prepareOnce(std::string("CREATE INDEX IF NOT EXISTS figures_") + table + "_job ON " + table +
+                                  " (rtrim(JobID))");
+      ASSERT_TRUE(index);
+      ASSERT_EQ(index->step(), db::Stmt::Done);
+    }
+    // The analysis totals carry a job's name, not its id: where jobs share
+    // names, each is made its own, its id before it.
+    auto names = c->prepareOnce("UPDATE JCHEADER SET JobName = substr(rtrim(JobID) || ' ' || rtrim(JobName), 1, 50) "
+                                "WHERE substr(JobName, 1, length(rtrim(JobID)) + 1) <> rtrim(JobID) || ' '");
+    ASSERT_TRUE(names);
+    ASSERT_EQ(names->step(), db::Stmt::Done);
+    // Active jobs, as the five demo jobs are: every family prints them.
+    auto st = c->prepareOnce(
+        "SELECT rtrim(JobID), rtrim(JobName) FROM JCHEADER WHERE Active <> 0 AND Closed = 0 ORDER BY JobID LIMIT ?1");
+    ASSERT_TRUE(st);
+    st->bindInt64(1, jobs);
+    while (st->step() == db::Stmt::Row) kJobs.push_back({std::string(st->textAt(0)), std::string(st->textAt(1))});
+    ASSERT_FALSE(kJobs.empty());
+  }
+  void TearDown() override {
+    FiguresAcrossFamilies::TearDown();
+    kJobs = kDemoJobs;
+  }
+};
+
+TEST_P(HoursOnACompany, EveryFamilyPrintsEachJobsHoursByTheirDefinition) {
+  for (const FamilyCase& fc : kFamilies) {
+    if (fc.kind == Kind::Universal || std::find(fc.figures.begin(), fc.figures.end(), F::Hours) == fc.figures.end())
+      continue;
+    FamilyCase hours = fc;
+    hours.figures = {F::Hours};
+    // A job with no ledger row in a window is not taken: it has no hours there.
+    hours.rowsOnly = true;
+    for (const Window& w : kWindows) {
+      if (w.unposted || w.rightsOnly || (w.span != Span::None && fc.windowless)) continue;
+      const Output o = run(hours, w);
+      Printed printed;
+      hours.read(o, printed);
+      std::map<std::string, std::string> wrong;
+      compare(hours, w, printed, [&](const std::string& job, const std::string& what) { wrong.emplace(job, what); });
+      std::cout << fc.name << ", " << w.name << ": " << wrong.size() << " of " << kJobs.size()
+                << " jobs print their hours otherwise\n";
+      if (!wrong.empty())
+        ADD_FAILURE() << fc.name << ", " << w.name << ": " << wrong.size() << " jobs, the first job " << wrong.begin()->first
+                      << ": " << wrong.begin()->second;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HoursOnACompany, ::testing::Values(Backend::File),
                          [](const auto& info) { return tlytest::backendName(info.param); });
 
 }  // namespace figurestest
