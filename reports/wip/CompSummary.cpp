@@ -53,7 +53,7 @@ rt::Decimal ContractAsOf(const std::string& job, const rt::Decimal& contract, rt
   if (asOf == 0) return contract;
   rt::Decimal out = contract;
   for (const ApprovedChangeOrder& c : ApprovedChangeOrdersOf(job))
-    if (c.origination > asOf) out = out - c.amount;
+    if (ContractAsOfLeavesOut("Approved", c.origination, asOf)) out = out - c.amount;
   return out;
 }
 
