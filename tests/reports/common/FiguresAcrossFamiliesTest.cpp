@@ -816,19 +816,11 @@ const std::vector<FamilyCase> kFamilies = {
          return sqlOf("SELECT OriginalContract FROM JCHEADER WHERE rtrim(JobID) = ?1", j, 2);
        }},
       {F::Budget,
-       "the job's row is the lines' current budget less the approved change orders it lists (to the window's "
-       "end), which print below it with the pending ones: internal orders, never listed, stay in it, and "
-       "the window keeps the stored budget",
-       [](const Window& w, const Expected&, const std::string& j) {
-         const std::string letter = "substr(d.CostCode, " + std::to_string(COSTCODELEN + 1) + ", 1)";
-         return sqlOf("SELECT SUM(CurrentBudget) FROM JCCOST WHERE rtrim(JobID) = ?1 AND "
+       "the job's row is the original budget, the lines' as stored (their current budget without the approved "
+       "and internal change orders it holds), whatever the window: its change orders print below it by status",
+       [](const Window&, const Expected&, const std::string& j) {
+         return sqlOf("SELECT SUM(OriginalBudget) FROM JCCOST WHERE rtrim(JobID) = ?1 AND "
                       "rtrim(CostType) IN ('M', 'L', 'S', 'E', 'G', 'B')",
-                      j, 2) -
-                sqlOf("SELECT SUM(d.BudgetRevisionAmt) FROM JCCOD d JOIN JCCOH h ON h.COID = d.COID WHERE "
-                      "rtrim(h.JobID) = ?1 AND rtrim(h.Status) = 'Approved' AND " +
-                          letter + " IN ('M', 'L', 'S', 'E', 'G', 'B')" +
-                          (w.span == Span::None ? std::string()
-                                                : " AND h.OriginationDate <= " + std::to_string(w.end)),
                       j, 2);
        }}},
      FamilyCase::Summary},
