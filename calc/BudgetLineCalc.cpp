@@ -1,6 +1,7 @@
 #include "calc/BudgetLineCalc.h"
 
 #include <cctype>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -377,9 +378,9 @@ class LineCalc {
   }
 
   void unpostedTimesheets() {
-    if (f_->UDJournal1 == 0) return;
+    if (f_->UDJournal1 == 0 || win_.periods) return;
     src_.timesheetLines(l_->JobID.view(), mask_.view(), [&](const PRTIMDET_Record& t) {
-      if (!sameEntryMask(t.CostCode.view(), mask_)) return;
+      if (!sameEntryMask(t.CostCode.view(), mask_) || !win_.unpostedIn(t.Date)) return;
       if (!unpostedBatchCounts(f_->UDJournal1, [&] { return repeatingTimesheet(src_, t.TimesheetID); })) return;
       addUnposted(t.CODID, t.RegularAmount + t.OvertimeAmount + t.PremiumAmount.value(),
                   t.RegularHours + t.OvertimeHours + t.PremiumHours.value());
@@ -387,18 +388,24 @@ class LineCalc {
   }
 
   void unpostedPayables() {
-    if (f_->UDJournal2 == 0) return;
+    if (f_->UDJournal2 == 0 || win_.periods) return;
     src_.unpostedInvoices(l_->JobID.view(), mask_.view(), [&](const APINVB_Record& i) {
-      if (!sameEntryMask(i.CodeTypeGroup.view(), mask_) || i.Kind != "S") return;
+      if (!sameEntryMask(i.CodeTypeGroup.view(), mask_) || i.Kind != "S" || !win_.unpostedIn(i.InvoiceDate)) return;
       if (!unpostedBatchCounts(f_->UDJournal2, [&] { return repeatingPayables(src_, i.BatchNo.view()); })) return;
       addUnposted(i.CODID, i.Amount.value(), i.Quantity.value());
     });
     src_.unpostedLines(l_->JobID.view(), mask_.view(), [&](const APDETB_Record& l) {
       if (!sameEntryMask(l.CodeTypeGroup.view(), mask_)) return;
-      if (!unpostedBatchCounts(f_->UDJournal2, [&] {
-            APINVB_Record inv;
-            return src_.unpostedInvoice(l.InvoiceID, inv) != 0 || repeatingPayables(src_, inv.BatchNo.view());
-          }))
+      // A line is dated by its invoice, read when asked: one that cannot be
+      // read has no date inside a window.
+      APINVB_Record inv;
+      std::optional<bool> read;
+      auto invoice = [&] {
+        if (!read) read = src_.unpostedInvoice(l.InvoiceID, inv) == 0;
+        return *read;
+      };
+      if (win_.any() && !(invoice() && win_.unpostedIn(inv.InvoiceDate))) return;
+      if (!unpostedBatchCounts(f_->UDJournal2, [&] { return !invoice() || repeatingPayables(src_, inv.BatchNo.view()); }))
         return;
       addUnposted(l.CODID, l.Amount.value(), l.Quantity.value());
     });

@@ -68,6 +68,10 @@ struct Window {
   bool any() const { return dates != 0 || periods; }
   bool dateIn(rt::Date d) const { return d >= from && d <= to; }
   bool periodIn(const rt::Decimal& p) const { return p >= fpFrom && p <= fpTo; }
+  // An unposted document dated `d`: it has no fiscal period yet, so a period
+  // window leaves it out; a window of transaction dates takes it by its own
+  // date (it has no payment to date it by). Both calculations ask this.
+  bool unpostedIn(rt::Date d) const { return !periods && (dates != 1 || dateIn(d)); }
 };
 
 // The date a ledger row is windowed by; nullopt when its invoice or payroll

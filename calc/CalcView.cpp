@@ -668,7 +668,7 @@ class ViewCalc {
       t = line;
       if (!filter.test()) return;
       if (!unpostedBatchCounts(f_.UDJournal1, [&] { return repeatingTimesheet(src_, line.TimesheetID); })) return;
-      if (f_.SelectedDates == 1 && !win_.dateIn(line.Date)) return;
+      if (!win_.unpostedIn(line.Date)) return;
       r.CostToDate += line.RegularAmount + line.OvertimeAmount + line.PremiumAmount.value();
       r.QuantityToDate += line.RegularHours + line.OvertimeHours + line.PremiumHours.value();
     });
@@ -680,7 +680,7 @@ class ViewCalc {
     const auto& filter = payables_;
     auto keep = [&](const APINVB_Record& i) {
       if (!unpostedBatchCounts(f_.UDJournal2, [&] { return repeatingPayables(src_, i.BatchNo.view()); })) return false;
-      if (f_.SelectedDates == 1 && !win_.dateIn(i.InvoiceDate)) return false;
+      if (!win_.unpostedIn(i.InvoiceDate)) return false;
       return true;
     };
     // A single-code invoice counts with its own code; other invoices by
@@ -710,7 +710,7 @@ class ViewCalc {
     src_.unpostedBillings(r.JobID.view(), [&](const ARINVB_Record& i) {
       b = i;
       if (!filter.test()) return;
-      if (f_.SelectedDates == 1 && !win_.dateIn(i.InvoiceDate)) return;
+      if (!win_.unpostedIn(i.InvoiceDate)) return;
       r.Billed += i.Amount.value();
       r.Retained += i.Retention.value();
     });

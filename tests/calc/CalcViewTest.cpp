@@ -104,6 +104,20 @@ TEST(CalcView, AgreesWithTheSingleLineFigures) {
          f.formatById(kNoWindow).UDJournal2 = 1;
        }},
       {"methods 2", kFebDates, false, [](Fixture& f) { f.src.sys[0].PercentCompleteMethod = 2; }},
+      // Unposted documents dated inside and outside the window.
+      {"unposted timesheets and payables, date window", kFebDates, false,
+       [](Fixture& f) {
+         f.formatById(kFebDates).UDJournal1 = 1;
+         f.formatById(kFebDates).UDJournal2 = 1;
+         f.src.prtd[0].Date = day(2024, 2, 10);
+         f.src.prtd[1].Date = day(2024, 3, 5);
+         for (auto& i : f.src.apib) i.InvoiceDate = i.InvoiceID == 803 ? day(2024, 3, 1) : day(2024, 2, 10);
+       }},
+      {"unposted timesheets and payables, periods", kPeriods12, false,
+       [](Fixture& f) {
+         f.formatById(kPeriods12).UDJournal1 = 1;
+         f.formatById(kPeriods12).UDJournal2 = 1;
+       }},
   };
   for (const auto& c : cases) {
     Fixture f;
