@@ -656,12 +656,16 @@ void unitPriceCodes(const Output& o, Printed& out) {
 }
 
 // What the analysis family prints under a period window: the budget and the
-// contract as stored, for its back-out of the change orders made after the
-// window follows a date window only.
-const Own kAnalysisPeriodBudget{F::Budget, "a period window backs no change order out", storedBudget,
-                                periods};
-const Own kAnalysisPeriodContract{F::Contract, "a period window backs no change order out",
-                                  storedContract, periods};
+// contract as stored. Its back-out of change orders follows a date window
+// only, while a period window restates its receivables alone: a change order
+// carries a date, not a period, and the family takes no period's end date to
+// compare it with (the bonding and detail listings do).
+const Own kAnalysisPeriodBudget{
+    F::Budget, "a period window backs no change order out: the family dates change orders by a date window only",
+    storedBudget, periods};
+const Own kAnalysisPeriodContract{
+    F::Contract, "a period window backs no change order out: the family dates change orders by a date window only",
+    storedContract, periods};
 
 const std::vector<FamilyCase> kFamilies = {
     // The analysis letters: each job's totals line, and its title's contract.
