@@ -22,15 +22,24 @@ struct Letter {
   const char* progress;
 };
 
-class EstimateHoursTest : public analysistest::AnalysisReportTest, public ::testing::WithParamInterface<Letter> {
+// A letter's run on the estimate company's job J1.
+template <class Param>
+class OneLetterTest : public analysistest::AnalysisReportTest, public ::testing::WithParamInterface<Param> {
  protected:
   void SetUp() override {
     AnalysisReportTest::SetUp();
-    progress_ = GetParam().progress;
+    progress_ = this->GetParam().progress;
     estimateCompany();
-    format_.AnalysisType = GetParam().type;
+    format_.AnalysisType = this->GetParam().type;
     format_.SelectedJobs = 1;
     format_.JobFrom = format_.JobTo = "J1";
+  }
+};
+
+class EstimateHoursTest : public OneLetterTest<Letter> {
+ protected:
+  void SetUp() override {
+    OneLetterTest::SetUp();
     changeLine("J1", "01-100", "L", [] { JCC.UnitsToDate = dec("10.26"); });
     budgetLine("J1", "01-200", "L", "", 800, 600, 30, 0);
     changeLine("J1", "01-200", "L", [] { JCC.UnitsToDate = dec("20.26"); });
@@ -57,10 +66,6 @@ INSTANTIATE_TEST_SUITE_P(Letters, EstimateHoursTest,
                                            Letter{"K", "P566$PROGRESSWINDOW"}),
                          [](const ::testing::TestParamInfo<Letter>& i) { return std::string(i.param.type); });
 
-}  // namespace
-
-namespace {
-
 struct HoursLetter {
   const char* type;
   const char* progress;
@@ -74,16 +79,10 @@ struct HoursLetter {
 // lines of 0.0450 budgeted and 0.0450 worked hours are 0.135 hours, which
 // the job's totals print as 0.1 at one decimal (0.14 at two), never the
 // 0.2 (0.15) of three lines held at 0.05.
-class HoursRoundedOnceTest : public analysistest::AnalysisReportTest,
-                             public ::testing::WithParamInterface<HoursLetter> {
+class HoursRoundedOnceTest : public OneLetterTest<HoursLetter> {
  protected:
   void SetUp() override {
-    AnalysisReportTest::SetUp();
-    progress_ = GetParam().progress;
-    estimateCompany();
-    format_.AnalysisType = GetParam().type;
-    format_.SelectedJobs = 1;
-    format_.JobFrom = format_.JobTo = "J1";
+    OneLetterTest::SetUp();
     format_.ColumnLayout = "25Code 60Desc 20EstQ 20QTD  12Calc%28CBud 28Cost";
     budgetLine("J1", "01-200", "L", "", 800, 600);
     budgetLine("J1", "01-300", "L", "", 800, 600);
