@@ -108,6 +108,9 @@ const Window kWindows[] = {
     {"a date window holding every row", Span::Dates, rt::DATE(1, 1, 2020), rt::DATE(12, 31, 2027), 0, 0,
      rt::DATE(12, 31, 2027)},
     {"a cutoff at 06/30/26", Span::Dates, 0, rt::DATE(6, 30, 2026), 0, 0, rt::DATE(6, 30, 2026)},
+    // The demo's unposted documents are dated in November 2026: after it.
+    {"a cutoff at 06/30/26, unposted from non-repeating batches", Span::Dates, 0, rt::DATE(6, 30, 2026), 0, 0,
+     rt::DATE(6, 30, 2026), true},
     {"periods 1 to 30", Span::Periods, 0, 0, 1, 30, rt::DATE(6, 30, 2026)},
     {"a user without the payroll right", Span::None, 0, 0, 0, 0, 0, false, "NPR", true},
     {"a user without the executive right", Span::None, 0, 0, 0, 0, 0, false, "NEX", true},
@@ -166,13 +169,19 @@ struct Definitions {
   static Decimal cost(const Window& w, const std::string& j, bool unposted, bool hidden) {
     if (w.span == Span::None) {
       Decimal c = sqlOf("SELECT SUM(CostToDate) FROM JCCOST WHERE rtrim(JobID) = ?1", j, 2);
-      if (unposted) c += unpostedCost(j);
+      if (unposted) c += unpostedCost(w, j);
       if (hidden) c -= hiddenCost(w, j);
       return c;
     }
     Decimal c = sqlOf("SELECT SUM(" + kDebit + ")" + kCounted + kCostRow + within(w, "g.TransDate", "g.FiscalPeriod"), j, 2);
+    if (unposted) c += unpostedCost(w, j);
     if (hidden) c -= hiddenCost(w, j);
     return c;
+  }
+  // An unposted document in a window: by its own date in a date window;
+  // none under periods (it has no period yet).
+  static std::string unpostedWithin(const Window& w, const char* date) {
+    return w.span == Span::Periods ? std::string(" AND 0") : within(w, date, "");
   }
   static Decimal hiddenCost(const Window& w, const std::string& j) {
     const std::string which = std::string(w.user) == "NPR" ? kPayrollRow : kPayrollRow + kExecutiveRow;
@@ -183,14 +192,16 @@ struct Definitions {
     return sqlOf("SELECT SUM(" + kDebitHours + ")" + kCounted + kCostRow + " AND rtrim(g.CostType) = 'L'" + which, j,
                  4);
   }
-  static Decimal unpostedCost(const std::string& j) {
-    return sqlOf("SELECT SUM(d.RegularAmount + d.OvertimeAmount + d.PremiumAmount)" + kTimesheetsNonRepeating, j, 2) +
+  static Decimal unpostedCost(const Window& w, const std::string& j) {
+    return unpostedTimeCost(w, j) +
            sqlOf("SELECT SUM(i.Amount) FROM APINVB i JOIN APBATCH b ON rtrim(i.BatchNo) = CAST(b.BatchID AS TEXT) "
-                 "WHERE rtrim(i.Kind) = 'S' AND rtrim(i.JobID) = ?1 AND b.Repeating = 0",
+                 "WHERE rtrim(i.Kind) = 'S' AND rtrim(i.JobID) = ?1 AND b.Repeating = 0" +
+                     unpostedWithin(w, "i.InvoiceDate"),
                  j, 2) +
            sqlOf("SELECT SUM(l.Amount) FROM APDETB l JOIN APINVB i ON i.InvoiceID = l.InvoiceID JOIN APBATCH b ON "
                  "rtrim(i.BatchNo) = CAST(b.BatchID AS TEXT) WHERE rtrim(i.Kind) <> 'S' AND rtrim(l.DetailType) = "
-                 "'Job' AND rtrim(l.JobID) = ?1 AND b.Repeating = 0",
+                 "'Job' AND rtrim(l.JobID) = ?1 AND b.Repeating = 0" +
+                     unpostedWithin(w, "i.InvoiceDate"),
                  j, 2);
   }
   // labour hours to date, as stored (four decimals): the labour lines' units,
@@ -198,14 +209,25 @@ struct Definitions {
   static Decimal hours(const Window& w, const std::string& j, bool unposted, bool hidden) {
     if (w.span == Span::None) {
       Decimal h = sqlOf("SELECT SUM(UnitsToDate) FROM JCCOST WHERE rtrim(JobID) = ?1 AND rtrim(CostType) = 'L'", j, 4);
-      if (unposted)
-        h += sqlOf("SELECT SUM(d.RegularHours + d.OvertimeHours + d.PremiumHours)" + kTimesheetsNonRepeating, j, 2);
+      if (unposted) h += unpostedHours(w, j);
       if (hidden) h -= hiddenHours(w, j);
       return h;
     }
-    return sqlOf("SELECT SUM(" + kDebitHours + ")" + kCounted + kCostRow + " AND rtrim(g.CostType) = 'L'" +
-                     within(w, "g.TransDate", "g.FiscalPeriod"),
-                 j, 4);
+    Decimal h = sqlOf("SELECT SUM(" + kDebitHours + ")" + kCounted + kCostRow + " AND rtrim(g.CostType) = 'L'" +
+                          within(w, "g.TransDate", "g.FiscalPeriod"),
+                      j, 4);
+    if (unposted) h += unpostedHours(w, j);
+    return h;
+  }
+  static Decimal unpostedHours(const Window& w, const std::string& j) {
+    return sqlOf("SELECT SUM(d.RegularHours + d.OvertimeHours + d.PremiumHours)" + kTimesheetsNonRepeating +
+                     unpostedWithin(w, "d.Date"),
+                 j, 2);
+  }
+  static Decimal unpostedTimeCost(const Window& w, const std::string& j) {
+    return sqlOf("SELECT SUM(d.RegularAmount + d.OvertimeAmount + d.PremiumAmount)" + kTimesheetsNonRepeating +
+                     unpostedWithin(w, "d.Date"),
+                 j, 2);
   }
   // billed and received: as the job stores them (with the unposted
   // receivables of non-repeating batches when they count); in a window the
@@ -226,10 +248,22 @@ struct Definitions {
                            j, 2);
       return b;
     }
-    return sqlOf("SELECT SUM(" + kCredit + ")" + kCounted + kBillingRow + " AND rtrim(g.JournalID) = '" + journal +
-                     "' AND NOT EXISTS (SELECT 1 FROM ARINV a WHERE a.InvoiceID = g.ARInvoiceID AND a.InvoiceKind = 3)" +
-                     within(w, "g.TransDate", "g.FiscalPeriod"),
-                 j, 2);
+    Decimal b = sqlOf("SELECT SUM(" + kCredit + ")" + kCounted + kBillingRow + " AND rtrim(g.JournalID) = '" +
+                          journal +
+                          "' AND NOT EXISTS (SELECT 1 FROM ARINV a WHERE a.InvoiceID = g.ARInvoiceID AND "
+                          "a.InvoiceKind = 3)" +
+                          within(w, "g.TransDate", "g.FiscalPeriod"),
+                      j, 2);
+    if (unposted)
+      b += sales ? sqlOf("SELECT SUM(i.Amount) FROM ARINVB i JOIN ARBATCH b ON rtrim(i.BatchNo) = "
+                         "CAST(b.BatchID AS TEXT) WHERE rtrim(i.JobID) = ?1 AND b.Repeating = 0" +
+                             unpostedWithin(w, "i.InvoiceDate"),
+                         j, 2)
+                 : sqlOf("SELECT SUM(r.Amount) FROM ARRCPTB r JOIN ARBATCHR b ON r.BatchID = b.BatchID WHERE "
+                         "rtrim(r.JobID) = ?1 AND b.Repeating = 0" +
+                             unpostedWithin(w, "r.ReceiptDate"),
+                         j, 2);
+    return b;
   }
   static Decimal billed(const Window& w, const std::string& j, bool unposted) {
     return billings(w, j, "S/J", unposted);
@@ -667,6 +701,22 @@ const Own kAnalysisPeriodContract{
     F::Contract, "a period window backs no change order out: the family dates change orders by a date window only",
     storedContract, periods};
 
+// What the detail listings print with unposted documents under a date
+// window: their window selects ledger rows alone, and they gather the
+// unposted timesheets and invoices of a code whatever their dates.
+bool unpostedDates(const Window& w) { return w.unposted && w.span == Span::Dates; }
+const char* const kDetailUnpostedReason = "the unposted documents count whatever their dates: the window selects ledger rows";
+const Own kDetailUnpostedHours{F::Hours, kDetailUnpostedReason,
+                               [](const Window& w, const Expected&, const std::string& j) {
+                                 return Definitions::hours(w, j, false, false) + Definitions::unpostedHours(Window{}, j);
+                               },
+                               unpostedDates};
+const Own kDetailUnpostedCost{F::Cost, kDetailUnpostedReason,
+                              [](const Window& w, const Expected&, const std::string& j) {
+                                return Definitions::cost(w, j, false, false) + Definitions::unpostedCost(Window{}, j);
+                              },
+                              unpostedDates};
+
 const std::vector<FamilyCase> kFamilies = {
     // The analysis letters: each job's totals line, and its title's contract.
     {"analysis A", Kind::Analysis, "A", analysis,
@@ -763,7 +813,7 @@ const std::vector<FamilyCase> kFamilies = {
     // The summary types: each job's line.
     {"summary A", Kind::Summary, "A", summary, exportLine(idAndName(), {{F::Cost, 7}}), {F::Cost},
      {{F::Cost, "the unposted switches print their limit lines and change no figure",
-       [](const Window&, const Expected&, const std::string& j) { return Definitions::cost(Window{}, j, false, false); },
+       [](const Window& w, const Expected&, const std::string& j) { return Definitions::cost(w, j, false, false); },
        unpostedWindow}},
      FamilyCase::Summary},
     {"summary B", Kind::Summary, "B", summary,
@@ -859,18 +909,22 @@ const std::vector<FamilyCase> kFamilies = {
      both({exportAfter(text("Job: ", " - "), {{F::Hours, "Labor Total: "}, {F::Cost, "Job Cost Total: "}}),
            exportLine([](const DemoJob&) { return std::string("Totals based on data included in report"); },
                       {{F::Contract, 4}, {F::Billed, 5}, {F::Budget, 6}}, 0, text("Job: ", " - "))}),
-     {F::Hours, F::Cost, F::Contract, F::Billed, F::Budget}, {}, FamilyCase::Detail, true},
+     {F::Hours, F::Cost, F::Contract, F::Billed, F::Budget}, {kDetailUnpostedHours, kDetailUnpostedCost},
+     FamilyCase::Detail, true},
     {"detail listing by employee", Kind::Listing, "PRINTJCDETAILBUILD", [](JCLIMITS_Record& f) { detail(f, "E"); },
      exportAfter(idAndName(), {{F::Hours, "Quantity Total: "}, {F::Cost, "Cost Total: "}, {F::Billed, "Total Billing: "}}),
      {F::Hours, F::Cost, F::Billed},
      {{F::Cost, "the listing by employee gathers labour alone: its cost total is the labour lines'",
-       [](const Window& w, const Expected&, const std::string& j) { return laborCost(w, j); }},
+       [](const Window& w, const Expected&, const std::string& j) {
+         return laborCost(w, j) + (unpostedDates(w) ? Definitions::unpostedTimeCost(Window{}, j) : Decimal());
+       }},
+      kDetailUnpostedHours,
       {F::Billed, "its billing block is based on all job data, the billings as stored",
        [](const Window&, const Expected&, const std::string& j) { return Definitions::billed(Window{}, j, false); }}},
      FamilyCase::Detail, true, false, false, false, false, false, true},
     {"detail listing S", Kind::Listing, "PRINTJCDETAILBUILD", [](JCLIMITS_Record& f) { detail(f, "S"); },
      exportAfter(text("Job: ", " - "), {{F::Hours, "Labor Total: "}, {F::Cost, "Job Cost Total: "}}),
-     {F::Hours, F::Cost}, {}, FamilyCase::Detail, true},
+     {F::Hours, F::Cost}, {kDetailUnpostedHours, kDetailUnpostedCost}, FamilyCase::Detail, true},
     // The bonding layouts' job rows (whole units).
     {"bonding short", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "S"); },
      exportLine(text("", "\t"), {{F::Contract, 2}, {F::Budget, 3}, {F::Cost, 7}, {F::Earned, 10}, {F::Billed, 11},
