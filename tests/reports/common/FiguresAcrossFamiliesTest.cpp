@@ -1366,9 +1366,10 @@ INSTANTIATE_TEST_SUITE_P(Backends, FiguresAcrossFamilies, ::testing::Values(Back
 // The hours of every family that prints them, on a company the environment
 // names (TLY_FIGURES_COMPANY: a company file, written to: the formats and
 // their job lists are saved in it, so name a copy), for its first
-// TLY_FIGURES_JOBS active jobs (1000 unless said): each job's hours against their
-// definition under each window of dates or periods, and how many jobs each
-// family prints otherwise. Without it the test is skipped.
+// TLY_FIGURES_JOBS active jobs (1000 unless said): each job's hours against
+// their definition under each window of dates or periods, and how many jobs
+// each family prints otherwise; the jobs are renamed, each its id before its
+// name, for the analysis totals carry names. Without it the test is skipped.
 class HoursOnACompany : public FiguresAcrossFamilies {
  protected:
   void SetUp() override {
@@ -1418,9 +1419,12 @@ class HoursOnACompany : public FiguresAcrossFamilies {
 };
 
 TEST_P(HoursOnACompany, EveryFamilyPrintsEachJobsHoursByTheirDefinition) {
+  // TLY_FIGURES_FAMILIES: only the families whose names begin so.
+  const char* only = std::getenv("TLY_FIGURES_FAMILIES");
   for (const FamilyCase& fc : kFamilies) {
     if (fc.kind == Kind::Universal || std::find(fc.figures.begin(), fc.figures.end(), F::Hours) == fc.figures.end())
       continue;
+    if (only && std::string_view(fc.name).rfind(only, 0) != 0) continue;
     FamilyCase hours = fc;
     hours.figures = {F::Hours};
     // A job with no ledger row in a window is not taken: it has no hours there.
@@ -1433,7 +1437,7 @@ TEST_P(HoursOnACompany, EveryFamilyPrintsEachJobsHoursByTheirDefinition) {
       std::map<std::string, std::string> wrong;
       compare(hours, w, printed, [&](const std::string& job, const std::string& what) { wrong.emplace(job, what); });
       std::cout << fc.name << ", " << w.name << ": " << wrong.size() << " of " << kJobs.size()
-                << " jobs print their hours otherwise\n";
+                << " jobs print their hours otherwise" << std::endl;
       if (!wrong.empty())
         ADD_FAILURE() << fc.name << ", " << w.name << ": " << wrong.size() << " jobs, the first job " << wrong.begin()->first
                       << ": " << wrong.begin()->second;
