@@ -1,6 +1,8 @@
 // The calculation's reader: the rows kept for the job in hand: budget lines, orders, change orders and the rows under them.
 #include "calc/DbCalcSourceImpl.h"
 
+#include "db/ColumnReader.h"
+
 namespace calc::dbread {
 
 void DbCalcSource::linesOfJob(std::string_view job, const Each<JCCOST_Record>& e) {
@@ -31,6 +33,96 @@ void DbCalcSource::payablesInvoicesOfJob(std::string_view job, const Each<APINV_
   }
   const auto rows = j.payables;
   for (const APINV_Record& r : *rows) e(r);
+}
+
+const DbCalcSource::Payments* DbCalcSource::heldPayments() {
+  // Once the figures read the job's invoices (by the job's own id).
+  if (!caching_ || !haveJob_ || cacheConn_ != connectionId() || !job_.payables) return nullptr;
+  return &jobPayments(job_.job);
+}
+
+namespace {
+// Every field of a table, by name.
+const std::vector<std::string>& fieldNames(const db::FileDecl& d) {
+  thread_local std::unordered_map<const db::FileDecl*, std::vector<std::string>> names;
+  auto it = names.find(&d);
+  if (it == names.end()) {
+    std::vector<std::string> n;
+    for (const auto& f : d.meta().fields()) n.push_back(f.name);
+    it = names.emplace(&d, std::move(n)).first;
+  }
+  return it->second;
+}
+
+// Adds to `reads` the rows of each of `ids` (values of `key`'s only
+// component) into `into`, every id given its entry.
+template <class R>
+void addRowsOf(db::KeyReads& reads, const db::Key& key, const std::vector<std::int32_t>& ids,
+               std::unordered_map<std::int32_t, std::vector<R>>& into) {
+  std::vector<rt::Value> values;
+  values.reserve(ids.size());
+  for (const std::int32_t id : ids) {
+    into[id];
+    values.emplace_back(static_cast<std::int64_t>(id));
+  }
+  reads.add(key, fieldNames(*key.decl), {}, values, {}, [&into, ids](std::size_t at, const db::ColumnRow& r) {
+    r.load(&into[ids[at]].emplace_back());
+  });
+}
+}  // namespace
+
+const DbCalcSource::Payments& DbCalcSource::jobPayments(std::string_view job) {
+  JobCache& j = jobOf(job);
+  if (j.payments) return *j.payments;
+  auto p = std::make_shared<Payments>();
+  j.payments = p;  // asked again while read: what is held so far
+  // What the figures ask for: the payments of the job's subcontract
+  // invoices, the lines of its retention invoices, the payments of those
+  // lines and of the job's payables lines, and the payments they name.
+  std::vector<std::int32_t> subcontract, retention, lines;
+  payablesInvoicesOfJob(job, [&](const APINV_Record& inv) {
+    if (inv.Kind == "S") subcontract.push_back(inv.InvoiceID);
+    else if (inv.Kind == "R") retention.push_back(inv.InvoiceID);
+  });
+  const JobCache& held = jobHeadered(job, payablesLineRows());
+  if (held.payablesLines)
+    for (const APDETAIL_Record& l : held.payablesLines->rows) lines.push_back(l.DetailID);
+  db::KeyReads first;
+  addRowsOf(first, APIP_KEYINVOICEID, subcontract, p->ofInvoice);
+  addRowsOf(first, APD_KEYINVOICEID, retention, p->linesOfInvoice);
+  addRowsOf(first, APDP_KEYDETAILID, lines, p->ofLine);
+  if (!first.run()) {
+    j.payments = std::make_shared<Payments>();  // each read on its own
+    return *j.payments;
+  }
+  std::vector<std::int32_t> more;
+  for (const auto& [invoice, rows] : p->linesOfInvoice)
+    for (const APDETAIL_Record& l : rows)
+      if (!p->ofLine.count(l.DetailID)) more.push_back(l.DetailID);
+  if (!more.empty()) {
+    db::KeyReads second;
+    addRowsOf(second, APDP_KEYDETAILID, more, p->ofLine);
+    if (!second.run()) {
+      j.payments = std::make_shared<Payments>();
+      return *j.payments;
+    }
+  }
+  std::vector<rt::Value> named;
+  std::vector<std::int32_t> namedIds;
+  for (const auto& [line, rows] : p->ofLine)
+    for (const APDETPMT_Record& lp : rows)
+      if (p->byRecord.try_emplace(lp.InvoicePaymentID).second) {
+        named.emplace_back(static_cast<std::int64_t>(lp.InvoicePaymentID));
+        namedIds.push_back(lp.InvoicePaymentID);
+      }
+  if (!db::eachKeyRowOfMany(APIP_KEYRECORDID, fieldNames(APINVPMT_Decl), {}, named, {},
+                            [&](std::size_t at, const db::ColumnRow& r) {
+                              auto& kept = p->byRecord[namedIds[at]];
+                              if (kept) return;  // the first in key order, as a read of one takes it
+                              r.load(&kept.emplace());
+                            }))
+    j.payments = std::make_shared<Payments>();
+  return *j.payments;
 }
 
 std::string DbCalcSource::folded(std::string_view s) {

@@ -57,6 +57,9 @@ class DbCalcSource : public CalcSource {
     return first(JCHEADER_Decl, "JobID", "KEYJOBID", {txt(id)}, o, &jobFigureFields());
   }
   int budgetLine(std::string_view id, JCCOST_Record& o) override;
+  int budgetLineAlone(std::string_view id, JCCOST_Record& o) override {
+    return first(JCCOST_Decl, "RecordID", "KEYRECORDID", {txt(id)}, o);
+  }
   int budgetLineByMask(std::string_view job, std::string_view mask, JCCOST_Record& o) override;
   int format(std::uint32_t id, JCLIMITS_Record& o) override;
   int job(std::string_view id, JCHEADER_Record& o) override {
@@ -78,6 +81,12 @@ class DbCalcSource : public CalcSource {
   }
   int payablesInvoice(std::int32_t id, APINV_Record& o) override;
   int invoicePayment(std::int32_t id, APINVPMT_Record& o) override {
+    if (const Payments* p = heldPayments())
+      if (const auto it = p->byRecord.find(id); it != p->byRecord.end()) {
+        if (!it->second) return rt::kRecordNotFound;
+        o = *it->second;
+        return 0;
+      }
     return first(APINVPMT_Decl, "RecordID", "KEYRECORDID", {num(id)}, o);
   }
   int payrollTransaction(std::int32_t id, PRTRANS_Record& o) override {
@@ -154,12 +163,15 @@ class DbCalcSource : public CalcSource {
   }
   void payablesInvoicesOfJob(std::string_view job, const Each<APINV_Record>& e) override;
   void invoicePayments(std::int32_t id, const Each<APINVPMT_Record>& e) override {
+    if (heldRows(&Payments::ofInvoice, id, e)) return;
     all(APINVPMT_Decl, "InvoiceID", "KEYINVOICEID", {num(id)}, e);
   }
   void invoiceLines(std::int32_t id, const Each<APDETAIL_Record>& e) override {
+    if (heldRows(&Payments::linesOfInvoice, id, e)) return;
     all(APDETAIL_Decl, "InvoiceID", "KEYINVOICEID", {num(id)}, e);
   }
   void linePayments(std::int32_t id, const Each<APDETPMT_Record>& e) override {
+    if (heldRows(&Payments::ofLine, id, e)) return;
     all(APDETPMT_Decl, "DetailID", "KEYDETAILID", {num(id)}, e);
   }
   void payablesLines(std::string_view job, std::string_view mask, const Each<APDETAIL_Record>& e) override {
@@ -182,9 +194,15 @@ class DbCalcSource : public CalcSource {
     mergeJobsAndLines(each, allFields(JCHEADER_Decl.meta()), allFields(JCCOST_Decl.meta()));
   }
   void jobsAndLinesWith(const JobLine& each, const FieldNames& jobFields, const FieldNames& lineFields) override;
+  // The jobs' statement alone (not while a walk in turn is open: it is
+  // that walk's statement).
+  void jobsWith(const Each<JCHEADER_Record>& each, const FieldNames& jobFields) override;
+  std::unique_ptr<JobLines> jobsAndLinesInTurn(const FieldNames& jobFields, const FieldNames& lineFields) override;
  private:
   static FieldSet namedFields(const db::TableMeta& m, const FieldNames& names, const char* always);
   void mergeJobsAndLines(const JobLine& each, const FieldSet& hf, const FieldSet& cf);
+  db::Stmt* jobsStatement(const FieldSet& hf);
+  class MergedJobLines;
 
   // The view's pass reads every line of every job in one statement. On a
   // server its rows come through a cursor of a thread of their own, on a
@@ -358,6 +376,17 @@ class DbCalcSource : public CalcSource {
   using LineSumsMap = std::unordered_map<std::string, RawSums, FoldedHash, FoldedEqual>;
   static bool sameWindow(const SumsWindow& a, const SumsWindow& b);
 
+  // What the paid-versus-unpaid figures read under the job's payables: the
+  // lines of its retention invoices, the payments of its subcontract
+  // invoices and of its distribution lines, and the invoice payments those
+  // name; each id asked for has its entry, found or not.
+  struct Payments {
+    std::unordered_map<std::int32_t, std::vector<APDETAIL_Record>> linesOfInvoice;
+    std::unordered_map<std::int32_t, std::vector<APINVPMT_Record>> ofInvoice;
+    std::unordered_map<std::int32_t, std::vector<APDETPMT_Record>> ofLine;
+    std::unordered_map<std::int32_t, std::optional<APINVPMT_Record>> byRecord;
+  };
+
   // What is kept of the job being calculated. Containers are emptied, not
   // freed, from job to job.
   struct JobCache {
@@ -386,6 +415,7 @@ class DbCalcSource : public CalcSource {
     std::unordered_map<std::uint32_t, POMASTER_Record> orderHeaders;    // of the job's order lines
     std::unordered_map<std::int32_t, JCCOH_Record> changeOrderHeaders;  // of the job's change-order lines
     std::unordered_map<std::int32_t, APINV_Record> payablesLineInvoices;  // of the job's payables lines
+    std::shared_ptr<const Payments> payments;
 
     void reset(std::string_view id) {
       job = folded(id);
@@ -405,8 +435,24 @@ class DbCalcSource : public CalcSource {
       orderHeaders.clear();
       changeOrderHeaders.clear();
       payablesLineInvoices.clear();
+      payments.reset();
     }
   };
+  // The job's payments, read at once (a few statements) when first asked for.
+  const Payments& jobPayments(std::string_view job);
+  // The kept payments of the job in hand, when the figures of its lines ask.
+  const Payments* heldPayments();
+  // Walks the held rows of `id` (false: not held, read them).
+  template <class R>
+  bool heldRows(std::unordered_map<std::int32_t, std::vector<R>> Payments::*rows, std::int32_t id, const Each<R>& e) {
+    const Payments* p = heldPayments();
+    if (!p) return false;
+    const auto it = (p->*rows).find(id);
+    if (it == (p->*rows).end()) return false;
+    const std::shared_ptr<const Payments> hold = job_.payments;
+    for (const R& r : it->second) e(r);
+    return true;
+  }
   static void walkLedger(const std::shared_ptr<const Ledger>& ledger, std::string_view id,
                          const Each<GLTRANS_Record>& e);
 

@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "db/FlagIndex.h"
 #include "db/KeptStatement.h"
+#include "db/ReadBatch.h"
 #include "db/RowUpdate.h"
 #include "db/StoredOrderRead.h"
 #include "rt/Errors.h"
@@ -32,10 +33,6 @@ struct Equality {
   rt::Value value;
 };
 
-// Runs the read and hands each row's statement to `row`; false (the thread's
-// error set) when the read failed.
-// Without an order the rows come as stored, so the database may find them
-// through any index, a flag index among them.
 // A whole-number field between two values, both included.
 struct Between {
   const FieldMeta* field;
@@ -52,17 +49,20 @@ struct Joined {
   std::vector<const FieldMeta*> fields;
 };
 
-// `row` may answer false to end the read there.
-template <typename F>
-bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::string>& fields,
-          const std::vector<Equality>& equal, F row, const std::vector<Between>& between = {},
-          const Joined* join = nullptr) {
+// The statement of a read (made once for each shape of read) on the
+// thread's connection, its values bound; null (the thread's error set) when
+// it cannot be made. Without an order the rows come as stored, so the
+// database may find them through any index, a flag index among them.
+std::unique_ptr<KeptStatement> startRead(const FileDecl& decl, const KeyMeta* order,
+                                         const std::vector<std::string>& fields, const std::vector<Equality>& equal,
+                                         const std::vector<Between>& between, const Joined* join,
+                                         std::vector<std::string>& texts) {
   const TableMeta& meta = decl.meta();
   const std::string table = decl.table ? decl.table : decl.name;
   Connection* c = Connection::current();
-  if (!c || !c->ensureTable(meta, table, true)) return false;
+  if (!c || !c->ensureTable(meta, table, true)) return nullptr;
   const std::string joinTable = join ? (join->decl->table ? join->decl->table : join->decl->name) : std::string();
-  if (join && !c->ensureTable(join->decl->meta(), joinTable, true)) return false;
+  if (join && !c->ensureTable(join->decl->meta(), joinTable, true)) return nullptr;
   // With a join the read's own columns are the t. ones, the joined row's j.
   const std::string own = join ? "t." : "";
   // A set flag also says so in the flag index's own words, which is how
@@ -111,7 +111,7 @@ bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::str
       const FieldMeta* f = field(meta, fields[i]);
       if (!f) {
         rt::setError(rt::kFileDriver, "", "No field " + fields[i]);
-        return false;
+        return nullptr;
       }
       sql += (i ? ", " : "") + own + quoteId(f->column(0));
     }
@@ -152,10 +152,10 @@ bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::str
   // The table layer's walks stay where they are: reading beside them is safe
   // on both backends, and parking them would make each walk seek afresh
   // after every read (a report reads job after job inside its job walk).
-  KeptStatement kept(*c, known->second);
-  Stmt* st = kept.get();
-  if (!st) return false;
-  std::vector<std::string> texts;
+  auto kept = std::make_unique<KeptStatement>(*c, known->second);
+  Stmt* st = kept->get();
+  if (!st) return nullptr;
+  texts.clear();
   texts.reserve(equal.size());
   for (std::size_t i = 0; i < equal.size(); ++i) {
     const rt::Value& v = equal[i].value;
@@ -170,35 +170,62 @@ bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::str
     st->bindInt64(static_cast<int>(equal.size() + 2 * i + 1), between[i].low);
     st->bindInt64(static_cast<int>(equal.size() + 2 * i + 2), between[i].high);
   }
+  return kept;
+}
+
+// Steps a started read to its end, handing each row's statement to `row`;
+// false (the thread's error set) when the read failed. `row` may answer
+// false to end the read there.
+template <typename F>
+bool stepRead(Stmt& st, F row) {
   int rc;
-  while ((rc = st->step()) == Stmt::Row) {
-    if constexpr (std::is_same_v<decltype(row(*st)), bool>) {
-      if (!row(*st)) {
+  while ((rc = st.step()) == Stmt::Row) {
+    if constexpr (std::is_same_v<decltype(row(st)), bool>) {
+      if (!row(st)) {
         rc = Stmt::Done;
         break;
       }
     } else {
-      row(*st);
+      row(st);
     }
   }
   if (rc == Stmt::Done) rt::clearError();
   return rc == Stmt::Done;
 }
 
+// Runs the read and hands each row's statement to `row`; false (the thread's
+// error set) when the read failed.
+template <typename F>
+bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::string>& fields,
+          const std::vector<Equality>& equal, F row, const std::vector<Between>& between = {},
+          const Joined* join = nullptr) {
+  std::vector<std::string> texts;
+  const std::unique_ptr<KeptStatement> kept = startRead(decl, order, fields, equal, between, join, texts);
+  return kept && stepRead(*kept->get(), row);
+}
+
 }  // namespace
 
 namespace {
-std::optional<ColumnRows> readRows(const FileDecl& decl, const KeyMeta* order, const std::vector<std::string>& fields,
-                                   const std::vector<std::pair<std::string, rt::Value>>& equal) {
-  std::vector<Equality> eq;
+// The fields named in `equal` equal to their values; false (error set) when
+// the table has no such field.
+bool namedEqualities(const TableMeta& meta, const std::vector<std::pair<std::string, rt::Value>>& equal,
+                     std::vector<Equality>& eq) {
   for (const auto& [name, value] : equal) {
-    const FieldMeta* f = field(decl.meta(), name);
+    const FieldMeta* f = field(meta, name);
     if (!f) {
       rt::setError(rt::kFileDriver, "", "No field " + name);
-      return std::nullopt;
+      return false;
     }
     eq.push_back({f, false, value});
   }
+  return true;
+}
+
+std::optional<ColumnRows> readRows(const FileDecl& decl, const KeyMeta* order, const std::vector<std::string>& fields,
+                                   const std::vector<std::pair<std::string, rt::Value>>& equal) {
+  std::vector<Equality> eq;
+  if (!namedEqualities(decl.meta(), equal, eq)) return std::nullopt;
   ColumnRows rows;
   const bool done = read(decl, order, fields, eq, [&](Stmt& st) {
     std::vector<rt::Value> row;
@@ -260,6 +287,15 @@ std::optional<ColumnRows> readColumns(const Key& order, const std::vector<std::s
 std::optional<ColumnRows> readColumnsAsStored(const FileDecl& file, const std::vector<std::string>& fields,
                                               const std::vector<std::pair<std::string, rt::Value>>& equal) {
   return readRows(file, nullptr, fields, equal);
+}
+
+bool eachStoredRow(const FileDecl& file, const std::vector<std::string>& fields,
+                   const std::vector<std::pair<std::string, rt::Value>>& equal,
+                   const std::function<void(const ColumnRow&)>& visit) {
+  std::vector<Equality> eq;
+  if (!namedEqualities(file.meta(), equal, eq)) return false;
+  const std::vector<const FieldMeta*>& named = namedFields(file.meta(), fields);
+  return read(file, nullptr, fields, eq, [&](Stmt& st) { visit(ColumnRow(st, named)); });
 }
 
 bool eachStoredRow(const FileDecl& file, const std::vector<std::string>& fields,
@@ -395,6 +431,23 @@ bool eachKeyWithRows(const Key& keys, const Key& rowKey, const std::vector<KeyRo
   return rc == Stmt::Done;
 }
 
+namespace {
+// A whole-number field a findKeyRow range may name; null (the thread's
+// error set) for any other.
+const FieldMeta* wholeField(const TableMeta& meta, const std::string& name) {
+  const FieldMeta* f = field(meta, name);
+  const bool whole = f && (f->kind == FieldKind::BYTE || f->kind == FieldKind::SHORT || f->kind == FieldKind::USHORT ||
+                           f->kind == FieldKind::LONG || f->kind == FieldKind::ULONG || f->kind == FieldKind::DATE ||
+                           f->kind == FieldKind::TIME);
+  if (!whole) {
+    rt::setError(rt::kFileDriver, "", "No whole-number field " + name);
+    return nullptr;
+  }
+  return f;
+}
+
+}  // namespace
+
 bool findKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
                 const KeyRowRange& range, const std::function<bool(const ColumnRow&)>& match, bool& found) {
   found = false;
@@ -404,14 +457,8 @@ bool findKeyRow(const Key& order, const std::vector<std::string>& fields, const 
   if (!leadingEqualities(order, leading, eq)) return false;
   std::vector<Between> between;
   if (!range.field.empty()) {
-    const FieldMeta* f = field(meta, range.field);
-    const bool whole = f && (f->kind == FieldKind::BYTE || f->kind == FieldKind::SHORT || f->kind == FieldKind::USHORT ||
-                             f->kind == FieldKind::LONG || f->kind == FieldKind::ULONG || f->kind == FieldKind::DATE ||
-                             f->kind == FieldKind::TIME);
-    if (!whole) {
-      rt::setError(rt::kFileDriver, "", "No whole-number field " + range.field);
-      return false;
-    }
+    const FieldMeta* f = wholeField(meta, range.field);
+    if (!f) return false;
     between.push_back({f, range.low, range.high});
   }
   const std::vector<const FieldMeta*>& named = namedFields(meta, fields);
@@ -422,6 +469,284 @@ bool findKeyRow(const Key& order, const std::vector<std::string>& fields, const 
         return !found;
       },
       between);
+}
+
+namespace {
+// An array literal of the server's ("{"a","b"}", or "{1,2}" for whole
+// numbers), texts without trailing blanks.
+std::string arrayLiteral(const std::vector<rt::Value>& values, bool text) {
+  std::string a = "{";
+  for (const rt::Value& v : values) {
+    if (a.size() > 1) a += ',';
+    if (!text) {
+      a += std::to_string(v.toInt());
+      continue;
+    }
+    a += '"';
+    const std::string t = v.toText();
+    for (const char ch : rt::clipView(t)) {
+      if (ch == '"' || ch == '\\') a += '\\';
+      a += ch;
+    }
+    a += '"';
+  }
+  return a + '}';
+}
+}  // namespace
+
+namespace {
+// A read of eachKeyRowOfMany's checked and ready to start.
+struct ManyRead {
+  const Key* order = nullptr;
+  std::vector<Equality> eq;  // the leading components', then the listed one's
+  const FieldMeta* inside = nullptr;
+  const std::vector<const FieldMeta*>* named = nullptr;
+};
+
+// False (the thread's error set) when the read is refused.
+bool checkMany(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
+               const KeyRowRange& range, ManyRead& m) {
+  const KeyMeta& k = order.meta();
+  const TableMeta& meta = order.decl->meta();
+  m.order = &order;
+  m.eq.clear();
+  if (!leadingEqualities(order, leading, m.eq)) return false;
+  if (m.eq.size() == k.comps.size()) {
+    rt::setError(rt::kFileDriver, "", "More values than key components");
+    return false;
+  }
+  m.inside = range.field.empty() ? nullptr : wholeField(meta, range.field);
+  if (!range.field.empty() && !m.inside) return false;
+  const FieldMeta& each = meta.fields()[static_cast<std::size_t>(k.comps[m.eq.size()].field)];
+  m.eq.push_back({&each, k.nocase() && each.isText(), rt::Value()});
+  m.named = &namedFields(meta, fields);
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (fields[i] != kRowVersion && !(*m.named)[i]) {
+      rt::setError(rt::kFileDriver, "", "No field " + fields[i]);
+      return false;
+    }
+  return true;
+}
+
+// The server's statement of a read of many values, its values bound: the
+// listed values as one array (?1), joined to the rows of each in turn.
+std::unique_ptr<KeptStatement> startManyOnServer(const ManyRead& m, const std::vector<std::string>& fields,
+                                                 const std::vector<rt::Value>& values, const KeyRowRange& range,
+                                                 std::vector<std::string>& texts) {
+  const KeyMeta& k = m.order->meta();
+  const TableMeta& meta = m.order->decl->meta();
+  const std::string table = m.order->decl->table ? m.order->decl->table : m.order->decl->name;
+  Connection* c = Connection::current();
+  if (!c || !c->ensureTable(meta, table, true)) return nullptr;
+  const Equality& each = m.eq.back();
+  const std::size_t lead = m.eq.size() - 1;
+  // Made once for each shape, as startRead makes its text.
+  std::string shape;
+  auto addPointer = [&](const void* p) { shape.append(reinterpret_cast<const char*>(&p), sizeof p); };
+  addPointer(&meta);
+  addPointer(&k);
+  shape += static_cast<char>(lead);
+  shape += table;
+  shape += '\x01';
+  for (const std::string& f : fields) {
+    shape += f;
+    shape += '\x01';
+  }
+  addPointer(m.inside);
+  thread_local std::unordered_map<std::string, std::string> made;
+  auto known = made.find(shape);
+  if (known == made.end()) {
+    std::string sql = "SELECT v.n";
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      sql += ", t." + (fields[i] == kRowVersion ? std::string(kRowVersion) : quoteId((*m.named)[i]->column(0)));
+    const std::string col = "t." + quoteId(each.field->column(0));
+    sql += " FROM unnest(?1::" + std::string(each.field->isText() ? "text" : "bigint") +
+           "[]) WITH ORDINALITY AS v(k, n) JOIN " + quoteId(table) + " t ON " +
+           (each.nocase ? nocaseEquals(col, "v.k") : col + " = v.k");
+    int param = 2;
+    for (std::size_t i = 0; i < lead; ++i) {
+      const std::string lc = "t." + quoteId(m.eq[i].field->column(0));
+      const std::string p = "?" + std::to_string(param++);
+      sql += " AND " + (m.eq[i].nocase ? nocaseEquals(lc, p) : lc + " = " + p);
+    }
+    if (m.inside) {
+      sql += " AND t." + quoteId(m.inside->column(0)) + " BETWEEN ?" + std::to_string(param) + " AND ?" +
+             std::to_string(param + 1);
+    }
+    if (const std::string blank = blankKeyExcluded(meta, k, "t"); !blank.empty()) sql += " AND " + blank;
+    sql += " ORDER BY v.n";
+    for (const auto& comp : k.comps) {
+      const FieldMeta& f = meta.fields()[static_cast<std::size_t>(comp.field)];
+      const std::string kc = "t." + quoteId(f.column(0));
+      sql += ", " + (k.nocase() && f.isText() ? nocaseExpr(kc) : kc) + (comp.desc ? " DESC" : "");
+    }
+    sql += ", t.rowid";
+    known = made.emplace(std::move(shape), std::move(sql)).first;
+  }
+  auto kept = std::make_unique<KeptStatement>(*c, known->second);
+  Stmt* st = kept->get();
+  if (!st) return nullptr;
+  texts.assign(1, arrayLiteral(values, each.field->isText()));
+  texts.reserve(lead + 1);
+  st->bindText(1, texts[0]);
+  int param = 2;
+  for (std::size_t i = 0; i < lead; ++i) {
+    const rt::Value& v = m.eq[i].value;
+    if (v.isText()) {
+      texts.emplace_back(rt::clipView(v.toText()));
+      st->bindText(param++, texts.back());
+    } else {
+      st->bindInt64(param++, v.toInt());
+    }
+  }
+  if (m.inside) {
+    st->bindInt64(param, range.low);
+    st->bindInt64(param + 1, range.high);
+  }
+  return kept;
+}
+
+// The fields of a server's many-values read follow the value's place.
+const int* manyColumns(std::size_t fields) {
+  thread_local std::vector<int> at;
+  for (int i = static_cast<int>(at.size()); i < static_cast<int>(fields); ++i) at.push_back(i + 1);
+  return at.data();
+}
+
+bool stepMany(Stmt& st, const ManyRead& m, const std::function<void(std::size_t, const ColumnRow&)>& visit) {
+  const int* at = manyColumns(m.named->size());
+  return stepRead(st, [&](Stmt& row) {
+    visit(static_cast<std::size_t>(row.int64At(0) - 1), ColumnRow(row, *m.named, false, at));
+  });
+}
+
+// The file's reads of many values: value by value through one statement.
+bool readManyOnFile(ManyRead& m, const std::vector<std::string>& fields, const std::vector<rt::Value>& values,
+                    const KeyRowRange& range, const std::function<void(std::size_t, const ColumnRow&)>& visit) {
+  std::vector<Between> between;
+  if (m.inside) between.push_back({m.inside, range.low, range.high});
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    m.eq.back().value = values[i];
+    if (!read(*m.order->decl, &m.order->meta(), fields, m.eq, [&](Stmt& st) { visit(i, ColumnRow(st, *m.named)); },
+              between))
+      return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool eachKeyRowOfMany(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
+                      const std::vector<rt::Value>& values, const KeyRowRange& range,
+                      const std::function<void(std::size_t, const ColumnRow&)>& visit) {
+  ManyRead m;
+  if (!checkMany(order, fields, leading, range, m)) return false;
+  if (values.empty()) {
+    rt::clearError();
+    return true;
+  }
+  if (!serverDialect()) return readManyOnFile(m, fields, values, range, visit);
+  std::vector<std::string> texts;
+  const std::unique_ptr<KeptStatement> kept = startManyOnServer(m, fields, values, range, texts);
+  return kept && stepMany(*kept->get(), m, visit);
+}
+
+struct KeyReads::Read {
+  const Key* order = nullptr;
+  std::vector<std::string> fields;
+  std::vector<rt::Value> leading, values;
+  KeyRowRange range;
+  bool many = false;
+  std::function<void(const ColumnRow&)> visit;
+  std::function<void(std::size_t, const ColumnRow&)> visitMany;
+  // While it runs:
+  std::vector<Equality> eq;
+  ManyRead m;
+  std::vector<std::string> texts;
+  std::unique_ptr<KeptStatement> kept;
+};
+
+KeyReads::KeyReads() = default;
+KeyReads::~KeyReads() = default;
+
+void KeyReads::add(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
+                   std::function<void(const ColumnRow&)> visit) {
+  Read& r = reads_.emplace_back();
+  r.order = &order;
+  r.fields = fields;
+  r.leading = leading;
+  r.visit = std::move(visit);
+}
+
+void KeyReads::add(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
+                   const std::vector<rt::Value>& values, const KeyRowRange& range,
+                   std::function<void(std::size_t, const ColumnRow&)> visit) {
+  Read& r = reads_.emplace_back();
+  r.order = &order;
+  r.fields = fields;
+  r.leading = leading;
+  r.values = values;
+  r.range = range;
+  r.many = true;
+  r.visitMany = std::move(visit);
+}
+
+bool KeyReads::run() {
+  std::vector<Read> reads = std::move(reads_);
+  reads_.clear();
+  const bool server = serverDialect();
+  // Every read started (a server's bound and sent together), then each
+  // stepped in turn.
+  std::vector<Stmt*> started;
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    Read& r = reads[i];
+    bool ok = true;
+    if (r.many) {
+      ok = checkMany(*r.order, r.fields, r.leading, r.range, r.m);
+      // The file reads value by value at its turn; no values, no read.
+      if (ok && server && !r.values.empty()) {
+        r.kept = startManyOnServer(r.m, r.fields, r.values, r.range, r.texts);
+        ok = r.kept != nullptr;
+      }
+    } else {
+      ok = leadingEqualities(*r.order, r.leading, r.eq);
+      if (ok) {
+        r.kept = startRead(*r.order->decl, &r.order->meta(), r.fields, r.eq, {}, nullptr, r.texts);
+        ok = r.kept != nullptr;
+      }
+    }
+    if (!ok) {
+      failed_ = i;
+      failedFile_ = r.order->decl;
+      return false;
+    }
+    if (r.kept) started.push_back(r.kept->get());
+  }
+  sendTogether(started);
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    Read& r = reads[i];
+    bool ok = true;
+    if (!r.many) {
+      const std::vector<const FieldMeta*>& named = namedFields(r.order->decl->meta(), r.fields);
+      ok = stepRead(*r.kept->get(), [&](Stmt& st) { r.visit(ColumnRow(st, named)); });
+    } else if (r.kept) {
+      ok = stepMany(*r.kept->get(), r.m, r.visitMany);
+    } else if (!r.values.empty()) {
+      ok = readManyOnFile(r.m, r.fields, r.values, r.range, r.visitMany);
+    }
+    r.kept.reset();
+    if (!ok) {
+      failed_ = i;
+      failedFile_ = r.order->decl;
+      return false;
+    }
+  }
+  rt::clearError();
+  return true;
+}
+
+void ColumnRow::load(void* record) const {
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i]) fields_[i]->ops->load(st_, column(static_cast<int>(i)), fields_[i]->at(record));
 }
 
 std::int64_t ColumnRow::rowId() const {

@@ -50,6 +50,9 @@ class ColumnRow {
   // on both backends: a read as stored orders rows by key in memory with it.
   // -1 where the read does not give it (only db::eachStoredRow does).
   std::int64_t rowId() const;
+  // Copies the named fields into `record`, a record of their table; its
+  // other fields stay.
+  void load(void* record) const;
 
  private:
   int column(int i) const { return at_ ? at_[i] : i; }
@@ -104,6 +107,60 @@ struct KeyRowRange {
 [[nodiscard]] bool findKeyRow(const Key& order, const std::vector<std::string>& fields,
                               const std::vector<rt::Value>& leading, const KeyRowRange& range,
                               const std::function<bool(const ColumnRow&)>& match, bool& found);
+
+// What eachKeyRow visits for each of several values of one key component,
+// in one read: the rows whose first components equal `leading` and whose
+// next component equals each value of `values` in turn, in the order given,
+// each visit told its value's place in `values`; with a `range` (a
+// whole-number field; no field names none) only the rows inside it, tested
+// by the database. On a server one statement reads them all (the values
+// bound as one array), where a read a value costs a round trip each; a
+// company file reads value by value through one kept statement. False (the
+// thread's error set) when the read failed.
+//
+//   db::eachKeyRowOfMany(GLT_KEYSUBSIDIARYDATE, {"Amount"}, {}, lineIds, {"TransDate", from, to},
+//                        [&](std::size_t line, const db::ColumnRow& r) { sums[line] += r.decimal(0); });
+[[nodiscard]] bool eachKeyRowOfMany(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
+                                    const std::vector<rt::Value>& values, const KeyRowRange& range,
+                                    const std::function<void(std::size_t, const ColumnRow&)>& visit);
+
+// Narrow reads sent together: each read as eachKeyRow or eachKeyRowOfMany
+// gives it, its rows visited when the batch runs, read after read in the
+// order added. On a server every read of a batch goes in one round trip
+// (db/ReadBatch.h); a company file runs them one after another. A visit may
+// read again; what the reads name (keys, fields, values) is copied when
+// added.
+//
+//   db::KeyReads reads;
+//   reads.add(JCC_KEYJOBID, {"CostCode"}, {rt::Value(job)}, [&](const db::ColumnRow& r) { ... });
+//   reads.add(POD_KEYJOBID, {"Amount"}, {rt::Value(job)}, [&](const db::ColumnRow& r) { ... });
+//   if (!reads.run()) ...;  // reads.failedFile(): PODETAIL when the second failed
+class KeyReads {
+ public:
+  KeyReads();
+  ~KeyReads();
+  KeyReads(const KeyReads&) = delete;
+  KeyReads& operator=(const KeyReads&) = delete;
+
+  void add(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
+           std::function<void(const ColumnRow&)> visit);
+  void add(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
+           const std::vector<rt::Value>& values, const KeyRowRange& range,
+           std::function<void(std::size_t, const ColumnRow&)> visit);
+  // Runs the reads added since the last run. False (the thread's error
+  // set) at the first read that failed, whose rows and the later reads'
+  // are not visited.
+  [[nodiscard]] bool run();
+  // The place, in the order added, of the read that failed, and its table.
+  std::size_t failedRead() const { return failed_; }
+  const FileDecl* failedFile() const { return failedFile_; }
+
+ private:
+  struct Read;
+  std::vector<Read> reads_;
+  std::size_t failed_ = 0;
+  const FileDecl* failedFile_ = nullptr;
+};
 
 // The values of `keys`' first component (as its table stores them, texts
 // without trailing blanks) whose rows under `rowKey` (its first component

@@ -66,7 +66,7 @@ std::string keyBound(std::string_view text, rt::TextTerm::Cmp cmp, bool lower, b
 }
 
 // At most this many distinct rows a join keeps while sorted rows are
-// collected; past it the join starts afresh.
+// collected or a quick scan reads; past it the join starts afresh.
 constexpr std::size_t kSeenRows = 4096;
 
 }  // namespace
@@ -344,7 +344,9 @@ bool VIEWMANAGER::inRange(bool& past) {
 bool VIEWMANAGER::startJoin(std::size_t j) {
   Join& jn = joins_[j];
   File& f = *jn.file;
-  const bool remember = collecting_ && jn.cacheable && single(j);
+  // A quick scan reads each joined row once too: on a server a row read
+  // again is a round trip.
+  const bool remember = (collecting_ || quickScan_) && jn.cacheable && single(j);
   std::string links;
   if (remember) {
     links = linkValues(jn);
@@ -354,16 +356,18 @@ bool VIEWMANAGER::startJoin(std::size_t j) {
       jn.blank = jn.row == 0;
       if (jn.blank) {
         f.meta().clear(f.buffer());
+        rt::clearError();
         return !jn.inner;
       }
       restore(jn, it->second.second);
+      rt::clearError();
       return true;
     }
     if (jn.seen.size() >= kSeenRows) jn.seen.clear();
   }
   // In key order the rows of one job follow each other: a join on a whole
   // unique key naming the row read for the row before takes it again.
-  const bool again = !collecting_ && jn.cacheable && single(j);
+  const bool again = !remember && jn.cacheable && single(j);
   if (again) {
     links = linkValues(jn);
     if (links == jn.loadedLinks && jn.loadedRow == 0) {

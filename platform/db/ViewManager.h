@@ -54,7 +54,9 @@ class VIEWMANAGER {
   void SetFilter(const std::string& text, const std::string& id = "1");
   // Locals the filter and sort texts may name.
   rt::MapBinder& Locals() { return locals_; }
-  // Hint that rows are read through once; accepted, changes nothing.
+  // Rows are read through once: a join on a whole unique key reads each
+  // distinct row once for the scan (as a sorted view collects its rows), so
+  // a joined row the caller changes during the scan shows as first read.
   void SetQuickScan(bool on) { quickScan_ = on; }
 
   // Opens the files and compiles the filters; a bad filter is error 36 and

@@ -5,6 +5,8 @@
 // hours worked and the extended heading, job totals and footer.
 #include <string>
 
+#include <unordered_map>
+
 #include "data/Globals.h"
 #include "data/tables/GLTRANS.h"
 #include "data/tables/JCCOST.h"
@@ -118,6 +120,7 @@ class BudgetRevision : public AnalysisReportBody {
       }
       printSubtotal(run, "?LINE", SubtotalBand(level), totalsLine(caption, s), detail);
     };
+    if (!readPeriodCosts(run)) return;
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       ++taken_;
       if (!readPeriodCost(run)) return;
@@ -163,8 +166,33 @@ class BudgetRevision : public AnalysisReportBody {
                    {sums_.job.current.value(), sums_.job.costToDate.value(), jobProjected_});
   }
 
+  // The job's lines' ledger rows in the company's current fiscal period,
+  // read together.
+  bool readPeriodCosts(ReportRun& run) {
+    periodCosts_.clear();
+    std::vector<rt::Value> ids;
+    std::vector<rt::Decimal*> sums;
+    for (const AcceptedLine& a : selection_->lines())
+      if (const auto [it, made] = periodCosts_.try_emplace(a.line->RecordID.clip()); made) {
+        ids.emplace_back(it->first);
+        sums.push_back(&it->second);
+      }
+    if (!db::eachKeyRowOfMany(GLT_KEYSUBSIDIARYCODE, {"FiscalPeriod", "SubsidiaryID", "Amount"}, {}, ids, {},
+                              [&](std::size_t at, const db::ColumnRow& r) {
+                                if (r.decimal(0) == period_ && r.text(1) == "J") *sums[at] += r.decimal(2);
+                              })) {
+      run.fail(ReadFailureMessage("GLTrans"));
+      return false;
+    }
+    return true;
+  }
+
   // The line's ledger rows in the company's current fiscal period.
   bool readPeriodCost(ReportRun& run) {
+    if (const auto it = periodCosts_.find(line_.RecordID.clip()); it != periodCosts_.end()) {
+      periodCost_ = it->second;
+      return true;
+    }
     rt::Decimal sum;
     const bool read = db::eachKeyRow(GLT_KEYSUBSIDIARYCODE, {"FiscalPeriod", "SubsidiaryID", "Amount"},
                                      {rt::Value(line_.RecordID.clip())}, [&](const db::ColumnRow& r) {
@@ -197,6 +225,7 @@ class BudgetRevision : public AnalysisReportBody {
     printGrandTotals(run, line, panel, "?GRANDTOTALS", false);
   }
 
+  std::unordered_map<std::string, rt::Decimal> periodCosts_;  // of the job's lines, by record id
   std::string vendor_;
   Money periodCost_;
   rt::Decimal period_, jobProjected_, grandProjected_;

@@ -236,6 +236,7 @@ class JobCostSheet : public AnalysisReportBody {
     std::string lastCode;
     std::vector<Transaction>* out = nullptr;  // the code's rows; none when it does not print
     bool looked = false;
+    std::vector<Named> named;  // by row taken, as they go into transactions_
     const bool read = db::eachKeyRow(
         GLT_KEYJOBCODE,
         {"TransDate", "CostCode", "CostType", "GroupCode", "SubsidiaryQuantity", "CreditDebit", "Amount",
@@ -257,10 +258,10 @@ class JobCostSheet : public AnalysisReportBody {
                                  ledger))
             return;
           Transaction t;
-          t.description = describe(ledger, static_cast<std::uint32_t>(r.integer(8)),
-                                   static_cast<std::uint32_t>(r.integer(9)), static_cast<std::uint32_t>(r.integer(10)),
-                                   static_cast<std::uint32_t>(r.integer(11)), static_cast<std::uint32_t>(r.integer(12)),
-                                   r.integer(13) != 0, std::string(r.text(14)), std::string(r.text(15)));
+          named.push_back({out, ledger, std::string(r.text(14)), std::string(r.text(15)),
+                           static_cast<std::uint32_t>(r.integer(8)), static_cast<std::uint32_t>(r.integer(9)),
+                           static_cast<std::uint32_t>(r.integer(10)), static_cast<std::uint32_t>(r.integer(11)),
+                           static_cast<std::uint32_t>(r.integer(12)), r.integer(13) != 0});
           t.date = static_cast<rt::Date>(r.integer(0));
           t.code = std::string(r.text(1)) + std::string(r.text(2)) + std::string(r.text(3));
           const rt::Decimal sign(r.text(5) == "D" ? 1 : -1);
@@ -281,8 +282,47 @@ class JobCostSheet : public AnalysisReportBody {
           }
           out->push_back(std::move(t));
         });
-    if (!read) run.fail(ReadFailureMessage("GLTrans"));
-    return read;
+    if (!read) {
+      run.fail(ReadFailureMessage("GLTrans"));
+      return false;
+    }
+    if (!readNamed(named)) return false;
+    std::unordered_map<const std::vector<Transaction>*, std::size_t> next;
+    for (const Named& n : named)
+      (*n.out)[next[n.out]++].description =
+          describe(n.ledger, n.employee, n.vendor, n.customer, n.apInvoice, n.arInvoice, n.billed, n.journal, n.item);
+    return true;
+  }
+
+  // What a ledger row names, to describe it once what the job's rows name
+  // has been read together.
+  struct Named {
+    std::vector<Transaction>* out;
+    std::string ledger, journal, item;
+    std::uint32_t employee, vendor, customer, apInvoice, arInvoice;
+    bool billed;
+  };
+
+  // The invoice numbers the job's rows name that are not held yet, read
+  // together; an id of no invoice is held blank, as describe's read of one
+  // leaves it.
+  bool readNamed(const std::vector<Named>& rows) {
+    db::KeyReads reads;
+    auto add = [&](const db::Key& key, std::unordered_map<std::uint32_t, std::string>& held, auto id) {
+      auto ids = std::make_shared<std::vector<rt::Value>>();
+      for (const Named& r : rows)
+        if (const std::uint32_t v = id(r); v && held.try_emplace(v).second) ids->emplace_back(static_cast<std::int64_t>(v));
+      if (ids->empty()) return;
+      auto hit = std::make_shared<std::vector<bool>>(ids->size());
+      reads.add(key, {"InvoiceNo"}, {}, *ids, {}, [ids, hit, &held](std::size_t at, const db::ColumnRow& r) {
+        if ((*hit)[at]) return;
+        (*hit)[at] = true;
+        held[static_cast<std::uint32_t>((*ids)[at].toInt())] = std::string(r.text(0));
+      });
+    };
+    add(API_KEYINVOICEID, apInvoices_, [](const Named& r) { return r.apInvoice; });
+    add(ARI_KEYINVOICEID, arInvoices_, [](const Named& r) { return r.billed ? 0u : r.arInvoice; });
+    return RunReads(reads);
   }
 
   // A ledger row's text: who it came from, then the ledger's description;

@@ -231,6 +231,7 @@ class PayablesCostSheet : public AnalysisReportBody {
     std::unordered_map<std::string, rt::Decimal> unpostedTime;
     if (unposted_)
       for (const UnpostedTime& t : unposted_->timesheets(job)) unpostedTime[rt::UPPER(t.code)] += t.amount;
+    if (!readLabour()) return false;
     std::unordered_map<std::string, std::size_t> at;
     for (const AcceptedLine& al : selection_->lines()) {
       const JCCOST_Record& c = *al.line;
@@ -286,33 +287,56 @@ class PayablesCostSheet : public AnalysisReportBody {
     return rt::CLIP(rt::SUB(it->second ? *it->second : c.Description.str(), 1, 50));
   }
 
-  // A labour line's ledger rows, one document per employee and day.
-  bool labour(const JCCOST_Record& c, Line& l) {
-    std::unordered_map<std::string, std::size_t> days;
-    const bool read = db::eachKeyRow(
+  // The job's labour lines' ledger rows, read together, by line.
+  struct LabourRow {
+    std::string subsidiary, codeTypeGroup, side, description;
+    rt::Date date = 0;
+    rt::Decimal amount;
+    std::uint32_t employee = 0, payrollTransaction = 0;
+  };
+  bool readLabour() {
+    labourRows_.clear();
+    std::vector<rt::Value> ids;
+    std::vector<std::vector<LabourRow>*> rowsOf;
+    for (const AcceptedLine& al : selection_->lines())
+      if (al.line->CostType.clip() == "L")
+        if (const auto [it, made] = labourRows_.try_emplace(al.line->RecordID.clip()); made) {
+          ids.emplace_back(it->first);
+          rowsOf.push_back(&it->second);
+        }
+    const bool read = db::eachKeyRowOfMany(
         GLT_KEYSUBSIDIARYCODE,
         {"SubsidiaryID", "CodeTypeGroup", "TransDate", "CreditDebit", "Amount", "EmployeeID", "PRTransIID", "Description"},
-        {rt::Value(c.RecordID.clip())}, [&](const db::ColumnRow& r) {
-          if (r.text(0) != "J") return;
-          const rt::Decimal amount = r.text(3) == "D" ? r.decimal(4) : -r.decimal(4);
-          const auto employee = static_cast<std::uint32_t>(r.integer(5));
-          // The line's cost and paid to date are the line's, whoever reads
-          // them; an employee's pay the user may not see prints no line.
-          l.a.v[kCost] += amount;
-          l.a.v[kPaid] += amount;
-          if (!payroll_.showsRow(employee, static_cast<std::uint32_t>(r.integer(6)), r.text(7))) return;
-          const auto day = static_cast<rt::Date>(r.integer(2));
-          const std::string key = std::to_string(employee) + "\x01" + std::to_string(day) + "\x01" +
-                                  rt::UPPER(std::string(r.text(1)));
-          auto [it, added] = days.emplace(key, l.documents.size());
-          if (added)
-            l.documents.push_back({employee, display(employee, employeeName(employee)), "", day, {}, {}});
-          Document& d = l.documents[it->second];
-          d.amount += amount;
-          d.paid += amount;
+        {}, ids, {}, [&](std::size_t at, const db::ColumnRow& r) {
+          rowsOf[at]->push_back({std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(3)),
+                                 std::string(r.text(7)), static_cast<rt::Date>(r.integer(2)), r.decimal(4),
+                                 static_cast<std::uint32_t>(r.integer(5)), static_cast<std::uint32_t>(r.integer(6))});
         });
     if (!read) ReadFailed("GLTrans");
     return read;
+  }
+
+  // A labour line's ledger rows, one document per employee and day.
+  bool labour(const JCCOST_Record& c, Line& l) {
+    std::unordered_map<std::string, std::size_t> days;
+    for (const LabourRow& r : labourRows_[c.RecordID.clip()]) {
+      if (r.subsidiary != "J") continue;
+      const rt::Decimal amount = r.side == "D" ? r.amount : -r.amount;
+      const std::uint32_t employee = r.employee;
+      // The line's cost and paid to date are the line's, whoever reads
+      // them; an employee's pay the user may not see prints no line.
+      l.a.v[kCost] += amount;
+      l.a.v[kPaid] += amount;
+      if (!payroll_.showsRow(employee, r.payrollTransaction, r.description)) continue;
+      const rt::Date day = r.date;
+      const std::string key = std::to_string(employee) + "\x01" + std::to_string(day) + "\x01" + rt::UPPER(r.codeTypeGroup);
+      auto [it, added] = days.emplace(key, l.documents.size());
+      if (added) l.documents.push_back({employee, display(employee, employeeName(employee)), "", day, {}, {}});
+      Document& d = l.documents[it->second];
+      d.amount += amount;
+      d.paid += amount;
+    }
+    return true;
   }
 
   // Any other line's payables: posted and (when asked) unposted trade
@@ -540,6 +564,7 @@ class PayablesCostSheet : public AnalysisReportBody {
   Money sf_[8], changeOrders_, zero_, profit_[5], percent_[5];
   std::unordered_map<std::string, std::optional<std::string>> codeDescriptions_;
   std::unordered_map<std::uint32_t, std::string> employees_;
+  std::unordered_map<std::string, std::vector<LabourRow>> labourRows_;  // the job's, by record id
   JobPayables jobPayables_;
 };
 

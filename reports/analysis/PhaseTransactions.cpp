@@ -16,6 +16,7 @@
 #include "data/tables/JCHEADER.h"
 #include "data/tables/PREMP.h"
 #include "data/tables/PRTRANS.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "db/KeyCursor.h"
 #include "db/RecordBinder.h"
@@ -197,6 +198,62 @@ void PhaseTransactions::namesOf(PhaseTransactionNames& n) {
   }
 }
 
+void PhaseTransactions::readNamed(const std::vector<GLTRANS_Record>& rows, bool approvedOnly, bool merge,
+                                  std::vector<bool>& approved) {
+  approved.assign(rows.size(), false);
+  if (rows.empty()) return;
+  db::KeyReads reads;
+  // Each id not kept yet, once, given its (blank) entry: a row of no such
+  // id names nothing.
+  auto ids = [&](auto& kept, auto id) {
+    std::vector<rt::Value> out;
+    for (const GLTRANS_Record& r : rows)
+      if (const auto v = id(r); v && kept.try_emplace(v).second) out.emplace_back(static_cast<std::int64_t>(v));
+    return out;
+  };
+  auto keep = [&](const db::Key& key, const char* field, auto& kept, std::vector<rt::Value> wanted, auto take) {
+    if (wanted.empty()) return;
+    auto values = std::make_shared<std::vector<rt::Value>>(std::move(wanted));
+    auto hit = std::make_shared<std::vector<bool>>(values->size());
+    reads.add(key, {field}, {}, *values, {}, [values, hit, &kept, take](std::size_t at, const db::ColumnRow& r) {
+      if ((*hit)[at]) return;  // the first in key order, as a read of one takes it
+      (*hit)[at] = true;
+      take(kept[static_cast<typename std::decay_t<decltype(kept)>::key_type>((*values)[at].toInt())], r);
+    });
+  };
+  const auto text = [](std::string& to, const db::ColumnRow& r) { to = std::string(r.text(0)); };
+  keep(API_KEYINVOICEID, "InvoiceNo", payablesInvoices_,
+       ids(payablesInvoices_, [](const GLTRANS_Record& r) { return r.APInvoiceID; }), text);
+  keep(ARI_KEYINVOICEID, "InvoiceNo", receivablesInvoices_,
+       ids(receivablesInvoices_, [](const GLTRANS_Record& r) { return r.APInvoiceID ? 0u : r.ARInvoiceID; }), text);
+  if (merge)
+    keep(PRTR_KEYTRANSID, "PaymentDate", payrollDates_,
+         ids(payrollDates_, [](const GLTRANS_Record& r) { return static_cast<std::int32_t>(r.PRTransIID); }),
+         [](rt::Date& to, const db::ColumnRow& r) { to = static_cast<rt::Date>(r.integer(0)); });
+  // Each row's change order's status (the job's rows share their job).
+  std::vector<rt::Value> orders;
+  std::vector<std::size_t> orderOf(rows.size(), 0);
+  if (approvedOnly) {
+    std::unordered_map<std::string, std::size_t> seen;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const std::string co = rows[i].ChangeOrderID.clip();
+      if (co.empty()) continue;
+      const auto [it, made] = seen.try_emplace(upperClip(co), orders.size());
+      if (made) orders.emplace_back(co);
+      orderOf[i] = it->second;
+    }
+  }
+  std::vector<int> status(orders.size(), -1);  // -1 none, 0 other, 1 approved
+  if (!orders.empty())
+    reads.add(JCCOH_KEYJOBCHANGEORDER, {"Status"}, {rt::Value(rows.front().JobID.clip())}, orders, {},
+              [&](std::size_t at, const db::ColumnRow& r) {
+                if (status[at] < 0) status[at] = r.text(0) == "Approved" ? 1 : 0;
+              });
+  if (!RunReads(reads)) return;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    approved[i] = approvedOnly && !rows[i].ChangeOrderID.clip().empty() && status[orderOf[i]] == 1;
+}
+
 bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filter, PayrollRule& payroll) {
   rows_.clear();
   byLine_.clear();
@@ -226,9 +283,74 @@ bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filte
   // Merged payroll lines by job, mask, change order, transaction and burden.
   std::unordered_map<std::string, std::size_t> merged;
   PhaseTransactionNames names;
+  // The rows the filter lets through, a job's at a time: the invoices,
+  // change orders and payroll transactions they name are read together
+  // before the rows are filed in their order.
+  std::vector<GLTRANS_Record> passed;
+  std::vector<bool> approved;
+  auto fileJob = [&] {
+    readNamed(passed, approvedOnly, merge, approved);
+    for (std::size_t at = 0; at < passed.size(); ++at) {
+      GLT = passed[at];
+      const std::string changeOrder = GLT.ChangeOrderID.clip();
+      const bool merging = merge && GLT.PRTransIID != 0;
+      PhaseTransaction fresh;
+      PhaseTransaction* t = &fresh;
+      std::string mergeKey;
+      if (merging) {
+        fresh.changeOrder = changeOrder;
+        fresh.payrollTransaction = static_cast<std::int32_t>(GLT.PRTransIID);
+        fresh.burden = rt::LEFT(GLT.Description.str()).rfind("Burden", 0) == 0;
+        mergeKey = lineKey(GLT.JobID.clip(), GLT.CodeTypeGroup.clip()) + '\x01' + changeOrder + '\x01' +
+                   std::to_string(fresh.payrollTransaction) + (fresh.burden ? "B" : "");
+        if (auto it = merged.find(mergeKey); it != merged.end()) t = &rows_[it->second];
+      }
+      t->job = GLT.JobID.clip();
+      t->entryMask = GLT.CodeTypeGroup.clip();
+      if (!changeOrder.empty()) {
+        if (approvedOnly) {
+          // Internal change orders kept in the base costs: only an approved
+          // change order takes the transaction out of its base line.
+          if (approved[at]) t->changeOrder = changeOrder;
+        } else {
+          t->changeOrder = changeOrder;
+        }
+      }
+      t->journalInfo = GLT.JournalID.clip() + " " + rt::CLIP(rt::LEFT(rt::FORMAT(GLT.JournalNo.value(), "@n_8"))) + "-" +
+                       std::to_string(GLT.LineNo.value().toInt());
+      t->journalInfo = rt::CLIP(rt::SUB(t->journalInfo, 1, 20));
+      const bool debit = GLT.CreditDebit.clip() == "D";
+      t->amount = debit ? t->amount + GLT.Amount.value() : t->amount - GLT.Amount.value();
+      const rt::Decimal quantity = GLT.SubsidiaryQuantity.value().rescaled(2);
+      t->quantity = debit ? t->quantity + quantity : t->quantity - quantity;
+      t->unit.clear();
+      if (!t->quantity.isZero())
+        t->unit = !GLT.SubsidiaryUnit.clip().empty() ? GLT.SubsidiaryUnit.clip()
+                  : GLT.CostType.clip() == "L"      ? "Hours"
+                                                     : "";
+      if (merging) {
+        const std::int32_t id = static_cast<std::int32_t>(GLT.PRTransIID);
+        t->date = Kept(payrollDates_, id, PRTRANS, PRTR_KEYTRANSID, [&] { PRTR.TransID = id; },
+                       [] { return PRTR.PaymentDate; });
+      } else {
+        t->date = GLT.TransDate;
+      }
+      namesOf(names);
+      t->description = PhaseTransactionText(names, t->burden);
+      if (t == &fresh) {
+        if (merging) merged.emplace(mergeKey, rows_.size());
+        byLine_[lineKey(fresh.job, fresh.entryMask)].push_back(rows_.size());
+        rows_.push_back(std::move(fresh));
+      }
+    }
+    passed.clear();
+  };
   while (ledger.next()) {
     ledger.load(GLTRANS);
     if (const std::string job = upperClip(GLT.JobID.clip()); !jobRead || job != lastJob) {
+      const GLTRANS_Record row = GLT;
+      fileJob();
+      GLT = row;
       lastJob = job;
       jobRead = true;
       db::CLEAR(JCHEADER);
@@ -237,61 +359,9 @@ bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filte
       if (rt::ERRORCODE() != 0) db::CLEAR(JCHEADER);
     }
     if (!test->test() || !payroll.showsRow(GLT.EmployeeID, GLT.PRTransIID, GLT.Description.view())) continue;
-    const std::string changeOrder = GLT.ChangeOrderID.clip();
-    const bool merging = merge && GLT.PRTransIID != 0;
-    PhaseTransaction fresh;
-    PhaseTransaction* t = &fresh;
-    std::string mergeKey;
-    if (merging) {
-      fresh.changeOrder = changeOrder;
-      fresh.payrollTransaction = static_cast<std::int32_t>(GLT.PRTransIID);
-      fresh.burden = rt::LEFT(GLT.Description.str()).rfind("Burden", 0) == 0;
-      mergeKey = lineKey(GLT.JobID.clip(), GLT.CodeTypeGroup.clip()) + '\x01' + changeOrder + '\x01' +
-                 std::to_string(fresh.payrollTransaction) + (fresh.burden ? "B" : "");
-      if (auto it = merged.find(mergeKey); it != merged.end()) t = &rows_[it->second];
-    }
-    t->job = GLT.JobID.clip();
-    t->entryMask = GLT.CodeTypeGroup.clip();
-    if (!changeOrder.empty()) {
-      if (approvedOnly) {
-        // Internal change orders kept in the base costs: only an approved
-        // change order takes the transaction out of its base line.
-        db::CLEAR(JCCOH);
-        JCCOH.JobID = GLT.JobID;
-        JCCOH.ChangeOrderID = GLT.ChangeOrderID;
-        db::GET(JCCOH, JCCOH_KEYJOBCHANGEORDER);
-        if (rt::ERRORCODE() == 0 && JCCOH.Status.clip() == "Approved") t->changeOrder = changeOrder;
-      } else {
-        t->changeOrder = changeOrder;
-      }
-    }
-    t->journalInfo = GLT.JournalID.clip() + " " + rt::CLIP(rt::LEFT(rt::FORMAT(GLT.JournalNo.value(), "@n_8"))) + "-" +
-                     std::to_string(GLT.LineNo.value().toInt());
-    t->journalInfo = rt::CLIP(rt::SUB(t->journalInfo, 1, 20));
-    const bool debit = GLT.CreditDebit.clip() == "D";
-    t->amount = debit ? t->amount + GLT.Amount.value() : t->amount - GLT.Amount.value();
-    const rt::Decimal quantity = GLT.SubsidiaryQuantity.value().rescaled(2);
-    t->quantity = debit ? t->quantity + quantity : t->quantity - quantity;
-    t->unit.clear();
-    if (!t->quantity.isZero())
-      t->unit = !GLT.SubsidiaryUnit.clip().empty() ? GLT.SubsidiaryUnit.clip()
-                : GLT.CostType.clip() == "L"      ? "Hours"
-                                                   : "";
-    if (merging) {
-      const std::int32_t id = static_cast<std::int32_t>(GLT.PRTransIID);
-      t->date = Kept(payrollDates_, id, PRTRANS, PRTR_KEYTRANSID, [&] { PRTR.TransID = id; },
-                     [] { return PRTR.PaymentDate; });
-    } else {
-      t->date = GLT.TransDate;
-    }
-    namesOf(names);
-    t->description = PhaseTransactionText(names, t->burden);
-    if (t == &fresh) {
-      if (merging) merged.emplace(mergeKey, rows_.size());
-      byLine_[lineKey(fresh.job, fresh.entryMask)].push_back(rows_.size());
-      rows_.push_back(std::move(fresh));
-    }
+    passed.push_back(GLT);
   }
+  if (!ledger.failed()) fileJob();
   const bool read = !ledger.failed();
   if (!read) ReadFailed("GLTrans");
   for (db::File* t : named) db::CLOSE(*t);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/tables/GLTRANS.h"
 #include "data/tables/JCLIMITS.h"
 #include "reports/common/CustomFilter.h"
 #include "rt/DateTime.h"
@@ -65,6 +66,10 @@ class PhaseTransactions {
  private:
   // The names of the rows a ledger row names, each read once per run.
   void namesOf(PhaseTransactionNames& names);
+  // Reads together what a job's filed rows name and no run read yet (their
+  // invoices, with `merge` their payroll transactions) and, with
+  // `approvedOnly`, whether each row's change order is approved.
+  void readNamed(const std::vector<GLTRANS_Record>& rows, bool approvedOnly, bool merge, std::vector<bool>& approved);
   std::unordered_map<std::uint32_t, std::pair<std::string, std::string>> employees_;
   std::unordered_map<std::uint32_t, std::string> vendors_, customers_, payablesInvoices_, receivablesInvoices_;
   std::unordered_map<std::string, std::string> items_;

@@ -1,7 +1,11 @@
 #include "reports/common/ReadFailure.h"
 
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
+#include "db/ColumnReader.h"
+#include "db/FileManager.h"
 #include "frame/StandardWarnings.h"
 #include "rt/Errors.h"
 
@@ -28,6 +32,23 @@ bool ReadFailed(std::string_view table) {
   const int e = rt::ERRORCODE();
   if (e == 0 || e == rt::kRecordNotAvailable) return false;
   return note(table);
+}
+
+bool RunReads(db::KeyReads& reads) {
+  if (reads.run()) return true;
+  const db::FileDecl* f = reads.failedFile();
+  // The tables read in batches, named as the reports' warnings name them.
+  static const std::unordered_map<std::string_view, std::string_view> kNamed = {
+      {"APDETAIL", "APDetail"}, {"APDETPMT", "APDetPmt"}, {"APINV", "APInv"},     {"APINVPMT", "APInvPmt"},
+      {"ARCUST", "ARCust"},     {"ARINV", "ARInv"},       {"ARRCPT", "ARRcpt"},   {"GLTRANS", "GLTrans"},
+      {"JCCOST", "JCCost"},     {"PODETAIL", "PODetail"}, {"PRTRANS", "PRTrans"},
+  };
+  const auto named = f ? kNamed.find(f->name) : kNamed.end();
+  if (named != kNamed.end())
+    note(named->second);
+  else
+    note(f && f->access ? std::string_view(f->access().GetName()) : std::string_view(f ? f->name : ""));
+  return false;
 }
 
 bool GetFailed(std::string_view table) {

@@ -24,12 +24,20 @@
 #include "db/ReadFailure.h"
 #include "frame/MessageBox.h"
 
+namespace db {
+class KeyReads;
+}
+
 namespace tlyjc {
 
 // After a read of `table` (NEXT, PREVIOUS, a key-range reader answering
 // false): true when the thread's error is set and is not the end of the
 // rows. The first failure of the running report is kept for its run.
 bool ReadFailed(std::string_view table);
+// Runs a batch of narrow reads (db::KeyReads); false with the failure
+// noted, naming the table of the read that failed as a read of it alone
+// names it (GLTrans).
+bool RunReads(db::KeyReads& reads);
 // After a GET of `table`: a record that is not there is no failure either.
 bool GetFailed(std::string_view table);
 // Standard warning 35 naming `table`, with the thread's pending error.

@@ -255,32 +255,44 @@ class CombinedBody : public ReportBody {
 
   void readLedgerRows(ReportRun& run, const std::string& job) {
     budgetNames_.clear();
-    jobNamesRead_ = false;
+    g_->nextJob();
     db::CLEAR(JCHEADER);
     JCH.JobID = job;
     db::GET(JCHEADER, JCH_KEYJOBID);
     if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
+    // The rows the filter lets through; then what they name, read together,
+    // and each filed in its order.
+    std::vector<CombinedRow> rows;
+    std::vector<std::string> codes;  // each row's subsidiary code
     if (!db::eachKeyRow(GLT_KEYJOBID, ledgerFields(), {rt::Value(job)}, [&](const db::ColumnRow& r) {
           if (++rowsRead_ % 256 == 0) run.progress(rowsRead_, rowsTotal_);
           loadFiltered(r);
           if (!filter_->test()) return;
-          if (!jobNamesRead_) {
-            // What the job's lines name, read for the job at once.
-            jobNamesRead_ = true;
-            budgetLinesOf(job);
-            g_->names.apInvoicesOfJob(job);
-          }
-          CombinedRow row;
-          row.line = LedgerLineOf(r);
-          const BudgetName& b = budgetLine(std::string(r.text(kSubsidiaryCode)));
-          row.budgetCode = b.code;
-          row.budgetDescription = b.description;
-          row.jobName = JCH.JobName.clip();
-          row.currentContract = JCH.CurrentContract.value();
-          g_->add(row);
+          rows.emplace_back().line = LedgerLineOf(r);
+          codes.emplace_back(r.text(kSubsidiaryCode));
         })) {
       ReadFailed("GLTrans");
       closeLedger();
+      return;
+    }
+    if (rows.empty()) return;
+    // What the job's lines name, read for the job at once.
+    db::KeyReads jobReads;
+    budgetLinesOf(job, jobReads);
+    g_->names.apInvoicesOfJob(job, jobReads);
+    if (!RunReads(jobReads)) return;
+    db::KeyReads named;
+    otherBudgetLines(codes, named);
+    g_->readAhead(rows, named);
+    if (!RunReads(named)) return;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      CombinedRow& row = rows[i];
+      const BudgetName& b = budgetLine(codes[i]);
+      row.budgetCode = b.code;
+      row.budgetDescription = b.description;
+      row.jobName = JCH.JobName.clip();
+      row.currentContract = JCH.CurrentContract.value();
+      g_->add(row);
     }
   }
 
@@ -347,25 +359,33 @@ class CombinedBody : public ReportBody {
     b.description = clip(r.text(1));
     return b;
   }
-  // The budget lines of a job, in one statement; a line another job's
+  // Adds to a batch the read of a job's budget lines; a line another job's
   // row names is read by its id.
-  void budgetLinesOf(const std::string& job) {
-    if (!db::eachKeyRow(JCC_KEYJOBID, {"CostCode", "Description", "RecordID"}, {rt::Value(job)},
-                        [&](const db::ColumnRow& r) {
-                          budgetNames_.try_emplace(CombinedGathering::key(r.text(2)), budgetNameOf(r));
-                        }))
-      ReadFailed("JCCost");
+  void budgetLinesOf(const std::string& job, db::KeyReads& reads) {
+    reads.add(JCC_KEYJOBID, {"CostCode", "Description", "RecordID"}, {rt::Value(job)}, [this](const db::ColumnRow& r) {
+      budgetNames_.try_emplace(CombinedGathering::key(r.text(2)), budgetNameOf(r));
+    });
+  }
+  // Adds to a batch the read of the budget lines the job's rows name that
+  // are not the job's own, each by its id (none found: no code).
+  void otherBudgetLines(const std::vector<std::string>& codes, db::KeyReads& reads) {
+    auto ids = std::make_shared<std::vector<std::string>>();
+    std::vector<rt::Value> values;
+    for (const std::string& c : codes)
+      if (const std::string k = CombinedGathering::key(c); budgetNames_.try_emplace(k).second) {
+        ids->push_back(k);
+        values.emplace_back(c);
+      }
+    auto hit = std::make_shared<std::vector<bool>>(values.size());
+    reads.add(JCC_KEYRECORDID, {"CostCode", "Description"}, {}, values, {},
+              [this, ids, hit](std::size_t at, const db::ColumnRow& r) {
+                if ((*hit)[at]) return;  // the first in key order, as a read of one takes it
+                (*hit)[at] = true;
+                budgetNames_[(*ids)[at]] = budgetNameOf(r);
+              });
   }
   const BudgetName& budgetLine(const std::string& recordId) {
-    const std::string k = CombinedGathering::key(recordId);
-    if (const auto it = budgetNames_.find(k); it != budgetNames_.end()) return it->second;
-    BudgetName b;
-    if (!db::eachKeyRow(JCC_KEYRECORDID, {"CostCode", "Description"}, {rt::Value(recordId)},
-                        [&](const db::ColumnRow& r) {
-                          if (b.code.empty()) b = budgetNameOf(r);
-                        }))
-      ReadFailed("JCCost");
-    return budgetNames_[k] = b;
+    return budgetNames_[CombinedGathering::key(recordId)];
   }
 
   // The tests a filter does not make: the user-defined job limits, the
@@ -569,7 +589,7 @@ class CombinedBody : public ReportBody {
   rt::MapBinder locals_;
   db::RecordBinder binder_{&locals_};
   std::unique_ptr<rt::Expression> filter_;
-  bool reading_ = false, jobNamesRead_ = false;
+  bool reading_ = false;
   std::string jobTo_;
   // The walk of the ledger's job ids, until the jobs are ordered.
   std::unique_ptr<db::KeyCursor> jobs_;

@@ -16,6 +16,7 @@
 #include "db/ColumnReader.h"
 #include "reports/common/ReadFailure.h"
 #include "rt/Strings.h"
+#include <memory>
 #include <optional>
 
 namespace tlyjc::detail {
@@ -192,23 +193,38 @@ LedgerLine LedgerLineOfBuffer() {
 
 // ---- receipts
 
+void JobReceipts::addReads(db::KeyReads& reads, const std::string& job) {
+  readFor_ = job;
+  journalsRead_ = false;
+  found_.clear();
+  reads.add(ARR_KEYJOBID, {"GLRecordID", "Amount"}, {rt::Value(job)}, [this](const db::ColumnRow& r) {
+    found_.push_back({static_cast<std::uint32_t>(r.integer(0)), r.decimal(1), {}});
+  });
+}
+
+void JobReceipts::addJournalReads(db::KeyReads& reads) {
+  journalsRead_ = true;
+  std::vector<rt::Value> records;
+  records.reserve(found_.size());
+  for (const Receipt& rc : found_) records.emplace_back(static_cast<std::int64_t>(rc.glRecord));
+  reads.add(GLT_KEYRECORDID, {"JournalNo"}, {}, records, {},
+            [this](std::size_t at, const db::ColumnRow& r) { found_[at].journalNo = r.decimal(0).toInt(); });
+}
+
 void JobReceipts::gather(DetailQueues& q_, LineBuilder& builder_, const std::string& job_) {
-  struct Receipt {
-    std::uint32_t glRecord = 0;
-    rt::Decimal amount;
-  };
-  std::vector<Receipt> found;
-  if (!db::eachKeyRow(ARR_KEYJOBID, {"GLRecordID", "Amount"}, {rt::Value(job_)}, [&](const db::ColumnRow& r) {
-        found.push_back({static_cast<std::uint32_t>(r.integer(0)), r.decimal(1)});
-      }))
-    ReadFailed("ARRcpt");
-  if (found.empty()) return;
+  if (readFor_ != job_ || !journalsRead_) {
+    db::KeyReads receipts;
+    addReads(receipts, job_);
+    if (!RunReads(receipts)) return;
+    db::KeyReads journals;
+    addJournalReads(journals);
+    if (!RunReads(journals)) return;
+  }
+  readFor_.clear();
+  if (found_.empty()) return;
   if (!cashSide_) readCashSide();
-  for (const Receipt& rc : found) {
-    std::optional<std::int64_t> journalNo;
-    if (!db::eachKeyRow(GLT_KEYRECORDID, {"JournalNo"}, {rt::Value(static_cast<std::int64_t>(rc.glRecord))},
-                        [&](const db::ColumnRow& r) { journalNo = r.decimal(0).toInt(); }))
-      ReadFailed("GLTrans");
+  for (const Receipt& rc : found_) {
+    const std::optional<std::int64_t>& journalNo = rc.journalNo;
     if (!journalNo) continue;
     const auto it = cashSide_->find(*journalNo);
     if (it == cashSide_->end()) continue;
@@ -291,13 +307,70 @@ const PayablesInvoice& NameCache::apInvoice(std::uint32_t id) {
   return apInvoices_[id] = v;
 }
 
-void NameCache::apInvoicesOfJob(const std::string& job) {
+void NameCache::nextJob() {
   apInvoices_.clear();
-  if (!db::eachKeyRow(API_KEYJOBCOSTCODE, {"InvoiceNo", "CheckNo", "Voided", "Kind", "InvoiceID"}, {rt::Value(job)},
-                      [&](const db::ColumnRow& r) {
-                        apInvoices_.try_emplace(static_cast<std::uint32_t>(r.integer(4)), payablesInvoiceOf(r));
-                      }))
-    ReadFailed("APInv");
+  arInvoices_.clear();
+  payroll_.clear();
+  orders_.clear();
+}
+
+void NameCache::apInvoicesOfJob(const std::string& job) {
+  db::KeyReads reads;
+  apInvoicesOfJob(job, reads);
+  RunReads(reads);
+}
+
+void NameCache::apInvoicesOfJob(const std::string& job, db::KeyReads& reads) {
+  apInvoices_.clear();
+  reads.add(API_KEYJOBCOSTCODE, {"InvoiceNo", "CheckNo", "Voided", "Kind", "InvoiceID"}, {rt::Value(job)},
+            [this](const db::ColumnRow& r) {
+              apInvoices_.try_emplace(static_cast<std::uint32_t>(r.integer(4)), payablesInvoiceOf(r));
+            });
+}
+
+namespace {
+// The ids of `lines` (by `id`) not in `held` and not 0, each once, and their
+// places in `held` made (not found until read).
+template <class Held>
+std::vector<rt::Value> missing(const std::vector<LedgerLine>& lines, std::uint32_t LedgerLine::*id, Held& held) {
+  std::vector<rt::Value> ids;
+  for (const LedgerLine& l : lines)
+    if (const std::uint32_t v = l.*id; v && held.try_emplace(v).second) ids.push_back(idValue(v));
+  return ids;
+}
+
+// Adds the read of each id's first row (as oneRow takes it) into `held`.
+template <class Held, class Take>
+void addMissing(db::KeyReads& reads, const db::Key& key, const std::vector<std::string>& fields,
+                std::vector<rt::Value> ids, Held& held, Take take) {
+  auto hit = std::make_shared<std::vector<bool>>(ids.size());
+  auto read = std::make_shared<std::vector<rt::Value>>(std::move(ids));
+  reads.add(key, fields, {}, *read, {}, [hit, read, &held, take](std::size_t at, const db::ColumnRow& r) {
+    if ((*hit)[at]) return;
+    (*hit)[at] = true;
+    auto& v = held[static_cast<std::uint32_t>((*read)[at].toInt())];
+    take(r, v);
+    v.found = true;
+  });
+}
+}  // namespace
+
+void NameCache::readAhead(const std::vector<LedgerLine>& lines, db::KeyReads& reads) {
+  addMissing(reads, API_KEYINVOICEID, {"InvoiceNo", "CheckNo", "Voided", "Kind"},
+             missing(lines, &LedgerLine::apInvoice, apInvoices_), apInvoices_,
+             [](const db::ColumnRow& r, PayablesInvoice& v) { v = payablesInvoiceOf(r); });
+  addMissing(reads, ARI_KEYINVOICEID, {"InvoiceNo", "InvoiceKind", "Voided"},
+             missing(lines, &LedgerLine::arInvoice, arInvoices_), arInvoices_,
+             [](const db::ColumnRow& r, ReceivablesInvoice& v) {
+               v.number = clip(r.text(0));
+               v.kind = static_cast<int>(r.integer(1));
+               v.voided = r.integer(2) != 0;
+             });
+  addMissing(reads, PRTR_KEYTRANSID, {"CheckNo", "Voided"}, missing(lines, &LedgerLine::prTransId, payroll_), payroll_,
+             [](const db::ColumnRow& r, PayrollTransaction& v) {
+               v.checkNo = clip(r.text(0));
+               v.voided = r.integer(1) != 0;
+             });
 }
 
 const ReceivablesInvoice& NameCache::arInvoice(std::uint32_t id) {

@@ -103,6 +103,16 @@ class NameCache {
   // invoices held, so its lines find theirs without a read each and a run
   // holds one job's (an invoice of another job is read by its id).
   void apInvoicesOfJob(const std::string& job);
+  // Forgets the rows a job's ledger lines name (payroll transactions,
+  // invoices, orders) as a run moves to the next job, so that a run holds a
+  // job's, not the ledger's; names of people and codes stay for the run.
+  void nextJob();
+  // The same read added to a batch of the job's reads.
+  void apInvoicesOfJob(const std::string& job, db::KeyReads& reads);
+  // Adds to a batch the reads of the payables and receivables invoices and
+  // payroll transactions the lines name that are not held yet, one for each
+  // table, so the lines find theirs without a read each once it ran.
+  void readAhead(const std::vector<LedgerLine>& lines, db::KeyReads& reads);
   const ReceivablesInvoice& arInvoice(std::uint32_t id);
   const PayrollTransaction& payroll(std::uint32_t id);
   const std::string& itemDescription(const std::string& item);
@@ -127,7 +137,10 @@ class LineBuilder {
  public:
   // The format's line options: full names, overtime apart.
   void setOptions(const JCLIMITS_Record& f);
-  void beginJob(const std::string& job) { job_ = job; }
+  void beginJob(const std::string& job) {
+    job_ = job;
+    names.nextJob();
+  }
 
   // The entries of a posted cost line (one, or its regular, overtime and
   // premium parts), quantity 0 when `maskQuantity`.
@@ -164,10 +177,23 @@ class LineBuilder {
 // receipt queues. The ledger lines without a job are read once a run.
 class JobReceipts {
  public:
+  // Adds the read of `job`'s receipts to a batch of the job's reads, then
+  // (once that batch ran) the read of their ledger rows' journal numbers.
+  void addReads(db::KeyReads& reads, const std::string& job);
+  void addJournalReads(db::KeyReads& reads);
+  // Files the receipts of `job` (read here unless both reads above ran for it).
   void gather(DetailQueues& q, LineBuilder& builder, const std::string& job);
 
  private:
+  struct Receipt {
+    std::uint32_t glRecord = 0;
+    rt::Decimal amount;
+    std::optional<std::int64_t> journalNo;
+  };
   void readCashSide();
+  std::string readFor_;  // the job whose receipts are in found_
+  bool journalsRead_ = false;
+  std::vector<Receipt> found_;
   std::string accountType(const std::string& account);
   std::optional<std::unordered_map<std::int64_t, std::vector<LedgerLine>>> cashSide_;
   std::unordered_map<std::string, std::string> accountTypes_;

@@ -417,10 +417,10 @@ class DetailPass::Impl {
     return true;
   }
 
-  // The job's selected budget lines, each with its code total.
-  void readBudgetLines() {
-    budget_.clear();
-    const bool read = db::eachKeyRow(
+  // Adds to a batch the read of the job's selected budget lines, each with
+  // its code total.
+  void addBudgetLines(db::KeyReads& reads) {
+    reads.add(
         JCC_KEYJOBID,
         {"JobID", "EntryMask", "CostCode", "CostType", "Description", "UnitName", "CurrentUnitBudget", "CurrentBudget"},
         {rt::Value(job_)}, [&](const db::ColumnRow& r) {
@@ -447,7 +447,16 @@ class DetailPass::Impl {
           c.budget = b.budget;
           budget_.push_back(std::move(b));
         });
-    if (!read) ReadFailed("JCCost");
+  }
+
+  // Every field of an order line, as a walk of the lines reads them.
+  static const std::vector<std::string>& orderFields() {
+    static const std::vector<std::string> all = [] {
+      std::vector<std::string> names;
+      for (const auto& f : PODETAIL_Decl.meta().fields()) names.push_back(f.name);
+      return names;
+    }();
+    return all;
   }
 
   // The entries of the job walked last go to the scratch file.
@@ -467,24 +476,26 @@ class DetailPass::Impl {
     builder_.beginJob(job_);
     ledger_.clear();
     byCode_.clear();
-    if (!db::eachKeyRow(GLT_KEYJOBCODE, kLedgerFields, {rt::Value(std::string("J")), rt::Value(job_)},
-                        [&](const db::ColumnRow& r) { ledger_.push_back(LedgerLineOf(r)); }))
-      ReadFailed("GLTrans");
-    for (std::size_t i = 0; i < ledger_.size(); ++i) byCode_[upper(ledger_[i].costCode)].push_back(i);
     orders_.clear();
-    if (f_.ActivityStatus == "1" && f_.SelectedCustomers == 0 && f_.SelectedEmployees == 0) {
-      db::OPEN(PODETAIL);
-      db::CLEAR(PODETAIL);
-      POD.JobID = job_;
-      db::SET(POD_KEYJOBID, POD_KEYJOBID);
-      for (;;) {
-        db::NEXT(PODETAIL);
-        if (ReadFailed("PODetail") || rt::ERRORCODE() || upper(POD.JobID.view()) != upper(job_)) break;
-        orders_.push_back(POD);
-      }
-      db::CLOSE(PODETAIL);
-    }
-    readBudgetLines();
+    budget_.clear();
+    const bool sourcesOpen = f_.SelectedEmployees == 0 && f_.SelectedVendors == 0;
+    const bool receipts = f_.SuppressJobName && sourcesOpen;
+    // The job's rows in one batch: its ledger, open order lines, budget
+    // lines and receipts; then in another the rows they name.
+    db::KeyReads reads;
+    reads.add(GLT_KEYJOBCODE, kLedgerFields, {rt::Value(std::string("J")), rt::Value(job_)},
+              [&](const db::ColumnRow& r) { ledger_.push_back(LedgerLineOf(r)); });
+    if (f_.ActivityStatus == "1" && f_.SelectedCustomers == 0 && f_.SelectedEmployees == 0)
+      reads.add(POD_KEYJOBID, orderFields(), {rt::Value(job_)},
+                [&](const db::ColumnRow& r) { r.load(&orders_.emplace_back()); });
+    addBudgetLines(reads);
+    if (receipts) receipts_.addReads(reads, job_);
+    RunReads(reads);
+    db::KeyReads named;
+    builder_.names.readAhead(ledger_, named);
+    if (receipts) receipts_.addJournalReads(named);
+    RunReads(named);
+    for (std::size_t i = 0; i < ledger_.size(); ++i) byCode_[upper(ledger_[i].costCode)].push_back(i);
     lines_ = &budget_;
     byMask_.clear();
     for (const BudgetLine& b : *lines_) byMask_.emplace(upper(b.entryMask), &b);
@@ -496,7 +507,6 @@ class DetailPass::Impl {
     for (const PODETAIL_Record& d : orders_) ordersByCode_[splitCode(d.CostCode.view()).first].push_back(&d);
     next_ = 0;
     lastCode_.clear();
-    const bool sourcesOpen = f_.SelectedEmployees == 0 && f_.SelectedVendors == 0;
     if ((f_.TypeIncome || f_.SuppressJobName) && sourcesOpen) incomeAndReceipts();
   }
 };

@@ -185,14 +185,19 @@ class DetailBody : public ReportBody {
     return !rule_.shows(l.employee, l.prTransId);
   }
 
-  void readBudget(const CodeTotal& c) {
-    budget_ = rt::Decimal();
-    unitBudget_ = rt::Decimal();
-    if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, {"CurrentBudget", "CurrentUnitBudget"},
-                        {rt::Value(c.jobId.clip()), rt::Value(c.codeTypeGroup.clip())}, [&](const db::ColumnRow& row) {
-                          budget_ = row.decimal(0);
-                          unitBudget_ = row.decimal(1);
-                        }))
+  // Each code's budget line's budget and unit budget (the last of its
+  // lines in key order; none, zero), the job's codes read together.
+  void readBudgets(std::size_t codeLo, std::size_t codeHi) {
+    budgets_.assign(codeHi - codeLo, {});
+    if (codeLo == codeHi) return;
+    std::vector<rt::Value> masks;
+    masks.reserve(codeHi - codeLo);
+    for (std::size_t ci = codeLo; ci < codeHi; ++ci) masks.emplace_back(e_->codes[ci].codeTypeGroup.clip());
+    if (!db::eachKeyRowOfMany(JCC_KEYJOBCODETYPE, {"CurrentBudget", "CurrentUnitBudget"},
+                              {rt::Value(e_->codes[codeLo].jobId.clip())}, masks, {},
+                              [&](std::size_t at, const db::ColumnRow& row) {
+                                budgets_[at] = {row.decimal(0), row.decimal(1)};
+                              }))
       ReadFailed("JCCost");
   }
 
@@ -293,12 +298,14 @@ class DetailBody : public ReportBody {
     grossProfit_ = j.billed.value() - jobCost;
     grossProfitPercent_ = j.billed.isZero() ? 0 : grossProfit_.toDouble() / j.billed.toDouble() * 100;
 
+    readBudgets(codeLo, codeHi);
     for (std::size_t ci = codeLo; ci < codeHi; ++ci) {
       const CodeTotal& c = e_->codes[ci];
       code_ = &c;
       codeAmount_ = c.amount.value() - codeHidden[ci - codeLo];
       codeQuantity_ = c.quantity.value() - codeHiddenQuantity[ci - codeLo];
-      readBudget(c);
+      budget_ = budgets_[ci - codeLo].first;
+      unitBudget_ = budgets_[ci - codeLo].second;
       jobHeader_ = jobTitle + "    Cost Code: " + clip(c.codeTypeGroup.view()) + " - " + clip(c.description.view());
       const std::string ctg = clip(c.codeTypeGroup.view());
       const auto [lo, hi] = lineRange(lineLo, lineHi, c);
@@ -549,6 +556,7 @@ class DetailBody : public ReportBody {
   const ReceiptCode* rcode_ = nullptr;
   const ReceiptLine* rline_ = nullptr;
   LedgerNote note_;
+  std::vector<std::pair<rt::Decimal, rt::Decimal>> budgets_;  // the job's codes' (readBudgets)
   rt::Decimal budget_, unitBudget_, percent_, setTotal_, codeAmount_, codeQuantity_, jobCost_, grossProfit_;
   double grossProfitPercent_ = 0;
   std::string summaryUnit_, perUnitText_, equipmentText_, setPrompt_, jobEquipmentText_;

@@ -6,6 +6,7 @@
 // The queues are those of the job-by-job pass, and so are the listings.
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "data/Globals.h"
 #include "data/tables/ARCUST.h"
@@ -127,14 +128,35 @@ bool DetailViewPass::openView(bool incomePass) {
 
 bool DetailViewPass::readRows(int rows) {
   if (!view_) return false;
+  // The rows are read first, then what they name (invoices, payroll
+  // transactions) for all of them together, then each is filed from its
+  // own buffers.
+  struct Row {
+    GLTRANS_Record ledger;
+    JCCOST_Record line;
+    JCHEADER_Record job;
+  };
+  std::vector<Row> read;
+  std::vector<LedgerLine> lines;
+  bool more = true;
   for (int n = 0; n < rows; ++n) {
     // A row the view could not read (its own or a joined table's) ends it
     // too; the table layer noted that read, which the listing's frame takes
     // over from the pass and tells.
     if (view_->Next() != db::Level::Benign) {
-      closeView();
-      return false;
+      more = false;
+      break;
     }
+    read.push_back({GLT, JCC, JCH});
+    lines.push_back(LedgerLineOfBuffer());
+  }
+  db::KeyReads named;
+  builder_.names.readAhead(lines, named);
+  RunReads(named);
+  for (const Row& r : read) {
+    GLT = r.ledger;
+    JCC = r.line;
+    JCH = r.job;
     progress_.recordId = GLT.RecordID;
     progress_.period = GLT.FiscalPeriod.value().toInt();
     progress_.job = JCC.JobID.clip();
@@ -142,7 +164,8 @@ bool DetailViewPass::readRows(int rows) {
     ++progress_.count;
     incomePass_ ? incomeLine() : costLine();
   }
-  return true;
+  if (!more) closeView();
+  return more;
 }
 
 void DetailViewPass::closeView() {

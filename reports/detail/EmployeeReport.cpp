@@ -4,6 +4,10 @@
 // totals, cash receipts and billing; a page of likely reasons when no job
 // was gathered.
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "data/Globals.h"
 #include "data/tables/GLTRANS.h"
@@ -212,6 +216,7 @@ class EmployeeBody : public ReportBody {
     jobHours_ = rt::Decimal();
     jobAmount_ = rt::Decimal();
     bool firstLine = true;
+    if (detail_) readLineTexts(j);
     // The job's lines: those from the resume position up to the first of a
     // later job.
     while (next_ < e_->lines.size()) {
@@ -289,23 +294,49 @@ class EmployeeBody : public ReportBody {
     job_ = nullptr;
   }
 
-  void printLine(const SortLine& l) {
-    std::string base;
-    if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, {"Description"},
-                        {rt::Value(l.jobId.clip()), rt::Value(l.codeTypeGroup.clip())}, [&](const db::ColumnRow& row) {
-                          if (base.empty()) base = clip(row.text(0));
-                        }))
+  // The descriptions the job's lines print, read for all of them together:
+  // each budget line's (its first that has one) and each ledger row's.
+  void readLineTexts(const JobTotal& j) {
+    lineTexts_.clear();
+    ledgerTexts_.clear();
+    std::vector<rt::Value> masks, records;
+    std::vector<std::string*> textOf;  // by mask read
+    for (std::size_t at = next_; at < e_->lines.size(); ++at) {
+      const SortLine& l = e_->lines[at];
+      const int order = rt::compareTextNoCase(l.jobId.view(), j.jobId.view());
+      if (order > 0) break;
+      if (order < 0) continue;
+      if (const auto [it, made] = lineTexts_.try_emplace(rt::UPPER(l.codeTypeGroup.clip())); made) {
+        masks.emplace_back(l.codeTypeGroup.clip());
+        textOf.push_back(&it->second);
+      }
+      if (l.recordId && ledgerTexts_.try_emplace(l.recordId).second)
+        records.emplace_back(static_cast<std::int64_t>(l.recordId));
+    }
+    if (!masks.empty() &&
+        !db::eachKeyRowOfMany(JCC_KEYJOBCODETYPE, {"Description"}, {rt::Value(j.jobId.clip())}, masks, {},
+                              [&](std::size_t at, const db::ColumnRow& row) {
+                                if (textOf[at]->empty()) *textOf[at] = clip(row.text(0));
+                              }))
       ReadFailed("JCCost");
+    if (!records.empty() &&
+        !db::eachKeyRowOfMany(GLT_KEYRECORDID, {"Description", "RecordID"}, {}, records, {},
+                              [&](std::size_t, const db::ColumnRow& row) {
+                                ledgerTexts_[static_cast<std::uint32_t>(row.integer(1))] = clip(row.text(0));
+                              }))
+      ReadFailed("GLTrans");
+  }
+
+  void printLine(const SortLine& l) {
+    const auto text = lineTexts_.find(rt::UPPER(l.codeTypeGroup.clip()));
     // Sixty characters, never cut inside one.
-    base = rt::SUB(base, 1, 60);
+    std::string base = rt::SUB(text == lineTexts_.end() ? std::string() : text->second, 1, 60);
     if (l.employee == 0) base = rt::SUB(clip(base) + " " + clip(l.description.view()), 1, 60);
     codeWithDesc_ = rt::SUB("(" + clip(l.codeTypeGroup.view()) + ")" + base, 1, 60);
     // A line of no ledger row (an unposted source) shows its own description.
     ledgerDescription_ = clip(l.description.view());
-    if (l.recordId &&
-        !db::eachKeyRow(GLT_KEYRECORDID, {"Description"}, {rt::Value(static_cast<std::int64_t>(l.recordId))},
-                        [&](const db::ColumnRow& row) { ledgerDescription_ = clip(row.text(0)); }))
-      ReadFailed("GLTrans");
+    if (const auto row = ledgerTexts_.find(l.recordId); l.recordId && row != ledgerTexts_.end() && row->second)
+      ledgerDescription_ = *row->second;
     const std::string cols = JoinColumns({clip(l.account.view()), std::to_string(l.recordId), Left(date(l.transDate, "@d1")),
                                           clip(l.periodLabel.view()), clip(l.journalString.view()), clip(codeWithDesc_),
                                           clip(l.description.view()), fmt(l.quantity.value(), "@n-10.2"),
@@ -388,6 +419,10 @@ class EmployeeBody : public ReportBody {
   bool detail_ = true, amounts_ = true, printed_ = false;
   PayrollRule rule_{[](std::string_view table) { ReadFailed(table); }};
   NameCache names_;
+  // The job's lines' texts read ahead: by entry mask (upper case), by
+  // ledger row (none when the row is not there).
+  std::unordered_map<std::string, std::string> lineTexts_;
+  std::unordered_map<std::uint32_t, std::optional<std::string>> ledgerTexts_;
   std::size_t nextJob_ = 0, next_ = 0;
   std::int64_t total_ = 0;
   std::uint32_t current_ = 0;

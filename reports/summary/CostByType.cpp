@@ -66,31 +66,27 @@ class CostByType : public ClassifiedSummary {
               JCH.TotalCostToDate.value()};
     std::vector<rt::Decimal> out(7, rt::Decimal());
     static const std::string types = "LMSEGB";
-    struct Line {
-      std::string recordId;
-      std::size_t column;
-    };
-    std::vector<Line> lines;
+    std::vector<rt::Value> lines;  // record ids, for the ledger
+    std::vector<std::size_t> columns;
     if (!EachLineOfJob(JCH.JobID.clip(), {"RecordID", "CostType"}, [&](const db::ColumnRow& r) {
           const std::string_view type = r.text(1);
-          lines.push_back({std::string(r.text(0)), types.find(type.empty() ? '?' : type[0])});
+          lines.emplace_back(std::string(r.text(0)));
+          columns.push_back(types.find(type.empty() ? '?' : type[0]));
         }))
       ReadFailed("JCCost");
     enum { Date, Period, Posted, Subsidiary, Billing, Side, Amount };
     const std::vector<std::string> ledgerFields = {"TransDate",  "FiscalPeriod", "Posted", "SubsidiaryID",
                                                    "JobBilling", "CreditDebit",  "Amount"};
-    for (const Line& line : lines) {
-      if (!EachLedgerRowOfCode(f, f.SelectedDates != 0, line.recordId, ledgerFields, [&](const db::ColumnRow& r) {
-            const rt::Date date = static_cast<rt::Date>(r.integer(Date));
-            if (f.SelectedDates && (date < f.DateFrom || date > f.DateTo)) return;
-            if (f.SelectedFP && (r.decimal(Period) < f.FPFrom.value() || r.decimal(Period) > f.FPTo.value())) return;
-            if (!r.integer(Posted) || r.text(Subsidiary) != "J" || r.integer(Billing) != 0) return;
-            const rt::Decimal amount = r.text(Side) == "D" ? r.decimal(Amount) : -r.decimal(Amount);
-            if (line.column != std::string::npos) out[line.column] = out[line.column] + amount;
-            out[6] = out[6] + amount;
-          }))
-        ReadFailed("GLTrans");
-    }
+    if (!EachLedgerRowOfCodes(f, f.SelectedDates != 0, lines, ledgerFields, [&](std::size_t line, const db::ColumnRow& r) {
+          const rt::Date date = static_cast<rt::Date>(r.integer(Date));
+          if (f.SelectedDates && (date < f.DateFrom || date > f.DateTo)) return;
+          if (f.SelectedFP && (r.decimal(Period) < f.FPFrom.value() || r.decimal(Period) > f.FPTo.value())) return;
+          if (!r.integer(Posted) || r.text(Subsidiary) != "J" || r.integer(Billing) != 0) return;
+          const rt::Decimal amount = r.text(Side) == "D" ? r.decimal(Amount) : -r.decimal(Amount);
+          if (columns[line] != std::string::npos) out[columns[line]] = out[columns[line]] + amount;
+          out[6] = out[6] + amount;
+        }))
+      ReadFailed("GLTrans");
     return out;
   }
 };

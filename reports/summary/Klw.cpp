@@ -69,20 +69,19 @@ KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted) {
   } else {
     j.billed = JobBillingFigures(f)[0];
   }
-  std::vector<std::string> lines;  // record ids, for the ledger
+  std::vector<rt::Value> lines;  // record ids, for the ledger
   if (!EachLineOfJob(JCH.JobID.clip(), {"RecordID", "CostType", "CurrentBudget", "CurrentUnitBudget"},
                      [&](const db::ColumnRow& r) {
                        const std::string t(r.text(1));
                        budgetOf(j, t) = budgetOf(j, t) + r.decimal(2);
                        if (t == "L" || t == "B") j.hoursBudget = j.hoursBudget + r.decimal(3);
-                       if (window) lines.emplace_back(r.text(0));
+                       if (window) lines.emplace_back(std::string(r.text(0)));
                      }))
     ReadFailed("JCCost");
   enum { Period, Date, Side, Amount, LedgerType, Quantity };
   const std::vector<std::string> ledgerFields = {"FiscalPeriod", "TransDate", "CreditDebit",
                                                  "Amount",       "CostType",  "SubsidiaryQuantity"};
-  for (const std::string& line : lines) {
-    if (!EachLedgerRowOfCode(f, f.SelectedDates != 0, line, ledgerFields, [&](const db::ColumnRow& r) {
+  if (!EachLedgerRowOfCodes(f, f.SelectedDates != 0, lines, ledgerFields, [&](std::size_t, const db::ColumnRow& r) {
           if (f.SelectedFP && (r.decimal(Period) < f.FPFrom.value() || r.decimal(Period) > f.FPTo.value())) return;
           const rt::Date date = static_cast<rt::Date>(r.integer(Date));
           if (f.SelectedDates && (date < f.DateFrom || date > f.DateTo)) return;
@@ -93,8 +92,7 @@ KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted) {
           if (gt == "L" || gt == "B") j.hours = j.hours + (debit ? r.decimal(Quantity) : -r.decimal(Quantity));
           j.totalCost = j.totalCost + amount;
         }))
-      ReadFailed("GLTrans");
-  }
+    ReadFailed("GLTrans");
   j.totalBudget = j.equipmentBudget + j.laborBudget + j.materialBudget + j.otherBudget + j.subcontractBudget;
 
   // The estimate as of the window: approved change orders originated after

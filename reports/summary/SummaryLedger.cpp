@@ -11,19 +11,11 @@ bool EachLineOfJob(std::string_view job, const std::vector<std::string>& fields,
   return db::eachKeyRow(JCC_KEYJOBID, fields, {rt::Value(std::string(job))}, visit);
 }
 
-bool EachLedgerRowOfCode(const JCLIMITS_Record& f, bool dated, std::string_view code,
-                         const std::vector<std::string>& fields,
-                         const std::function<void(const db::ColumnRow&)>& visit) {
-  const rt::Value leading(std::string{code});
-  if (!dated) return db::eachKeyRow(GLT_KEYSUBSIDIARYCODE, fields, {leading}, visit);
-  bool found = false;
-  // Every row in the range is visited: none is "the one" looked for.
-  return db::findKeyRow(GLT_KEYSUBSIDIARYDATE, fields, {leading}, {"TransDate", f.DateFrom, f.DateTo},
-                        [&](const db::ColumnRow& r) {
-                          visit(r);
-                          return false;
-                        },
-                        found);
+bool EachLedgerRowOfCodes(const JCLIMITS_Record& f, bool dated, const std::vector<rt::Value>& codes,
+                          const std::vector<std::string>& fields,
+                          const std::function<void(std::size_t, const db::ColumnRow&)>& visit) {
+  if (!dated) return db::eachKeyRowOfMany(GLT_KEYSUBSIDIARYCODE, fields, {}, codes, {}, visit);
+  return db::eachKeyRowOfMany(GLT_KEYSUBSIDIARYDATE, fields, {}, codes, {"TransDate", f.DateFrom, f.DateTo}, visit);
 }
 
 }  // namespace tlyjc::summary

@@ -3,12 +3,14 @@
 // lines and the ledger rows of one subsidiary code, the named columns only
 // (no record buffer filled). Each report still applies its own tests to
 // every row; these only bound what is read.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
+#include "rt/Value.h"
 
 namespace db {
 class ColumnRow;
@@ -21,13 +23,14 @@ namespace tlyjc::summary {
 bool EachLineOfJob(std::string_view job, const std::vector<std::string>& fields,
                    const std::function<void(const db::ColumnRow&)>& visit);
 
-// The ledger rows of subsidiary code `code` (a line's record id, or a job's
-// invoice code). With `dated` the database leaves out rows outside the
+// The ledger rows of each subsidiary code of `codes` (a line's record id,
+// or a job's invoice code) in turn, in one read: `visit` is told the code's
+// place in `codes`. With `dated` the database leaves out rows outside the
 // format's transaction date window (both ends included), through the
 // code-and-date key, so a long history costs only the window's rows. False
 // (the thread's error set) on a read error.
-bool EachLedgerRowOfCode(const JCLIMITS_Record& f, bool dated, std::string_view code,
-                         const std::vector<std::string>& fields,
-                         const std::function<void(const db::ColumnRow&)>& visit);
+bool EachLedgerRowOfCodes(const JCLIMITS_Record& f, bool dated, const std::vector<rt::Value>& codes,
+                          const std::vector<std::string>& fields,
+                          const std::function<void(std::size_t, const db::ColumnRow&)>& visit);
 
 }  // namespace tlyjc::summary

@@ -80,54 +80,54 @@ VantorJob VantorFigures(const JCLIMITS_Record& f, const VantorPercents& p) {
                                           r.decimal(UnitsToDate), r.decimal(Budget), r.decimal(UnitBudget)});
                      }))
     ReadFailed("JCCost");
-  // Ledger rows of one subsidiary code inside the windows.
+  // In a window each line's sums and the job's invoices (its ledger rows
+  // without a cost line), posted and inside the windows, in one read.
   enum { Date, Period, Posted, Side, Amount, Quantity };
   const std::vector<std::string> ledgerFields = {"TransDate", "FiscalPeriod", "Posted",
                                                  "CreditDebit", "Amount",     "SubsidiaryQuantity"};
-  auto ledger = [&](const std::string& code, auto&& take) {
-    if (!EachLedgerRowOfCode(f, f.SelectedDates == 1, code, ledgerFields, [&](const db::ColumnRow& r) {
+  std::vector<rt::Decimal> amounts(lines.size()), hours(lines.size());
+  rt::Decimal invoiced;
+  if (window) {
+    std::vector<rt::Value> codes;
+    codes.reserve(lines.size() + 1);
+    for (const Line& line : lines) codes.emplace_back(line.recordId);
+    codes.emplace_back(rt::FString<10>(JCH.JobID.clip()).str() + "0000000000");
+    if (!EachLedgerRowOfCodes(f, f.SelectedDates == 1, codes, ledgerFields, [&](std::size_t at, const db::ColumnRow& r) {
           const rt::Date date = static_cast<rt::Date>(r.integer(Date));
           if (f.SelectedDates == 1 && (date < f.DateFrom || date > f.DateTo)) return;
           if (f.SelectedFP == 1 && (r.decimal(Period) < f.FPFrom.value() || r.decimal(Period) > f.FPTo.value()))
             return;
           if (!r.integer(Posted)) return;
-          take(r);
+          if (at == lines.size()) {
+            invoiced = invoiced + (r.text(Side) == "C" ? r.decimal(Amount) : -r.decimal(Amount));
+            return;
+          }
+          const bool debit = r.text(Side) == "D";
+          amounts[at] = amounts[at] + (debit ? r.decimal(Amount) : -r.decimal(Amount));
+          hours[at] = hours[at] + (debit ? r.decimal(Quantity) : -r.decimal(Quantity));
         }))
       ReadFailed("GLTrans");
-  };
-  for (const Line& line : lines) {
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Line& line = lines[i];
     const int column = line.column;
-    rt::Decimal amount, hours;
+    rt::Decimal amount, hour;
     if (!window) {
       amount = cents(line.costToDate);
-      hours = cents(line.unitsToDate);
+      hour = cents(line.unitsToDate);
     } else {
-      ledger(line.recordId, [&](const db::ColumnRow& r) {
-        const bool debit = r.text(Side) == "D";
-        amount = amount + (debit ? r.decimal(Amount) : -r.decimal(Amount));
-        hours = hours + (debit ? r.decimal(Quantity) : -r.decimal(Quantity));
-      });
-      amount = cents(amount);
-      hours = cents(hours);
+      amount = cents(amounts[i]);
+      hour = cents(hours[i]);
     }
     j.costs[column] = j.costs[column] + amount;
     j.estimates[column] = j.estimates[column] + line.budget;
     if (column <= 9) {
-      j.costHours[column] = j.costHours[column] + hours;
+      j.costHours[column] = j.costHours[column] + hour;
       j.estimateHours[column] = j.estimateHours[column] + cents(line.unitBudget);
     }
   }
-  // Invoices: the job's ledger rows without a cost line, inside the same
-  // windows and posted, as its cost rows are.
   j.estimates[15] = JCH.CurrentContract.value();
-  if (!window) {
-    j.costs[15] = JCH.Billed.value();
-  } else {
-    std::string code = rt::FString<10>(JCH.JobID.clip()).str() + "0000000000";
-    ledger(code, [&](const db::ColumnRow& r) {
-      j.costs[15] = j.costs[15] + (r.text(Side) == "C" ? r.decimal(Amount) : -r.decimal(Amount));
-    });
-  }
+  j.costs[15] = window ? invoiced : JCH.Billed.value();
   for (auto* row : {&j.costs, &j.estimates}) {
     rt::Decimal overhead, total;
     for (int k = 1; k <= 12; ++k) {

@@ -201,6 +201,11 @@ class UnitPriceBody : public ReportBody {
         std::vector<std::string>{"RecordID", "JobID", "CostCode", "CostType", "GroupCode", "CurrentBudget", "CostToDate",
                                  "UnitName", "CurrentUnitBudget", "UnitsToDate", "PercentComplete", "Description"},
         from);
+    // Lines without a type or of type S, G or B, and the other report's own
+    // type (labor lines in the equipment report, equipment lines in the
+    // labor report), are left out by the database: the report never sees
+    // them.
+    lines_->leaveOut("CostType", {"", "S", "G", "B", std::string_view(kind_.primaryType) == "L" ? "E" : "L"});
     scanning_ = true;
   }
 
@@ -233,6 +238,8 @@ class UnitPriceBody : public ReportBody {
       if (!lineWaiting_) {
         if (!lines_->next()) {
           if (lines_->failed()) ReadFailed("JCCost");
+          else fileHeldLines();
+          linesRead_ = linesTotal_;  // the lines left out count as read
           scanning_ = false;
           break;
         }
@@ -242,6 +249,7 @@ class UnitPriceBody : public ReportBody {
       lineWaiting_ = false;
       if (rt::clipView(JCC.JobID.view()) != currentJob_) {
         if (db::compareKeyText(rt::clipView(JCC.JobID.view()), jobTo_) > 0) {
+          fileHeldLines();
           scanning_ = false;
           break;
         }
@@ -249,9 +257,12 @@ class UnitPriceBody : public ReportBody {
           lineWaiting_ = true;  // the next slice starts with this line
           break;
         }
+        const JCCOST_Record next = JCC;
+        fileHeldLines();
+        JCC = next;
         enterJob(JCC.JobID.clip());
       }
-      takeLine();
+      held_.push_back({JCC, window_ && needsActuals()});
     }
     run.progress(linesRead_, linesTotal_);
   }
@@ -299,7 +310,43 @@ class UnitPriceBody : public ReportBody {
     return type != (std::string_view(kind_.primaryType) == "L" ? "E" : "L");
   }
 
-  void takeLine() {
+  // A line's actual cost and quantity in the window.
+  struct Actuals {
+    rt::Decimal cost, quantity;
+  };
+
+  // A line the report takes with its actuals (takeLine's tests).
+  bool needsActuals() const {
+    if (!jobPasses_) return false;
+    const std::string_view code = rt::clipView(JCC.CostCode.view());
+    if (f_.SelectedCostCodes == 1 && (db::compareKeyText(code, rt::clipView(f_.CostCodeFrom.view())) < 0 ||
+                                      db::compareKeyText(code, rt::clipView(f_.CostCodeTo.view())) > 0))
+      return false;
+    if (f_.SelectedCostCodes == 2 && !codeList_.count(upper(code))) return false;
+    const std::string_view type = rt::clipView(JCC.CostType.view());
+    return typeTaken(type) && (type == kind_.primaryType || type == "M");
+  }
+
+  // The job's lines held by the scan, taken in their order; in a window
+  // their ledger rows are read first, all in one statement.
+  void fileHeldLines() {
+    std::vector<rt::Value> ids;
+    std::vector<std::size_t> heldAt;
+    for (std::size_t i = 0; i < held_.size(); ++i)
+      if (held_[i].actuals) {
+        ids.emplace_back(held_[i].line.RecordID.clip());
+        heldAt.push_back(i);
+      }
+    std::vector<Actuals> actuals(held_.size());
+    if (!ids.empty()) actualsInWindow(ids, heldAt, actuals);
+    for (std::size_t i = 0; i < held_.size(); ++i) {
+      JCC = held_[i].line;
+      takeLine(actuals[i]);
+    }
+    held_.clear();
+  }
+
+  void takeLine(const Actuals& actuals) {
     if (!jobPasses_) return;
     const std::string_view code = rt::clipView(JCC.CostCode.view());
     if (f_.SelectedCostCodes == 1 && (db::compareKeyText(code, rt::clipView(f_.CostCodeFrom.view())) < 0 ||
@@ -307,7 +354,6 @@ class UnitPriceBody : public ReportBody {
       return;
     if (f_.SelectedCostCodes == 2 && !codeList_.count(upper(code))) return;
     const std::string_view type = rt::clipView(JCC.CostType.view());
-    if (!typeTaken(type)) return;
     if (jobs_.empty() || jobs_.back().JobID.clip() != currentJob_) {
       jobs_.emplace_back();
       jobs_.back().JobID = currentJob_;
@@ -321,7 +367,8 @@ class UnitPriceBody : public ReportBody {
     l.budget = JCC.CurrentBudget.value();
     l.storedPercent = JCC.PercentComplete;
     if (window_) {
-      actualsInWindow(l.actualCost, l.actualQuantity);
+      l.actualCost = actuals.cost;
+      l.actualQuantity = actuals.quantity;
     } else {
       l.actualCost = JCC.CostToDate.value();
       l.actualQuantity = JCC.UnitsToDate.value();
@@ -330,34 +377,35 @@ class UnitPriceBody : public ReportBody {
     AddToEntry(e, l, primary, primary ? std::string() : JCC.UnitName.clip());
   }
 
-  // The line's ledger rows in the format's date and period window.
-  void actualsInWindow(rt::Decimal& cost, rt::Decimal& quantity) {
-    cost = rt::Decimal();
-    quantity = rt::Decimal();
+  // The lines' ledger rows in the format's date and period window, each
+  // held line's (`heldAt`) from its rows alone.
+  void actualsInWindow(const std::vector<rt::Value>& ids, const std::vector<std::size_t>& heldAt,
+                       std::vector<Actuals>& actuals) {
     const bool dates = f_.SelectedDates == 1, periods = f_.SelectedFP == 1;
     const std::int64_t dateFrom = f_.DateFrom, dateTo = f_.DateTo;
     const rt::Decimal fpFrom = f_.FPFrom.value(), fpTo = f_.FPTo.value();
-    // Only this line's rows, found through the key's index.
+    // Only these lines' rows, found through the key's index.
     static const std::vector<std::string> fields{"TransDate", "FiscalPeriod", "CreditDebit", "Amount",
                                                  "SubsidiaryQuantity"};
-    const bool read = db::eachKeyRow(GLT_KEYSUBSIDIARYCODE, fields, {rt::Value(JCC.RecordID.clip())},
-                                     [&](const db::ColumnRow& r) {
+    const bool read = db::eachKeyRowOfMany(GLT_KEYSUBSIDIARYCODE, fields, {}, ids, {},
+                                           [&](std::size_t at, const db::ColumnRow& r) {
       const std::int64_t date = r.integer(0);
       if (dates && (date < dateFrom || date > dateTo)) return;
       if (periods) {
         const rt::Decimal period = r.decimal(1);
         if (period < fpFrom || period > fpTo) return;
       }
+      Actuals& a = actuals[heldAt[at]];
       if (r.text(2) == "C") {
-        cost -= r.decimal(3);
-        quantity -= r.decimal(4);
+        a.cost -= r.decimal(3);
+        a.quantity -= r.decimal(4);
       } else {
-        cost += r.decimal(3);
-        quantity += r.decimal(4);
+        a.cost += r.decimal(3);
+        a.quantity += r.decimal(4);
       }
     });
     if (!read) ReadFailed("GLTrans");
-    cost = cost.rescaled(2);
+    for (const std::size_t i : heldAt) actuals[i].cost = actuals[i].cost.rescaled(2);
   }
 
   // The entry of the line's job, code and group. A code's lines follow each
@@ -528,6 +576,13 @@ class UnitPriceBody : public ReportBody {
   bool jobRowsStarted_ = false, jobRowValid_ = false;
   std::string jobRowId_;
   bool lineWaiting_ = false;
+  // The lines of the job being scanned, taken when the next job begins;
+  // `actuals`: the line's figures need its ledger rows in the window.
+  struct HeldLine {
+    JCCOST_Record line;
+    bool actuals = false;
+  };
+  std::vector<HeldLine> held_;
   std::string jobTo_;
   std::int64_t linesRead_ = 0, linesTotal_ = 0;
   std::string currentJob_;

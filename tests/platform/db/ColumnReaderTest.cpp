@@ -11,6 +11,7 @@
 
 #include "DbFixture.h"
 #include "db/Connection.h"
+#include "db/PgDriver.h"
 #include "rt/Strings.h"
 
 namespace {
@@ -388,6 +389,149 @@ TEST_P(DbTest, FindKeyRowStopsAtTheFirstRowTaken) {
     rt::clearError();
   }
   db::CLOSE(TSTCOST);
+}
+
+// The rows of several values of a key component in one read (after leading
+// values of the components before it): each value's rows as eachKeyRow (or
+// findKeyRow's range) gives them, in the
+// order the values are given (a value given twice gives its rows twice), a
+// value compared as the key compares it, a blank value of an optional key
+// nothing; on a server the whole read is one round trip once its statement
+// is kept.
+TEST_P(DbTest, KeyRowsOfManyValuesAreEachValuesRowsInTurn) {
+  db::OPEN(TSTCOST);
+  const struct {
+    const char* job;
+    int line;
+    const char* code;
+  } rows[] = {{"J1", 1, "0200"}, {"j1", 2, "0100"}, {"J2", 3, "0100"}, {"J10", 4, "0300"},
+              {"J1", 5, "0100"}, {"J2", 6, ""},     {"J\"q", 7, "0500"}};
+  for (const auto& r : rows) {
+    CLEAR(TC);
+    TC.JobID = r.job;
+    TC.LineNo = r.line;
+    TC.CostCode = r.code;
+    TC.CostType = "L";
+    db::ADD(TSTCOST);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  }
+  struct Case {
+    const db::Key* key;
+    std::vector<rt::Value> leading, values;
+    db::KeyRowRange range;
+    const char* rows;  // value's place:line, in the order visited
+  };
+  const Case cases[] = {
+      // J1's rows in the key's order (code, then row id), then J2's, then J1's again.
+      {&TC_KEYJOBCODE, {}, {rt::Value("J1"), rt::Value("j2"), rt::Value("J9"), rt::Value("j1 ")}, {},
+       "0:2 0:5 0:1 1:6 1:3 3:2 3:5 3:1 "},
+      {&TC_KEYJOBCODE, {}, {rt::Value("J2"), rt::Value("J1")}, {"LineNo", 2, 5}, "0:3 1:2 1:5 "},
+      {&TC_KEYJOBCODE, {}, {rt::Value("J\"q"), rt::Value("J10")}, {}, "0:7 1:4 "},
+      // The codes of one job.
+      {&TC_KEYJOBCODE, {rt::Value("j1")}, {rt::Value("0300"), rt::Value("0100"), rt::Value("0200")}, {},
+       "1:2 1:5 2:1 "},
+      {&TC_KEYJOBCODE, {rt::Value("J2")}, {rt::Value("0100"), rt::Value("")}, {"LineNo", 0, 5}, "0:3 "},
+      // An optional key leaves out its blank rows, a blank value finds none.
+      {&TC_KEYCODE, {}, {rt::Value("0100"), rt::Value(""), rt::Value("0300")}, {}, "0:2 0:3 0:5 2:4 "},
+      {&TC_KEYJOBCODE, {}, {}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    // Twice: the second read's statement is the one kept from the first.
+    for (int pass = 0; pass < 2; ++pass) {
+      std::string got;
+      const db::ServerTrips before = db::serverTrips();
+      EXPECT_TRUE(db::eachKeyRowOfMany(*c.key, {"LineNo", "JobID"}, c.leading, c.values, c.range,
+                                       [&](std::size_t at, const db::ColumnRow& r) {
+                                         got += std::to_string(at) + ":" + std::to_string(r.integer(0)) + " ";
+                                       }))
+          << rt::ERROR();
+      EXPECT_EQ(got, c.rows) << c.values.size() << " values";
+      if (server() && pass == 1 && !c.values.empty()) {
+        EXPECT_EQ(db::serverTrips().roundTrips - before.roundTrips, 1u);
+      }
+    }
+  }
+  db::CLOSE(TSTCOST);
+  // A whole-number first component, in the key's (descending) order.
+  db::OPEN(TSTJOB);
+  addJob("A", "a", 10);
+  addJob("B", "b", 20);
+  addJob("C", "c", 10);
+  std::string got;
+  EXPECT_TRUE(db::eachKeyRowOfMany(TJ_KEYSTARTED, {"JobID"}, {}, {rt::Value(20), rt::Value(10), rt::Value(30)}, {},
+                                   [&](std::size_t at, const db::ColumnRow& r) {
+                                     got += std::to_string(at) + std::string(r.text(0)) + " ";
+                                   }));
+  EXPECT_EQ(got, "0B 1A 1C ");
+  // Unknown fields, ranges over anything but a whole number and leading
+  // values that leave no component for the list fail.
+  struct Refused {
+    std::vector<std::string> fields;
+    std::vector<rt::Value> leading;
+    db::KeyRowRange range;
+  };
+  for (const Refused& r : {Refused{{"NoSuchField"}, {}, {}}, Refused{{"JobID"}, {}, {"Name", 0, 9}},
+                           Refused{{"JobID"}, {}, {"Contract", 0, 9}}, Refused{{"JobID"}, {rt::Value("A")}, {}}}) {
+    int visited = 0;
+    EXPECT_FALSE(db::eachKeyRowOfMany(TJ_KEYJOBID, r.fields, r.leading, {rt::Value("A")}, r.range,
+                                      [&](std::size_t, const db::ColumnRow&) { ++visited; }));
+    EXPECT_NE(rt::ERRORCODE(), 0);
+    EXPECT_EQ(visited, 0);
+    rt::clearError();
+  }
+  db::CLOSE(TSTJOB);
+}
+
+// Reads sent together: each read's rows as it would give them alone, read
+// after read in the order added (two of one shape, a list of values, an
+// empty list), a visit reading again; on a server one round trip a batch
+// once its statements are kept; a refused read stops the batch there.
+TEST_P(DbTest, KeyReadsSentTogetherGiveEachReadsRowsInTurn) {
+  db::OPEN(TSTCOST);
+  addLine("J1", "0200", "L", 1);
+  addLine("j1", "0100", "M", 2);
+  addLine("J2", "0100", "L", 3);
+  db::CLOSE(TSTCOST);
+  db::OPEN(TSTJOB);
+  addJob("J1", "One");
+  addJob("J2", "Two");
+  db::CLOSE(TSTJOB);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::string got;
+    db::KeyReads reads;
+    reads.add(TC_KEYJOBCODE, {"CostCode", "Budget"}, {rt::Value("J1")}, [&](const db::ColumnRow& r) {
+      got += "a" + std::string(r.text(0)) + "=" + std::to_string(r.integer(1)) + " ";
+    });
+    reads.add(TJ_KEYJOBID, {"Name"}, {}, {rt::Value("j2"), rt::Value("J1")}, {},
+              [&](std::size_t at, const db::ColumnRow& r) {
+                got += "b" + std::to_string(at) + std::string(r.text(0)) + " ";
+                // A visit reads again, here and now.
+                EXPECT_TRUE(db::eachKeyRow(TC_KEYJOBCODE, {"Budget"}, {rt::Value("J2")}, [&](const db::ColumnRow& i) {
+                  got += "(" + std::to_string(i.integer(0)) + ") ";
+                }));
+              });
+    reads.add(TC_KEYJOBCODE, {"CostCode", "Budget"}, {rt::Value("J2")}, [&](const db::ColumnRow& r) {
+      got += "c" + std::string(r.text(0)) + "=" + std::to_string(r.integer(1)) + " ";
+    });
+    reads.add(TJ_KEYJOBID, {"Name"}, {}, {}, {}, [&](std::size_t, const db::ColumnRow&) { got += "none "; });
+    const db::ServerTrips before = db::serverTrips();
+    EXPECT_TRUE(reads.run()) << rt::ERROR();
+    // Each visit's nested read is a round trip of its own.
+    if (server() && pass == 1) {
+      EXPECT_EQ(db::serverTrips().roundTrips - before.roundTrips, 3u);
+    }
+    EXPECT_EQ(got, "a0100=2 a0200=1 b0Two (3) b1One (3) c0100=3 ");
+  }
+  std::string got;
+  db::KeyReads refused;
+  refused.add(TJ_KEYJOBID, {"Name"}, {rt::Value("J1")}, [&](const db::ColumnRow& r) { got += r.text(0); });
+  refused.add(TJ_KEYJOBID, {"NoSuchField"}, {rt::Value("J1")}, [&](const db::ColumnRow&) { got += "?"; });
+  refused.add(TJ_KEYJOBID, {"Name"}, {rt::Value("J2")}, [&](const db::ColumnRow& r) { got += r.text(0); });
+  EXPECT_FALSE(refused.run());
+  EXPECT_NE(rt::ERRORCODE(), 0);
+  EXPECT_EQ(refused.failedRead(), 1u);
+  EXPECT_EQ(got, "");
+  rt::clearError();
 }
 
 // The keys with rows inside every range, in one read: the rows' key compares

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "DbFixture.h"
+#include "db/PgDriver.h"
 #include "db/ViewManager.h"
 
 using namespace db;
@@ -257,6 +258,42 @@ TEST_P(ViewTest, RowsShowTheirOwnJoinedRecordSortedAndInKeyOrder) {
       }
       EXPECT_EQ(got, c.expect);
     }
+}
+
+// A quick scan reads each row a join on a whole unique key names once, where
+// a view read row by row reads it again for each row that follows another
+// job's: lines in code order name their jobs by turns, and each still shows
+// its own job.
+TEST_P(ViewTest, AQuickScanReadsEachJoinedRowOnce) {
+  // Codes 100 to 111 alternately J1's and J2's (the fixture's 100 and 200
+  // lines of J1, 100 of J2 and 300 of J9 come among them).
+  for (int i = 0; i < 12; ++i) addCost(i % 2 ? "J2" : "J1", std::to_string(100 + i).c_str(), "L", i);
+  auto scan = [](VIEWMANAGER& v, std::uint64_t& trips) {
+    v.Init(TSTCOST);
+    v.SetOrder(TC_KEYCODE);
+    v.AddJoin(TSTJOB, TJ_KEYJOBID, {"TC:JobID"});
+    const std::uint64_t before = serverTrips().roundTrips;
+    EXPECT_EQ(v.Open(), Level::Benign);
+    std::vector<std::string> got = rows(v);
+    trips = serverTrips().roundTrips - before;
+    v.Close();
+    return got;
+  };
+  // By code, lines of one code as added: the fixture's 100 of J1 and of J2 first.
+  const std::vector<std::string> expect = {
+      "J1/100/One", "J2/100/O'Brien", "J1/100/One", "J2/101/O'Brien", "J1/102/One", "J2/103/O'Brien",
+      "J1/104/One", "J2/105/O'Brien", "J1/106/One", "J2/107/O'Brien", "J1/108/One", "J2/109/O'Brien",
+      "J1/110/One", "J2/111/O'Brien", "J1/200/One", "J9/300/"};
+  std::uint64_t rowByRow = 0, quick = 0;
+  VIEWMANAGER plain;
+  QV::VIEWMANAGER once;
+  EXPECT_EQ(scan(plain, rowByRow), expect);
+  EXPECT_EQ(scan(once, quick), expect);
+  // Row by row: a read of the job for each of the 15 rows after a row of
+  // another job (J9's finds none); once: J1, J2 and J9 read once each.
+  if (server()) {
+    EXPECT_LE(quick + 12, rowByRow) << quick << " trips once, " << rowByRow << " row by row";
+  }
 }
 
 // Filters on the primary's fields and on a joined file's hold together, in
