@@ -1,6 +1,7 @@
 #include "calc/BudgetLineCalc.h"
 
 #include <cctype>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -15,9 +16,11 @@ namespace calc {
 
 namespace {
 thread_local rt::Decimal t_lastUnpaid;
+thread_local rt::Decimal t_lastQuantity;
 }  // namespace
 
 rt::Decimal lastUnpaidAmount() { return t_lastUnpaid; }
+rt::Decimal lastQuantityToDate() { return t_lastQuantity; }
 
 using rt::Decimal;
 using tlyjc::ChangeOrderDetailQueue;
@@ -62,9 +65,12 @@ std::uint16_t batchNumber(std::string_view text) {
   return static_cast<std::uint16_t>(rt::Value(std::string(text)).toInt());
 }
 
-// Working values of one level-'D' calculation.
+// Working values of one level-'D' calculation. The quantity D is kept as
+// summed (the stored four decimals) and held to the slot's two once, when
+// the slots are written.
 struct Work {
-  Money B, C, D, E, revenue, labour, burden, coCost, coQty;
+  Money B, C, E, revenue, labour, burden, coCost, coQty;
+  Decimal D;
   bool window = false;
   Money committedSum;  // commitments of the change-order rows
 };
@@ -75,6 +81,7 @@ class LineCalc {
       : src_(src), req_(req), jcc_(line), jcl_(format), r_(r) {}
 
   int run() {
+    t_lastQuantity = Decimal();
     const LineSetup* setup = figuresOnly() ? req_.setup : nullptr;
     // Without buffers the reader may hand its kept rows by reference.
     s_ = setup ? setup->sys : figuresOnly() ? src_.keptSystems() : nullptr;
@@ -316,7 +323,7 @@ class LineCalc {
     if (f_->ECJournal != 0 && at != 'D' && at != 'V') w_.C += w_.E.value();
     if (coDetail_ && separateCO_) {
       w_.C -= w_.coCost.value();
-      w_.D -= w_.coQty.value();
+      w_.D -= l_->ChangeOrderUnitsToDate.value();
       w_.E -= w_.committedSum.value();
     }
   }
@@ -371,9 +378,9 @@ class LineCalc {
   }
 
   void unpostedTimesheets() {
-    if (f_->UDJournal1 == 0) return;
+    if (f_->UDJournal1 == 0 || win_.periods) return;
     src_.timesheetLines(l_->JobID.view(), mask_.view(), [&](const PRTIMDET_Record& t) {
-      if (!sameEntryMask(t.CostCode.view(), mask_)) return;
+      if (!sameEntryMask(t.CostCode.view(), mask_) || !win_.unpostedIn(t.Date)) return;
       if (!unpostedBatchCounts(f_->UDJournal1, [&] { return repeatingTimesheet(src_, t.TimesheetID); })) return;
       addUnposted(t.CODID, t.RegularAmount + t.OvertimeAmount + t.PremiumAmount.value(),
                   t.RegularHours + t.OvertimeHours + t.PremiumHours.value());
@@ -381,18 +388,24 @@ class LineCalc {
   }
 
   void unpostedPayables() {
-    if (f_->UDJournal2 == 0) return;
+    if (f_->UDJournal2 == 0 || win_.periods) return;
     src_.unpostedInvoices(l_->JobID.view(), mask_.view(), [&](const APINVB_Record& i) {
-      if (!sameEntryMask(i.CodeTypeGroup.view(), mask_) || i.Kind != "S") return;
+      if (!sameEntryMask(i.CodeTypeGroup.view(), mask_) || i.Kind != "S" || !win_.unpostedIn(i.InvoiceDate)) return;
       if (!unpostedBatchCounts(f_->UDJournal2, [&] { return repeatingPayables(src_, i.BatchNo.view()); })) return;
       addUnposted(i.CODID, i.Amount.value(), i.Quantity.value());
     });
     src_.unpostedLines(l_->JobID.view(), mask_.view(), [&](const APDETB_Record& l) {
       if (!sameEntryMask(l.CodeTypeGroup.view(), mask_)) return;
-      if (!unpostedBatchCounts(f_->UDJournal2, [&] {
-            APINVB_Record inv;
-            return src_.unpostedInvoice(l.InvoiceID, inv) != 0 || repeatingPayables(src_, inv.BatchNo.view());
-          }))
+      // A line is dated by its invoice, read when asked: one that cannot be
+      // read has no date inside a window.
+      APINVB_Record inv;
+      std::optional<bool> read;
+      auto invoice = [&] {
+        if (!read) read = src_.unpostedInvoice(l.InvoiceID, inv) == 0;
+        return *read;
+      };
+      if (win_.any() && !(invoice() && win_.unpostedIn(inv.InvoiceDate))) return;
+      if (!unpostedBatchCounts(f_->UDJournal2, [&] { return !invoice() || repeatingPayables(src_, inv.BatchNo.view()); }))
         return;
       addUnposted(l.CODID, l.Amount.value(), l.Quantity.value());
     });
@@ -485,6 +498,7 @@ class LineCalc {
     b.revisedBudget = w_.B;
     b.cost = w_.C;
     b.quantity = w_.D;
+    t_lastQuantity = w_.D;
     b.committed = w_.E;
     b.window = w_.window;
     MaterialLookup material = [&]() {
@@ -497,7 +511,7 @@ class LineCalc {
     slot(r_, 1) = p.percent;
     slot(r_, 2) = toReal(p.projected);
     slot(r_, 3) = toReal(w_.C);
-    slot(r_, 4) = toReal(w_.D);
+    slot(r_, 4) = toReal(b.quantity);
     slot(r_, 5) = p.fieldReportPercent;
     slot(r_, 6) = toReal(p.overrun);
     slot(r_, 7) = toReal(p.variance);

@@ -44,6 +44,12 @@ int calculateBudgetLine(CalcSource& src, const LineRequest& req, JCCOST_Record& 
 // line was a scratch buffer of a figures-only calculation.
 rt::Decimal lastUnpaidAmount();
 
+// The quantity to date the calling thread's last line calculation worked
+// out, as summed from the stored four decimals: its slot 4 holds it to two,
+// for a caller that prints the line; a total over lines adds these and
+// rounds once where it prints. 0 after a failed calculation.
+rt::Decimal lastQuantityToDate();
+
 // Billed, received, retained and released of a job into slots 1 to 4.
 int calculateJob(CalcSource& src, std::string_view jobId, std::optional<std::uint32_t> limitId,
                  JCHEADER_Record& job, JCLIMITS_Record& format, CalcResults& results, bool buffers = true);
@@ -62,6 +68,10 @@ struct Window {
   bool any() const { return dates != 0 || periods; }
   bool dateIn(rt::Date d) const { return d >= from && d <= to; }
   bool periodIn(const rt::Decimal& p) const { return p >= fpFrom && p <= fpTo; }
+  // An unposted document dated `d`: it has no fiscal period yet, so a period
+  // window leaves it out; a window of transaction dates takes it by its own
+  // date (it has no payment to date it by). Both calculations ask this.
+  bool unpostedIn(rt::Date d) const { return !periods && (dates != 1 || dateIn(d)); }
 };
 
 // The date a ledger row is windowed by; nullopt when its invoice or payroll

@@ -182,10 +182,9 @@ class CalcSource {
   // counted billing rows (no cost code, or job billings) one by one with
   // their invoices; `lines` gets each line once, in the order of its first
   // row, with that row (job, subsidiary code, cost code, type, group) and
-  // the debit-positive sums of its rows inside the window. A line is a job
-  // id and subsidiary code as the rows write them. `quantity` is a running
-  // total from zero kept at two decimals, rounded at each row, as a
-  // two-decimal total adding the rows one by one would hold.
+  // the debit-positive sums of its rows inside the window, each exact (the
+  // quantity as the rows store it, rounded once by the row it goes to). A
+  // line is a job id and subsidiary code as the rows write them.
   struct LineSums {
     GLTRANS_Record first;
     int inside = 0;  // rows inside the window
@@ -200,7 +199,6 @@ class CalcSource {
   virtual void jobLedgerSums(std::string_view jobId, const LedgerHint& hint, const Boundary& boundary,
                              const LedgerRow& billing, const std::function<void(const LineSums&)>& lines) {
     std::vector<LineSums> sums;
-    std::vector<rt::Dec<15, 2>> quantity;
     ledgerOfJob(jobId, [&](const GLTRANS_Record& g) {
       if (!countedRow(jobId, g)) return;
       if (billingRow(g)) {
@@ -216,7 +214,6 @@ class CalcSource {
       if (k == sums.size()) {
         sums.emplace_back();
         sums.back().first = g;
-        quantity.emplace_back();
       }
       LineSums& l = sums[k];
       if (hint.dates && (g.TransDate < hint.from || g.TransDate > hint.to)) return;
@@ -226,16 +223,13 @@ class CalcSource {
       const rt::Decimal amt = debit ? g.Amount.value() : -g.Amount.value();
       ++l.inside;
       l.cost = l.cost + amt;
-      quantity[k] += debit ? g.SubsidiaryQuantity.value() : -g.SubsidiaryQuantity.value();
+      l.quantity = l.quantity + (debit ? g.SubsidiaryQuantity.value() : -g.SubsidiaryQuantity.value());
       if (g.CostType == "L") l.labour = l.labour + amt;
       if (g.CostType == "B") l.burden = l.burden + amt;
       if (boundary.byPeriod ? period <= boundary.value : g.TransDate <= boundary.value)
         l.throughBoundary = l.throughBoundary + amt;
     });
-    for (std::size_t k = 0; k < sums.size(); ++k) {
-      sums[k].quantity = quantity[k].value();
-      lines(sums[k]);
-    }
+    for (const LineSums& l : sums) lines(l);
   }
   // The batch pass names the jobs whose `jobLedgerSums` it asks for next, in
   // that order, with this hint and boundary: a reader may read them ahead.

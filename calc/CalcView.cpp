@@ -458,6 +458,8 @@ class ViewCalc {
       return;
     }
     auto counted = [&](const GLTRANS_Record& g) { return CalcSource::countedRow(job, g); };
+    // Each line's quantity as its rows store it, rounded once into its row.
+    std::unordered_map<CalcViewRow*, Decimal> quantities;
     src_.jobLedgerForBatch(
         job, hint_,
         [&](const GLTRANS_Record& g, const ARINV_Record* inv) {
@@ -465,13 +467,15 @@ class ViewCalc {
           if (withoutCostCode(g.CostCode.view()) || g.JobBilling != 0) {
             billingRow(g, inv, throughBoundary(g), retentionCounted);
           } else {
-            costRow(g, throughBoundary(g));
+            costRow(g, throughBoundary(g), quantities);
           }
         },
         [&](const GLTRANS_Record& g) {
           // Outside the window: counts nothing, but names its line.
           if (counted(g)) lineRowOrNew(g);
         });
+    // The line's rows are the only ones that add to its quantity, from 0.
+    for (const auto& [row, quantity] : quantities) row->QuantityToDate = quantity;
   }
 
   // Without payment dates the window needs no row of its own: billing rows
@@ -535,13 +539,13 @@ class ViewCalc {
     return &rows_.back();
   }
 
-  void costRow(const GLTRANS_Record& g, bool throughBoundary) {
+  void costRow(const GLTRANS_Record& g, bool throughBoundary, std::unordered_map<CalcViewRow*, Decimal>& quantities) {
     CalcViewRow* r = lineRowOrNew(g);
     if (!ledgerInWindow(src_, win_, g)) return;
     const Decimal amt = debitAmount(g), q = debitQuantity(g);
     if (throughBoundary) r->CostThroughBoundary += amt;
     r->CostToDate += amt;
-    r->QuantityToDate += q;
+    quantities[r] += q;
     if (g.CostType == "L") r->LaborCost += amt;
     if (g.CostType == "B") r->BurdenCost += amt;
   }
@@ -618,7 +622,7 @@ class ViewCalc {
       t = line;
       if (!filter.test()) return;
       if (!unpostedBatchCounts(f_.UDJournal1, [&] { return repeatingTimesheet(src_, line.TimesheetID); })) return;
-      if (f_.SelectedDates == 1 && !win_.dateIn(line.Date)) return;
+      if (!win_.unpostedIn(line.Date)) return;
       r.CostToDate += line.RegularAmount + line.OvertimeAmount + line.PremiumAmount.value();
       r.QuantityToDate += line.RegularHours + line.OvertimeHours + line.PremiumHours.value();
     });
@@ -630,7 +634,7 @@ class ViewCalc {
     const auto& filter = payables_;
     auto keep = [&](const APINVB_Record& i) {
       if (!unpostedBatchCounts(f_.UDJournal2, [&] { return repeatingPayables(src_, i.BatchNo.view()); })) return false;
-      if (f_.SelectedDates == 1 && !win_.dateIn(i.InvoiceDate)) return false;
+      if (!win_.unpostedIn(i.InvoiceDate)) return false;
       return true;
     };
     // A single-code invoice counts with its own code; other invoices by
@@ -660,7 +664,7 @@ class ViewCalc {
     src_.unpostedBillings(r.JobID.view(), [&](const ARINVB_Record& i) {
       b = i;
       if (!filter.test()) return;
-      if (f_.SelectedDates == 1 && !win_.dateIn(i.InvoiceDate)) return;
+      if (!win_.unpostedIn(i.InvoiceDate)) return;
       r.Billed += i.Amount.value();
       r.Retained += i.Retention.value();
     });

@@ -213,7 +213,6 @@ DbCalcSource::RowSums::RowSums(const LedgerHint& hint, const Boundary& boundary)
   const db::TableMeta& gm = GLTRANS_Decl.meta();
   amountScale_ = gm.fields()[static_cast<std::size_t>(gm.findField("Amount"))].scale;
   qtyScale_ = gm.fields()[static_cast<std::size_t>(gm.findField("SubsidiaryQuantity"))].scale;
-  qtyStep_ = qtyScale_ > kQuantityTotalScale ? rt::pow10i(qtyScale_ - kQuantityTotalScale) : 1;
 }
 
 // True for a billing row, then in `g` (its other columns as they were).
@@ -257,13 +256,7 @@ bool DbCalcSource::RowSums::add(db::Stmt& st, GLTRANS_Record& g) {
   const std::int64_t amt = sign * st.int64At(cAmount);
   ++a.sums.inside;
   a.cost += amt;
-  const rt::int128 q = static_cast<rt::int128>(sign * st.int64At(cQty));
-  if (qtyScale_ <= kQuantityTotalScale)
-    a.quantity += q * rt::pow10i(kQuantityTotalScale - qtyScale_);
-  else if (q % qtyStep_ == 0)
-    a.quantity += q / qtyStep_;  // nothing to round
-  else
-    a.quantity = rt::roundToScale(a.quantity * qtyStep_ + q, qtyScale_, kQuantityTotalScale);
+  a.quantity += static_cast<rt::int128>(sign * st.int64At(cQty));
   const std::string_view type = text(cType);
   if (type == "L") a.labour += amt;
   if (type == "B") a.burden += amt;

@@ -113,8 +113,7 @@ class DbCalcSource : public CalcSource {
 
   // A job's counted ledger rows as the batch pass takes them, row by row
   // from the summed read: a billing row is loaded as a record, a cost row
-  // summed into its line in scaled whole numbers (amounts exactly, the
-  // quantity as a two-decimal running total rounded at each row).
+  // summed exactly into its line in scaled whole numbers.
   class RowSums {
    public:
     RowSums(const LedgerHint& hint, const Boundary& boundary);
@@ -128,22 +127,20 @@ class DbCalcSource : public CalcSource {
         a.sums.labour = rt::Decimal::fromRaw(a.labour, amountScale_);
         a.sums.burden = rt::Decimal::fromRaw(a.burden, amountScale_);
         a.sums.throughBoundary = rt::Decimal::fromRaw(a.through, amountScale_);
-        a.sums.quantity = rt::Decimal::fromRaw(a.quantity, kQuantityTotalScale);
+        a.sums.quantity = rt::Decimal::fromRaw(a.quantity, qtyScale_);
         e(a.sums);
       }
     }
 
    private:
-    static constexpr int kQuantityTotalScale = 2;
     struct Acc {
       LineSums sums;
       std::int64_t cost = 0, labour = 0, burden = 0, through = 0;
-      rt::int128 quantity = 0;  // at kQuantityTotalScale
+      rt::int128 quantity = 0;  // at the column's scale
     };
     LedgerHint hint_;
     Boundary boundary_;
     int amountScale_ = 0, qtyScale_ = 0;
-    rt::int128 qtyStep_ = 1;
     std::vector<Acc> acc_;
     std::unordered_map<std::string, std::size_t> byLine_;
     std::string key_, lastKey_;

@@ -211,6 +211,9 @@ void AnalysisReportBody::bindLevelCaptions(ReportRun& run) {
 void AnalysisReportBody::bindLevelField(ReportRun& run, const std::string& name, const rt::Dec<15, 2>& field) {
   run.report().bindField(name, field);
 }
+void AnalysisReportBody::bindLevelField(ReportRun& run, const std::string& name, const Hours& field) {
+  run.report().bindField(name, field);
+}
 
 void AnalysisReportBody::printSubtotal(ReportRun& run, const char* rule, const char* band, const std::string& line,
                                        bool framed) {

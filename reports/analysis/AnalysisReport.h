@@ -195,9 +195,10 @@ class AnalysisReportBody : public ReportBody {
   }
   void walkLines(ReportRun& run, const std::function<void(BreakLevel, const std::string& caption)>& close,
                  const std::function<void(const AcceptedLine&)>& take);
-  // A labour line's hours into `s` (`Sums::estHours`, `Sums::toDateHours`):
-  // its budgeted units as the calculation ran on them (before any
-  // back-out) and its quantity to date; a line of another type has none.
+  // A labour line's hours into `s` (`Sums::estHours`, `Sums::toDateHours`,
+  // both `Hours`): its budgeted units as the calculation ran on them (before
+  // any back-out) and its quantity to date as summed; a line of another type
+  // has none.
   template <class Sums>
   void countLineHours(const AcceptedLine& a, Sums& s) const {
     if (line_.CostType.clipped() != "L") return;
@@ -248,6 +249,7 @@ class AnalysisReportBody : public ReportBody {
   // binds its levels' sums its own way.
   void bindLevelCaptions(ReportRun& run);
   static void bindLevelField(ReportRun& run, const std::string& name, const rt::Dec<15, 2>& field);
+  static void bindLevelField(ReportRun& run, const std::string& name, const Hours& field);
 
   // A vendor's name (clipped; empty for no such vendor), read once per run.
   const std::string& vendorName(std::uint32_t vendor);

@@ -254,7 +254,7 @@ LineFigures AnalysisSelection::calculate(const JCCOST_Record& c) const {
   // job buffers as they are and reads only the columns it uses.
   const std::uint8_t rc =
       tlyjc::JcCalcFigures(FIELDRPTPASSER ? "1" : "0", c.RecordID.str(), r, std::string_view("D"), f_.LimitID);
-  LineFigures out = figuresOf(rc, r);
+  LineFigures out = figuresOf(rc, r, calc::lastQuantityToDate());
   if (options_.unpaidAmounts && !out.failed) out.UnpaidAmount = calc::lastUnpaidAmount();
   return out;
 }
@@ -277,9 +277,10 @@ void setFromSlot(rt::Dec<P, S>& to, double x) {
 }
 }  // namespace
 
-LineFigures AnalysisSelection::figuresOf(std::uint8_t rc, const calc::CalcResults& r) const {
+LineFigures AnalysisSelection::figuresOf(std::uint8_t rc, const calc::CalcResults& r,
+                                         const rt::Decimal& quantity) const {
   bool halted = false;
-  LineFigures out = LineFiguresOf(rc, r, halted);
+  LineFigures out = LineFiguresOf(rc, r, quantity, halted);
   if (halted) failed_ = true;
   return out;
 }
@@ -288,16 +289,16 @@ LineFigures CalculateLine(const JCCOST_Record& line, const JCLIMITS_Record& form
   calc::CalcResults r{};
   const std::uint8_t rc =
       tlyjc::JcCalcFigures(FIELDRPTPASSER ? "1" : "0", line.RecordID.str(), r, std::string_view("D"), format.LimitID);
-  return LineFiguresOf(rc, r, halted);
+  return LineFiguresOf(rc, r, calc::lastQuantityToDate(), halted);
 }
 
-LineFigures LineFiguresOf(std::uint8_t rc, const calc::CalcResults& r, bool& halted) {
+LineFigures LineFiguresOf(std::uint8_t rc, const calc::CalcResults& r, const rt::Decimal& quantity, bool& halted) {
   LineFigures out;
   if (rc == 1) {
     setFromSlot(out.CalcPercent, calc::slot(r, 1));
     setFromSlot(out.ProjectedCost, calc::slot(r, 2));
     setFromSlot(out.ActualCostToDate, calc::slot(r, 3));
-    setFromSlot(out.QuantityToDate, calc::slot(r, 4));
+    out.QuantityToDate = quantity;
     setFromSlot(out.FieldReportPercent, calc::slot(r, 5));
     setFromSlot(out.ProjectedOverrun, calc::slot(r, 6));
     setFromSlot(out.CurrentVariance, calc::slot(r, 7));
@@ -558,7 +559,8 @@ void AnalysisSelection::readJobLinesCalculated(const std::string& job, bool grou
   tlyjc::JcCalcJobFigures(FIELDRPTPASSER ? "1" : "0", job, f_.LimitID,
                           [&](const JCCOST_Record& line, std::uint8_t rc, const calc::CalcResults& r) {
                             addLine(line, groupOrder);
-                            calcs_.push_back({rc, r, options_.unpaidAmounts ? calc::lastUnpaidAmount() : rt::Decimal()});
+                            calcs_.push_back({rc, r, calc::lastQuantityToDate(),
+                                              options_.unpaidAmounts ? calc::lastUnpaidAmount() : rt::Decimal()});
                           });
   sortLines();
 }
@@ -657,7 +659,8 @@ bool AnalysisSelection::nextJob() {
       for (const auto& [key, at] : order_) {
         // Failures are told in print order, as when each line is calculated
         // in turn.
-        figures_[at] = calculated ? figuresOf(calcs_[at].rc, calcs_[at].results) : calculate(lines_[at]);
+        figures_[at] = calculated ? figuresOf(calcs_[at].rc, calcs_[at].results, calcs_[at].quantity)
+                                  : calculate(lines_[at]);
         if (calculated && !figures_[at].failed) figures_[at].UnpaidAmount = calcs_[at].unpaid;
         jobTotal_ = jobTotal_.value() + figures_[at].ActualCostToDate.value();
         if (failed_) return false;
@@ -682,7 +685,7 @@ bool AnalysisSelection::nextJob() {
       else if (!options_.costExceptionSelectsJobs || !linePasses(c, false)) continue;
       if (otherDepartment) continue;
       if (options_.calculate && !hours && !options_.jobTotal && calculated) {
-        figures_[at] = figuresOf(calcs_[at].rc, calcs_[at].results);
+        figures_[at] = figuresOf(calcs_[at].rc, calcs_[at].results, calcs_[at].quantity);
         if (!figures_[at].failed) figures_[at].UnpaidAmount = calcs_[at].unpaid;
       } else if (options_.calculate && (hours || !options_.jobTotal)) {
         figures_[at] = calculate(c);

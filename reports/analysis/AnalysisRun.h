@@ -46,15 +46,19 @@ namespace tlyjc::analysis {
 // and its layouts in the family's resource file.
 ReportRunSettings AnalysisReportSettings(const char* procedure, const char* report, const char* progress);
 
+// Hours and quantities as the budget lines and the ledger store them (four
+// decimals): a total adds them so and rounds once, where it prints.
+using Hours = rt::Dec<15, 4>;
+
 // One line's figures from the calculation (zero after a failed one).
 struct LineFigures {
   rt::Dec<9, 2> CalcPercent;
   rt::Dec<15, 2> ProjectedCost;
   rt::Dec<15, 2> ActualCostToDate;
-  // As the calculation gives it (two decimals): a report prints it to its
-  // own picture, but its totals add the lines' hours as calculated, so they
-  // agree with the ledger.
-  rt::Dec<15, 2> QuantityToDate;
+  // As the calculation summed it (calc::lastQuantityToDate), not its slot's
+  // two decimals: the line prints it to its own picture and the totals add
+  // it, each rounded once where it prints, so they agree with the ledger.
+  Hours QuantityToDate;
   rt::Dec<9, 0> FieldReportPercent;
   rt::Dec<15, 2> ProjectedOverrun;
   rt::Dec<15, 2> CurrentVariance;
@@ -206,9 +210,10 @@ class AnalysisSelection {
   bool unfinished(const LineFigures& f) const;
   // The line's figures: the calculation at level "D" under the format.
   LineFigures calculate(const JCCOST_Record& line) const;
-  // The figures of a calculation's return code and slots; a failure is
-  // reported (and one that ends the program ends the selection).
-  LineFigures figuresOf(std::uint8_t rc, const calc::CalcResults& results) const;
+  // The figures of a calculation's return code, slots and quantity as
+  // summed; a failure is reported (and one that ends the program ends the
+  // selection).
+  LineFigures figuresOf(std::uint8_t rc, const calc::CalcResults& results, const rt::Decimal& quantity) const;
 
  private:
   bool inRangeOrList();
@@ -255,7 +260,7 @@ class AnalysisSelection {
   struct LineCalc {
     std::uint8_t rc = 0;
     calc::CalcResults results{};
-    rt::Decimal unpaid;
+    rt::Decimal quantity, unpaid;
   };
   std::vector<LineCalc> calcs_;
   // The jobs with ledger rows inside the window, found once per run for a
@@ -299,8 +304,10 @@ bool LineHasActivity(const JCCOST_Record& line);
 // line looked up by its record id); a failure is reported and zeroes them,
 // `halted` set when it ends the program.
 LineFigures CalculateLine(const JCCOST_Record& line, const JCLIMITS_Record& format, bool& halted);
-// The figures of a calculation's return code and slots, reported so.
-LineFigures LineFiguresOf(std::uint8_t rc, const calc::CalcResults& results, bool& halted);
+// The figures of a calculation's return code, slots and quantity to date as
+// it summed it (calc::lastQuantityToDate), reported so.
+LineFigures LineFiguresOf(std::uint8_t rc, const calc::CalcResults& results, const rt::Decimal& quantity,
+                          bool& halted);
 
 // The columns of a budget line the selection reads (the ones the analysis
 // reports print, sum and test), from `from` onto `to`; the rest of `to` is

@@ -93,12 +93,12 @@ const char* const kNames[kFigures] = {"ORIGINAL", "CURRENT", "REMAINING", "VARIA
 // One level's sums. Its percent complete is taken after the level's last
 // budget line: change-order rows added later leave it as it was.
 struct Sums {
-  Money estHours, toDateHours;
+  Hours estHours, toDateHours;
   std::array<Money, kFigures> v{};
   rt::Decimal percent;
   void add(const Sums& s) {
-    estHours = sum(estHours, s.estHours.value());
-    toDateHours = sum(toDateHours, s.toDateHours.value());
+    estHours = estHours.value() + s.estHours.value();
+    toDateHours = toDateHours.value() + s.toDateHours.value();
     for (int i = 0; i < kFigures; ++i) v[i] = sum(v[i], s.v[i].value());
     percent = PercentOf(v[CostToDate].value(), v[Projected].value()).rescaled(0);
   }

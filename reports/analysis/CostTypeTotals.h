@@ -1,7 +1,8 @@
 #pragma once
 // The summary by cost type that closes a job in reports A, C, G and U: one
 // entry per cost type met in the job, printed in the order L, M, S, E, G, B
-// (another letter has no caption and comes first).
+// (another letter has no caption and comes first). Its quantities are kept
+// as the lines store them and rounded once, where they print.
 #include <string>
 #include <vector>
 
@@ -15,8 +16,8 @@
   F(TEXT, CostType, 1)               \
   F(TEXT, CTQDescription, 25)        \
   F(BYTE, CTQSort)                   \
-  F(DECIMAL, CTQEstQuantity, 7, 2)   \
-  F(DECIMAL, CTQQuantityToDate, 7, 2) \
+  F(DECIMAL, CTQEstQuantity, 9, 4)   \
+  F(DECIMAL, CTQQuantityToDate, 9, 4) \
   F(DECIMAL, CTQVariance, 15, 2)     \
   F(DECIMAL, CTQOverrun, 15, 2)      \
   F(DECIMAL, CTQOriginalBudget, 15, 2) \

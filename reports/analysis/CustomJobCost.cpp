@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "calc/BudgetLineCalc.h"
 #include "calc/JobCostCalc.h"
 #include "data/Globals.h"
 #include "data/tables/APVENDOR.h"
@@ -302,12 +303,12 @@ class CustomJobCost : public AnalysisReportBody {
       jobCalcs_.clear();
       JcCalcJobFigures(FIELDRPTPASSER ? "1" : "0", line_.JobID.clip(), f.LimitID,
                        [this](const JCCOST_Record& l, std::uint8_t rc, const calc::CalcResults& r) {
-                         jobCalcs_.emplace(rt::UPPER(l.RecordID.clip()), LineCalc{rc, r});
+                         jobCalcs_.emplace(rt::UPPER(l.RecordID.clip()), LineCalc{rc, r, calc::lastQuantityToDate()});
                        });
     }
     const auto it = jobCalcs_.find(rt::UPPER(line_.RecordID.clip()));
     if (it == jobCalcs_.end()) return CalculateLine(line_, f, halted);
-    return LineFiguresOf(it->second.rc, it->second.results, halted);
+    return LineFiguresOf(it->second.rc, it->second.results, it->second.quantity, halted);
   }
 
   void printChangeOrderLines(ReportRun& run) {
@@ -394,6 +395,7 @@ class CustomJobCost : public AnalysisReportBody {
   struct LineCalc {
     std::uint8_t rc = 0;
     calc::CalcResults results{};
+    rt::Decimal quantity;
   };
   std::unordered_map<std::string, LineCalc> jobCalcs_;
   std::string calculatedJob_;

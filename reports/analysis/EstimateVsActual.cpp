@@ -42,7 +42,7 @@ std::string hours(const rt::Decimal& d) {
 
 struct Sums {
   // Labour hours: the budgeted quantity as stored and the hours to date.
-  Money estHours, toDateHours;
+  Hours estHours, toDateHours;
   Money current, costToDate, remaining, projected;
   void add(const Sums& s) {
     estHours = estHours.value() + s.estHours.value();
@@ -64,7 +64,8 @@ struct Shown {
 
 // One cost type's sums over a job's lines.
 struct TypeSums {
-  Money quantity, current, quantityToDate, costToDate, remaining, projected;
+  Hours quantity, quantityToDate;
+  Money current, costToDate, remaining, projected;
 };
 
 const char* TypeCaption(const std::string& letter) {

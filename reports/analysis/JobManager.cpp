@@ -41,7 +41,8 @@ std::string pct(const rt::Decimal& d) {
 // One level's sums; its percent complete is its own cost to date over its
 // own projected cost, a whole percent.
 struct Sums {
-  Money estHours, toDateHours, variance, overrun, cost, projected, budget;
+  Hours estHours, toDateHours;
+  Money variance, overrun, cost, projected, budget;
   void add(const Sums& s) {
     estHours = estHours.value() + s.estHours.value();
     toDateHours = toDateHours.value() + s.toDateHours.value();

@@ -59,7 +59,8 @@ struct Six {
 };
 
 struct Sums {
-  Money estHours, toDateHours, projected;
+  Hours estHours, toDateHours;
+  Money projected;
   Six six;
   // A series' sums by cost type (L M S E G B); what remains of a type is
   // its budget less its cost.

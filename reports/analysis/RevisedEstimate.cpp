@@ -75,7 +75,8 @@ std::string TypeCaptionOfCompany(char letter) {
 }
 
 struct Sums {
-  Money estHours, toDateHours, current, costToDate;
+  Hours estHours, toDateHours;
+  Money current, costToDate;
   void add(const Sums& s) {
     estHours = estHours.value() + s.estHours.value();
     toDateHours = toDateHours.value() + s.toDateHours.value();
@@ -87,13 +88,15 @@ struct Sums {
 // A level as its band shows it.
 struct Shown {
   Sums s;
-  Money hourVariance, variance;
+  Hours hourVariance;
+  Money variance;
   rt::Dec<5, 0> percent;
 };
 
 struct TypeSums {
   bool met = false;
-  Money estHours, actualHours, estCosts, actualCosts;
+  Hours estHours, actualHours;
+  Money estCosts, actualCosts;
 };
 
 class RevisedEstimate : public AnalysisReportBody {
@@ -350,7 +353,8 @@ class RevisedEstimate : public AnalysisReportBody {
   }
 
   std::string burdenLetters_, typeCaption_, burdenDescription_;
-  Money unitBudget_, hoursToDate_, burden_;
+  Hours unitBudget_, hoursToDate_;
+  Money burden_;
   rt::Dec<9, 0> calcPercent_;
   rt::Decimal burdenBase_, jobProjected_;
   Money grandOriginal_;

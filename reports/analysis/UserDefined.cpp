@@ -63,12 +63,12 @@ rt::Decimal plus(const Money& a, const rt::Decimal& b) { return a.value() + b; }
 // One level's sums: every level holds the same widths (the code group's
 // and the sub-series' original budget among them).
 struct Sums {
-  Money estHours, toDateHours;
+  Hours estHours, toDateHours;
   std::array<Money, kFigures> v{};
   Percent percent;
   void add(const Sums& s) {
-    estHours = plus(estHours, s.estHours.value());
-    toDateHours = plus(toDateHours, s.toDateHours.value());
+    estHours = estHours.value() + s.estHours.value();
+    toDateHours = toDateHours.value() + s.toDateHours.value();
     for (int i = 0; i < kFigures; ++i) v[i] = plus(v[i], s.v[i].value());
     percent = PercentOf(v[CostToDate].value(), v[Projected].value()).rescaled(0);
   }

@@ -305,7 +305,7 @@ BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, 
         q.contract = JCH.CurrentContract.value();
         if (f.TypeB == 0)
           for (const ChangeOrderHeader& h : changeOrders->of(id))
-            if (h.status == "Approved" && h.origination > cutoff) q.contract -= h.approved;
+            if (ContractAsOfLeavesOut(h.status, h.origination, cutoff)) q.contract -= h.approved;
       }
     } else {
       q.priorBillings = JCH.PriorYearsBillings.value();

@@ -32,6 +32,10 @@ bool BudgetAsOfLeavesOut(std::string_view status, rt::Date made, rt::Date window
   return BudgetHoldsChangeOrder(status) && made > windowEnd;
 }
 
+bool ContractAsOfLeavesOut(std::string_view status, rt::Date made, rt::Date windowEnd) {
+  return rt::UPPER(rt::clipView(status)) == "APPROVED" && made > windowEnd;
+}
+
 ChangeOrdersByJob::ChangeOrdersByJob(bool withLines, LineOrder order, std::vector<std::string> statuses) {
   enum { JobId, Id, Number, Status, Description, Origination, Approved };
   const auto add = [&](const db::ColumnRow& r) {

@@ -47,6 +47,13 @@ std::vector<ApprovedChangeOrder> ApprovedChangeOrdersOf(std::string_view job);
 bool BudgetHoldsChangeOrder(std::string_view status);
 bool BudgetAsOfLeavesOut(std::string_view status, rt::Date made, rt::Date windowEnd);
 
+// The contract a report prints as of a date window's end. The job's stored
+// current contract holds every approved change order (saving one approved
+// adds it; no other status does), so the window takes off the approved ones
+// made after its end: one made before its start is part of the contract the
+// window starts with. Every family's contract back-out asks this.
+bool ContractAsOfLeavesOut(std::string_view status, rt::Date made, rt::Date windowEnd);
+
 class ChangeOrdersByJob {
  public:
   // Each change order's lines in the order of their change-order key, or in

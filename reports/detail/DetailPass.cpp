@@ -676,7 +676,7 @@ void DetailPass::finish() {
     if (m.windowed_) {
       struct Order {
         std::int32_t coid;
-        bool approved, late, outOfBudget;
+        bool outOfContract, outOfBudget;
         rt::Decimal approvedAmount;
       };
       std::vector<Order> orders;
@@ -688,15 +688,15 @@ void DetailPass::finish() {
         for (;;) {
           db::NEXT(JCCOH);
           if (ReadFailed("JCCOH") || rt::ERRORCODE() || upper(JCCOH.JobID.view()) != upper(j.jobId.view())) break;
-          orders.push_back({JCCOH.COID, upper(JCCOH.Status.view()) == "APPROVED", JCCOH.OriginationDate > cutOff,
+          orders.push_back({JCCOH.COID, ContractAsOfLeavesOut(JCCOH.Status.view(), JCCOH.OriginationDate, cutOff),
                             BudgetAsOfLeavesOut(JCCOH.Status.view(), JCCOH.OriginationDate, cutOff),
                             JCCOH.ApprovedAmt.value()});
         }
       }
-      // The budget as of the cutoff: what the stored budget holds of the
-      // change orders made after it comes off, as in every family.
+      // The contract and budget as of the cutoff: what the stored ones hold
+      // of the change orders made after it comes off, as in every family.
       for (const Order& o : orders) {
-        if (o.approved && o.late) j.contract -= o.approvedAmount;
+        if (o.outOfContract) j.contract -= o.approvedAmount;
         if (!o.outOfBudget) continue;
         if (!db::eachKeyRow(JCCOD_KEYCOID, {"BudgetRevisionAmt"}, {rt::Value(static_cast<std::int64_t>(o.coid))},
                             [&](const db::ColumnRow& r) { j.budget -= r.decimal(0); }))

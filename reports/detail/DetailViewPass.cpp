@@ -22,6 +22,7 @@
 #include "db/ViewManager.h"
 #include "db/TableScope.h"
 #include "frame/CallByName.h"
+#include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/ReadFailure.h"
@@ -324,7 +325,7 @@ void DetailViewPass::jobPass() {
       for (;;) {
         db::NEXT(JCCOH);
         if (ReadFailed("JCCOH") || rt::ERRORCODE() || KeyText(JCCOH.JobID.view()) != KeyText(j.jobId.view())) break;
-        if (upper(JCCOH.Status.view()) == "APPROVED" && JCCOH.OriginationDate > f_.DateTo)
+        if (ContractAsOfLeavesOut(JCCOH.Status.view(), JCCOH.OriginationDate, f_.DateTo))
           j.contract -= JCCOH.ApprovedAmt.value();
       }
     }

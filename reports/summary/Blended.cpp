@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "data/Globals.h"
@@ -319,7 +320,7 @@ BlendedInputs BlendedInputsOf(const JCLIMITS_Record& f, BlendedLines& lines) {
 }
 
 BlendedChangeOrders::BlendedChangeOrders()
-    : headers_(false, ChangeOrdersByJob::LineOrder::Any, {"Approved", "Pending"}) {
+    : headers_(false, ChangeOrdersByJob::LineOrder::Any, {"Approved", "Pending", "Internal"}) {
   headers_.eachHeader([&](const ChangeOrderHeader& h) {
     if (slots_.emplace(h.coid, static_cast<std::int32_t>(slots_.size())).second) revisions_.emplace_back();
   });
@@ -388,14 +389,31 @@ void BlendedRows(const JCLIMITS_Record& f, const BlendedChangeOrders& changeOrde
   std::array<rt::Decimal, 6> original = in.budget, current = in.budget;
   rt::Decimal currentContract = in.currentContract;
 
-  // Change orders: approved ones come out of the original budget (the
-  // current budget holds them), pending ones go into the current budget.
+  // Change orders. The lines' current budget holds the approved and the
+  // internal ones: the original budget is it without them, and under a
+  // limit the budgets are those as of its end, without the ones made after
+  // it. Pending ones go into the current budget. Approved and pending ones
+  // made by the end print their line.
   const std::vector<ChangeOrderHeader>& headers = changeOrders.of(j.jobId);
   const rt::Date fpEnd = f.SelectedFP == 1 && !headers.empty() ? periodEnd(f.FPTo.value()) : 0;
+  std::optional<rt::Date> end;
+  if (f.SelectedDates == 1) end = f.DateTo;
+  if (f.SelectedFP == 1 && (!end || fpEnd < *end)) end = fpEnd;
+  auto takeOff = [](std::array<rt::Decimal, 6>& budget, const BlendedChangeOrders::Revisions& rev) {
+    for (std::size_t t = 0; t < 6; ++t)
+      if (rev.typed & (1u << t)) budget[t] = budget[t] - rev.byType[t];
+  };
   std::size_t shown = 0;
   for (const ChangeOrderHeader& h : headers) {
-    if (f.SelectedDates == 1 && h.origination > f.DateTo) continue;
-    if (f.SelectedFP == 1 && h.origination > fpEnd) continue;
+    const BlendedChangeOrders::Revisions& rev = changeOrders.revisionsOf(h.coid);
+    if (end && h.origination > *end) {
+      if (BudgetAsOfLeavesOut(h.status, h.origination, *end)) {
+        takeOff(original, rev);
+        takeOff(current, rev);
+      }
+      continue;
+    }
+    if (BudgetHoldsChangeOrder(h.status)) takeOff(original, rev);
     const bool approved = h.status == "Approved";
     if (!approved && h.status != "Pending") continue;
     if (shown == j.changeOrders.size()) j.changeOrders.emplace_back();
@@ -403,13 +421,10 @@ void BlendedRows(const JCLIMITS_Record& f, const BlendedChangeOrders& changeOrde
     joinCut(co.title, {h.status, ": (", h.changeOrderId, ") ", h.description}, 60);
     co.contract = h.approved;
     co.retainage = rt::Decimal();
-    const BlendedChangeOrders::Revisions& rev = changeOrders.revisionsOf(h.coid);
     co.costs = rev.byType;
-    for (std::size_t t = 0; t < 6; ++t) {
-      if (!(rev.typed & (1u << t))) continue;
-      if (approved) original[t] = original[t] - rev.byType[t];
-      else current[t] = current[t] + rev.byType[t];
-    }
+    if (!approved)
+      for (std::size_t t = 0; t < 6; ++t)
+        if (rev.typed & (1u << t)) current[t] = current[t] + rev.byType[t];
     co.total = rev.total;
     co.finish();
     if (limit || !approved) currentContract = currentContract + co.contract;

@@ -44,10 +44,11 @@ struct BlendedJob {
   std::vector<BlendedRow> changeOrders;
 };
 
-// The approved and pending change orders of every job (ChangeOrdersByJob's
-// headers: no other status prints) with each one's budget revisions summed
-// by cost type (the letter after the cost code), read once per run as
-// stored: the figures only sum the lines.
+// The approved, pending and internal change orders of every job
+// (ChangeOrdersByJob's headers: the first two print, an internal one only
+// shapes the budgets) with each one's budget revisions summed by cost type
+// (the letter after the cost code), read once per run as stored: the
+// figures only sum the lines.
 class BlendedChangeOrders {
  public:
   BlendedChangeOrders();

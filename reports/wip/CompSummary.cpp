@@ -3,6 +3,7 @@
 // cash received against paid out, and a break-down by cost type.
 #include <memory>
 
+#include "calc/BudgetLineCalc.h"
 #include "calc/CalcTypes.h"
 #include "calc/JobCostCalc.h"
 #include "data/Globals.h"
@@ -54,7 +55,7 @@ rt::Decimal ContractAsOf(const std::string& job, const rt::Decimal& contract, rt
   if (asOf == 0) return contract;
   rt::Decimal out = contract;
   for (const ApprovedChangeOrder& c : ApprovedChangeOrdersOf(job))
-    if (c.origination > asOf) out = out - c.amount;
+    if (ContractAsOfLeavesOut("Approved", c.origination, asOf)) out = out - c.amount;
   return out;
 }
 
@@ -335,8 +336,14 @@ class CompSummary : public ReportBody {
                             });
     // Told after the pass: the message must not run inside it.
     for (const auto& [table, error] : failures) tlyjc::JCERROR(table, error);
-    if (f.TypeIncome)
-      for (const UnpostedAmount& a : unposted_->billings(job)) billed_ = billed_.value() + a.amount;
+    // Unposted billings join the billed to date by the calculation's rule
+    // for unposted documents: inside a date window by their own dates, none
+    // under a period window.
+    if (f.TypeIncome) {
+      const calc::Window window = calc::Window::of(f);
+      for (const UnpostedAmount& a : unposted_->billings(job))
+        if (window.unpostedIn(a.date)) billed_ = billed_.value() + a.amount;
+    }
     in_.contract = contract_.value();
     in_.billed = billed_.value();
     in_.received = received_.value();

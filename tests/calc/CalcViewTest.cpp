@@ -104,6 +104,20 @@ TEST(CalcView, AgreesWithTheSingleLineFigures) {
          f.formatById(kNoWindow).UDJournal2 = 1;
        }},
       {"methods 2", kFebDates, false, [](Fixture& f) { f.src.sys[0].PercentCompleteMethod = 2; }},
+      // Unposted documents dated inside and outside the window.
+      {"unposted timesheets and payables, date window", kFebDates, false,
+       [](Fixture& f) {
+         f.formatById(kFebDates).UDJournal1 = 1;
+         f.formatById(kFebDates).UDJournal2 = 1;
+         f.src.prtd[0].Date = day(2024, 2, 10);
+         f.src.prtd[1].Date = day(2024, 3, 5);
+         for (auto& i : f.src.apib) i.InvoiceDate = i.InvoiceID == 803 ? day(2024, 3, 1) : day(2024, 2, 10);
+       }},
+      {"unposted timesheets and payables, periods", kPeriods12, false,
+       [](Fixture& f) {
+         f.formatById(kPeriods12).UDJournal1 = 1;
+         f.formatById(kPeriods12).UDJournal2 = 1;
+       }},
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -471,6 +485,47 @@ TEST(CalcView, UnpostedBillingsAndOmittedArguments) {
   rows = view(f, kFebDates, "", false, false);
   EXPECT_EQ(rows[0].Billed.value(), D("5000"));
   EXPECT_EQ(find(rows, "0101L")->CostToDate.value(), D("4000"));
+}
+
+// A line's quantity is its rows' as stored, summed and rounded once, in
+// both calculations and whether the window's dates are the rows' own or
+// their payments' (the batch reads those row by row): February's 25 labour hours and two rows of 0.005 are
+// 25.01 (25.02 were each row rounded as it came). The single line hands the
+// sum as it stands, 25.010, for the totals that add lines; without a window
+// it is the stored 40.1250 units, 40.13 in its slot.
+TEST(CalcView, AWindowsQuantityIsRoundedOnceInBothCalculations) {
+  constexpr std::uint32_t kPaidFeb = 20;
+  Fixture f;
+  f.ledger("0101", "L", day(2024, 2, 12), "10", "D", 2, "0.005");
+  f.ledger("0101", "L", day(2024, 2, 13), "10", "D", 2, "0.005");
+  for (auto& l : f.src.lines)
+    if (l.EntryMask.clip() == "0101L") l.UnitsToDate = D("40.125");
+  auto& paid = f.format(kPaidFeb);
+  paid.SelectedDates = 2;
+  paid.DateFrom = day(2024, 2, 1);
+  paid.DateTo = day(2024, 2, 29);
+  // Payment dates are a window of the batch within fiscal periods.
+  paid.SelectedFP = 1;
+  paid.FPFrom = 1;
+  paid.FPTo = 2;
+  const struct {
+    std::uint32_t limit;
+    const char *slot, *summed;
+  } cases[] = {{kFebDates, "25.01", "25.01"}, {kPaidFeb, "25.01", "25.01"}, {kNoWindow, "40.13", "40.125"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    EXPECT_EQ(find(view(f, c.limit), "0101L")->QuantityToDate.value(), D(c.slot));
+    calc::CalcResults r{};
+    JCCOST_Record buf;
+    JCLIMITS_Record jcl;
+    calc::LineRequest req;
+    const std::string id = rid("0101", "L");
+    req.recordId = id;
+    req.limitId = c.limit;
+    ASSERT_EQ(calc::calculateBudgetLine(f.src, req, buf, jcl, r), 1);
+    EXPECT_DOUBLE_EQ(calc::slot(r, 4), D(c.slot).toDouble());
+    EXPECT_EQ(calc::lastQuantityToDate(), D(c.summed));
+  }
 }
 
 TEST(CalcView, PaymentDatesAloneAreNoWindow) {

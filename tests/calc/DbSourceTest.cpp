@@ -210,9 +210,9 @@ TEST_P(DbSource, JobFiguresAndBatchFromTheCompany) {
 }
 
 // The batch pass over the file sums a job's cost rows per line in the
-// statement; it must give what the rows one by one give, also where a
-// running total of quantities rounds at each row (25 and twice 0.005 make
-// 25.01, then 25.02, where their sum would round to 25.01), for a line the
+// statement; it must give what the rows one by one give, the quantities as
+// stored and rounded once (25 and twice 0.005 are 25.01, not the 25.02 a
+// running two-decimal total rounding at each row would make), for a line the
 // ledger adds, and for payment dates inside fiscal periods (read row by
 // row; payment dates alone are no window), and for a billing naming an
 // invoice that is gone.
@@ -259,7 +259,7 @@ TEST_P(DbSource, BatchSumsEqualTheRowByRowFigures) {
       const auto labour = std::find_if(fromFile.begin(), fromFile.end(),
                                        [](const calc::CalcViewRow& r) { return r.EntryMask.clip() == "0101L"; });
       ASSERT_NE(labour, fromFile.end());
-      EXPECT_EQ(labour->QuantityToDate.value(), D("25.02"));
+      EXPECT_EQ(labour->QuantityToDate.value(), D("25.01"));
       EXPECT_EQ(labour->CostToDate.value(), D("2500"));
       const auto added = std::find_if(fromFile.begin(), fromFile.end(),
                                       [](const calc::CalcViewRow& r) { return r.EntryMask.clip() == "0105E"; });

@@ -82,6 +82,33 @@ inline std::vector<LineCase> lineCases() {
       // ... the line's invoice is in a repeating batch.
       {"unposted payables, no repeating", S, kNoWindow, [](Fixture& f) { f.formatById(kNoWindow).UDJournal2 = 2; },
        {{3, 8400}, {4, 0}}},
+      // Under a window of transaction dates an unposted document counts by
+      // its own date: February's 2500 / 25 units and timesheet 1 of 2/10
+      // (100 + 30, 2 + 0.5 hours); timesheet 2 of 3/5 is after the window.
+      {"unposted timesheets, date window", L, kFebDates,
+       [](Fixture& f) {
+         f.formatById(kFebDates).UDJournal1 = 1;
+         f.src.prtd[0].Date = day(2024, 2, 10);
+         f.src.prtd[1].Date = day(2024, 3, 5);
+       },
+       {{3, 2630}, {4, 27.5}}},
+      // ... a distribution line by its invoice's date: February's 5000 and
+      // invoice 801 of 2/10 (400); line 250 / 1.5 of invoice 803 of 1/20 is
+      // before the window.
+      {"unposted payables, date window", S, kFebDates,
+       [](Fixture& f) {
+         f.formatById(kFebDates).UDJournal2 = 1;
+         for (auto& i : f.src.apib) i.InvoiceDate = i.InvoiceID == 803 ? day(2024, 1, 20) : day(2024, 2, 10);
+       },
+       {{3, 5400}, {4, 0}}},
+      // A period window takes no unposted document (it has no period yet):
+      // period 1's 1500 / 15 units alone.
+      {"unposted timesheets, period window", L, kPeriod1,
+       [](Fixture& f) {
+         f.formatById(kPeriod1).UDJournal1 = 1;
+         for (auto& t : f.src.prtd) t.Date = day(2024, 1, 10);
+       },
+       {{3, 1500}, {4, 15}}},
       // Committed costs in cost to date (not for the committed analysis).
       {"commitments in cost", M, kNoWindow, [](Fixture& f) { f.formatById(kNoWindow).ECJournal = 1; },
        {{3, 2500}, {9, 500}}},

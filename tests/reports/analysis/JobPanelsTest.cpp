@@ -249,6 +249,59 @@ TEST_F(JobPanelsTest, DateWindowBacksOutContractFigures) {
   EXPECT_EQ(columns(header[4])[13], "81,000.00");
 }
 
+// The revised contract is the contract as of the window's end: an approved
+// order made before the window's start stays in it (it is only not counted
+// among the window's orders), one made after its end comes off. Beside the
+// fixture's 10,000 of 3/10, one of 2,500 of 1/15; the stored contract holds
+// both: 100,000 + 10,000 + 2,500 = 112,500.
+TEST_F(JobPanelsTest, TheContractAsOfTheWindowsEndHoldsEarlierOrders) {
+  add(JCCOH, [] {
+    JCCOH.COID = 4;
+    JCCOH.JobID = "J1";
+    JCCOH.Status = "Approved";
+    JCCOH.ApprovedAmt = rt::Decimal(2500);
+    JCCOH.OriginationDate = rt::DATE(1, 15, 2026);
+  });
+  db::OPEN(JCHEADER);
+  JCH.JobID = "J1";
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  JCH.CurrentContract = rt::Decimal(112500);
+  db::PUT(JCHEADER);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  db::CLOSE(JCHEADER);
+  const struct {
+    rt::Date from, to;
+    const char *count, *orders, *contract;
+  } cases[] = {
+      // March: 3/10 is inside; 1/15 is before it and stays: 112,500.
+      {rt::DATE(3, 1, 2026), rt::DATE(3, 31, 2026), " Change Orders (1):", "10,000.00", "112,500.00"},
+      // January: 1/15 inside; 3/10 after the end: 112,500 - 10,000.
+      {rt::DATE(1, 1, 2026), rt::DATE(1, 31, 2026), " Change Orders (1):", "2,500.00", "102,500.00"},
+      // February: neither inside; only 3/10 is after the end: 102,500.
+      {rt::DATE(2, 1, 2026), rt::DATE(2, 28, 2026), " Change Orders (0):", "0.00", "102,500.00"},
+  };
+  // A ledger row in each window, so that the job is selected in each.
+  for (const rt::Date d : {rt::DATE(1, 20, 2026), rt::DATE(2, 20, 2026), rt::DATE(3, 15, 2026)})
+    add(GLTRANS, [d] {
+      GLT.JobID = "J1";
+      GLT.TransDate = d;
+    });
+  format_.SelectedDates = 1;
+  format_.JCJournal = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.orders);
+    format_.DateFrom = c.from;
+    format_.DateTo = c.to;
+    format_.LimitID = format_.LimitID + 1;  // each window its own saved format
+    const auto header = from(run(), "Job #:", 7);
+    ASSERT_EQ(header.size(), 7u);
+    EXPECT_EQ(columns(header[1])[12], c.count);
+    EXPECT_EQ(columns(header[1])[13], c.orders);
+    EXPECT_EQ(columns(header[2])[13], c.contract);
+  }
+}
+
 // Hours worked come from the calculation's labor and burden lines; the
 // burdened rates only when there is burden.
 TEST_F(JobPanelsTest, HoursWorkedPanel) {

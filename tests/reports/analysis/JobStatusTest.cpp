@@ -125,8 +125,10 @@ class JobStatusTest : public analysistest::AnalysisReportTest {
 
 // Change orders by status inside a date window: pending at the approved
 // amount (the requested one while none is approved), internal at its
-// budget, an approved one made outside the window off the revised
-// contract; the receivables outside the window restated; retainage open
+// budget, an approved one made before the window not counted but kept in
+// the revised contract, the contract as of the window's end (50,000 + 2,000
+// + 500 as stored; 52,500 - 30,000 unbilled); the receivables outside the
+// window restated; retainage open
 // over every invoice; the place line; the first project manager found.
 TEST_F(JobStatusTest, HeadingCountsChangeOrdersAndRestatesReceivables) {
   const rt::Date in = rt::DATE(3, 1, 2026), before = rt::DATE(12, 1, 2025);
@@ -164,12 +166,12 @@ TEST_F(JobStatusTest, HeadingCountsChangeOrdersAndRestatesReceivables) {
   const std::vector<std::pair<const char*, const char*>> rows = {
       {"Job #", "Job # J1 Project Manager: Dana Reyes Original Contract: 50,000.00"},
       {"Job Name:", "Job Name: Harbor Tower Superintendent: 1 Approved Change: 2,000.00"},
-      {"Portside", "Portside, ME 04101 Customer: 44 Revised Contract: 52,000.00"},
+      {"Portside", "Portside, ME 04101 Customer: 44 Revised Contract: 52,500.00"},
       {"No customer assigned.", "No customer assigned. 2 Pending Changes: 550.00"},
       {"Beginning Date:", "Beginning Date: No Rejected Changes 0.00"},
       {"Est. Completion Date:", "Est. Completion Date: 1 Internal Change: 1,000.00"},
       {"Billed to Date:", "Billed to Date: 30,000.00"},
-      {"Unbilled Balance:", "Unbilled Balance: 22,000.00"},
+      {"Unbilled Balance:", "Unbilled Balance: 22,500.00"},
       {"Received to Date:", "Received to Date: 20,000.00"},
       {"Open Retainage:", "Open Retainage: 1,000.00"},
       {"Unpaid Balance:", "Unpaid Balance: 10,000.00"},

@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,6 +53,7 @@
 #include "reports/universal/UniversalRun.h"
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
+#include "rt/FString.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
 #include "support/ServerCompany.h"
@@ -63,16 +66,18 @@ namespace figurestest {
 using rt::Decimal;
 using tlytest::Backend;
 
-// The five jobs, their ids and the names their totals carry (30 letters).
+// The jobs the runs select, their ids and the names their totals carry (30
+// letters): the five demo jobs, or a company's own (HoursOnACompany).
 struct DemoJob {
-  const char* id;
-  const char* name;
+  std::string id;
+  std::string name;
 };
-const DemoJob kJobs[] = {{"100001", "Riverside Medical Office Building"},
-                         {"100002", "Oak Hill Elementary School"},
-                         {"100004", "Harbor Point Retail Center"},
-                         {"100007", "Lakeview Library Renovation"},
-                         {"100009", "Westgate Community Center"}};
+const std::vector<DemoJob> kDemoJobs = {{"100001", "Riverside Medical Office Building"},
+                                        {"100002", "Oak Hill Elementary School"},
+                                        {"100004", "Harbor Point Retail Center"},
+                                        {"100007", "Lakeview Library Renovation"},
+                                        {"100009", "Westgate Community Center"}};
+std::vector<DemoJob> kJobs = kDemoJobs;
 
 enum class Figure { Cost, Hours, Billed, Received, Contract, Budget, Committed, Percent, Projected, Earned, OverUnder };
 const char* nameOf(Figure f) {
@@ -103,6 +108,9 @@ const Window kWindows[] = {
     {"a date window holding every row", Span::Dates, rt::DATE(1, 1, 2020), rt::DATE(12, 31, 2027), 0, 0,
      rt::DATE(12, 31, 2027)},
     {"a cutoff at 06/30/26", Span::Dates, 0, rt::DATE(6, 30, 2026), 0, 0, rt::DATE(6, 30, 2026)},
+    // The demo's unposted documents are dated in November 2026: after it.
+    {"a cutoff at 06/30/26, unposted from non-repeating batches", Span::Dates, 0, rt::DATE(6, 30, 2026), 0, 0,
+     rt::DATE(6, 30, 2026), true},
     {"periods 1 to 30", Span::Periods, 0, 0, 1, 30, rt::DATE(6, 30, 2026)},
     {"a user without the payroll right", Span::None, 0, 0, 0, 0, 0, false, "NPR", true},
     {"a user without the executive right", Span::None, 0, 0, 0, 0, 0, false, "NEX", true},
@@ -161,13 +169,19 @@ struct Definitions {
   static Decimal cost(const Window& w, const std::string& j, bool unposted, bool hidden) {
     if (w.span == Span::None) {
       Decimal c = sqlOf("SELECT SUM(CostToDate) FROM JCCOST WHERE rtrim(JobID) = ?1", j, 2);
-      if (unposted) c += unpostedCost(j);
+      if (unposted) c += unpostedCost(w, j);
       if (hidden) c -= hiddenCost(w, j);
       return c;
     }
     Decimal c = sqlOf("SELECT SUM(" + kDebit + ")" + kCounted + kCostRow + within(w, "g.TransDate", "g.FiscalPeriod"), j, 2);
+    if (unposted) c += unpostedCost(w, j);
     if (hidden) c -= hiddenCost(w, j);
     return c;
+  }
+  // An unposted document in a window: by its own date in a date window;
+  // none under periods (it has no period yet).
+  static std::string unpostedWithin(const Window& w, const char* date) {
+    return w.span == Span::Periods ? std::string(" AND 0") : within(w, date, "");
   }
   static Decimal hiddenCost(const Window& w, const std::string& j) {
     const std::string which = std::string(w.user) == "NPR" ? kPayrollRow : kPayrollRow + kExecutiveRow;
@@ -178,14 +192,16 @@ struct Definitions {
     return sqlOf("SELECT SUM(" + kDebitHours + ")" + kCounted + kCostRow + " AND rtrim(g.CostType) = 'L'" + which, j,
                  4);
   }
-  static Decimal unpostedCost(const std::string& j) {
-    return sqlOf("SELECT SUM(d.RegularAmount + d.OvertimeAmount + d.PremiumAmount)" + kTimesheetsNonRepeating, j, 2) +
+  static Decimal unpostedCost(const Window& w, const std::string& j) {
+    return unpostedTimeCost(w, j) +
            sqlOf("SELECT SUM(i.Amount) FROM APINVB i JOIN APBATCH b ON rtrim(i.BatchNo) = CAST(b.BatchID AS TEXT) "
-                 "WHERE rtrim(i.Kind) = 'S' AND rtrim(i.JobID) = ?1 AND b.Repeating = 0",
+                 "WHERE rtrim(i.Kind) = 'S' AND rtrim(i.JobID) = ?1 AND b.Repeating = 0" +
+                     unpostedWithin(w, "i.InvoiceDate"),
                  j, 2) +
            sqlOf("SELECT SUM(l.Amount) FROM APDETB l JOIN APINVB i ON i.InvoiceID = l.InvoiceID JOIN APBATCH b ON "
                  "rtrim(i.BatchNo) = CAST(b.BatchID AS TEXT) WHERE rtrim(i.Kind) <> 'S' AND rtrim(l.DetailType) = "
-                 "'Job' AND rtrim(l.JobID) = ?1 AND b.Repeating = 0",
+                 "'Job' AND rtrim(l.JobID) = ?1 AND b.Repeating = 0" +
+                     unpostedWithin(w, "i.InvoiceDate"),
                  j, 2);
   }
   // labour hours to date, as stored (four decimals): the labour lines' units,
@@ -193,14 +209,25 @@ struct Definitions {
   static Decimal hours(const Window& w, const std::string& j, bool unposted, bool hidden) {
     if (w.span == Span::None) {
       Decimal h = sqlOf("SELECT SUM(UnitsToDate) FROM JCCOST WHERE rtrim(JobID) = ?1 AND rtrim(CostType) = 'L'", j, 4);
-      if (unposted)
-        h += sqlOf("SELECT SUM(d.RegularHours + d.OvertimeHours + d.PremiumHours)" + kTimesheetsNonRepeating, j, 2);
+      if (unposted) h += unpostedHours(w, j);
       if (hidden) h -= hiddenHours(w, j);
       return h;
     }
-    return sqlOf("SELECT SUM(" + kDebitHours + ")" + kCounted + kCostRow + " AND rtrim(g.CostType) = 'L'" +
-                     within(w, "g.TransDate", "g.FiscalPeriod"),
-                 j, 4);
+    Decimal h = sqlOf("SELECT SUM(" + kDebitHours + ")" + kCounted + kCostRow + " AND rtrim(g.CostType) = 'L'" +
+                          within(w, "g.TransDate", "g.FiscalPeriod"),
+                      j, 4);
+    if (unposted) h += unpostedHours(w, j);
+    return h;
+  }
+  static Decimal unpostedHours(const Window& w, const std::string& j) {
+    return sqlOf("SELECT SUM(d.RegularHours + d.OvertimeHours + d.PremiumHours)" + kTimesheetsNonRepeating +
+                     unpostedWithin(w, "d.Date"),
+                 j, 2);
+  }
+  static Decimal unpostedTimeCost(const Window& w, const std::string& j) {
+    return sqlOf("SELECT SUM(d.RegularAmount + d.OvertimeAmount + d.PremiumAmount)" + kTimesheetsNonRepeating +
+                     unpostedWithin(w, "d.Date"),
+                 j, 2);
   }
   // billed and received: as the job stores them (with the unposted
   // receivables of non-repeating batches when they count); in a window the
@@ -221,10 +248,22 @@ struct Definitions {
                            j, 2);
       return b;
     }
-    return sqlOf("SELECT SUM(" + kCredit + ")" + kCounted + kBillingRow + " AND rtrim(g.JournalID) = '" + journal +
-                     "' AND NOT EXISTS (SELECT 1 FROM ARINV a WHERE a.InvoiceID = g.ARInvoiceID AND a.InvoiceKind = 3)" +
-                     within(w, "g.TransDate", "g.FiscalPeriod"),
-                 j, 2);
+    Decimal b = sqlOf("SELECT SUM(" + kCredit + ")" + kCounted + kBillingRow + " AND rtrim(g.JournalID) = '" +
+                          journal +
+                          "' AND NOT EXISTS (SELECT 1 FROM ARINV a WHERE a.InvoiceID = g.ARInvoiceID AND "
+                          "a.InvoiceKind = 3)" +
+                          within(w, "g.TransDate", "g.FiscalPeriod"),
+                      j, 2);
+    if (unposted)
+      b += sales ? sqlOf("SELECT SUM(i.Amount) FROM ARINVB i JOIN ARBATCH b ON rtrim(i.BatchNo) = "
+                         "CAST(b.BatchID AS TEXT) WHERE rtrim(i.JobID) = ?1 AND b.Repeating = 0" +
+                             unpostedWithin(w, "i.InvoiceDate"),
+                         j, 2)
+                 : sqlOf("SELECT SUM(r.Amount) FROM ARRCPTB r JOIN ARBATCHR b ON r.BatchID = b.BatchID WHERE "
+                         "rtrim(r.JobID) = ?1 AND b.Repeating = 0" +
+                             unpostedWithin(w, "r.ReceiptDate"),
+                         j, 2);
+    return b;
   }
   static Decimal billed(const Window& w, const std::string& j, bool unposted) {
     return billings(w, j, "S/J", unposted);
@@ -453,8 +492,8 @@ Reader both(std::vector<Reader> readers) {
   };
 }
 
-// A job's name as the analysis totals carry it (its first 30 letters).
-std::string name30(const DemoJob& j) { return std::string(j.name).substr(0, 30); }
+// A job's name as the analysis totals carry it (its first 30 letters, clipped).
+std::string name30(const DemoJob& j) { return std::string(rt::clipView(std::string_view(j.name).substr(0, 30))); }
 std::function<std::string(const DemoJob&)> jobTotals(const char* caption = " Job Totals:") {
   return [caption](const DemoJob& j) { return name30(j) + caption; };
 }
@@ -651,12 +690,32 @@ void unitPriceCodes(const Output& o, Printed& out) {
 }
 
 // What the analysis family prints under a period window: the budget and the
-// contract as stored, for its back-out of the change orders made after the
-// window follows a date window only.
-const Own kAnalysisPeriodBudget{F::Budget, "a period window backs no change order out", storedBudget,
-                                periods};
-const Own kAnalysisPeriodContract{F::Contract, "a period window backs no change order out",
-                                  storedContract, periods};
+// contract as stored. Its back-out of change orders follows a date window
+// only, while a period window restates its receivables alone: a change order
+// carries a date, not a period, and the family takes no period's end date to
+// compare it with (the bonding and detail listings do).
+const Own kAnalysisPeriodBudget{
+    F::Budget, "a period window backs no change order out: the family dates change orders by a date window only",
+    storedBudget, periods};
+const Own kAnalysisPeriodContract{
+    F::Contract, "a period window backs no change order out: the family dates change orders by a date window only",
+    storedContract, periods};
+
+// What the detail listings print with unposted documents under a date
+// window: their window selects ledger rows alone, and they gather the
+// unposted timesheets and invoices of a code whatever their dates.
+bool unpostedDates(const Window& w) { return w.unposted && w.span == Span::Dates; }
+const char* const kDetailUnpostedReason = "the unposted documents count whatever their dates: the window selects ledger rows";
+const Own kDetailUnpostedHours{F::Hours, kDetailUnpostedReason,
+                               [](const Window& w, const Expected&, const std::string& j) {
+                                 return Definitions::hours(w, j, false, false) + Definitions::unpostedHours(Window{}, j);
+                               },
+                               unpostedDates};
+const Own kDetailUnpostedCost{F::Cost, kDetailUnpostedReason,
+                              [](const Window& w, const Expected&, const std::string& j) {
+                                return Definitions::cost(w, j, false, false) + Definitions::unpostedCost(Window{}, j);
+                              },
+                              unpostedDates};
 
 const std::vector<FamilyCase> kFamilies = {
     // The analysis letters: each job's totals line, and its title's contract.
@@ -754,7 +813,7 @@ const std::vector<FamilyCase> kFamilies = {
     // The summary types: each job's line.
     {"summary A", Kind::Summary, "A", summary, exportLine(idAndName(), {{F::Cost, 7}}), {F::Cost},
      {{F::Cost, "the unposted switches print their limit lines and change no figure",
-       [](const Window&, const Expected&, const std::string& j) { return Definitions::cost(Window{}, j, false, false); },
+       [](const Window& w, const Expected&, const std::string& j) { return Definitions::cost(w, j, false, false); },
        unpostedWindow}},
      FamilyCase::Summary},
     {"summary B", Kind::Summary, "B", summary,
@@ -811,19 +870,11 @@ const std::vector<FamilyCase> kFamilies = {
          return sqlOf("SELECT OriginalContract FROM JCHEADER WHERE rtrim(JobID) = ?1", j, 2);
        }},
       {F::Budget,
-       "the job's row is the lines' current budget less the approved change orders it lists (to the window's "
-       "end), which print below it with the pending ones: internal orders, never listed, stay in it, and "
-       "the window keeps the stored budget",
-       [](const Window& w, const Expected&, const std::string& j) {
-         const std::string letter = "substr(d.CostCode, " + std::to_string(COSTCODELEN + 1) + ", 1)";
-         return sqlOf("SELECT SUM(CurrentBudget) FROM JCCOST WHERE rtrim(JobID) = ?1 AND "
+       "the job's row is the original budget, the lines' as stored (their current budget without the approved "
+       "and internal change orders it holds), whatever the window: its change orders print below it by status",
+       [](const Window&, const Expected&, const std::string& j) {
+         return sqlOf("SELECT SUM(OriginalBudget) FROM JCCOST WHERE rtrim(JobID) = ?1 AND "
                       "rtrim(CostType) IN ('M', 'L', 'S', 'E', 'G', 'B')",
-                      j, 2) -
-                sqlOf("SELECT SUM(d.BudgetRevisionAmt) FROM JCCOD d JOIN JCCOH h ON h.COID = d.COID WHERE "
-                      "rtrim(h.JobID) = ?1 AND rtrim(h.Status) = 'Approved' AND " +
-                          letter + " IN ('M', 'L', 'S', 'E', 'G', 'B')" +
-                          (w.span == Span::None ? std::string()
-                                                : " AND h.OriginationDate <= " + std::to_string(w.end)),
                       j, 2);
        }}},
      FamilyCase::Summary},
@@ -858,18 +909,22 @@ const std::vector<FamilyCase> kFamilies = {
      both({exportAfter(text("Job: ", " - "), {{F::Hours, "Labor Total: "}, {F::Cost, "Job Cost Total: "}}),
            exportLine([](const DemoJob&) { return std::string("Totals based on data included in report"); },
                       {{F::Contract, 4}, {F::Billed, 5}, {F::Budget, 6}}, 0, text("Job: ", " - "))}),
-     {F::Hours, F::Cost, F::Contract, F::Billed, F::Budget}, {}, FamilyCase::Detail, true},
+     {F::Hours, F::Cost, F::Contract, F::Billed, F::Budget}, {kDetailUnpostedHours, kDetailUnpostedCost},
+     FamilyCase::Detail, true},
     {"detail listing by employee", Kind::Listing, "PRINTJCDETAILBUILD", [](JCLIMITS_Record& f) { detail(f, "E"); },
      exportAfter(idAndName(), {{F::Hours, "Quantity Total: "}, {F::Cost, "Cost Total: "}, {F::Billed, "Total Billing: "}}),
      {F::Hours, F::Cost, F::Billed},
      {{F::Cost, "the listing by employee gathers labour alone: its cost total is the labour lines'",
-       [](const Window& w, const Expected&, const std::string& j) { return laborCost(w, j); }},
+       [](const Window& w, const Expected&, const std::string& j) {
+         return laborCost(w, j) + (unpostedDates(w) ? Definitions::unpostedTimeCost(Window{}, j) : Decimal());
+       }},
+      kDetailUnpostedHours,
       {F::Billed, "its billing block is based on all job data, the billings as stored",
        [](const Window&, const Expected&, const std::string& j) { return Definitions::billed(Window{}, j, false); }}},
      FamilyCase::Detail, true, false, false, false, false, false, true},
     {"detail listing S", Kind::Listing, "PRINTJCDETAILBUILD", [](JCLIMITS_Record& f) { detail(f, "S"); },
      exportAfter(text("Job: ", " - "), {{F::Hours, "Labor Total: "}, {F::Cost, "Job Cost Total: "}}),
-     {F::Hours, F::Cost}, {}, FamilyCase::Detail, true},
+     {F::Hours, F::Cost}, {kDetailUnpostedHours, kDetailUnpostedCost}, FamilyCase::Detail, true},
     // The bonding layouts' job rows (whole units).
     {"bonding short", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "S"); },
      exportLine(text("", "\t"), {{F::Contract, 2}, {F::Budget, 3}, {F::Cost, 7}, {F::Earned, 10}, {F::Billed, 11},
@@ -951,6 +1006,16 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
     classlib::InstallReportExportSource();
     report::setExportDestinationChooser([this](const std::string&) { return dir_.file("export.txt"); });
+    // The demo's day: November 2026 is the open period the work-in-progress
+    // listing takes as the current one.
+    rt::setClockHook([] { return rt::ClockReading{rt::DATE(11, 15, 2026), 10 * 360000}; });
+    if (!company_.empty()) {
+      ASSERT_TRUE(db::Company::open(company_)) << db::Company::message();
+      tlyjc::ResetThreadCalcSource();
+      signOn(data::kDemoUser);
+      return;
+    }
+    kJobs = kDemoJobs;
     std::string company = dir_.file("demo.tly");
     if (GetParam() == Backend::Server) {
       schema_ = std::make_unique<tlytest::ServerSchema>();
@@ -961,9 +1026,6 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     ASSERT_TRUE(data::generateDemoCompany(company, data::demoOptions(data::DemoSize::Small), &why)) << why;
     ASSERT_TRUE(db::Company::open(company)) << db::Company::message();
     tlyjc::ResetThreadCalcSource();
-    // The demo's day: November 2026 is the open period the work-in-progress
-    // listing takes as the current one.
-    rt::setClockHook([] { return rt::ClockReading{rt::DATE(11, 15, 2026), 10 * 360000}; });
     // Two users beside the administrator: one without the payroll right,
     // one with it but without the executive right; and an executive among
     // the employees the five jobs pay (the demo's own executive works on none).
@@ -1074,8 +1136,8 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     f.SelectedJobs = 2;
     if (fc.range) {
       f.SelectedJobs = 1;
-      f.JobFrom = kJobs[0].id;
-      f.JobTo = std::end(kJobs)[-1].id;
+      f.JobFrom = kJobs.front().id;
+      f.JobTo = kJobs.back().id;
     }
     if (w.span == Span::Dates) {
       f.SelectedDates = 1;
@@ -1169,8 +1231,9 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
                             (hidden ? "h" : "");
     if (const auto it = expected_.find(key); it != expected_.end()) return it->second;
     Expected e;
-    e.cost = Definitions::cost(w, j.id, unposted, hidden);
     e.hours = Definitions::hours(w, j.id, unposted, hidden);
+    if (hoursOnly_) return expected_.emplace(key, e).first->second;
+    e.cost = Definitions::cost(w, j.id, unposted, hidden);
     e.billed = Definitions::billed(w, j.id, income);
     e.received = Definitions::received(w, j.id, income);
     e.contract = Definitions::contract(w, j.id);
@@ -1197,8 +1260,18 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     return sum;
   }
 
-  void checkLines(const FamilyCase& fc, const Window& w, const Printed& printed);
+  // A figure printed otherwise than by its definition (the job and what was
+  // wrong), or a job a family left out.
+  using Mismatch = std::function<void(const std::string& job, const std::string& what)>;
+  // Each of the family's figures for every job against its definition.
+  void compare(const FamilyCase& fc, const Window& w, const Printed& printed, const Mismatch& mismatch);
+  void checkLines(const FamilyCase& fc, const Window& w, const Printed& printed, const Mismatch& mismatch);
 
+  // A company of the user's to run on instead of the demo (its jobs in
+  // kJobs, set by the fixture that names it).
+  std::string company_;
+  // Only the hours are compared: the other definitions are not worked.
+  bool hoursOnly_ = false;
   tlytest::TempDir dir_;
   std::unique_ptr<tlytest::ServerSchema> schema_;
   std::shared_ptr<CapturingPreview> preview_;
@@ -1206,6 +1279,48 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
   std::uint32_t limitId_ = 9000;
   std::map<std::string, Expected> expected_;
 };
+
+void FiguresAcrossFamilies::compare(const FamilyCase& fc, const Window& w, const Printed& printed,
+                                    const Mismatch& mismatch) {
+  if (fc.perLine) {
+    checkLines(fc, w, printed, mismatch);
+    return;
+  }
+  for (const DemoJob& j : kJobs)
+    for (const Figure f : fc.figures) {
+      const auto it = printed.find({j.id, f});
+      if (it == printed.end()) {
+        // A job with no row to list in the window prints nothing in a
+        // listing of rows: its hours and cost are nothing there.
+        const bool nothing = fc.rowsOnly && std::none_of(fc.figures.begin(), fc.figures.end(), [&](Figure g) {
+          return printed.count({j.id, g}) != 0;
+        }) && Definitions::hours(w, j.id, false, false).isZero();
+        if (!nothing) mismatch(j.id, std::string(nameOf(f)) + ": not printed");
+        continue;
+      }
+      auto value = number(it->second);
+      if (!value && fc.blankIsZero && trimmed(it->second).empty()) value = std::pair{Decimal(), 2};
+      if (!value) {
+        mismatch(j.id, std::string(nameOf(f)) + ": \"" + it->second + "\" is no figure");
+        continue;
+      }
+      const Expected& e = expected(w, j, fc);
+      Decimal want = e.of(f);
+      const char* reason = nullptr;
+      bool compared = true;
+      for (const Own& own : fc.own) {
+        if (own.figure != f || !own.appliesTo(w)) continue;
+        reason = own.reason;
+        if (!own.value) compared = false;
+        else want = own.value(w, e, j.id);
+      }
+      if (!compared) continue;
+      const Decimal rounded = want.rescaled(value->second);
+      if (value->first != rounded)
+        mismatch(j.id, std::string(nameOf(f)) + ": printed " + it->second + ", by its definition " +
+                           rounded.toString() + (reason ? std::string(" (") + reason + ")" : ""));
+    }
+}
 
 TEST_P(FiguresAcrossFamilies, EveryFamilyPrintsEachFigureByItsDefinition) {
   for (const FamilyCase& fc : kFamilies)
@@ -1216,71 +1331,121 @@ TEST_P(FiguresAcrossFamilies, EveryFamilyPrintsEachFigureByItsDefinition) {
       const Output o = run(fc, w);
       Printed printed;
       fc.read(o, printed);
-      if (fc.perLine) {
-        checkLines(fc, w, printed);
-        continue;
-      }
-      for (const DemoJob& j : kJobs)
-        for (const Figure f : fc.figures) {
-          const std::string where = std::string(fc.name) + ", " + w.name + ", job " + j.id + ", " + nameOf(f);
-          const auto it = printed.find({j.id, f});
-          if (it == printed.end()) {
-            // A job with no row to list in the window prints nothing in a
-            // listing of rows: its hours and cost are nothing there.
-            const bool nothing = fc.rowsOnly && std::none_of(fc.figures.begin(), fc.figures.end(), [&](Figure g) {
-              return printed.count({j.id, g}) != 0;
-            }) && Definitions::hours(w, j.id, false, false).isZero();
-            if (!nothing) ADD_FAILURE() << where << ": not printed";
-            continue;
-          }
-          auto value = number(it->second);
-          if (!value && fc.blankIsZero && trimmed(it->second).empty()) value = std::pair{Decimal(), 2};
-          if (!value) {
-            ADD_FAILURE() << where << ": \"" << it->second << "\" is no figure";
-            continue;
-          }
-          const Expected& e = expected(w, j, fc);
-          Decimal want = e.of(f);
-          const char* reason = nullptr;
-          bool compared = true;
-          for (const Own& own : fc.own) {
-            if (own.figure != f || !own.appliesTo(w)) continue;
-            reason = own.reason;
-            if (!own.value) compared = false;
-            else want = own.value(w, e, j.id);
-          }
-          if (!compared) continue;
-          const Decimal rounded = want.rescaled(value->second);
-          if (value->first != rounded)
-            ADD_FAILURE() << where << ": printed " << it->second << ", by its definition " << rounded.toString()
-                          << (reason ? std::string(" (") + reason + ")" : "");
-        }
+      compare(fc, w, printed, [&](const std::string& job, const std::string& what) {
+        ADD_FAILURE() << fc.name << ", " << w.name << ", job " << job << ", " << what;
+      });
     }
 }
 
 // A family printing its hours line by line: each line's printed figure
 // against its own definition, and every job with lines.
-void FiguresAcrossFamilies::checkLines(const FamilyCase& fc, const Window& w, const Printed& printed) {
+void FiguresAcrossFamilies::checkLines(const FamilyCase& fc, const Window& w, const Printed& printed,
+                                       const Mismatch& mismatch) {
   std::set<std::string> jobs;
   for (const auto& [key, text] : printed) {
     const std::string job = key.first.substr(0, key.first.find('|'));
     const std::string line = key.first.substr(key.first.find('|') + 1);
     jobs.insert(job);
-    const std::string where = std::string(fc.name) + ", " + w.name + ", job " + job + ", " + line + ", " +
-                              nameOf(key.second);
+    const std::string where = line + ", " + nameOf(key.second);
     const auto value = number(text);
     if (!value) {
-      ADD_FAILURE() << where << ": \"" << text << "\" is no figure";
+      mismatch(job, where + ": \"" + text + "\" is no figure");
       continue;
     }
     const Decimal want = lineHours(w, job, line, line.size() > static_cast<std::size_t>(COSTCODELEN)).rescaled(value->second);
-    if (value->first != want) ADD_FAILURE() << where << ": printed " << text << ", by its definition " << want.toString();
+    if (value->first != want) mismatch(job, where + ": printed " + text + ", by its definition " + want.toString());
   }
   for (const DemoJob& j : kJobs)
-    if (!jobs.count(j.id)) ADD_FAILURE() << fc.name << ", " << w.name << ", job " << j.id << ": no line printed";
+    if (!jobs.count(j.id) && (company_.empty() || !Definitions::hours(Window{}, j.id, false, false).isZero()))
+      mismatch(j.id, "no line printed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FiguresAcrossFamilies, ::testing::Values(Backend::File, Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+// The hours of every family that prints them, on a company the environment
+// names (TLY_FIGURES_COMPANY: a company file, written to: the formats and
+// their job lists are saved in it, so name a copy), for its first
+// TLY_FIGURES_JOBS active jobs (1000 unless said): each job's hours against
+// their definition under each window of dates or periods, and how many jobs
+// each family prints otherwise; the jobs are renamed, each its id before its
+// name, for the analysis totals carry names. Without it the test is skipped.
+class HoursOnACompany : public FiguresAcrossFamilies {
+ protected:
+  void SetUp() override {
+    const char* file = std::getenv("TLY_FIGURES_COMPANY");
+    if (!file || !*file) GTEST_SKIP() << "TLY_FIGURES_COMPANY names no company";
+    company_ = file;
+    hoursOnly_ = true;
+    FiguresAcrossFamilies::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const char* count = std::getenv("TLY_FIGURES_JOBS");
+    const long jobs = count && *count ? std::strtol(count, nullptr, 10) : 1000;
+    kJobs.clear();
+    db::Connection* c = db::Connection::current();
+    ASSERT_NE(c, nullptr);
+    // The formats of the runs come after the company's own.
+    for (const char* table : {"JCLIMITS", "APLIMITS"}) {
+      auto last = c->prepareOnce(std::string("SELECT COALESCE(MAX(LimitID), 0) FROM ") + table);
+      ASSERT_TRUE(last);
+      ASSERT_EQ(last->step(), db::Stmt::Row);
+      limitId_ = std::max<std::uint32_t>(limitId_, static_cast<std::uint32_t>(last->int64At(0)));
+    }
+    // The definitions find a job's rows by its clipped id.
+    for (const char* table : {"GLTRANS", "JCCOST"}) {
+      auto index = c->prepareOnce(std::string("CREATE INDEX IF NOT EXISTS figures_") + table + "_job ON " + table +
+                                  " (rtrim(JobID))");
+      ASSERT_TRUE(index);
+      ASSERT_EQ(index->step(), db::Stmt::Done);
+    }
+    // The analysis totals carry a job's name, not its id: where jobs share
+    // names, each is made its own, its id before it.
+    auto names = c->prepareOnce("UPDATE JCHEADER SET JobName = substr(rtrim(JobID) || ' ' || rtrim(JobName), 1, 50) "
+                                "WHERE substr(JobName, 1, length(rtrim(JobID)) + 1) <> rtrim(JobID) || ' '");
+    ASSERT_TRUE(names);
+    ASSERT_EQ(names->step(), db::Stmt::Done);
+    // Active jobs, as the five demo jobs are: every family prints them.
+    auto st = c->prepareOnce(
+        "SELECT rtrim(JobID), rtrim(JobName) FROM JCHEADER WHERE Active <> 0 AND Closed = 0 ORDER BY JobID LIMIT ?1");
+    ASSERT_TRUE(st);
+    st->bindInt64(1, jobs);
+    while (st->step() == db::Stmt::Row) kJobs.push_back({std::string(st->textAt(0)), std::string(st->textAt(1))});
+    ASSERT_FALSE(kJobs.empty());
+  }
+  void TearDown() override {
+    FiguresAcrossFamilies::TearDown();
+    kJobs = kDemoJobs;
+  }
+};
+
+TEST_P(HoursOnACompany, EveryFamilyPrintsEachJobsHoursByTheirDefinition) {
+  // TLY_FIGURES_FAMILIES: only the families whose names begin so.
+  const char* only = std::getenv("TLY_FIGURES_FAMILIES");
+  for (const FamilyCase& fc : kFamilies) {
+    if (fc.kind == Kind::Universal || std::find(fc.figures.begin(), fc.figures.end(), F::Hours) == fc.figures.end())
+      continue;
+    if (only && std::string_view(fc.name).rfind(only, 0) != 0) continue;
+    FamilyCase hours = fc;
+    hours.figures = {F::Hours};
+    // A job with no ledger row in a window is not taken: it has no hours there.
+    hours.rowsOnly = true;
+    for (const Window& w : kWindows) {
+      if (w.unposted || w.rightsOnly || (w.span != Span::None && fc.windowless)) continue;
+      const Output o = run(hours, w);
+      Printed printed;
+      hours.read(o, printed);
+      std::map<std::string, std::string> wrong;
+      compare(hours, w, printed, [&](const std::string& job, const std::string& what) { wrong.emplace(job, what); });
+      std::cout << fc.name << ", " << w.name << ": " << wrong.size() << " of " << kJobs.size()
+                << " jobs print their hours otherwise" << std::endl;
+      if (!wrong.empty())
+        ADD_FAILURE() << fc.name << ", " << w.name << ": " << wrong.size() << " jobs, the first job " << wrong.begin()->first
+                      << ": " << wrong.begin()->second;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HoursOnACompany, ::testing::Values(Backend::File),
                          [](const auto& info) { return tlytest::backendName(info.param); });
 
 }  // namespace figurestest

@@ -447,6 +447,23 @@ TEST(BudgetBackOut, OnlyWhatTheStoredBudgetHoldsMadeAfterTheEnd) {
   }
 }
 
+// A contract as of a window's end loses only approved change orders made
+// after that end (the stored contract holds no other status): one made on
+// it or before stays, however long before.
+TEST(ContractBackOut, OnlyApprovedOrdersMadeAfterTheEnd) {
+  const rt::Date end = rt::DATE(6, 30, 2026);
+  struct Case {
+    const char* status;
+    rt::Date made;
+    bool off;
+  };
+  for (const Case c : {Case{"Approved", end + 1, true}, Case{"APPROVED  ", end + 30, true},
+                       Case{"Approved", end, false}, Case{"Approved", end - 200, false},
+                       Case{"Internal", end + 1, false}, Case{"Pending", end + 1, false},
+                       Case{"Rejected", end + 1, false}, Case{"", end + 1, false}})
+    EXPECT_EQ(ContractAsOfLeavesOut(c.status, c.made, end), c.off) << c.status << " " << (c.made - end);
+}
+
 // Unposted documents read once and kept by job (ids alike without case):
 // every kind through its batches, a repeating batch left out under switch 2
 // and read under 1, lines other than job lines passed over, a payables

@@ -1,6 +1,7 @@
 // Summary type H: the blended grid of one job (the worked example), change
 // orders by status and window, grand totals, and the printed page.
 #include "ReportFixture.h"
+#include "data/tables/GLFISCAL.h"
 
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/UnpostedByJob.h"
@@ -46,6 +47,9 @@ class BlendedTest : public SummaryReportTest {
   }
   void budget(const char* job, const char* code, const char* type, int current, int cost) {
     line(job, code, type, cost);
+    currentBudget(job, code, current);
+  }
+  void currentBudget(const char* job, const char* code, int current) {
     db::OPEN(JCCOST);
     db::SET(JCCOST);
     for (;;) {
@@ -121,7 +125,10 @@ class BlendedTest : public SummaryReportTest {
 
 TEST_F(BlendedTest, WorkedExampleWithoutATransactionLimit) {
   const BlendedJob j = figures();
-  EXPECT_EQ(row(j.original), "100000.00 40000.00 40000.00 0.00 0.00 0.00 0.00 | 80000.00 20000.00 20.00");
+  // The original budget: M 40,000 less internal CO-3's 700 = 39,300, L 48,000
+  // less CO-1's 8,000 = 40,000; 79,300 in all, 100,000 - 79,300 = 20,700 of
+  // gross profit, 20.70%.
+  EXPECT_EQ(row(j.original), "100000.00 39300.00 40000.00 0.00 0.00 0.00 0.00 | 79300.00 20700.00 20.70");
   ASSERT_EQ(j.changeOrders.size(), 2u) << "internal change orders print no line";
   EXPECT_EQ(j.changeOrders[0].title, "Approved: (CO-1) Extra work");
   EXPECT_EQ(row(j.changeOrders[0]), "10000.00 0.00 8000.00 0.00 0.00 0.00 0.00 | 8000.00 2000.00 20.00");
@@ -164,7 +171,9 @@ TEST_F(BlendedTest, ChangeOrderLinesByTypeAndRowsMadeAgain) {
   ASSERT_EQ(j.changeOrders.size(), 2u);
   EXPECT_EQ(row(j.changeOrders[0]), "10000.00 500.00 8000.00 0.00 0.00 0.00 0.00 | 8600.00 1400.00 14.00");
   EXPECT_EQ(row(j.changeOrders[1]), "5000.00 4000.00 250.00 0.00 0.00 0.00 0.00 | 4250.00 750.00 15.00");
-  EXPECT_EQ(row(j.original), "100000.00 39500.00 40000.00 0.00 0.00 0.00 0.00 | 79500.00 20500.00 20.50");
+  // M: 40,000 less CO-1's 500 and internal CO-3's 700 = 38,800; 78,800 in
+  // all, 21,200 of gross profit, 21.20%.
+  EXPECT_EQ(row(j.original), "100000.00 38800.00 40000.00 0.00 0.00 0.00 0.00 | 78800.00 21200.00 21.20");
   EXPECT_EQ(row(j.total), "115000.00 44000.00 48250.00 0.00 0.00 0.00 0.00 | 92250.00 22750.00 19.78");
 
   JCLIMITS_Record f = format_;
@@ -228,6 +237,42 @@ TEST_F(BlendedTest, DateLimit) {
   EXPECT_EQ(row(j.actual), "1200.00 0.00 500.00 0.00 0.00 0.00 0.00 | 550.00 650.00 54.17");
   EXPECT_EQ(money(j.total.contract), "110000.00") << "original contract and the approved change order";
   EXPECT_EQ(money(j.actual.retainage), "4000.00");
+}
+
+// Under a limit the budgets are those as of its end: the approved CO-4 and
+// the internal CO-3 made after it come off both the original and the total
+// lines (the lines' stored budget holds them), and the original budget is
+// also without the approved CO-1 made before the window's start. L holds
+// CO-1's 8,000 and CO-4's 2,500: 50,500 stored, 48,000 as of 3/15, 40,000
+// original; M holds CO-3's 700: 40,000 stored, 39,300 both as of 3/15 and
+// original. Contract: 100,000 + CO-1's 10,000 = 110,000.
+TEST_F(BlendedTest, ALimitsBudgetsAreThoseAsOfItsEnd) {
+  changeOrder(4, "J1", "CO-4", "Approved", 3000, "01-100L", 2500, rt::DATE(4, 1, 2026));
+  currentBudget("J1", "01-100", 50500);
+  add(GLFISCAL, [] {
+    GLF.FiscalPeriod = 3;
+    GLF.EndDate = rt::DATE(3, 15, 2026);
+  });
+  const struct {
+    int dates, periods;
+  } limits[] = {{1, 0}, {0, 1}};
+  for (const auto& l : limits) {
+    SCOPED_TRACE(l.dates ? "dates" : "periods");
+    format_.SelectedDates = l.dates;
+    format_.DateFrom = rt::DATE(3, 1, 2026);
+    format_.DateTo = rt::DATE(3, 15, 2026);
+    // Period 3 ends on 3/15 in this company's calendar.
+    format_.SelectedFP = l.periods;
+    format_.FPFrom = 1;
+    format_.FPTo = 3;
+    const BlendedJob j = figures();
+    ASSERT_EQ(j.changeOrders.size(), 1u) << "only CO-1 made by the end";
+    EXPECT_EQ(j.changeOrders[0].title, "Approved: (CO-1) Extra work");
+    // 79,300 of budget: 20,700 of gross profit, 20.70%.
+    EXPECT_EQ(row(j.original), "100000.00 39300.00 40000.00 0.00 0.00 0.00 0.00 | 79300.00 20700.00 20.70");
+    // 87,300 of budget: 110,000 - 87,300 = 22,700, 20.636..% = 20.64%.
+    EXPECT_EQ(row(j.total), "110000.00 39300.00 48000.00 0.00 0.00 0.00 0.00 | 87300.00 22700.00 20.64");
+  }
 }
 
 // The run's walk: the jobs read narrowly and every job's lines summed once

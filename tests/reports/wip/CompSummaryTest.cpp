@@ -190,6 +190,41 @@ TEST_F(CompSummaryTest, ContractAsOfTheWindowEnd) {
   EXPECT_NE(text.find("Dates: 01/01/26 TO 03/31/26"), std::string::npos);
 }
 
+// Unposted billings join the billed to date as the calculation counts
+// unposted documents: with no window all of them (4,000 stored + 200 + 300
+// = 4,500.00); in the window to 3/31 only the one of 3/10 (the window's
+// ledger billing 1,234.50 + 200 = 1,434.50); under a period window none
+// (the window's 1,234.50 alone).
+TEST_F(CompSummaryTest, UnpostedBillingsCountInsideTheWindow) {
+  fiscalYear2026();
+  add(ARBATCH, [] { ARB.BatchID = 4; });
+  for (const auto& [date, amount] : {std::pair{rt::DATE(3, 10, 2026), "200"}, std::pair{rt::DATE(4, 15, 2026), "300"}})
+    add(ARINVB, [&] {
+      ARIB.BatchNo = "4";
+      ARIB.JobID = "J1";
+      ARIB.InvoiceDate = date;
+      ARIB.Amount = dec(amount);
+    });
+  ledger("J1", "S/J", "0000000000", "", 3, "1234.50", "C", rt::DATE(3, 5, 2026));
+  const struct {
+    int dates, periods;
+    const char* billed;
+  } cases[] = {{0, 0, "4,500.00"}, {1, 0, "1,434.50"}, {0, 1, "1,234.50"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.billed);
+    format_.TypeIncome = 1;
+    format_.SelectedDates = c.dates;
+    format_.DateFrom = rt::DATE(1, 1, 2026);
+    format_.DateTo = rt::DATE(3, 31, 2026);
+    format_.SelectedFP = c.periods;
+    format_.FPFrom = rt::Decimal(1);
+    format_.FPTo = rt::Decimal(3);
+    format_.LimitID = format_.LimitID + 1;  // each case its own saved format
+    const std::string text = printed();
+    EXPECT_NE(text.find(c.billed), std::string::npos) << text;
+  }
+}
+
 // Paid out: subcontract invoice payments (amount and second amount), line
 // payments of kind 1 by their invoice payment's date, payroll with the
 // burden of the distributed settings; each in the date window.
