@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QFont>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -93,7 +94,14 @@ MainWindow::MainWindow(const Library& lib, const QString& companyFile) : lib_(li
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
-  auto* title = new QLabel(QString("<h2>%1</h2>").arg(company.toHtmlEscaped()), central);
+  // Plain text in a heading's font (a rich text label would lay out a whole
+  // text document as the program starts).
+  auto* title = new QLabel(company, central);
+  title->setTextFormat(Qt::PlainText);
+  QFont heading = title->font();
+  heading.setPointSizeF(heading.pointSizeF() * 1.5);
+  heading.setBold(true);
+  title->setFont(heading);
   auto* info = new QLabel("Open your jobs, cost codes and reports from the menus above, or the everyday "
                           "windows from the toolbar.",
                           central);

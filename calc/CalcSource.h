@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,6 +60,9 @@ class CalcSource {
   // --- single rows ---------------------------------------------------------
   virtual int systems(SYSTEMS_Record& out) = 0;  // the first row
   virtual int budgetLine(std::string_view recordId, JCCOST_Record& out) = 0;
+  // The same read apart from the rows kept for the job in hand (a line of
+  // another job, wanted once, leaves them as they are).
+  virtual int budgetLineAlone(std::string_view recordId, JCCOST_Record& out) { return budgetLine(recordId, out); }
   // A line by job and entry mask (the alias walk of the material line).
   virtual int budgetLineByMask(std::string_view jobId, std::string_view mask, JCCOST_Record& out) = 0;
   virtual int format(std::uint32_t limitId, JCLIMITS_Record& out) = 0;
@@ -326,6 +330,19 @@ class CalcSource {
     (void)lineFields;
     jobsAndLines(each);
   }
+  // The jobs of that walk, each once and in its order, with at least the
+  // named fields.
+  virtual void jobsWith(const Each<JCHEADER_Record>& each, const FieldNames& jobFields);
+  // The walk of jobsAndLinesWith a pair at a time, for a caller that works
+  // between pairs: next() gives the job and its line (null: a job without
+  // lines), valid until the next call, and false past the last pair. The
+  // reader's other reads may be used meanwhile.
+  class JobLines {
+   public:
+    virtual ~JobLines() = default;
+    virtual bool next(const JCHEADER_Record*& job, const JCCOST_Record*& line) = 0;
+  };
+  virtual std::unique_ptr<JobLines> jobsAndLinesInTurn(const FieldNames& jobFields, const FieldNames& lineFields);
 };
 
 }  // namespace calc

@@ -1,19 +1,18 @@
 #include "calc/CalcView.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <new>
 #include <set>
 #include <unordered_map>
 
 #include "calc/BudgetLineCalc.h"
 #include "calc/EntryMask.h"
 #include "calc/PercentComplete.h"
+#include "calc/ViewRowOrder.h"
 #include "rt/Errors.h"
 #include "rt/MapBinder.h"
+#include "rt/NamesUsed.h"
 #include "rt/Queue.h"
 #include "rt/RowFields.h"
 #include "rt/Strings.h"
@@ -51,105 +50,18 @@ class BoundFilter {
   std::unique_ptr<rt::Expression> expr_;
 };
 
-// Passes names on to the binder behind it and keeps the prefixed ones
-// ("JCC:Budget[3]" as JCC and Budget), so that only named fields are read.
-class NameRecorder : public rt::Binder {
- public:
-  explicit NameRecorder(const rt::Binder& inner) : inner_(inner) {}
-  bool bind(std::string_view name, rt::Getter& out) const override {
-    note(name);
-    return inner_.bind(name, out);
-  }
-  bool bindRef(std::string_view name, rt::BoundRef& out) const override {
-    note(name);
-    return inner_.bindRef(name, out);
-  }
-  const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
-
- private:
-  void note(std::string_view name) const {
-    const std::size_t colon = name.find(':');
-    if (colon == std::string_view::npos) return;
-    std::string prefix = rt::UPPER(rt::clipView(name.substr(0, colon)));
-    std::string_view field = name.substr(colon + 1);
-    field = field.substr(0, field.find('['));
-    fields_.emplace_back(prefix, std::string(rt::clipView(field)));
-  }
-  const rt::Binder& inner_;
-  mutable std::vector<std::pair<std::string, std::string>> fields_;
-};
-
 bool sameText(std::string_view a, std::string_view b) { return rt::compareText(a, b) == 0; }
 
+// A text as keys that ignore case compare it: trailing blanks dropped, ASCII
+// letters in capitals.
+std::string folded(std::string_view s) {
+  std::string f(rt::clipView(s));
+  for (char& c : f)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return f;
+}
+
 }  // namespace
-
-// The pass's rows in blocks: the first from the heap (a small company's
-// rows fit in memory the heap already has), the others pages of their own.
-// Handing the rows on frees each block once its rows are passed, so that a
-// caller copying them into a queue or a vector holds them about once, not
-// twice (once in the pass's list, once in the copy) at the end of the pass.
-class RowBlocks {
- public:
-  RowBlocks() = default;
-  RowBlocks(const RowBlocks&) = delete;
-  RowBlocks& operator=(const RowBlocks&) = delete;
-  ~RowBlocks() { clear(); }
-
-  std::size_t size() const { return size_; }
-  CalcViewRow& operator[](std::size_t i) { return *place(i); }
-  const CalcViewRow& operator[](std::size_t i) const { return *place(i); }
-  CalcViewRow& back() { return (*this)[size_ - 1]; }
-  void push_back(const CalcViewRow& r) {
-    if (size_ == 0) {
-      blocks_.push_back(static_cast<CalcViewRow*>(::operator new(kFirst * sizeof(CalcViewRow))));
-    } else if (size_ >= kFirst && ((size_ - kFirst) & kMask) == 0) {
-      void* p = ::mmap(nullptr, kMappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (p == MAP_FAILED) throw std::bad_alloc();
-      blocks_.push_back(static_cast<CalcViewRow*>(p));
-    }
-    ::new (static_cast<void*>(place(size_))) CalcViewRow(r);
-    ++size_;
-  }
-  void clear() {
-    for (std::size_t b = 0; b < blocks_.size(); ++b) release(b);
-    blocks_.clear();
-    size_ = 0;
-  }
-  // Each row in order, each block freed once its rows are passed; empty
-  // afterwards.
-  void drain(const std::function<void(const CalcViewRow&)>& each) {
-    for (std::size_t b = 0; b < blocks_.size(); ++b) {
-      const CalcViewRow* row = blocks_[b];
-      for (std::size_t i = 0, n = rowsIn(b); i < n; ++i) each(row[i]);
-      release(b);
-    }
-    clear();
-  }
-
- private:
-  static constexpr std::size_t kFirst = 1024;  // rows of the first block
-  static constexpr std::size_t kShift = 12, kMask = (std::size_t(1) << kShift) - 1;
-  static constexpr std::size_t kMappedBytes = (kMask + 1) * sizeof(CalcViewRow);
-  CalcViewRow* place(std::size_t i) const {
-    if (i < kFirst) return blocks_[0] + i;
-    i -= kFirst;
-    return blocks_[1 + (i >> kShift)] + (i & kMask);
-  }
-  std::size_t rowsIn(std::size_t b) const {
-    if (b == 0) return std::min(kFirst, size_);
-    return std::min(kMask + 1, size_ - kFirst - ((b - 1) << kShift));
-  }
-  void release(std::size_t b) {
-    if (!blocks_[b]) return;
-    std::destroy_n(blocks_[b], rowsIn(b));
-    if (b == 0) ::operator delete(blocks_[b]);
-    else ::munmap(blocks_[b], kMappedBytes);
-    blocks_[b] = nullptr;
-  }
-
-  std::vector<CalcViewRow*> blocks_;
-  std::size_t size_ = 0;
-};
 
 class ViewCalc {
  public:
@@ -161,12 +73,19 @@ class ViewCalc {
     bool storedLine = false;
   };
 
-  ViewCalc(CalcSource& src, const ViewRequest& req, const JCLIMITS_Record& f) : src_(src), req_(req), f_(f) {
+  ViewCalc(CalcSource& src, const ViewRequest& req, const JCLIMITS_Record& f,
+           std::function<void(const CalcViewRow&)> each)
+      : src_(src), req_(req), f_(f), order_(std::move(each)) {
     window_ = req.allArguments && (f.SelectedDates == 1 || f.SelectedFP == 1);
     win_ = Window::of(f);
     bound_.add("CalcJob", job_).add("CalcMask", mask_).add("CalcFrom", from_).add("CalcTo", to_);
     from_ = f.DateFrom;
     to_ = f.DateTo;
+    // The job filter sees these as they are before any row is worked.
+    selectBound_.add("CalcJob", selectJob_).add("CalcMask", selectMask_).add("CalcFrom", selectFrom_)
+        .add("CalcTo", selectTo_);
+    selectFrom_ = f.DateFrom;
+    selectTo_ = f.DateTo;
   }
 
   // The work in parts, so that a progress window can show it: false when
@@ -175,53 +94,51 @@ class ViewCalc {
     switch (stage_) {
       case Stage::First:
         if (src_.systems(sys_) != 0) sys_ = SYSTEMS_Record();
-        rows_.clear();
-        firstPass();
-        indexLines();
+        prepareFilter();
+        selectJobs();
+        order_.start(jobs_);
         if (window_) windowStart();
-        if (window_ && !jobs_.empty()) {
-          stage_ = Stage::Window;
-        } else {
-          rowsStart();
-        }
+        pairs_ = src_.jobsAndLinesInTurn(jobFields_, lineFields_);
+        stage_ = Stage::Jobs;
         return true;
-      case Stage::Window: {
+      case Stage::Jobs: {
         // A few jobs at a time: each shows itself in the progress text.
-        for (int n = 0; n < 25 && next_ < jobs_.size(); ++n) windowJob(jobs_[next_++]);
-        if (next_ >= jobs_.size()) rowsStart();
-        return true;
-      }
-      case Stage::Rows: {
-        // Row by row in queue order, each from its own figures: the
-        // unposted costs and the quantity of one line never reach the
-        // percent of another.
-        const std::size_t end = std::min(rows_.size(), next_ + 2000);
-        for (; next_ < end; ++next_) {
-          CalcViewRow& r = rows_[next_];
-          if (r.EntryMask.blank()) {
-            jobRow(r);
+        for (int n = 0; n < 25;) {
+          const JCHEADER_Record* j = nullptr;
+          const JCCOST_Record* l = nullptr;
+          if (!pairs_->next(j, l)) {
+            if (inJob_) jobDone();
+            pairs_.reset();
+            order_.finish();
+            releaseWorking();
+            stage_ = Stage::Done;
+            return false;
+          }
+          // Ids are a job's once: its pairs come together.
+          if (!walkedAny_ || !sameText(walkedJob_, j->JobID.view())) {
+            if (inJob_) {
+              jobDone();
+              ++n;
+            }
+            walkedAny_ = true;
+            walkedJob_ = j->JobID.str();
+            leftOut_.clear();
+          }
+          if (!passes(*j, l)) {
+            // Of a job the filter keeps: only a filter over lines leaves some out.
+            if (l && filterReadsLines_) leftOut_.push_back(folded(l->RecordID.view()));
             continue;
           }
-          if (window_) ledgerFigures_[next_] = {r.CostToDate, r.QuantityToDate};
-          perRow(r, next_);
-          percent(r, next_);
+          if (!inJob_) jobStart(*j);
+          if (l) addLine(*l);
         }
-        if (next_ >= rows_.size()) stage_ = Stage::Sort;
         return true;
       }
-      case Stage::Sort:
-        sortRows();
-        releaseWorking();
-        stage_ = Stage::Done;
-        return false;
       case Stage::Done:
         return false;
     }
     return false;
   }
-
-  std::size_t rows() const { return rows_.size(); }
-  void takeRows(const std::function<void(const CalcViewRow&)>& each) { rows_.drain(each); }
 
   bool filterIgnored() const { return filterIgnored_; }
   bool barShown() const { return barShown_; }
@@ -229,141 +146,177 @@ class ViewCalc {
   const std::string& progressText() const { return progressText_; }
 
  private:
-  // --- first pass: the stored figures -------------------------------------------
-  void firstPass() {
-    JCHEADER_Record jch;
-    JCCOST_Record jcc;
-    rt::RowBinder lineBinder("JCC", jcc, req_.values ? req_.values : &bound_);
-    rt::RowBinder jobBinder("JCH", jch, &lineBinder);
-    std::unique_ptr<BoundFilter> filter;
+  // --- the jobs and lines the filter selects ------------------------------------
+  void prepareFilter() {
     // The fields the pass reads, and those the caller's filter names.
-    CalcSource::FieldNames jobFields{"JobID", "Billed", "Received", "Retained"};
-    CalcSource::FieldNames lineFields{"JobID", "RecordID", "EntryMask", "CostCode", "CostType", "GroupCode",
-                                      "CurrentBudget", "PercentComplete", "CostToDate", "UnitsToDate",
-                                      "CurrentUnitBudget", "CostToCompleteReported", "AddlCostToCompleteReported",
-                                      "ExtraCostReported", "InstalledUnits", "CommittedCosts", "QuantitySource"};
-    if (!rt::clipView(req_.filter).empty()) {
-      NameRecorder names(jobBinder);
-      filter = std::make_unique<BoundFilter>(std::string(req_.filter), names);
-      if (filter->ok()) {
-        for (const auto& [prefix, field] : names.fields()) {
-          if (prefix == "JCH") jobFields.push_back(field);
-          else if (prefix == "JCC") lineFields.push_back(field);
+    jobFields_ = {"JobID", "Billed", "Received", "Retained"};
+    lineFields_ = {"JobID", "RecordID", "EntryMask", "CostCode", "CostType", "GroupCode",
+                   "CurrentBudget", "PercentComplete", "CostToDate", "UnitsToDate",
+                   "CurrentUnitBudget", "CostToCompleteReported", "AddlCostToCompleteReported",
+                   "ExtraCostReported", "InstalledUnits", "CommittedCosts", "QuantitySource"};
+    if (rt::clipView(req_.filter).empty()) return;
+    lineBinder_ = std::make_unique<rt::RowBinder>("JCC", jcc_, req_.values ? req_.values : &selectBound_);
+    jobBinder_ = std::make_unique<rt::RowBinder>("JCH", jch_, lineBinder_.get());
+    rt::NamesUsed names(*jobBinder_);
+    filter_ = std::make_unique<BoundFilter>(std::string(req_.filter), names);
+    if (filter_->ok()) {
+      for (const auto& [prefix, field] : names.fields()) {
+        if (prefix == "JCH") {
+          jobFields_.push_back(field);
+        } else if (prefix == "JCC") {
+          lineFields_.push_back(field);
+          filterReadsLines_ = true;
         }
-      } else {
-        // As a view whose filter cannot be set: warned, and read unfiltered.
-        filter.reset();
-        filterIgnored_ = true;
-        rt::setError(rt::kBadExpression);
-        if (req_.badFilter) req_.badFilter();
       }
+    } else {
+      // As a view whose filter cannot be set: warned, and read unfiltered.
+      filter_.reset();
+      filterIgnored_ = true;
+      rt::setError(rt::kBadExpression);
+      if (req_.badFilter) req_.badFilter();
     }
-    std::string lastJob;
-    bool any = false;
-    src_.jobsAndLinesWith([&](const JCHEADER_Record& j, const JCCOST_Record* l) {
-      if (filter) {
-        jch = j;
-        if (l) jcc = *l; else jcc = JCCOST_Record();
-        if (!filter->test()) return;
-      }
-      if (!any || !sameText(lastJob, j.JobID.view())) {
-        any = true;
-        lastJob = j.JobID.str();
-        CalcViewRow jr;
-        jr.JobID = j.JobID;
-        if (!window_) {
-          jr.Billed = j.Billed;
-          jr.Received = j.Received;
-          jr.Retained = j.Retained;
-        }
-        rows_.push_back(jr);
-        jobs_.push_back(j.JobID.clip());
-      }
-      if (!l) return;
-      CalcViewRow r;
-      r.JobID = l->JobID;
-      r.RecordID = l->RecordID;
-      r.CostCode = l->CostCode;
-      r.CostType = l->CostType;
-      r.EntryMask = entryMask(l->CostCode.view(), l->CostType.view(), l->GroupCode.view());
-      r.Budget = l->CurrentBudget;
-      r.ReportedPercent = l->PercentComplete;
-      r.StoredCostToDate = l->CostToDate;
-      r.StoredUnitsToDate = l->UnitsToDate.value();
-      r.UnitBudget = l->CurrentUnitBudget.value();
-      r.CostToCompleteReported = l->CostToCompleteReported;
-      r.AddlCostToCompleteReported = l->AddlCostToCompleteReported;
-      r.ExtraCostReported = l->ExtraCostReported;
-      r.InstalledUnits = l->InstalledUnits.value();
-      Extra x;
-      x.unitBudget = l->CurrentUnitBudget;
-      x.storedUnits = l->UnitsToDate;
-      x.committedStored = l->CommittedCosts;
-      x.installed = l->InstalledUnits;
-      x.quantityFromFieldReports = quantityFromFieldReports(*l);
-      x.storedLine = true;
-      if (!window_) {
-        const char t = l->CostType[0];
-        r.CostToDate = l->CostToDate;
-        if (t == 'L') r.LaborCost = l->CostToDate;
-        if (t == 'B') r.BurdenCost = l->CostToDate;
-        r.QuantityToDate = installedUnitsAsQuantity(sys_, t) ? l->InstalledUnits.value() : l->UnitsToDate.value();
-        r.CommittedAmount = lineCommitment(sys_, t, l->CurrentBudget, l->CostToDate, l->CommittedCosts);
-      }
-      rows_.push_back(r);
-      extras_.resize(rows_.size());
-      extras_.back() = x;
-    }, jobFields, lineFields);
-    extras_.resize(rows_.size());
+  }
+
+  // A job and line (or the job alone) the filter passes. The job's record
+  // is copied into the filter's buffer once a job, the line's only when the
+  // filter reads lines.
+  bool passes(const JCHEADER_Record& j, const JCCOST_Record* l) {
+    if (!filter_) return true;
+    if (!filterJobHeld_ || !sameText(filterJob_, j.JobID.view())) {
+      jch_ = j;
+      filterJob_ = j.JobID.str();
+      filterJobHeld_ = true;
+    }
+    if (filterReadsLines_) {
+      if (l) jcc_ = *l;
+      else jcc_ = JCCOST_Record();
+    }
+    return filter_->test();
+  }
+
+  // The jobs the pass will work, in the walk's order, before their lines are
+  // read: the ledger's reader is told them, the progress counts them and the
+  // rows' order waits on them. A filter that reads no line field passes a
+  // job with any line or none alike, so the jobs alone tell.
+  void selectJobs() {
+    jobs_.clear();
+    if (!filterReadsLines_) {
+      src_.jobsWith([&](const JCHEADER_Record& j) {
+        if (passes(j, nullptr)) jobs_.push_back(j.JobID.clip());
+      }, jobFields_);
+    } else {
+      src_.jobsAndLinesWith([&](const JCHEADER_Record& j, const JCCOST_Record* l) {
+        if (!passes(j, l)) return;
+        if (jobs_.empty() || !sameText(jobs_.back(), j.JobID.view())) jobs_.push_back(j.JobID.clip());
+      }, jobFields_, lineFields_);
+    }
+    filterJobHeld_ = false;
+  }
+
+  // --- one job: its rows, its ledger, its figures -----------------------------------
+  void jobStart(const JCHEADER_Record& j) {
+    inJob_ = true;
+    jobId_ = j.JobID.str();
+    rows_.clear();
+    extras_.clear();
+    keys_.clear();
+    added_.clear();
+    ledgerFigures_.clear();
+    byRecord_.reset();
+    CalcViewRow jr;
+    jr.JobID = j.JobID;
+    if (!window_) {
+      jr.Billed = j.Billed;
+      jr.Received = j.Received;
+      jr.Retained = j.Retained;
+    }
+    rows_.push_back(jr);
+    extras_.emplace_back();
+  }
+
+  void addLine(const JCCOST_Record& line) {
+    const JCCOST_Record* l = &line;
+    CalcViewRow& r = rows_.emplace_back();
+    r.JobID = l->JobID;
+    r.RecordID = l->RecordID;
+    r.CostCode = l->CostCode;
+    r.CostType = l->CostType;
+    r.EntryMask = entryMask(l->CostCode.view(), l->CostType.view(), l->GroupCode.view());
+    r.Budget = l->CurrentBudget;
+    r.ReportedPercent = l->PercentComplete;
+    r.StoredCostToDate = l->CostToDate;
+    r.StoredUnitsToDate = l->UnitsToDate.value();
+    r.UnitBudget = l->CurrentUnitBudget.value();
+    r.CostToCompleteReported = l->CostToCompleteReported;
+    r.AddlCostToCompleteReported = l->AddlCostToCompleteReported;
+    r.ExtraCostReported = l->ExtraCostReported;
+    r.InstalledUnits = l->InstalledUnits.value();
+    extras_.push_back(extraFrom(*l));
+    if (!window_) {
+      const char t = l->CostType[0];
+      r.CostToDate = l->CostToDate;
+      if (t == 'L') r.LaborCost = l->CostToDate;
+      if (t == 'B') r.BurdenCost = l->CostToDate;
+      r.QuantityToDate = installedUnitsAsQuantity(sys_, t) ? l->InstalledUnits.value() : l->UnitsToDate.value();
+      r.CommittedAmount = lineCommitment(sys_, t, l->CurrentBudget, l->CostToDate, l->CommittedCosts);
+    }
+  }
+
+  static Extra extraFrom(const JCCOST_Record& l) {
+    Extra x;
+    x.unitBudget = l.CurrentUnitBudget;
+    x.storedUnits = l.UnitsToDate;
+    x.committedStored = l.CommittedCosts;
+    x.installed = l.InstalledUnits;
+    x.quantityFromFieldReports = quantityFromFieldReports(l);
+    x.storedLine = true;
+    return x;
+  }
+
+  // The job's rows are all made: its ledger, then row by row in the order
+  // they were made, each from its own figures (the unposted costs and the
+  // quantity of one line never reach the percent of another); then they go
+  // on in the queue's order.
+  void jobDone() {
+    inJob_ = false;
     firstRows_ = rows_.size();
-    std::sort(jobs_.begin(), jobs_.end());
-    jobs_.erase(std::unique(jobs_.begin(), jobs_.end()), jobs_.end());
+    indexLines();
+    if (window_) windowJob(rt::CLIP(jobId_));
+    keys_.insert(keys_.end(), added_.begin(), added_.end());
+    added_.clear();
+    sortKeys(keys_);
+    extrasOfAdded();
+    if (window_) ledgerFigures_.resize(rows_.size());
+    for (next_ = 0; next_ < rows_.size(); ++next_) {
+      CalcViewRow& r = rows_[next_];
+      if (r.EntryMask.blank()) {
+        jobRow(r);
+        continue;
+      }
+      if (window_) ledgerFigures_[next_] = {r.CostToDate, r.QuantityToDate};
+      perRow(r, next_);
+      percent(r, next_);
+    }
+    sortRows();
+    order_.jobDone(rt::clipView(jobId_), rows_);
   }
 
   // The queue's order: job id, then entry mask; rows of equal keys keep the
   // order they were made in.
   void sortRows() {
-    auto before = [&](std::uint32_t x, std::uint32_t y) {
-      const CalcViewRow& a = rows_[x];
-      const CalcViewRow& b = rows_[y];
+    std::stable_sort(rows_.begin(), rows_.end(), [](const CalcViewRow& a, const CalcViewRow& b) {
       const int j = rt::compareText(a.JobID.view(), b.JobID.view());
       if (j != 0) return j < 0;
       return rt::compareText(a.EntryMask.view(), b.EntryMask.view()) < 0;
-    };
-    std::vector<std::uint32_t> order(rows_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-    // The first pass read jobs and lines in key order, which is usually
-    // this order already: then only the lines the ledger added are sorted
-    // and merged in.
-    const auto firstEnd = order.begin() + static_cast<std::ptrdiff_t>(std::min(firstRows_, order.size()));
-    if (std::is_sorted(order.begin(), firstEnd, before)) {
-      std::stable_sort(firstEnd, order.end(), before);
-      std::inplace_merge(order.begin(), firstEnd, order.end(), before);
-    } else {
-      std::stable_sort(order.begin(), order.end(), before);
-    }
-    // In place, cycle by cycle: no second copy of every row.
-    std::vector<bool> placed(order.size(), false);
-    for (std::size_t start = 0; start < order.size(); ++start) {
-      if (placed[start] || order[start] == start) continue;
-      CalcViewRow keep = rows_[start];
-      std::size_t at = start;
-      while (order[at] != start) {
-        rows_[at] = rows_[order[at]];
-        placed[at] = true;
-        at = order[at];
-      }
-      rows_[at] = keep;
-      placed[at] = true;
-    }
+    });
   }
 
-  // What only the pass needs, before its rows are handed on.
+  // What only the pass needs, once its rows are handed on.
   void releaseWorking() {
     std::vector<std::string>().swap(jobs_);
+    std::vector<CalcViewRow>().swap(rows_);
     std::vector<std::uint32_t>().swap(keys_);
     std::vector<std::uint32_t>().swap(added_);
-    std::unordered_map<std::string, std::size_t>().swap(jobIndex_);
     std::vector<Extra>().swap(extras_);
     std::vector<LedgerFigures>().swap(ledgerFigures_);
     byRecord_.reset();
@@ -384,28 +337,24 @@ class ViewCalc {
     auto before = [&](std::uint32_t a, std::uint32_t b) {
       return compareKey(rows_[a].JobID.view(), rows_[a].RecordID.view(), b) < 0;
     };
-    // Lines come job by job: sorting each job's run usually sorts them all.
-    for (auto run = keys.begin(); run != keys.end();) {
-      auto end = std::find_if(run, keys.end(), [&](std::uint32_t k) { return !(rows_[k].JobID == rows_[*run].JobID); });
-      std::stable_sort(run, end, before);
-      run = end;
-    }
     if (!std::is_sorted(keys.begin(), keys.end(), before)) std::stable_sort(keys.begin(), keys.end(), before);
   }
+  // The job's row, and any line without a cost code, type or group, is
+  // found by its job id (the last such row of the job's first rows).
   void indexLines() {
     keys_.clear();
     jobIndex_.clear();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
       const CalcViewRow& r = rows_[i];
-      if (!r.EntryMask.blank()) keys_.push_back(static_cast<std::uint32_t>(i));
-      else jobIndex_[std::string(r.JobID.clipped())] = i;
+      if (!r.EntryMask.blank()) {
+        keys_.push_back(static_cast<std::uint32_t>(i));
+        continue;
+      }
+      const std::string_view id = r.JobID.clipped();
+      auto at = std::find_if(jobIndex_.begin(), jobIndex_.end(), [&](const auto& e) { return e.first == id; });
+      if (at == jobIndex_.end()) jobIndex_.emplace_back(std::string(id), i);
+      else at->second = i;
     }
-    sortKeys(keys_);
-  }
-  void indexAllLines() {
-    if (added_.empty()) return;
-    keys_.insert(keys_.end(), added_.begin(), added_.end());
-    added_.clear();
     sortKeys(keys_);
   }
 
@@ -414,16 +363,10 @@ class ViewCalc {
     return findLine(job, recordId, row) ? &rows_[row] : nullptr;
   }
   bool findLine(std::string_view job, std::string_view recordId, std::uint32_t& row) const {
-    auto first = keys_.begin(), last = keys_.end();
-    // The ledger pass asks for the lines of the job it reads: search them only.
-    if (jobKeysFor_ && rt::compareText(job, *jobKeysFor_) == 0) {
-      first = jobKeys_.first;
-      last = jobKeys_.second;
-    }
-    auto it = std::upper_bound(first, last, 0,
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), 0,
                                [&](int, std::uint32_t k) { return compareKey(job, recordId, k) < 0; });
     // The last of equal keys, as a map filled in order would keep.
-    if (it != first && compareKey(job, recordId, *std::prev(it)) == 0) {
+    if (it != keys_.begin() && compareKey(job, recordId, *std::prev(it)) == 0) {
       row = *std::prev(it);
       return true;
     }
@@ -436,25 +379,51 @@ class ViewCalc {
   }
 
   CalcViewRow* jobRowOf(std::string_view job) {
-    auto it = jobIndex_.find(std::string(rt::clipView(job)));
-    return it == jobIndex_.end() ? nullptr : &rows_[it->second];
+    const std::string_view id = rt::clipView(job);
+    for (const auto& [jobId, row] : jobIndex_)
+      if (jobId == id) return &rows_[row];
+    return nullptr;
   }
 
-  // The stored values of a row: its own for a line of the first pass; a
-  // line the ledger added takes those of a first-pass line with its record
-  // id, if any.
-  const Extra& extraOf(std::size_t row) {
-    if (row < firstRows_) return extras_[row];
-    if (!byRecord_) {
-      byRecord_ = std::make_unique<std::unordered_map<std::string, std::size_t>>();
-      for (std::size_t i = 0; i < firstRows_; ++i)
-        if (!rows_[i].EntryMask.blank()) (*byRecord_)[rows_[i].RecordID.str()] = i;
+  // The stored values of a row: its own for a line of the job's first rows;
+  // a line the ledger added takes those of a first line with its record id:
+  // of this job's, or of another job's that the filter passes (a ledger row
+  // naming another job's line).
+  const Extra& extraOf(std::size_t row) const { return extras_[row]; }
+  void extrasOfAdded() {
+    extras_.resize(rows_.size());
+    for (std::size_t row = firstRows_; row < rows_.size(); ++row) {
+      if (!byRecord_) {
+        byRecord_ = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+        for (std::size_t i = 0; i < firstRows_; ++i)
+          if (!rows_[i].EntryMask.blank()) (*byRecord_)[rows_[i].RecordID.str()] = i;
+      }
+      const std::string id = rows_[row].RecordID.str();
+      auto it = byRecord_->find(id);
+      extras_[row] = it != byRecord_->end() ? extras_[it->second] : extraOfOtherJob(id);
     }
-    auto it = byRecord_->find(rows_[row].RecordID.str());
-    return it == byRecord_->end() ? noExtra_ : extras_[it->second];
+  }
+  Extra extraOfOtherJob(const std::string& recordId) {
+    // Record ids are a line's own, whatever their case: one the job's walk
+    // met is that line's, which its own job's pairs gave or left out.
+    const std::string id = folded(recordId);
+    if (std::find(leftOut_.begin(), leftOut_.end(), id) != leftOut_.end()) return noExtra_;
+    for (std::size_t i = 0; i < firstRows_; ++i)
+      if (!rows_[i].RecordID.blank() && folded(rows_[i].RecordID.view()) == id) return noExtra_;
+    JCCOST_Record l;
+    if (src_.budgetLineAlone(rt::clipView(recordId), l) != 0 || l.RecordID.view() != recordId) return noExtra_;
+    if (entryMask(l.CostCode.view(), l.CostType.view(), l.GroupCode.view()).blank()) return noExtra_;
+    JCHEADER_Record j;
+    if (src_.job(l.JobID.clipped(), j) != 0) return noExtra_;
+    // Its own job's walk pairs it with that job: the filter sees the two.
+    if (rt::compareText(jobId_, j.JobID.view()) == 0) return noExtra_;
+    filterJobHeld_ = false;
+    const bool passed = passes(j, &l);
+    filterJobHeld_ = false;
+    return passed ? extraFrom(l) : noExtra_;
   }
 
-  // --- window pass: the ledger of each job ---------------------------------------
+  // --- the job's ledger ---------------------------------------------------------------
   void windowStart() {
     // The boundary: the last closed period up to the end of the range, or
     // the end of the date range.
@@ -480,20 +449,12 @@ class ViewCalc {
   }
 
   void windowJob(const std::string& job) {
-    progress_ += 100.0 / static_cast<double>(jobs_.size());
+    progress_ += 100.0 / static_cast<double>(std::max<std::size_t>(jobs_.size(), 1));
     progressText_ = "Job: " + std::string(rt::clipView(job));
     if (req_.progress) req_.progress(progress_, progressText_);
     std::set<std::uint32_t> retentionCounted;
-    jobKeys_.first = std::lower_bound(keys_.cbegin(), keys_.cend(), job, [&](std::uint32_t k, const std::string& j) {
-      return rt::compareText(rows_[k].JobID.view(), j) < 0;
-    });
-    jobKeys_.second = std::upper_bound(jobKeys_.first, keys_.cend(), job, [&](const std::string& j, std::uint32_t k) {
-      return rt::compareText(j, rows_[k].JobID.view()) < 0;
-    });
-    jobKeysFor_ = &job;
     if (f_.SelectedDates != 2) {
       windowJobSummed(job, retentionCounted);
-      jobKeysFor_ = nullptr;
       return;
     }
     auto counted = [&](const GLTRANS_Record& g) { return CalcSource::countedRow(job, g); };
@@ -511,7 +472,6 @@ class ViewCalc {
           // Outside the window: counts nothing, but names its line.
           if (counted(g)) lineRowOrNew(g);
         });
-    jobKeysFor_ = nullptr;
   }
 
   // Without payment dates the window needs no row of its own: billing rows
@@ -587,12 +547,6 @@ class ViewCalc {
   }
 
   // --- per-row figures -------------------------------------------------------------
-  void rowsStart() {
-    stage_ = Stage::Rows;
-    next_ = 0;
-    indexAllLines();
-    if (window_) ledgerFigures_.resize(rows_.size());
-  }
 
   void perRow(CalcViewRow& r, std::size_t row) {
     if (!req_.allArguments) return;
@@ -777,22 +731,39 @@ class ViewCalc {
   CalcSource& src_;
   const ViewRequest& req_;
   const JCLIMITS_Record& f_;
-  RowBlocks rows_;
+  ViewRowOrder order_;
   SYSTEMS_Record sys_;
   bool window_ = false;
   Window win_;
+  // The filter over a job and a line, and the fields it reads beside the pass's.
+  std::unique_ptr<rt::RowBinder> lineBinder_, jobBinder_;
+  std::unique_ptr<BoundFilter> filter_;
+  JCHEADER_Record jch_;
+  JCCOST_Record jcc_;
+  std::string filterJob_;  // the job in `jch_`
+  bool filterJobHeld_ = false, filterReadsLines_ = false;
+  CalcSource::FieldNames jobFields_, lineFields_;
+  // The jobs the filter selects, in the walk's order.
   std::vector<std::string> jobs_;
+  std::unique_ptr<CalcSource::JobLines> pairs_;
+  // The job the walk is in, and the record ids (folded) of its lines the
+  // filter left out.
+  bool walkedAny_ = false;
+  std::string walkedJob_;
+  std::vector<std::string> leftOut_;
+  // The job in hand: its rows in the order they were made (its own first,
+  // then its lines, then those its ledger names), and their index.
+  bool inJob_ = false;
+  std::string jobId_;
+  std::vector<CalcViewRow> rows_;
   std::vector<std::uint32_t> keys_;
-  // The keys of the job the ledger pass is reading (its exact job id).
-  std::pair<std::vector<std::uint32_t>::const_iterator, std::vector<std::uint32_t>::const_iterator> jobKeys_;
-  const std::string* jobKeysFor_ = nullptr;
   std::vector<std::uint32_t> added_;
-  std::unordered_map<std::string, std::size_t> jobIndex_;
+  std::vector<std::pair<std::string, std::size_t>> jobIndex_;
   std::vector<Extra> extras_;
   std::size_t firstRows_ = 0;
   std::unique_ptr<std::unordered_map<std::string, std::size_t>> byRecord_;
   Extra noExtra_;
-  enum class Stage { First, Window, Rows, Sort, Done } stage_ = Stage::First;
+  enum class Stage { First, Jobs, Done } stage_ = Stage::First;
   // Each line's window cost and quantity from the ledger alone, kept as its
   // row is reached (window only).
   struct LedgerFigures {
@@ -811,6 +782,10 @@ class ViewCalc {
   rt::FString<14> mask_;
   std::int32_t from_ = 0, to_ = 0;
   rt::MapBinder bound_;
+  rt::FString<10> selectJob_;
+  rt::FString<14> selectMask_;
+  std::int32_t selectFrom_ = 0, selectTo_ = 0;
+  rt::MapBinder selectBound_;
   PODETAIL_Record podRow_;
   POMASTER_Record pomRow_;
   std::unique_ptr<rt::RowBinder> poBinder_, podBinder_;
@@ -820,12 +795,11 @@ class ViewCalc {
   RowFilter<ARINVB_Record> billings_;
 };
 
-ViewRun::ViewRun(CalcSource& src, const ViewRequest& req, const JCLIMITS_Record& format)
-    : impl_(std::make_unique<ViewCalc>(src, req, format)) {}
+ViewRun::ViewRun(CalcSource& src, const ViewRequest& req, const JCLIMITS_Record& format,
+                 std::function<void(const CalcViewRow&)> each)
+    : impl_(std::make_unique<ViewCalc>(src, req, format, std::move(each))) {}
 ViewRun::~ViewRun() = default;
 bool ViewRun::step() { return impl_->step(); }
-std::size_t ViewRun::rows() const { return impl_->rows(); }
-void ViewRun::takeRows(const std::function<void(const CalcViewRow&)>& each) { impl_->takeRows(each); }
 bool ViewRun::filterIgnored() const { return impl_->filterIgnored(); }
 bool ViewRun::barShown() const { return impl_->barShown(); }
 double ViewRun::progress() const { return impl_->progress(); }
@@ -833,12 +807,10 @@ const std::string& ViewRun::progressText() const { return impl_->progressText();
 
 bool calculateView(CalcSource& src, const ViewRequest& req, const JCLIMITS_Record& format,
                    std::vector<CalcViewRow>& rows) {
-  ViewRun run(src, req, format);
+  rows.clear();
+  ViewRun run(src, req, format, [&](const CalcViewRow& r) { rows.push_back(r); });
   while (run.step()) {
   }
-  rows.clear();
-  rows.reserve(run.rows());
-  run.takeRows([&](const CalcViewRow& r) { rows.push_back(r); });
   return !run.filterIgnored();
 }
 

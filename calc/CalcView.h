@@ -40,18 +40,16 @@ struct ViewRequest {
 class ViewCalc;
 
 // The pass in parts, for a caller that shows progress between them:
-// step() until it answers false, then take the rows. `format` is the
-// caller's format buffer.
+// step() until it answers false. `format` is the caller's format buffer.
+// The rows go to `each` in the rows' order as the pass makes them, a job's
+// once its figures are done, so that the pass holds a job's rows, not
+// every job's.
 class ViewRun {
  public:
-  ViewRun(CalcSource& src, const ViewRequest& req, const JCLIMITS_Record& format);
+  ViewRun(CalcSource& src, const ViewRequest& req, const JCLIMITS_Record& format,
+          std::function<void(const CalcViewRow&)> each);
   ~ViewRun();
   bool step();
-  // Once step() has answered false: how many rows, then each in the rows'
-  // order, the run letting go of them as they are passed (it holds none
-  // afterwards), so that a copy of them is never held beside them whole.
-  std::size_t rows() const;
-  void takeRows(const std::function<void(const CalcViewRow&)>& each);
   bool filterIgnored() const;
   // The ledger pass shows a bar (0..100) and "Job: " & the job id.
   bool barShown() const;

@@ -22,53 +22,131 @@ FieldSet DbCalcSource::namedFields(const db::TableMeta& m, const FieldNames& nam
   return v;
 }
 
-void DbCalcSource::mergeJobsAndLines(const JobLine& each, const FieldSet& hf, const FieldSet& cf) {
+db::Stmt* DbCalcSource::jobsStatement(const FieldSet& hf) {
   const db::TableMeta& hm = JCHEADER_Decl.meta();
-  const db::TableMeta& cm = JCCOST_Decl.meta();
-  db::Stmt* jobs = statement("SELECT " + columnList(hm, "", hf) + " FROM " + db::quoteId(JCHEADER_Decl.table) +
-                                 " ORDER BY " + orderBy(hm, "KEYJOBID", ""));
-  const std::string linesSql = "SELECT " + columnList(cm, "", cf) + " FROM " + db::quoteId(JCCOST_Decl.table) +
-                               " ORDER BY " + orderBy(cm, "KEYJOBCODETYPE", "");
+  return statement("SELECT " + columnList(hm, "", hf) + " FROM " + db::quoteId(JCHEADER_Decl.table) + " ORDER BY " +
+                   orderBy(hm, "KEYJOBID", ""));
+}
+
+void DbCalcSource::jobsWith(const Each<JCHEADER_Record>& each, const FieldNames& jobFields) {
+  const db::TableMeta& hm = JCHEADER_Decl.meta();
+  const FieldSet hf = namedFields(hm, jobFields, "JobID");
+  db::Stmt* jobs = jobsStatement(hf);
   if (!jobs) return;
   jobs->reset();
-  std::unique_ptr<LineStream> stream = lineStream(jobs, linesSql, cf);
-  db::Stmt* lines = nullptr;
-  if (!stream) {
-    lines = statement(linesSql);
-    if (!lines) return;
-    lines->reset();
-  }
   JCHEADER_Record h;
-  JCCOST_Record one;
-  LineStream::Chunk chunk;
-  std::size_t at = 0;
-  auto next = [&]() -> const JCCOST_Record* {
-    if (!stream) {
-      if (lines->step() != db::Stmt::Row) return nullptr;
-      loadRecord(*lines, 0, cm, cf, &one);
-      return &one;
-    }
-    while (at >= chunk.count) {
-      if (!stream->take(chunk)) return nullptr;
-      at = 0;
-    }
-    return &chunk.rows[at++];
-  };
-  const JCCOST_Record* c = next();
   while (jobs->step() == db::Stmt::Row) {
     loadRecord(*jobs, 0, hm, hf, &h);
-    // Lines of jobs that sort before this one have no job: passed over.
-    while (c && nocaseCompare(c->JobID.view(), h.JobID.view()) < 0) c = next();
-    bool any = false;
-    while (c && nocaseCompare(c->JobID.view(), h.JobID.view()) == 0) {
-      any = true;
-      each(h, c);
-      c = next();
-    }
-    if (!any) each(h, nullptr);
+    each(h);
   }
   jobs->reset();
-  if (lines) lines->reset();
+}
+
+// Jobs and lines by two statements in the same order (job id without
+// case), merged a pair at a time. Lines of jobs that sort before the job
+// in hand have no job: passed over.
+class DbCalcSource::MergedJobLines : public CalcSource::JobLines {
+ public:
+  MergedJobLines(DbCalcSource& src, const FieldSet& hf, const FieldSet& cf) : hf_(hf), cf_(cf) {
+    const db::TableMeta& cm = JCCOST_Decl.meta();
+    jobs_ = src.jobsStatement(hf);
+    const std::string linesSql = "SELECT " + columnList(cm, "", cf) + " FROM " + db::quoteId(JCCOST_Decl.table) +
+                                 " ORDER BY " + orderBy(cm, "KEYJOBCODETYPE", "");
+    if (!jobs_) {
+      done_ = true;
+      return;
+    }
+    jobs_->reset();
+    stream_ = src.lineStream(jobs_, linesSql, cf);
+    if (!stream_) {
+      lines_ = src.statement(linesSql);
+      if (!lines_) {
+        jobs_->reset();
+        done_ = true;
+        return;
+      }
+      lines_->reset();
+    }
+    line_ = nextLine();
+  }
+  ~MergedJobLines() override { finish(); }
+
+  bool next(const JCHEADER_Record*& job, const JCCOST_Record*& line) override {
+    if (done_) return false;
+    if (advance_) {
+      line_ = nextLine();
+      advance_ = false;
+    }
+    for (;;) {
+      if (!inJob_) {
+        if (jobs_->step() != db::Stmt::Row) {
+          finish();
+          return false;
+        }
+        loadRecord(*jobs_, 0, JCHEADER_Decl.meta(), hf_, &job_);
+        while (line_ && nocaseCompare(line_->JobID.view(), job_.JobID.view()) < 0) line_ = nextLine();
+        inJob_ = true;
+        any_ = false;
+      }
+      job = &job_;
+      if (line_ && nocaseCompare(line_->JobID.view(), job_.JobID.view()) == 0) {
+        any_ = true;
+        line = line_;
+        advance_ = true;  // once the caller is done with it
+        return true;
+      }
+      inJob_ = false;
+      if (!any_) {
+        line = nullptr;
+        return true;
+      }
+    }
+  }
+
+ private:
+  const JCCOST_Record* nextLine() {
+    if (!stream_) {
+      if (lines_->step() != db::Stmt::Row) return nullptr;
+      loadRecord(*lines_, 0, JCCOST_Decl.meta(), cf_, &one_);
+      return &one_;
+    }
+    while (at_ >= chunk_.count) {
+      if (!stream_->take(chunk_)) return nullptr;
+      at_ = 0;
+    }
+    return &chunk_.rows[at_++];
+  }
+  void finish() {
+    if (done_) return;
+    done_ = true;
+    jobs_->reset();
+    if (lines_) lines_->reset();
+    stream_.reset();
+  }
+
+  const FieldSet hf_, cf_;
+  db::Stmt* jobs_ = nullptr;
+  db::Stmt* lines_ = nullptr;
+  std::unique_ptr<LineStream> stream_;
+  LineStream::Chunk chunk_;
+  std::size_t at_ = 0;
+  JCHEADER_Record job_;
+  JCCOST_Record one_;
+  const JCCOST_Record* line_ = nullptr;
+  bool done_ = false, inJob_ = false, any_ = false, advance_ = false;
+};
+
+std::unique_ptr<CalcSource::JobLines> DbCalcSource::jobsAndLinesInTurn(const FieldNames& jobFields,
+                                                                     const FieldNames& lineFields) {
+  return std::make_unique<MergedJobLines>(*this, namedFields(JCHEADER_Decl.meta(), jobFields, "JobID"),
+                                          namedFields(JCCOST_Decl.meta(), lineFields, "JobID"));
+}
+
+void DbCalcSource::mergeJobsAndLines(const JobLine& each, const FieldSet& hf, const FieldSet& cf) {
+  MergedJobLines pairs(*this, hf, cf);
+  const JCHEADER_Record* job = nullptr;
+  const JCCOST_Record* line = nullptr;
+  while (pairs.next(job, line)) each(*job, line);
 }
 
 DbCalcSource::LineStream::~LineStream() {

@@ -57,6 +57,9 @@ class DbCalcSource : public CalcSource {
     return first(JCHEADER_Decl, "JobID", "KEYJOBID", {txt(id)}, o, &jobFigureFields());
   }
   int budgetLine(std::string_view id, JCCOST_Record& o) override;
+  int budgetLineAlone(std::string_view id, JCCOST_Record& o) override {
+    return first(JCCOST_Decl, "RecordID", "KEYRECORDID", {txt(id)}, o);
+  }
   int budgetLineByMask(std::string_view job, std::string_view mask, JCCOST_Record& o) override;
   int format(std::uint32_t id, JCLIMITS_Record& o) override;
   int job(std::string_view id, JCHEADER_Record& o) override {
@@ -194,9 +197,15 @@ class DbCalcSource : public CalcSource {
     mergeJobsAndLines(each, allFields(JCHEADER_Decl.meta()), allFields(JCCOST_Decl.meta()));
   }
   void jobsAndLinesWith(const JobLine& each, const FieldNames& jobFields, const FieldNames& lineFields) override;
+  // The jobs' statement alone (not while a walk in turn is open: it is
+  // that walk's statement).
+  void jobsWith(const Each<JCHEADER_Record>& each, const FieldNames& jobFields) override;
+  std::unique_ptr<JobLines> jobsAndLinesInTurn(const FieldNames& jobFields, const FieldNames& lineFields) override;
  private:
   static FieldSet namedFields(const db::TableMeta& m, const FieldNames& names, const char* always);
   void mergeJobsAndLines(const JobLine& each, const FieldSet& hf, const FieldSet& cf);
+  db::Stmt* jobsStatement(const FieldSet& hf);
+  class MergedJobLines;
 
   // The view's pass reads every line of every job in one statement. On a
   // server its rows come through a cursor of a thread of their own, on a

@@ -1,7 +1,5 @@
 #include "calc/JobCostCalc.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -13,6 +11,7 @@
 #include "calc/CalcView.h"
 #include "calc/DbCalcSource.h"
 #include "data/Globals.h"
+#include "db/ReadScope.h"
 #include "frame/Halt.h"
 #include "frame/MessageBox.h"
 #include "frame/StandardWarnings.h"
@@ -47,6 +46,34 @@ calc::CalcBuffers buffers() { return {&JCC, &JCL, &JCH}; }
 
 constexpr const char* kCalcViewCaption = "Retrieving Job Information ...";
 
+// The read the thread's last exported call could not make.
+thread_local std::optional<db::ReadFailure> t_readFailure;
+
+// The reads of one exported call. A read that fails ends its walk as its
+// last row would, so what the reader kept of it (a job's ledger, its lines)
+// is forgotten: a later call reads again instead of taking the rows that
+// were missing for none. The failure stays for JcCalcReadFailure.
+class CallReads {
+ public:
+  CallReads(const CallReads&) = delete;
+  CallReads& operator=(const CallReads&) = delete;
+  CallReads() = default;
+  ~CallReads() {
+    t_readFailure = reads_.failure();
+    if (t_readFailure && t_calc.source) t_calc.source->refresh();
+  }
+  // A failed calculation whose reads failed gives the read's error, never
+  // the "not found" of a row that was not read.
+  std::uint8_t failedWithTheRead(std::uint8_t rc, calc::CalcResults& results) const {
+    if (rc == 0 && calc::slot(results, 1) > 0)
+      if (const std::optional<db::ReadFailure> f = reads_.failure()) calc::slot(results, 2) = f->error.code;
+    return rc;
+  }
+
+ private:
+  db::ReadScope reads_;
+};
+
 std::string_view cut(std::string_view s, std::size_t n) { return s.substr(0, std::min(s.size(), n)); }
 
 }  // namespace
@@ -76,8 +103,11 @@ void ResetThreadCalcSource() {
   t_calc.source.reset();
 }
 
+std::optional<db::ReadFailure> JcCalcReadFailure() { return t_readFailure; }
+
 std::uint8_t JCCALC(std::string_view fieldReportsCurrent, std::string_view recordKey, calc::CalcResults& results,
                     std::optional<std::string_view> level, std::optional<std::uint32_t> limitId) {
+  const CallReads reads;
   calc::CalcTables* tables = threadTables();
   if (!tables) {
     // No tables to read: the line (or job) cannot be fetched.
@@ -87,10 +117,12 @@ std::uint8_t JCCALC(std::string_view fieldReportsCurrent, std::string_view recor
     calc::slot(results, 2) = rt::kFileNotOpen;
     return 0;
   }
-  return calc::jcCalc(*tables, JOBFIELD, fieldReportsCurrent, recordKey, results, level, limitId, buffers());
+  return reads.failedWithTheRead(
+      calc::jcCalc(*tables, JOBFIELD, fieldReportsCurrent, recordKey, results, level, limitId, buffers()), results);
 }
 
 void JcCalcLinesOf(std::string_view jobId, const std::function<void(const JCCOST_Record&)>& each) {
+  const CallReads reads;
   if (calc::CalcTables* tables = threadTables()) return calc::jcLinesOf(*tables, JOBFIELD, jobId, each);
   // No reader to keep them: the lines straight from the company, so that a
   // report still meets each line (and the calculation's failure on it).
@@ -100,6 +132,7 @@ void JcCalcLinesOf(std::string_view jobId, const std::function<void(const JCCOST
 void JcCalcJobFigures(std::string_view fieldReportsCurrent, std::string_view jobId,
                       std::optional<std::uint32_t> limitId,
                       const std::function<void(const JCCOST_Record&, std::uint8_t, const calc::CalcResults&)>& each) {
+  const CallReads reads;
   calc::CalcTables* tables = threadTables();
   if (!tables) {
     // As the calls one by one would go: the lines straight from the company,
@@ -121,16 +154,19 @@ std::uint8_t JcCalcFigures(std::string_view fieldReportsCurrent, std::string_vie
                            std::optional<std::uint32_t> limitId) {
   calc::CalcTables* tables = threadTables();
   if (!tables) return JCCALC(fieldReportsCurrent, recordKey, results, level, limitId);
-  return calc::jcCalc(*tables, JOBFIELD, fieldReportsCurrent, recordKey, results, level, limitId, {});
+  const CallReads reads;
+  return reads.failedWithTheRead(
+      calc::jcCalc(*tables, JOBFIELD, fieldReportsCurrent, recordKey, results, level, limitId, {}), results);
 }
 
 namespace {
 
 // Where a pass's rows go: `start` once the tables are open, before the
-// first row is made; `take` with the finished run, to take its rows.
+// first row is made; `each` with each row, in the rows' order, as the pass
+// makes them.
 struct ViewSink {
   std::function<void()> start;
-  std::function<void(calc::ViewRun&)> take;
+  std::function<void(const calc::CalcViewRow&)> each;
 };
 
 // The view's pass into `sink`, or without one only the tables opened and
@@ -140,6 +176,7 @@ struct ViewSink {
 std::uint8_t ViewPass(std::string_view fieldReportsCurrent, const ViewSink* sink,
                       std::optional<std::uint32_t> limitId, std::string_view filter,
                       const rt::Binder* filterValues) {
+  const CallReads reads;
   const bool fill = sink != nullptr;
   ui::ProgressWindow window(kCalcViewCaption, 100);
   ui::Window& w = window.window();
@@ -177,7 +214,7 @@ std::uint8_t ViewPass(std::string_view fieldReportsCurrent, const ViewSink* sink
         if (fill) {
           if (sink->start) sink->start();
           tables->source().beginReads();
-          run = std::make_unique<calc::ViewRun>(tables->source(), req, *buffers().format);
+          run = std::make_unique<calc::ViewRun>(tables->source(), req, *buffers().format, sink->each);
         }
         return true;
       case Fill: {
@@ -190,7 +227,6 @@ std::uint8_t ViewPass(std::string_view fieldReportsCurrent, const ViewSink* sink
         }
         if (more) return true;
         tables->source().endReads();
-        sink->take(*run);
         run.reset();
         stage = Close;
         return true;
@@ -213,14 +249,10 @@ std::uint8_t ViewPass(std::string_view fieldReportsCurrent, const ViewSink* sink
 
 }  // namespace
 
-std::uint8_t JcCalcViewRows(std::string_view fieldReportsCurrent, std::optional<std::uint32_t> limitId,
+std::uint8_t JcCalcViewEach(std::string_view fieldReportsCurrent, std::optional<std::uint32_t> limitId,
                             std::string_view filter, const rt::Binder* filterValues,
-                            std::vector<JcCalcQueueRow>& rows) {
-  rows.clear();
-  const ViewSink sink{{}, [&](calc::ViewRun& run) {
-                        rows.reserve(run.rows());
-                        run.takeRows([&](const calc::CalcViewRow& r) { rows.push_back(r); });
-                      }};
+                            const std::function<void(const JcCalcQueueRow&)>& each) {
+  const ViewSink sink{{}, each};
   return ViewPass(fieldReportsCurrent, &sink, limitId, filter, filterValues);
 }
 
@@ -228,23 +260,17 @@ std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view, 
                         std::optional<std::string_view> level, std::optional<std::uint32_t> limitId,
                         std::string_view filter, const rt::Binder* filterValues) {
   const bool fill = level && !level->empty() && (*level)[0] == 'V';
-  // The queue's last rows go before the pass makes its own, and what the
-  // heap kept of many of them goes back to the system (the pass's rows take
-  // pages of their own): the two are never held at once. A few rows' memory
-  // stays for the pass to use again without touching fresh pages.
-  const ViewSink sink{[] {
-                        constexpr std::size_t kGivenBack = std::size_t(16) << 20;
-                        auto guard = JCCALCQUEUE.lock();
-                        const bool many = JCCALCQUEUE.records() * sizeof(calc::CalcViewRow) >= kGivenBack;
+  // The queue is held from the moment its last rows go (before the pass
+  // makes its first) until the pass has put in the new ones, so that no
+  // other thread reads it half filled.
+  std::unique_lock<std::recursive_mutex> queue;
+  const ViewSink sink{[&] {
+                        queue = JCCALCQUEUE.lock();
                         JCCALCQUEUE.free();
-                        if (many) malloc_trim(0);
                       },
-                      [](calc::ViewRun& run) {
-                        auto guard = JCCALCQUEUE.lock();
-                        run.takeRows([](const calc::CalcViewRow& r) {
-                          JCCALCQUEUE.buffer() = r;
-                          JCCALCQUEUE.add();
-                        });
+                      [](const calc::CalcViewRow& r) {
+                        JCCALCQUEUE.buffer() = r;
+                        JCCALCQUEUE.add();
                       }};
   return ViewPass(fieldReportsCurrent, fill ? &sink : nullptr, limitId, filter, filterValues);
 }
@@ -271,6 +297,7 @@ void JCERROR(double tableNumber, double errorNumber) {
 }
 
 rt::Date GETFIRSTPAYPERIOD(std::string_view jobId) {
+  const CallReads reads;
   calc::CalcTables* tables = threadTables();
   if (!tables) return 0;
   const bool openedHere = tables->open();

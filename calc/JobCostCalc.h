@@ -13,6 +13,7 @@
 
 #include "calc/CalcSource.h"
 #include "calc/CalcTypes.h"
+#include "db/ReadFailure.h"
 
 namespace rt {
 class Binder;
@@ -65,12 +66,23 @@ std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view r
                         std::optional<std::uint32_t> limitId, std::string_view filter,
                         const rt::Binder* filterValues = nullptr);
 
-// JCCALCVIEW's level-'V' pass into `rows` (its rows, in its order) instead
-// of JCCALCQUEUE, which is left alone: for a caller that reads the rows once
-// and should not hold them twice. 0 when the calculation has no tables.
-std::uint8_t JcCalcViewRows(std::string_view fieldReportsCurrent, std::optional<std::uint32_t> limitId,
+// JCCALCVIEW's level-'V' pass with its rows handed to `each` (its rows, in
+// its order, a job's as soon as its figures are done) instead of put into
+// JCCALCQUEUE, which is left alone: for a caller that folds the rows as they
+// come and should not hold them. 0 when the calculation has no tables.
+std::uint8_t JcCalcViewEach(std::string_view fieldReportsCurrent, std::optional<std::uint32_t> limitId,
                             std::string_view filter, const rt::Binder* filterValues,
-                            std::vector<JcCalcQueueRow>& rows);
+                            const std::function<void(const JcCalcQueueRow&)>& each);
+
+// The first read that the thread's last call of the procedures above (or of
+// GETFIRSTPAYPERIOD) could not make, with its table and error; none when
+// every read answered. What they hand back stays as it was; a read that
+// fails only ends its walk, so figures handed back beside a failure are not
+// the line's, and a caller shows the failure (standard warning 35) instead.
+// A failed level "D" or "H" call whose reads failed holds the read's error
+// in slot 2. Nothing the reader kept of a call whose reads failed serves a
+// later call.
+std::optional<db::ReadFailure> JcCalcReadFailure();
 
 void JCERROR(double tableNumber, double errorNumber);
 

@@ -120,6 +120,29 @@ function(tly_platform_library name)
   target_link_options(${name} PRIVATE ${TLY_SHARED_LINK_OPTIONS})
 endfunction()
 
+# tly_plugin(name DIR dir DEPS ...): a shared library of the project that is
+# opened when first needed (rt/OnDemandLibrary.h), not linked by the
+# programs, so that they start without it and the libraries it brings in.
+# The programs made after it (tly_with_plugins) are built with it.
+function(tly_plugin name)
+  cmake_parse_arguments(A "" "DIR" "DEPS" ${ARGN})
+  tly_glob(srcs ${A_DIR})
+  add_library(${name} SHARED ${srcs})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform)
+  target_compile_options(${name} PRIVATE ${TLY_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_link_options(${name} PRIVATE ${TLY_SHARED_LINK_OPTIONS})
+  set_property(GLOBAL APPEND PROPERTY TLY_PLUGINS ${name})
+endfunction()
+
+# The program `name` is built with every plugin declared so far.
+function(tly_with_plugins name)
+  get_property(plugins GLOBAL PROPERTY TLY_PLUGINS)
+  if(plugins)
+    add_dependencies(${name} ${plugins})
+  endif()
+endfunction()
+
 # The compiler settings every test program shares.
 function(tly_test_flags name)
   target_compile_options(${name} PRIVATE ${TLY_WARNINGS})
@@ -142,6 +165,7 @@ function(tly_test name)
   tly_unity(${name})
   tly_test_flags(${name})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  tly_with_plugins(${name})
   # SERVER: the tests also run on a company on the private database server
   # that the test run starts (tests/CMakeLists.txt).
   set(needs "")
@@ -163,5 +187,6 @@ function(tly_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  tly_with_plugins(${name})
   set_property(GLOBAL APPEND PROPERTY TLY_BENCHES ${name})
 endfunction()

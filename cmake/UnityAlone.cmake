@@ -41,6 +41,7 @@ set(TLY_UNITY_ALONE
   tests/app/MenuTableTest.cpp
   tests/app/qt/EveryWindowQtTest.cpp
   tests/app/qt/SmallScreenQtTest.cpp
+  tests/frame/OpenTableWithRecoveryTest.cpp
   tests/frame/StandardWarningsTest.cpp
   tests/platform/classlib/BrowseOrderTest.cpp
   tests/platform/classlib/CalculatorTest.cpp

@@ -14,7 +14,7 @@
 #include "db/FileManager.h"
 #include "frame/BrowseListHelpers.h"
 #include "frame/Halt.h"
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "frame/StandardWarnings.h"
 #include "kits/JSPELL.h"
 #include "rt/FString.h"
@@ -166,8 +166,8 @@ void LibraryGlobalsInit() {
   // library's list helpers, and their warnings the library's texts.
   InstallBrowseListHelpers();
   // Training videos open with the frame's file opener.
-  ::siblings::SetVideoOpener([](const std::string& path) { OpenFileWithAssociatedProgram(0, path); });
-  ::siblings::SetUrlOpener([](const std::string& url) { OpenFileWithAssociatedProgram(0, url); });
+  ::siblings::SetVideoOpener([](const std::string& path) { ui::OpenFileWithAssociatedProgram(0, path); });
+  ::siblings::SetUrlOpener([](const std::string& url) { ui::OpenFileWithAssociatedProgram(0, url); });
   classlib::SetWarningHook([](int number, std::string_view t1, std::string_view t2) {
     return DescribeStandardWarning(number, t1, t2) ? ShowStandardWarning(number, t1, t2) : -1;
   });

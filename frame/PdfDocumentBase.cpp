@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "rt/Strings.h"
 #include "rt/FString.h"
 
@@ -21,7 +21,7 @@ std::int32_t PdfDocumentBase::Open(std::string_view file, std::string_view appNa
   const std::string path = useOwnName ? FILENAME : std::string(rt::clipView(rt::SUB(file, 1, 259)));
   if (path.empty()) return fail(kPdfRefused);
   if (showCommand < 0) return 0;
-  const int rc = useAssociation ? LaunchFile(path) : LaunchFile(path, appName);
+  const int rc = useAssociation ? ui::LaunchFile(path) : ui::LaunchFile(path, appName);
   if (rc > 32) return 0;
   return fail(kPdfRefused);
 }

@@ -11,6 +11,10 @@
 
 namespace tlyjc {
 
+class PdfDocumentEngine;
+
+// qpdf does the work (frame/PdfDocumentEngine.h), opened when the first
+// document is made or read.
 class PdfDocumentTools : public PdfDocumentBase {
  public:
   PdfDocumentTools();
@@ -74,10 +78,13 @@ class PdfDocumentTools : public PdfDocumentBase {
   std::int32_t SignWithPfx();
   std::int32_t SignWithCertificate();
 
-  struct Impl;
 
  private:
-  std::unique_ptr<Impl> d_;
+  friend class PdfDocumentEngine;
+  // The engine, made on the first call that needs it (qpdf is opened then);
+  // null when it cannot be, every call then failing with kPdfNotSupported.
+  PdfDocumentEngine* engine();
+  std::unique_ptr<PdfDocumentEngine> engine_;
   std::string writeFailure_;
 };
 

@@ -5,7 +5,7 @@
 
 #include "report/PageFile.h"
 #include "report/PageRenderer.h"
-#include "report/QpdfSteps.h"
+#include "report/PdfFile.h"
 #include "rt/Strings.h"
 #include "rt/FString.h"
 

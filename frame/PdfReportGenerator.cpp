@@ -13,9 +13,9 @@
 #include <iterator>
 
 #include "frame/MessageBox.h"
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "frame/PdfDocumentTools.h"
-#include "report/QpdfSteps.h"
+#include "report/PdfFile.h"
 #include "frame/PdfDocumentWriter.h"
 #include "report/PaperTable.h"
 #include "frame/PdfPartList.h"
@@ -362,7 +362,7 @@ std::uint8_t PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pag
   // the viewer opens only a file this run wrote.
   const bool written = run.success && !run.fileFailed;
   if (!written && FAILURE.empty()) FAILURE = "the file could not be written";
-  if (written && DORUN == 1) ShowLaunchFailure(LaunchFile(FILENAME, RUNAPPNAME), FILENAME);
+  if (written && DORUN == 1) ui::ShowLaunchFailure(ui::LaunchFile(FILENAME, RUNAPPNAME), FILENAME);
   return written ? 1 : 0;
 }
 

@@ -202,8 +202,8 @@ std::uint32_t findOrAddFormat(const BenchCompany& d) {
 }
 
 // The window over the middle half of the company's ledger dates, its format,
-// the budget lines in key order, and one untimed round (the connection
-// checks each table's layout once).
+// and one untimed round of the view (the connection checks each table's
+// layout once).
 void prepareCompany(BenchCompany& d) {
   db::Connection* c = db::Connection::current();
   {
@@ -215,22 +215,29 @@ void prepareCompany(BenchCompany& d) {
     }
   }
   d.limit = findOrAddFormat(d);
-  {
-    auto ls = c->prepareOnce("SELECT \"RecordID\" FROM \"JCCOST\" ORDER BY " + db::nocaseExpr("\"JobID\"") + ", " +
-                             db::nocaseExpr("\"EntryMask\""));
-    while (ls && ls->step() == db::Stmt::Row) d.lines.emplace_back(ls->textAt(0));
-  }
   calc::CalcResults r{};
-  JOBFIELD = "OpenFiles";
-  for (const std::string& id : d.lines) tlyjc::JCCALC("0", id, r, "D", d.limit);
   JCL.LimitID = d.limit;
   tlyjc::JCCALCVIEW("", "", r, "V", d.limit, "");
 }
 
-BenchCompany& demo() {
+// The budget lines in key order, for the runs over every line (the view's
+// runs hold no list of them, as its menu entry holds none), and one untimed
+// round of JCCALC over them.
+void readLines(BenchCompany& d) {
+  if (!d.lines.empty()) return;
+  auto ls = db::Connection::current()->prepareOnce("SELECT \"RecordID\" FROM \"JCCOST\" ORDER BY " +
+                                                   db::nocaseExpr("\"JobID\"") + ", " + db::nocaseExpr("\"EntryMask\""));
+  while (ls && ls->step() == db::Stmt::Row) d.lines.emplace_back(ls->textAt(0));
+  calc::CalcResults r{};
+  JOBFIELD = "OpenFiles";
+  for (const std::string& id : d.lines) tlyjc::JCCALC("0", id, r, "D", d.limit);
+}
+
+BenchCompany& demo(bool withLines = true) {
   static BenchCompany d;
   if (!d.path.empty()) {
     db::Company::open(d.path);
+    if (withLines) readLines(d);
     return d;
   }
   if (const char* c = std::getenv("TLY_BENCH_COMPANY"); c && *c) {
@@ -249,6 +256,7 @@ BenchCompany& demo() {
     std::exit(1);
   }
   prepareCompany(d);
+  if (withLines) readLines(d);
   return d;
 }
 
@@ -377,7 +385,7 @@ void BM_Demo_JcCalcEveryLineDateWindow(benchmark::State& state) {
 BENCHMARK(BM_Demo_JcCalcEveryLineDateWindow)->Unit(benchmark::kMillisecond);
 
 void BM_Demo_JcCalcViewAllJobsDateWindow(benchmark::State& state) {
-  BenchCompany& d = demo();
+  BenchCompany& d = demo(false);
   tlyjc::ResetThreadCalcSource();
   std::size_t rows = 0;
   for (auto _ : state) rows = viewAllJobs(d);
@@ -489,6 +497,7 @@ BenchCompany* serverDemo(const char* location = std::getenv("TLY_BENCH_PG")) {
   }
   d.path = location;
   prepareCompany(d);
+  readLines(d);
   return &d;
 }
 

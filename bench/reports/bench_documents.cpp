@@ -1,6 +1,6 @@
 // The change order listing over every job in the detail layout against
-// plain SQL reading the same rows once: the change orders, their cost
-// details, the jobs' budget lines and the jobs.
+// plain SQL reading the same rows once, in one statement: the change orders
+// with their jobs, their cost details and the budget lines those name.
 //
 // TLY_BENCH_COMPANY names a company file (the large demo company, made with
 // `tallyra-demo --size large FILE`); without it a small demo company is made.
@@ -49,21 +49,26 @@ Company& company() {
   return c;
 }
 
-// The change orders in job order with their job and details, and the
-// budget lines of each job that has one: a statement for each. The job
-// key's index leaves out the blank job, so the join says so to be able to
-// seek through it.
+// The change orders in job order with their job's header, each one's cost
+// details and the budget line each detail names, in one statement: the
+// orders through the job key, the header through its key (which leaves out
+// the blank job, so the statement says so), the details through the order's
+// key and the line through the job-and-mask key. The columns are those the
+// listing prints and tests.
 std::int64_t listingSql() {
-  static sqlite3_stmt* orders = tlybench::rawPrepare(
-      "SELECT o.\"JobID\", o.\"COID\", o.\"ChangeOrderID\", o.\"Status\", o.\"ApprovedAmt\", o.\"RequestedAmt\", "
-      "h.\"JobName\", h.\"OriginalContract\", h.\"Active\", h.\"Closed\", d.\"CostCode\", d.\"BudgetRevisionAmt\", "
-      "d.\"QuantityRevisionAmt\" FROM \"JCCOH\" o LEFT JOIN \"JCHEADER\" h ON h.\"JobID\" = o.\"JobID\" COLLATE NOCASE "
-      "AND NOT (h.\"JobID\" = '') LEFT JOIN \"JCCOD\" d ON d.\"COID\" = o.\"COID\" ORDER BY o.\"JobID\" COLLATE NOCASE, "
-      "o.\"ChangeOrderID\"");
-  static sqlite3_stmt* lines = tlybench::rawPrepare(
-      "SELECT c.\"EntryMask\", c.\"CostType\", c.\"Description\" FROM \"JCCOST\" c WHERE EXISTS (SELECT 1 FROM "
-      "\"JCCOH\" o WHERE o.\"JobID\" = c.\"JobID\" COLLATE NOCASE) ORDER BY c.\"JobID\" COLLATE NOCASE");
-  return benchreports::stepRows(orders, {4, 11}) + benchreports::stepRows(lines);
+  static sqlite3_stmt* st = nullptr;
+  if (!st)
+    st = tlybench::rawPrepare(
+        "SELECT o.\"JobID\", o.\"COID\", o.\"ChangeOrderID\", o.\"OriginationDate\", o.\"Description\", "
+        "o.\"Status\", o.\"ApprovedAmt\", o.\"RequestedAmt\", o.\"UserID\", h.\"JobName\", h.\"OriginalContract\", "
+        "h.\"Active\", h.\"Closed\", d.\"CostCode\", d.\"UnitName\", d.\"BudgetRevisionAmt\", "
+        "d.\"QuantityRevisionAmt\", c.\"CostType\", c.\"Description\" "
+        "FROM \"JCCOH\" o JOIN \"JCHEADER\" h ON h.\"JobID\" = o.\"JobID\" COLLATE NOCASE AND NOT (h.\"JobID\" = '') "
+        "LEFT JOIN \"JCCOD\" d ON d.\"COID\" = o.\"COID\" "
+        "LEFT JOIN \"JCCOST\" c ON c.\"JobID\" = d.\"JobID\" COLLATE NOCASE "
+        "AND c.\"EntryMask\" = d.\"CostCode\" COLLATE NOCASE "
+        "ORDER BY o.\"JobID\" COLLATE NOCASE, o.\"ChangeOrderID\"");
+  return benchreports::stepRows(st, {6, 7, 15});
 }
 
 void BM_SqlChangeOrderListingRows(benchmark::State& state) {

@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <system_error>
 #include <filesystem>
 #include <string>
@@ -25,7 +26,7 @@
 #include "data/Globals.h"
 #include "db/File.h"
 #include "frame/MessageBox.h"
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "reports/common/ReportRun.h"
 #include "reports/universal/EquipmentCharges.h"
 #include "reports/universal/EquipmentSelection.h"
@@ -61,7 +62,7 @@ Company& company() {
   GLO.TEMPPATH = scratch + "/temp";
   rt::setFolder(rt::Folder::kPdf, scratch + "/PDF");
   PDFPATH = scratch + "/PDF";
-  tlyjc::SetDesktopOpener("true");
+  ui::SetDesktopOpener("true");
   sqlite3_stmt* st = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\" LIMIT 100");
   while (sqlite3_step(st) == SQLITE_ROW) c.jobs.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
   sqlite3_reset(st);
@@ -262,6 +263,9 @@ void BM_EquipmentUsageByJob(benchmark::State& state) {
     REPORTFILTER = std::to_string(c.equipment);
     ui::Script s;
     s.allow("P640$PROGRESSWINDOW").allow("Please Wait");
+    // TLY_BENCH_PDF: the report's PDF there (to compare two builds' text).
+    if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
+      s.file(pdf).answer("&No", "Do you wish to view the PDF file");
     ui::HeadlessDriver d(s);
     PRINTEQUIPMENTUSAGEBYJOB();
   }

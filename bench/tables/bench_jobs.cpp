@@ -247,15 +247,17 @@ void BM_WageLookupFirstPage(benchmark::State& state) {
 BENCHMARK(BM_WageLookupFirstPage)->Unit(benchmark::kMillisecond);
 
 // The page the list shows first: rate rows in key order with their job's
-// name and their table's description.
+// name and their table's description, through the keys (which ignore case;
+// the job key leaves out the blank job).
 void BM_PlainSqlWagePage(benchmark::State& state) {
   company();
   sqlite3* db = handle();
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT w.JobID, h.JobName, w.CertifiedID, w.RegularRate, w.OvertimeRate, w.TableID, "
-                           "t.Description FROM JCWAGE w LEFT JOIN JCHEADER h ON h.JobID = w.JobID LEFT JOIN PRUNTABL t "
-                           "ON t.TableID = w.TableID ORDER BY w.JobID, w.CertifiedID LIMIT 40", -1, &st, nullptr);
+                           "t.Description FROM JCWAGE w LEFT JOIN JCHEADER h ON h.JobID = w.JobID COLLATE NOCASE AND "
+                           "NOT (h.JobID = '') LEFT JOIN PRUNTABL t ON t.TableID = w.TableID ORDER BY w.JobID COLLATE "
+                           "NOCASE, w.CertifiedID COLLATE NOCASE LIMIT 40", -1, &st, nullptr);
     std::size_t bytes = 0;
     while (sqlite3_step(st) == SQLITE_ROW)
       for (int c = 0; c < 7; ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
@@ -368,12 +370,15 @@ BENCHMARK(BM_JobBrowseFirstPage)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)
 void BM_PlainSqlJobPage(benchmark::State& state) {
   browseCompany();
   sqlite3* db = handle();
-  const std::string where = state.range(0) == 2 ? "" : " WHERE instr(h.PMList, '*7*') > 0 OR instr(h.SuperList, '*7*') > 0";
+  // Through the job key, which leaves out the blank job and ignores case.
+  const std::string where = state.range(0) == 2
+                                ? " WHERE NOT (h.JobID = '')"
+                                : " WHERE NOT (h.JobID = '') AND (instr(h.PMList, '*7*') > 0 OR instr(h.SuperList, '*7*') > 0)";
   const std::string sql =
       "SELECT h.JobID, h.JobName, h.Address, h.City, h.State, h.CustomerID, c.CustomerName, h.ProjectManager, "
       "h.CertifiedJob, h.TaxExempt, h.CurrentContract, h.ContractNo, h.DefaultPONumber, h.Attachments, "
       "h.FlaggedMessages, h.Active, h.Closed FROM JCHEADER h LEFT JOIN ARCUST c ON c.CustomerID = h.CustomerID" +
-      where + " ORDER BY h.JobID LIMIT 50";
+      where + " ORDER BY h.JobID COLLATE NOCASE LIMIT 50";
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);

@@ -1,7 +1,9 @@
 // Opening the largest window, the job form (UPDATEJCHEADER changing a job of
 // the demo company), in the Qt driver (offscreen) against the headless
 // driver: from the call until the form is up and closed again with Cancel.
-// The ratio is Qt / headless in one run.
+// The ratio is Qt / headless in one run, in the process's CPU time: Qt
+// paints tall areas on threads of its own pool, which the calling thread's
+// time would leave out.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
@@ -74,7 +76,7 @@ void BM_OpenJobFormHeadless(benchmark::State& state) {
     if (!d.ok()) state.SkipWithError(d.report().c_str());
   }
 }
-BENCHMARK(BM_OpenJobFormHeadless)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenJobFormHeadless)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_OpenJobFormQt(benchmark::State& state) {
   if (!setUp()) {
@@ -101,6 +103,6 @@ void BM_OpenJobFormQt(benchmark::State& state) {
   closer.stop();
   state.counters["controls"] = controls;
 }
-BENCHMARK(BM_OpenJobFormQt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenJobFormQt)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -64,7 +64,7 @@ std::uint8_t CantCloseNow = 0;
 std::uint8_t MustClose = 0;
 }  // namespace WE
 
-rt::SharedQueue<JcCalcQueueRow> JCCALCQUEUE;
+rt::SharedPackedQueue<JcCalcQueueRow> JCCALCQUEUE;
 rt::SharedQueue<RxQueueRow> RXQUEUE;
 rt::SharedQueue<JobListRow> JOBLISTQ;
 rt::SharedQueue<JobSearchRow> JOBSEARCHQ;

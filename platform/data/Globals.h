@@ -17,6 +17,7 @@
 #include "data/TableDecl.h"
 #include "rt/Decimal.h"
 #include "rt/FString.h"
+#include "rt/PackedQueue.h"
 #include "rt/Queue.h"
 #include "rt/RowFields.h"
 #include "rt/Shared.h"
@@ -228,7 +229,9 @@ TLY_ROW_FIELDS(ReportLimitRow, TLY_FIELDS_RPTLIMITQ)
 TLY_RECORD_STRUCT(TagRow, TLY_FIELDS_TAGQUE)
 TLY_ROW_FIELDS(TagRow, TLY_FIELDS_TAGQUE)
 
-extern rt::SharedQueue<JcCalcQueueRow> JCCALCQUEUE;
+// Every job and budget line of a batch calculation: its entries kept in the
+// bytes they take (an entry read in place with `at` is a copy).
+extern rt::SharedPackedQueue<JcCalcQueueRow> JCCALCQUEUE;
 extern rt::SharedQueue<RxQueueRow> RXQUEUE;
 extern rt::SharedQueue<JobListRow> JOBLISTQ;
 extern rt::SharedQueue<JobSearchRow> JOBSEARCHQ;

@@ -207,17 +207,25 @@ bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::str
 }  // namespace
 
 namespace {
-std::optional<ColumnRows> readRows(const FileDecl& decl, const KeyMeta* order, const std::vector<std::string>& fields,
-                                   const std::vector<std::pair<std::string, rt::Value>>& equal) {
-  std::vector<Equality> eq;
+// The fields named in `equal` equal to their values; false (error set) when
+// the table has no such field.
+bool namedEqualities(const TableMeta& meta, const std::vector<std::pair<std::string, rt::Value>>& equal,
+                     std::vector<Equality>& eq) {
   for (const auto& [name, value] : equal) {
-    const FieldMeta* f = field(decl.meta(), name);
+    const FieldMeta* f = field(meta, name);
     if (!f) {
       rt::setError(rt::kFileDriver, "", "No field " + name);
-      return std::nullopt;
+      return false;
     }
     eq.push_back({f, false, value});
   }
+  return true;
+}
+
+std::optional<ColumnRows> readRows(const FileDecl& decl, const KeyMeta* order, const std::vector<std::string>& fields,
+                                   const std::vector<std::pair<std::string, rt::Value>>& equal) {
+  std::vector<Equality> eq;
+  if (!namedEqualities(decl.meta(), equal, eq)) return std::nullopt;
   ColumnRows rows;
   const bool done = read(decl, order, fields, eq, [&](Stmt& st) {
     std::vector<rt::Value> row;
@@ -279,6 +287,15 @@ std::optional<ColumnRows> readColumns(const Key& order, const std::vector<std::s
 std::optional<ColumnRows> readColumnsAsStored(const FileDecl& file, const std::vector<std::string>& fields,
                                               const std::vector<std::pair<std::string, rt::Value>>& equal) {
   return readRows(file, nullptr, fields, equal);
+}
+
+bool eachStoredRow(const FileDecl& file, const std::vector<std::string>& fields,
+                   const std::vector<std::pair<std::string, rt::Value>>& equal,
+                   const std::function<void(const ColumnRow&)>& visit) {
+  std::vector<Equality> eq;
+  if (!namedEqualities(file.meta(), equal, eq)) return false;
+  const std::vector<const FieldMeta*>& named = namedFields(file.meta(), fields);
+  return read(file, nullptr, fields, eq, [&](Stmt& st) { visit(ColumnRow(st, named)); });
 }
 
 bool eachStoredRow(const FileDecl& file, const std::vector<std::string>& fields,

@@ -153,6 +153,62 @@ bool checkHeader(const std::string& path) {
   return true;
 }
 
+// A company file as this program left it at a clean close: the file's
+// identity, size and modification and change times, kept beside it in
+// "<file>-checked". A file that matches it and has no log beside it is byte
+// for byte the file this program last wrote and closed, checked when it was
+// opened; any write, copy, restore or replacement since changes the times
+// (the change time cannot be set back) and the next open checks every page
+// again, as it does after a crash (the log is left beside the file).
+std::string closedStampPath(const std::string& path) { return path + "-checked"; }
+
+std::string fileStamp(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  char text[200];
+  std::snprintf(text, sizeof text, "%llu %llu %lld %lld.%09ld %lld.%09ld\n", static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+                static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec, static_cast<long long>(st.st_ctim.tv_sec),
+                st.st_ctim.tv_nsec);
+  return text;
+}
+
+bool logBeside(const std::string& path) {
+  struct stat st;
+  return ::stat((path + "-wal").c_str(), &st) == 0 || ::stat((path + "-journal").c_str(), &st) == 0;
+}
+
+bool asClosedCleanly(const std::string& path) {
+  if (logBeside(path)) return false;
+  const std::string now = fileStamp(path);
+  if (now.empty()) return false;
+  char saved[200] = {};
+  std::size_t n = 0;
+  if (FILE* f = std::fopen(closedStampPath(path).c_str(), "rb")) {
+    n = std::fread(saved, 1, sizeof saved - 1, f);
+    std::fclose(f);
+  }
+  return n == now.size() && now.compare(0, n, saved, n) == 0;
+}
+
+// After this program's last connection to the file closed: the stamp when
+// the log was folded in and removed, else none (a stamp left from before
+// would not match anyway).
+void noteClosed(const std::string& path) {
+  const std::string stamp = logBeside(path) ? std::string() : fileStamp(path);
+  const std::string at = closedStampPath(path);
+  if (stamp.empty()) {
+    std::remove(at.c_str());
+    return;
+  }
+  if (FILE* f = std::fopen(at.c_str(), "wb")) {
+    const bool whole = std::fwrite(stamp.data(), 1, stamp.size(), f) == stamp.size();
+    if (std::fclose(f) != 0 || !whole) std::remove(at.c_str());
+  }
+}
+
+std::atomic<bool> gCheckedPages{false};
+
 // The database's own check at `level` on `db`, which the open that gave
 // `rc` made; the caller closes it.
 bool checkOn(sqlite3* db, int rc, const std::string& path, int level) {
@@ -324,13 +380,18 @@ bool Company::open(const std::string& path) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   if (!checkHeader(path)) return false;
+  // Every page is checked unless the file is large (verify() checks
+  // everything) or exactly as this program closed it (its pages were
+  // checked when it was opened; nothing has touched it since): told before
+  // a connection opens on it.
+  const bool pages = (ec || size < (256u << 20)) && !asClosedCleanly(path);
+  gCheckedPages = pages;
   // The file is checked on the connection this thread then keeps: its
   // schema is read once. Opening it is harmless now that its header says it
   // is a company; nothing is written before the check passes.
   std::unique_ptr<Connection> conn = openSqliteConnection(path);
   sqlite3* db = conn ? conn->handle() : nullptr;
-  // Large files get the schema check only; verify() checks everything.
-  if (!checkOn(db, db ? SQLITE_OK : SQLITE_CANTOPEN, path, ec || size < (256u << 20) ? 1 : 0)) return false;
+  if (!checkOn(db, db ? SQLITE_OK : SQLITE_CANTOPEN, path, pages ? 1 : 0)) return false;
   int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   // SQLite opens a file it may not write read-only without a word; the
   // first save would fail. A company is opened to be worked in.
@@ -372,14 +433,19 @@ bool Company::openOrCreate(const std::string& path) {
 }
 
 void Company::close() {
+  std::string path;
   {
     std::lock_guard<std::mutex> lock(state().mu);
-    state().path.clear();
+    path.swap(state().path);
   }
+  const bool file = !path.empty() && !gServer;
   gServer = false;
   ++gGeneration;
   Connection::closeThread();
+  if (file) noteClosed(path);
 }
+
+bool Company::lastOpenCheckedPages() { return gCheckedPages; }
 
 bool Company::backupFile(const std::string& target, std::string& message) {
   Connection* conn = Connection::current();

@@ -24,6 +24,11 @@ class Company {
   // database (SQLite, this system's application id, readable schema) and
   // writes nothing to it when it is not: false, error 47 or 90, message().
   static bool open(const std::string& path);
+  // Whether the last open of a company file checked every page of it: it
+  // does unless the file is large (over 256 MB: its header and schema only)
+  // or exactly as this program left it at a clean close (nothing has written,
+  // copied or replaced it since; "<file>-checked" beside it says so).
+  static bool lastOpenCheckedPages();
   // Creates the file when missing, then opens it.
   static bool openOrCreate(const std::string& path);
   static void close();

@@ -301,7 +301,7 @@ std::string connectionLostText(std::string_view doing, LostWork work) {
   std::string t = "The connection to the company's server was lost while " + std::string(doing) + ".";
   if (work == LostWork::Read) {
     t += "  What was read is incomplete, so nothing was made from it.";
-  } else if (refused) {
+  } else if (refused || work == LostWork::Start) {
     t += "  Nothing was saved.";
   } else if (tConn && tConn->lost() ? tConn->inTransactionFlag() : tLossUndid) {
     t += "  Nothing of the change was saved: the server undid all of it.";

@@ -27,6 +27,7 @@ bool connectionLost();
 enum class LostWork {
   Write,  // a save: undone whole when it ran in a transaction
   Read,   // a read: what was read so far is incomplete
+  Start,  // a transaction's start: nothing was written yet
 };
 
 // How many times the thread met a lost connection or could not make one: a

@@ -1,9 +1,9 @@
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "db/FileDecl.h"
-#include "rt/Strings.h"
 
 namespace db {
 
@@ -11,7 +11,18 @@ namespace {
 struct Registry {
   std::mutex mu;
   std::vector<const FileDecl*> files;
+  // The first file of each name and of each prefix (ASCII letters folded
+  // to upper case): every field a window or report binds is looked up by
+  // its prefix.
+  std::unordered_map<std::string, const FileDecl*> byName, byPrefix;
 };
+
+std::string folded(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
 Registry& registry() {
   static Registry r;
   return r;
@@ -24,22 +35,22 @@ void registerFile(const FileDecl& decl) {
   for (const FileDecl* d : r.files)
     if (d == &decl) return;
   r.files.push_back(&decl);
+  r.byName.try_emplace(folded(decl.name), &decl);
+  if (decl.prefix) r.byPrefix.try_emplace(folded(decl.prefix), &decl);
 }
 
 const FileDecl* findFileByName(std::string_view name) {
   auto& r = registry();
   std::lock_guard<std::mutex> lock(r.mu);
-  for (const FileDecl* d : r.files)
-    if (rt::sameTextNoCase(d->name, name)) return d;
-  return nullptr;
+  const auto it = r.byName.find(folded(name));
+  return it == r.byName.end() ? nullptr : it->second;
 }
 
 const FileDecl* findFileByPrefix(std::string_view prefix) {
   auto& r = registry();
   std::lock_guard<std::mutex> lock(r.mu);
-  for (const FileDecl* d : r.files)
-    if (d->prefix && rt::sameTextNoCase(d->prefix, prefix)) return d;
-  return nullptr;
+  const auto it = r.byPrefix.find(folded(prefix));
+  return it == r.byPrefix.end() ? nullptr : it->second;
 }
 
 std::vector<const FileDecl*> allFiles() {

@@ -124,6 +124,20 @@ KeyCursor::KeyCursor(const Key& order, const std::vector<std::string>& fields, s
 
 KeyCursor::~KeyCursor() = default;
 
+void KeyCursor::leaveOut(const std::string& field, std::vector<std::string> values) {
+  if (failed_) return;
+  const TableMeta& meta = order_.decl->meta();
+  const int at = meta.findField(field);
+  const FieldMeta* f = at < 0 ? nullptr : &meta.fields()[static_cast<std::size_t>(at)];
+  if (!f || f->dim != 1 || !f->isText()) {
+    rt::setError(rt::kFileDriver, "", "No text field " + field);
+    failed_ = true;
+    return;
+  }
+  leftOutField_ = f;
+  leftOut_ = std::move(values);
+}
+
 std::string KeyCursor::sql(From from) const {
   const KeyMeta& k = order_.meta();
   const std::string table = order_.decl->table ? order_.decl->table : order_.decl->name;
@@ -159,6 +173,13 @@ std::string KeyCursor::sql(From from) const {
   }
   if (const std::string blank = blankKeyExcluded(order_.decl->meta(), k); !blank.empty())
     where += (where.empty() ? "" : " AND ") + blank;
+  // The left-out values follow the batch size's parameter.
+  if (leftOutField_ && !leftOut_.empty()) {
+    std::string in;
+    for (std::size_t i = 0; i < leftOut_.size(); ++i)
+      in += (i ? ", ?" : "?") + std::to_string(params + 2 + i);
+    where += (where.empty() ? "" : " AND ") + quoteId(leftOutField_->column(0)) + " NOT IN (" + in + ")";
+  }
   if (!where.empty()) s += " WHERE " + where;
   s += " ORDER BY ";
   for (std::size_t i = 0; i < n; ++i) s += comp(i) + (k.comps[i].desc ? " DESC, " : ", ");
@@ -195,6 +216,9 @@ bool KeyCursor::fetch(From from, const rt::Value* value) {
   }
   for (std::size_t i = 0; i < bound.size(); ++i) bound[i].bindTo(*st, static_cast<int>(i + 1));
   st->bindInt64(static_cast<int>(bound.size() + 1), batch_);
+  if (leftOutField_)
+    for (std::size_t i = 0; i < leftOut_.size(); ++i)
+      st->bindText(static_cast<int>(bound.size() + 2 + i), leftOut_[i].data(), leftOut_[i].size());
   rows_ = pos_ = passedOver_ = 0;
   if (cells_.size() < static_cast<std::size_t>(batch_) * width_) cells_.resize(static_cast<std::size_t>(batch_) * width_);
   int rc;

@@ -38,6 +38,13 @@ class KeyCursor {
   KeyCursor(const KeyCursor&) = delete;
   KeyCursor& operator=(const KeyCursor&) = delete;
 
+  // Leaves out, in the database, the rows whose text field `field` holds
+  // one of `values` exactly (case counts; texts are stored without trailing
+  // blanks), so that a walk that skips most of a table's rows never carries
+  // them. Before the first next() or rowsOf(); an unknown or non-text field
+  // sets the thread's error and the cursor reads nothing (failed()).
+  void leaveOut(const std::string& field, std::vector<std::string> values);
+
   // Steps to the next row; false after the last row or when a read failed,
   // which failed() then tells apart.
   [[nodiscard]] bool next();
@@ -71,6 +78,8 @@ class KeyCursor {
   std::vector<const FieldMeta*> keyFields_;
   bool nocase_ = false, leadingDesc_ = false, leadingText_ = false;
   std::optional<rt::Value> from_;
+  const FieldMeta* leftOutField_ = nullptr;
+  std::vector<std::string> leftOut_;
   std::vector<Value> cells_;  // rows of: rowid, key components, fields
   std::size_t width_ = 0, rows_ = 0, pos_ = 0;
   std::size_t passedOver_ = 0;  // rows of this batch no call asked for

@@ -1,7 +1,6 @@
 // A company on a database server, through the client library.
 #include "db/PgDriver.h"
 
-#include <dlfcn.h>
 #include <libpq-fe.h>
 #include <poll.h>
 
@@ -20,6 +19,7 @@
 #include "db/ReadBatch.h"
 #include "db/TableMeta.h"
 #include "rt/Errors.h"
+#include "rt/OnDemandLibrary.h"
 #include "rt/Strings.h"
 
 namespace db {
@@ -38,31 +38,7 @@ namespace {
   X(PQresultErrorField) X(PQresultStatus) X(PQsendQuery) X(PQsendQueryParams) X(PQsendQueryPrepared) \
   X(PQsetNoticeProcessor) X(PQsocket) X(PQstatus) X(PQtransactionStatus)
 
-struct PqLibrary {
-#define TLY_PQ_MEMBER(name) decltype(&::name) name = nullptr;
-  TLY_PQ_FUNCTIONS(TLY_PQ_MEMBER)
-#undef TLY_PQ_MEMBER
-  std::string failure;  // why it could not be loaded; empty when it was
-};
-
-const PqLibrary& pq() {
-  static const PqLibrary lib = [] {
-    PqLibrary l;
-    void* h = ::dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-      const char* e = ::dlerror();
-      l.failure = "the PostgreSQL client library cannot be loaded (" + std::string(e ? e : "libpq.so.5") + ")";
-      return l;
-    }
-#define TLY_PQ_LOAD(name)                                                                  \
-  l.name = reinterpret_cast<decltype(&::name)>(::dlsym(h, #name));                         \
-  if (!l.name && l.failure.empty()) l.failure = "the PostgreSQL client library lacks " #name;
-    TLY_PQ_FUNCTIONS(TLY_PQ_LOAD)
-#undef TLY_PQ_LOAD
-    return l;
-  }();
-  return lib;
-}
+TLY_ON_DEMAND_LIBRARY(PqLibrary, pq, TLY_PQ_FUNCTIONS, open("libpq.so.5", "the PostgreSQL client library"))
 
 }  // namespace
 

@@ -45,5 +45,11 @@ enum class StoredRowIds { Read, Skip };
 [[nodiscard]] bool eachStoredRow(const FileDecl& file, const std::vector<std::string>& fields,
                                  const std::function<void(const ColumnRow&)>& visit,
                                  StoredRowIds ids = StoredRowIds::Read);
+// The rows readColumnsAsStored selects (the fields named in `equal` equal
+// to their values), visited as they come instead of gathered: a caller that
+// makes each row into its own entry holds none of them meanwhile.
+[[nodiscard]] bool eachStoredRow(const FileDecl& file, const std::vector<std::string>& fields,
+                                 const std::vector<std::pair<std::string, rt::Value>>& equal,
+                                 const std::function<void(const ColumnRow&)>& visit);
 
 }  // namespace db

@@ -14,6 +14,7 @@
 #include "data/Globals.h"
 #include "kits/StandardErrorCatch.h"
 #include "rt/DateTime.h"
+#include "rt/OnDemandLibrary.h"
 #include "rt/Paths.h"
 #include "rt/Strings.h"
 
@@ -564,6 +565,19 @@ const OIEXCEL::Cell* OIEXCEL::CellAt(std::string_view cell) const {
 
 namespace {
 
+// libxlsxwriter is opened when a workbook is first saved: a program that
+// writes none never loads it (nor the libraries it brings).
+#define TLY_XLSX_FUNCTIONS(X)                                                                                \
+  X(workbook_new_opt) X(workbook_add_worksheet) X(workbook_add_format) X(workbook_close)                    \
+  X(worksheet_set_column) X(worksheet_set_row) X(worksheet_merge_range) X(worksheet_write_blank)            \
+  X(worksheet_write_string) X(worksheet_write_number) X(worksheet_write_formula_num) X(worksheet_write_formula) \
+  X(worksheet_set_selection) X(worksheet_activate) X(format_set_font_size) X(format_set_bold)               \
+  X(format_set_italic) X(format_set_underline) X(format_set_align) X(format_set_text_wrap) X(format_set_left) \
+  X(format_set_top) X(format_set_bottom) X(format_set_right) X(format_set_pattern) X(format_set_bg_color)    \
+  X(format_set_num_format) X(lxw_strerror)
+
+TLY_ON_DEMAND_LIBRARY(XlsxLibrary, lxw, TLY_XLSX_FUNCTIONS, open("libxlsxwriter.so.4", "the workbook library"))
+
 // Builds the libxlsxwriter format of a style once per workbook.
 class FormatCache {
  public:
@@ -574,29 +588,29 @@ class FormatCache {
     auto [it, added] = cache_.try_emplace(s, nullptr);
     last_ = &*it;
     if (!added) return it->second;
-    lxw_format* f = workbook_add_format(wb_);
-    if (s.fontSize > 0) format_set_font_size(f, s.fontSize);
-    if (s.bold) format_set_bold(f);
-    if (s.italic) format_set_italic(f);
-    if (s.underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
+    lxw_format* f = lxw().workbook_add_format(wb_);
+    if (s.fontSize > 0) lxw().format_set_font_size(f, s.fontSize);
+    if (s.bold) lxw().format_set_bold(f);
+    if (s.italic) lxw().format_set_italic(f);
+    if (s.underline) lxw().format_set_underline(f, LXW_UNDERLINE_SINGLE);
     if (const AlignCode* a = s.horizontal ? alignOf(s.horizontal) : nullptr; a && a->horizontal)
-      format_set_align(f, a->horizontal);
+      lxw().format_set_align(f, a->horizontal);
     if (const AlignCode* a = s.vertical ? alignOf(s.vertical) : nullptr; a && a->vertical)
-      format_set_align(f, a->vertical);
-    if (s.wrap) format_set_text_wrap(f);
-    if (const LineCode* l = lineOf(s.left)) format_set_left(f, l->border);
-    if (const LineCode* l = lineOf(s.top)) format_set_top(f, l->border);
-    if (const LineCode* l = lineOf(s.bottom)) format_set_bottom(f, l->border);
-    if (const LineCode* l = lineOf(s.right)) format_set_right(f, l->border);
+      lxw().format_set_align(f, a->vertical);
+    if (s.wrap) lxw().format_set_text_wrap(f);
+    if (const LineCode* l = lineOf(s.left)) lxw().format_set_left(f, l->border);
+    if (const LineCode* l = lineOf(s.top)) lxw().format_set_top(f, l->border);
+    if (const LineCode* l = lineOf(s.bottom)) lxw().format_set_bottom(f, l->border);
+    if (const LineCode* l = lineOf(s.right)) lxw().format_set_right(f, l->border);
     if (const ColourCode* c = colourOf(s.fill)) {
-      format_set_pattern(f, LXW_PATTERN_SOLID);
-      format_set_bg_color(f, c->rgb);
+      lxw().format_set_pattern(f, LXW_PATTERN_SOLID);
+      lxw().format_set_bg_color(f, c->rgb);
     }
     if (s.numberFormat) {
       const std::string text = OIEXCEL::NumberFormatText(s.numberFormat, s.numberOption);
-      format_set_num_format(f, text.c_str());
+      lxw().format_set_num_format(f, text.c_str());
     } else if (s.dateYearDigits) {
-      format_set_num_format(f, s.dateYearDigits == 2 ? "mm/dd/yy" : "mm/dd/yyyy");
+      lxw().format_set_num_format(f, s.dateYearDigits == 2 ? "mm/dd/yy" : "mm/dd/yyyy");
     }
     it->second = f;
     return f;
@@ -639,6 +653,10 @@ bool OIEXCEL::SAVEAS(std::string_view fileName, int fileFormat) {
     std::filesystem::remove_all(sideDir, e);
   };
 
+  if (!lxw().usable()) {
+    cleanup();
+    return fail("The workbook " + target + " cannot be written: " + lxw().failure + ".");
+  }
   lxw_workbook_options opts{};
   opts.tmpdir = const_cast<char*>(sideDir.c_str());
   // The library tells why a write failed on standard error only: its lines
@@ -653,23 +671,23 @@ bool OIEXCEL::SAVEAS(std::string_view fileName, int fileFormat) {
     }
     return text.empty() ? text : " The workbook library says:" + text;
   };
-  lxw_workbook* wb = workbook_new_opt(side.c_str(), &opts);
+  lxw_workbook* wb = lxw().workbook_new_opt(side.c_str(), &opts);
   if (!wb) {
     cleanup();
     return fail("The workbook " + target + " cannot be made." + why());
   }
-  lxw_worksheet* ws = workbook_add_worksheet(wb, "Sheet1");
+  lxw_worksheet* ws = lxw().workbook_add_worksheet(wb, "Sheet1");
   FormatCache formats(wb);
-  lxw_format* plain = workbook_add_format(wb);
-  for (const auto& [c, w] : sheet_->widths) worksheet_set_column(ws, c, c, w, nullptr);
-  for (const auto& [r, h] : sheet_->heights) worksheet_set_row(ws, r, h, nullptr);
+  lxw_format* plain = lxw().workbook_add_format(wb);
+  for (const auto& [c, w] : sheet_->widths) lxw().worksheet_set_column(ws, c, c, w, nullptr);
+  for (const auto& [r, h] : sheet_->heights) lxw().worksheet_set_row(ws, r, h, nullptr);
   for (const Range& m : sheet_->merges) {
     // Every cell of a merge keeps its own style (its borders show); the merge
     // itself writes blanks that the cells below replace.
-    worksheet_merge_range(ws, m.row1, m.col1, m.row2, m.col2, "", plain);
+    lxw().worksheet_merge_range(ws, m.row1, m.col1, m.row2, m.col2, "", plain);
     for (int r = m.row1; r <= m.row2; ++r)
       for (int c = m.col1; c <= m.col2; ++c)
-        if (!sheet_->find(r, c)) worksheet_write_blank(ws, r, c, plain);
+        if (!sheet_->find(r, c)) lxw().worksheet_write_blank(ws, r, c, plain);
   }
   for (std::size_t r = 0; r < sheet_->rows.size(); ++r) {
     const auto& row = sheet_->rows[r];
@@ -681,38 +699,38 @@ bool OIEXCEL::SAVEAS(std::string_view fileName, int fileFormat) {
       lxw_format* f = formats.get(cell.style);
       switch (cell.kind) {
         case Cell::Kind::Text:
-          worksheet_write_string(ws, rr, cc, cell.text.c_str(), f);
+          lxw().worksheet_write_string(ws, rr, cc, cell.text.c_str(), f);
           break;
         case Cell::Kind::Number:
-          worksheet_write_number(ws, rr, cc, cell.number, f);
+          lxw().worksheet_write_number(ws, rr, cc, cell.number, f);
           break;
         case Cell::Kind::Date: {
           // A date shows as written unless the cell has a number format of its own.
           CellStyle dated = cell.style;
           if (!dated.numberFormat) dated.dateYearDigits = cell.yearDigits;
-          worksheet_write_number(ws, rr, cc, cell.number, formats.get(dated));
+          lxw().worksheet_write_number(ws, rr, cc, cell.number, formats.get(dated));
           break;
         }
         case Cell::Kind::Formula:
           if (cell.valued)
-            worksheet_write_formula_num(ws, rr, cc, cell.text.c_str(), f, cell.number);
+            lxw().worksheet_write_formula_num(ws, rr, cc, cell.text.c_str(), f, cell.number);
           else
-            worksheet_write_formula(ws, rr, cc, cell.text.c_str(), f);
+            lxw().worksheet_write_formula(ws, rr, cc, cell.text.c_str(), f);
           break;
         case Cell::Kind::None:
-          worksheet_write_blank(ws, rr, cc, f ? f : plain);
+          lxw().worksheet_write_blank(ws, rr, cc, f ? f : plain);
           break;
       }
     }
   }
   const Range& s = sheet_->selection;
-  worksheet_set_selection(ws, s.row1, s.col1, s.row2, s.col2);
-  worksheet_activate(ws);
-  const lxw_error err = workbook_close(wb);
+  lxw().worksheet_set_selection(ws, s.row1, s.col1, s.row2, s.col2);
+  lxw().worksheet_activate(ws);
+  const lxw_error err = lxw().workbook_close(wb);
   if (err != LXW_NO_ERROR) {
     const int e = errno;
     cleanup();
-    return fail("The workbook " + target + " could not be written: " + lxw_strerror(err) +
+    return fail("The workbook " + target + " could not be written: " + lxw().lxw_strerror(err) +
                 (e ? std::string(" (") + std::strerror(e) + ")" : std::string()) + "." + why());
   }
   said.lines();

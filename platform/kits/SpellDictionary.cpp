@@ -7,9 +7,20 @@
 #include <mutex>
 
 #include "kits/HostFile.h"
+#include "rt/OnDemandLibrary.h"
 #include "rt/Paths.h"
 
 namespace kits {
+
+namespace {
+// hunspell is opened when a dictionary is first wanted: a program that
+// checks no spelling never loads it.
+#define TLY_HUNSPELL_FUNCTIONS(X) \
+  X(Hunspell_create) X(Hunspell_destroy) X(Hunspell_spell) X(Hunspell_suggest) X(Hunspell_free_list) X(Hunspell_add)
+
+TLY_ON_DEMAND_LIBRARY(HunspellLibrary, hunspell, TLY_HUNSPELL_FUNCTIONS,
+                      open("libhunspell-1.7.so.0", "the spelling library"))
+}  // namespace
 
 struct SpellDictionary::Impl {
   Hunhandle* h = nullptr;
@@ -25,11 +36,11 @@ std::map<std::string, std::weak_ptr<SpellDictionary>>& cache() {
 }  // namespace
 
 SpellDictionary::SpellDictionary(std::string aff, std::string dic) : impl_(std::make_unique<Impl>()), aff_(aff) {
-  impl_->h = Hunspell_create(aff.c_str(), dic.c_str());
+  if (hunspell().usable()) impl_->h = hunspell().Hunspell_create(aff.c_str(), dic.c_str());
 }
 
 SpellDictionary::~SpellDictionary() {
-  if (impl_->h) Hunspell_destroy(impl_->h);
+  if (impl_->h) hunspell().Hunspell_destroy(impl_->h);
 }
 
 std::vector<std::string> SpellDictionary::systemFolders() {
@@ -40,7 +51,8 @@ std::shared_ptr<SpellDictionary> SpellDictionary::find(std::string_view language
                                                        const std::vector<std::string>& folders) {
   std::string lang(language.empty() ? std::string_view("en_US") : language);
   // a language is a file name stem, never a path
-  if (lang.find('/') != std::string::npos || lang.find('\\') != std::string::npos || lang.find("..") != std::string::npos)
+  if (lang.find('/') != std::string::npos || lang.find('\\') != std::string::npos ||
+      lang.find("..") != std::string::npos)
     return nullptr;
   std::vector<std::string> all;
   for (const auto& f : folders) all.push_back(hostFile(f));
@@ -65,7 +77,7 @@ std::shared_ptr<SpellDictionary> SpellDictionary::find(std::string_view language
 bool SpellDictionary::correct(std::string_view word) const {
   std::string w(word);
   std::lock_guard lock(impl_->mu);
-  return Hunspell_spell(impl_->h, w.c_str()) != 0;
+  return hunspell().Hunspell_spell(impl_->h, w.c_str()) != 0;
 }
 
 std::vector<std::string> SpellDictionary::suggest(std::string_view word) const {
@@ -73,16 +85,16 @@ std::vector<std::string> SpellDictionary::suggest(std::string_view word) const {
   std::vector<std::string> out;
   std::lock_guard lock(impl_->mu);
   char** list = nullptr;
-  int n = Hunspell_suggest(impl_->h, &list, w.c_str());
+  int n = hunspell().Hunspell_suggest(impl_->h, &list, w.c_str());
   for (int i = 0; i < n; ++i) out.emplace_back(list[i]);
-  if (list) Hunspell_free_list(impl_->h, &list, n);
+  if (list) hunspell().Hunspell_free_list(impl_->h, &list, n);
   return out;
 }
 
 void SpellDictionary::add(std::string_view word) {
   std::string w(word);
   std::lock_guard lock(impl_->mu);
-  Hunspell_add(impl_->h, w.c_str());
+  hunspell().Hunspell_add(impl_->h, w.c_str());
 }
 
 }  // namespace kits

@@ -13,7 +13,8 @@ class SpellDictionary {
  public:
   // The dictionary of `language` ("en_US"); `folders` are searched first (host
   // paths or Windows paths), then the system's hunspell folders. Null when no
-  // folder holds both <language>.aff and <language>.dic.
+  // folder holds both <language>.aff and <language>.dic, or when hunspell
+  // (opened at the first dictionary wanted) cannot be loaded.
   static std::shared_ptr<SpellDictionary> find(std::string_view language, const std::vector<std::string>& folders);
   // The system folders searched after the caller's.
   static std::vector<std::string> systemFolders();

@@ -1,10 +1,14 @@
 #pragma once
-// Steps on qpdf documents shared by the report layer's PDF tools and the
-// library's PDF document tools. Callers include qpdf themselves; its
-// exceptions pass through.
+// Steps on qpdf documents shared by the PDF document tools. They live in
+// libtly_qpdf.so with qpdf, which only code loaded when a PDF is first
+// edited links (a program starts without qpdf and the libraries it brings
+// in); everything else reaches PDF files through report/PdfFile.h. Callers
+// include qpdf themselves; its exceptions pass through.
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "report/PdfFile.h"
 
 class QPDF;
 
@@ -27,18 +31,11 @@ const char* copyPdfPages(QPDF& target, QPDF& source, int insertBefore, int first
 // so the names can go without losing a target. Unknown names stay.
 void resolveNamedDestinations(QPDF& pdf);
 
-// How a written PDF stores its streams.
-enum class PdfPacking {
-  Compressed,    // every stream compressed, objects packed into object streams
-  Uncompressed,  // every stream stored plain, readable as text
-};
-
-// Rewrites the PDF file `path` with its streams packed as asked, through the
-// checked whole-file replace. False, with the file untouched and the reason
-// in `why`, when it cannot be read or written. Exceptions stay inside.
-bool repackPdfFile(const std::string& path, PdfPacking packing, std::string* why = nullptr);
-
-// The number of pages of a PDF file, -1 when it cannot be read.
-int pdfPageCount(const std::string& path);
-
 }  // namespace report
+
+// What report/PdfFile.h's functions do, on qpdf: the entries by which the
+// report layer reaches libtly_qpdf.so once opened.
+extern "C" {
+bool tly_qpdf_repack_file(const std::string& path, int packing, std::string* why);
+int tly_qpdf_page_count(const std::string& path);
+}

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "rt/Strings.h"
 #include "ui/ResourceLibrary.h"
@@ -230,12 +233,30 @@ bool loadReportLayout(const ui::ResourceNode& n, ReportLayout& l, std::string* e
 }
 
 bool loadReportLayout(std::string_view label, ReportLayout& out, std::string* error) {
-  const ui::ResourceNode* n = ui::ResourceLibrary::instance().find(label);
+  const std::shared_ptr<const ui::ResourceNode> n = ui::ResourceLibrary::instance().findShared(label);
   if (!n) {
     if (error) *error = "no report " + std::string(label) + " in the resources";
     return false;
   }
-  return loadReportLayout(*n, out, error);
+  // A report is laid out from its resource once while that resource stands
+  // (a replaced file is laid out again); each run takes a copy to work on.
+  struct Laid {
+    std::shared_ptr<const ui::ResourceNode> node;
+    ReportLayout layout;
+  };
+  static std::mutex mu;
+  static std::map<std::string, Laid, std::less<>> laid;
+  {
+    std::lock_guard lock(mu);
+    if (const auto it = laid.find(label); it != laid.end() && it->second.node == n) {
+      out = it->second.layout;
+      return true;
+    }
+  }
+  if (!loadReportLayout(*n, out, error)) return false;
+  std::lock_guard lock(mu);
+  laid[std::string(label)] = Laid{n, out};
+  return true;
 }
 
 }  // namespace report

@@ -10,6 +10,7 @@
 #include "rt/Paths.h"
 #include "rt/Process.h"
 #include "ui/Dialogs.h"
+#include "ui/OpenFile.h"
 
 namespace report {
 
@@ -147,7 +148,11 @@ bool openWithViewer(const std::string& pathAsGiven, std::string* error) {
     setErr(error, "The file " + path + " does not exist.");
     return false;
   }
-  return launchProgram({"xdg-open", path}, error);
+  const int rc = ui::LaunchFile(path);
+  if (rc > 32) return true;
+  const std::string why = ui::LaunchFailureText(rc);
+  setErr(error, why.empty() ? "The file " + path + " could not be opened." : why);
+  return false;
 }
 
 bool sendPdfMail(const MailRequest& mail, std::string* message) {

@@ -47,8 +47,8 @@ int SUPPORTED(int copies);
 // it to finish its work; false when it cannot be started or exits with 127
 // (not found) or another failure within the first moments.
 bool launchProgram(const std::vector<std::string>& argv, std::string* error = nullptr);
-// Opens a file with the user's associated program (xdg-open); the name may
-// be written the program's way, as for writePdf.
+// Opens a file with the user's associated program (ui::LaunchFile); the name
+// may be written the program's way, as for writePdf.
 bool openWithViewer(const std::string& path, std::string* error = nullptr);
 
 // The e-mail hand-off: the desktop's mail client gets the PDF, recipient,

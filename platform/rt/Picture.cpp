@@ -1317,34 +1317,60 @@ std::string Picture::deformatText(std::string_view t) const {
   }
 }
 
+namespace {
+// The parsed form of a picture given as text: a report formats the same few
+// pictures thousands of times a run, so the last ones parsed are kept (per
+// thread, the pictures' texts up to 40 characters).
+const Spec& specOf(std::string_view picture, Spec& own) {
+  constexpr std::size_t kKept = 8, kLongest = 40;
+  struct Kept {
+    char text[kLongest];
+    std::uint8_t size = 0;
+    bool used = false;
+    Spec spec;
+  };
+  thread_local Kept kept[kKept];
+  thread_local std::size_t next = 0;
+  if (picture.size() > kLongest) {
+    Picture::parse(picture, own);
+    return own;
+  }
+  for (const Kept& k : kept)
+    if (k.used && k.size == picture.size() && std::memcmp(k.text, picture.data(), picture.size()) == 0) return k.spec;
+  Kept& k = kept[next];
+  next = (next + 1) % kKept;
+  k.used = true;
+  k.size = static_cast<std::uint8_t>(picture.size());
+  if (!picture.empty()) std::memcpy(k.text, picture.data(), picture.size());
+  k.spec = Spec{};
+  Picture::parse(picture, k.spec);
+  return k.spec;
+}
+}  // namespace
+
 std::string FORMAT(const Decimal& v, std::string_view picture) {
-  Picture::Spec s;
-  Picture::parse(picture, s);
-  return formatDecimalWith(s, picture, v);
+  Picture::Spec own;
+  return formatDecimalWith(specOf(picture, own), picture, v);
 }
 
 std::string FORMAT(double v, std::string_view picture) {
-  Picture::Spec s;
-  Picture::parse(picture, s);
-  return formatDoubleWith(s, picture, v);
+  Picture::Spec own;
+  return formatDoubleWith(specOf(picture, own), picture, v);
 }
 
 std::string FORMAT(long long v, std::string_view picture) {
-  Picture::Spec s;
-  Picture::parse(picture, s);
-  return formatIntegerWith(s, picture, v);
+  Picture::Spec own;
+  return formatIntegerWith(specOf(picture, own), picture, v);
 }
 
 std::string FORMAT(std::string_view text, std::string_view picture) {
-  Picture::Spec s;
-  Picture::parse(picture, s);
-  return formatTextWith(s, picture, text);
+  Picture::Spec own;
+  return formatTextWith(specOf(picture, own), picture, text);
 }
 
 Decimal DEFORMAT(std::string_view text, std::string_view picture) {
-  Picture::Spec s;
-  Picture::parse(picture, s);
-  return deformatWith(s, picture, text);
+  Picture::Spec own;
+  return deformatWith(specOf(picture, own), picture, text);
 }
 
 std::string deformatText(std::string_view text, std::string_view picture) {

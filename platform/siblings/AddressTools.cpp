@@ -15,6 +15,7 @@
 #include "rt/Strings.h"
 #include "siblings/SelectBrowse.h"
 #include "ui/Dialogs.h"
+#include "ui/OpenFile.h"
 
 namespace siblings {
 
@@ -89,7 +90,7 @@ bool PrintEnvelope(const std::vector<std::string>& from, const std::vector<std::
       if (!done)
         ui::MESSAGE("The PDF file " + name + " could not be written: " + why + ".", "PDF", ui::Icon::Exclamation);
       else if (view)
-        report::openWithViewer(name);
+        ui::OpenFileWithAssociatedProgram(0, report::pdfHostPath(name));
     }
   }
   r.close();

@@ -28,10 +28,10 @@ ResourceLibrary& ResourceLibrary::instance() {
 }
 
 bool ResourceLibrary::addText(std::string_view name, std::string_view text) {
-  ResourceFile f = ResourceParser::parse(text, name);
-  bool ok = f.ok();
+  auto f = std::make_shared<const ResourceFile>(ResourceParser::parse(text, name));
+  bool ok = f->ok();
   std::lock_guard lock(mu_);
-  auto it = std::find_if(files_.begin(), files_.end(), [&](const ResourceFile& x) { return x.name == name; });
+  auto it = std::find_if(files_.begin(), files_.end(), [&](const auto& x) { return x->name == name; });
   if (it != files_.end())
     *it = std::move(f);
   else
@@ -57,45 +57,47 @@ int ResourceLibrary::addDirectory(const std::string& dir) {
   return count;
 }
 
-const ResourceNode* ResourceLibrary::find(std::string_view label) const {
+std::shared_ptr<const ResourceNode> ResourceLibrary::findShared(std::string_view label) const {
   std::string_view inFile;
   if (const auto sep = label.find("::"); sep != std::string_view::npos) {
     inFile = label.substr(0, sep);
     label = label.substr(sep + 2);
   }
   std::lock_guard lock(mu_);
-  const ResourceNode* found = nullptr;
+  std::shared_ptr<const ResourceNode> found;
   for (const auto& f : files_) {
-    if (!inFile.empty() && f.name != inFile) continue;
-    for (const auto& n : f.nodes)
+    if (!inFile.empty() && f->name != inFile) continue;
+    for (const auto& n : f->nodes)
       if (sameName(n.label, label)) {
         // Modules repeat labels: a bare one held by two files names neither.
         if (found) return nullptr;
-        found = &n;
+        found = std::shared_ptr<const ResourceNode>(f, &n);
         break;
       }
   }
   return found;
 }
 
+const ResourceNode* ResourceLibrary::find(std::string_view label) const { return findShared(label).get(); }
+
 const ResourceFile* ResourceLibrary::file(std::string_view name) const {
   std::lock_guard lock(mu_);
   for (const auto& f : files_)
-    if (f.name == name) return &f;
+    if (f->name == name) return f.get();
   return nullptr;
 }
 
 std::vector<std::string> ResourceLibrary::names() const {
   std::lock_guard lock(mu_);
   std::vector<std::string> out;
-  for (const auto& f : files_) out.push_back(f.name);
+  for (const auto& f : files_) out.push_back(f->name);
   return out;
 }
 
 std::vector<ResourceError> ResourceLibrary::errors() const {
   std::lock_guard lock(mu_);
   std::vector<ResourceError> out;
-  for (const auto& f : files_) out.insert(out.end(), f.errors.begin(), f.errors.end());
+  for (const auto& f : files_) out.insert(out.end(), f->errors.begin(), f->errors.end());
   return out;
 }
 

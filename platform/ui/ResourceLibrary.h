@@ -5,6 +5,7 @@
 // "resources" folder next to the program, replaces embedded files of the same
 // name, so a layout can be changed without a rebuild.
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ class ResourceLibrary {
   // "reports/analysis/tlyjcan::P1$QUICKWINDOW" looks in that file only, and
   // a bare label held by more than one file finds nothing.
   const ResourceNode* find(std::string_view label) const;
+  // The same, sharing the ownership of its file: the node stays whole while
+  // held, even when its file is replaced meanwhile (a window holds its
+  // definition so instead of copying it). Null when not found.
+  std::shared_ptr<const ResourceNode> findShared(std::string_view label) const;
   const ResourceFile* file(std::string_view name) const;
   std::vector<std::string> names() const;
   std::vector<ResourceError> errors() const;
@@ -43,7 +48,7 @@ class ResourceLibrary {
  private:
   ResourceLibrary() = default;
   mutable std::mutex mu_;
-  std::vector<ResourceFile> files_;
+  std::vector<std::shared_ptr<const ResourceFile>> files_;
 };
 
 // The table the build generates from resources/.

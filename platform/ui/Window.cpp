@@ -72,18 +72,27 @@ void readAlerts(const ResourceNode& n, std::vector<int>& out) {
 }
 }  // namespace
 
-Window::Window(std::string_view label) {
-  if (const ResourceNode* n = ResourceLibrary::instance().find(label)) {
-    def_ = *n;
-    ok_ = true;
-  } else {
-    def_.kind = "window";
-    def_.label = std::string(label);
-  }
+namespace {
+// The definition of a window its resources lack: empty, with its label.
+std::shared_ptr<const ResourceNode> undefinedWindow(std::string_view label) {
+  auto d = std::make_shared<ResourceNode>();
+  d->kind = "window";
+  d->label = std::string(label);
+  return d;
+}
+}  // namespace
+
+Window::Window(std::string_view label) : Window(ResourceLibrary::instance().findShared(label), label) {}
+
+Window::Window(const std::shared_ptr<const ResourceNode>& found, std::string_view label)
+    : defHeld_(found ? found : undefinedWindow(label)), def_(*defHeld_), ok_(found != nullptr) {
   build();
 }
 
-Window::Window(const ResourceNode& def) : def_(def), ok_(true) { build(); }
+Window::Window(const ResourceNode& def)
+    : defHeld_(std::make_shared<const ResourceNode>(def)), def_(*defHeld_), ok_(true) {
+  build();
+}
 
 Window::~Window() {
   if (open_) destroy();
@@ -120,6 +129,7 @@ void Window::buildControl(const ResourceNode& n, int parent) {
   c.feq = static_cast<int>(controls_.size()) + 1;
   c.kind = k;
   c.label = n.label;
+  byLabelReady_ = false;
   c.parent = parent;
   c.def = &n;
   c.text = n.text;
@@ -265,10 +275,27 @@ void Window::purge(const std::function<bool(const QueuedEvent&)>& pred) {
   queue_.erase(std::remove_if(queue_.begin(), queue_.end(), pred), queue_.end());
 }
 
+namespace {
+std::string foldedLabel(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+}  // namespace
+
 int Window::feq(std::string_view lbl) const {
-  for (const auto& c : controls_)
-    if (!c.removed && !c.label.empty() && sameName(c.label, lbl)) return c.feq;
-  return 0;
+  // A window with hundreds of controls is asked for them by label
+  // thousands of times as it opens: the labels are looked up in an index.
+  if (!byLabelReady_) {
+    byLabel_.clear();
+    for (const auto& c : controls_)
+      if (!c.removed && !c.label.empty()) byLabel_.try_emplace(foldedLabel(c.label), c.feq);
+    byLabelReady_ = true;
+  }
+  if (lbl.empty()) return 0;
+  const auto it = byLabel_.find(foldedLabel(lbl));
+  return it == byLabel_.end() ? 0 : it->second;
 }
 
 Control* Window::control(int f) {
@@ -305,6 +332,7 @@ int Window::create(Kind kind, int parent, std::string label) {
   c->parent = parent;
   c->label = std::move(label);
   c->created = true;
+  byLabelReady_ = false;
   if (kind == Kind::Check) c->screen = c->valueOff;
   notify(f);
   return f;
@@ -314,6 +342,7 @@ void Window::remove(int f) {
   Control* c = control(f);
   if (!c || !c->created || c->removed) return;
   c->removed = true;
+  byLabelReady_ = false;
   c->hidden = true;
   c->field = {};
   c->source = nullptr;

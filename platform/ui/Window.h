@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -241,7 +242,12 @@ class Window {
   bool updateOne(Control& c);
   void displaySharing(const Control& c);
 
-  ResourceNode def_;
+  Window(const std::shared_ptr<const ResourceNode>& found, std::string_view label);
+
+  // The definition: the resource library's node, shared with it (a
+  // window's is never changed), or one of the window's own.
+  std::shared_ptr<const ResourceNode> defHeld_;
+  const ResourceNode& def_;
   bool ok_ = false;
   bool open_ = false;
   bool closing_ = false;
@@ -251,6 +257,10 @@ class Window {
   int focus_ = 0;
   int selects_ = 0;
   std::deque<Control> controls_;
+  // The first live control of each label (ASCII letters folded to upper
+  // case), made when a label is first looked up after the controls changed.
+  mutable std::unordered_map<std::string, int> byLabel_;
+  mutable bool byLabelReady_ = false;
   std::deque<QueuedEvent> queue_;
   QueuedEvent cur_;
   std::vector<std::pair<std::string, FieldRef>> bindings_;

@@ -79,7 +79,7 @@ void CutoffFromFiscalPeriod(JCLIMITS_Record& f) {
 
 namespace {
 
-// A job's rows of the calculation, summed as they are read:
+// A job's rows of the calculation, summed as the calculation hands them on:
 // the report prints a line a job, so it keeps a job's figures, not its lines.
 struct JobCalc {
   std::string jobId;   // as the job's first row names it
@@ -87,7 +87,9 @@ struct JobCalc {
   rt::Decimal billed, billedThroughBoundary;  // of the first row
   rt::Decimal costThroughBoundary;            // of the rows after the first
   rt::Decimal budget, costToDate, projected, labor, burden, other;
-  std::vector<std::string> masks;  // the entry masks named, upper case, in order
+  // The budget revisions of the change orders the budget as of the cutoff
+  // leaves out, of each line's cost code (as often as lines name it).
+  rt::Decimal laterRevisions;
 };
 
 struct CalcRows {
@@ -95,41 +97,62 @@ struct CalcRows {
   std::map<std::string, std::size_t> byJob;
 };
 
-CalcRows Calculate(const JCLIMITS_Record& format, const JobFilter& filter) {
+// `changeOrders`, when given, are the run's change orders whose revisions
+// the budget as of the format's cutoff leaves out of each job's lines.
+CalcRows Calculate(const JCLIMITS_Record& format, const JobFilter& filter,
+                   const ChangeOrdersByJob* changeOrders = nullptr) {
   const JCLIMITS_Record kept = JCL;
   JCL = format;
   rt::MapBinder values;
   filter.bind(values);
   // Without a date or period limit the calculation gives the stored figures.
   const bool window = format.SelectedDates || format.SelectedFP;
-  std::vector<JcCalcQueueRow> rows;
-  JcCalcViewRows("", window ? std::optional<std::uint32_t>(format.LimitID) : std::nullopt, filter.text, &values,
-                 rows);
-  JCL = kept;
+  const rt::Date cutoff = format.DateTo;
   CalcRows out;
-  for (const JcCalcQueueRow& r : rows) {
-    auto [it, added] = out.byJob.emplace(rt::UPPER(r.JobID.clip()), out.jobs.size());
-    JobCalc* job = nullptr;
-    if (added) {
-      out.jobs.emplace_back();
-      job = &out.jobs.back();
-      job->jobId = r.JobID.clip();
-      job->ownRow = r.RecordID.clip().empty();
-      job->billed = r.Billed.value();
-      job->billedThroughBoundary = r.BilledThroughBoundary.value();
-    } else {
-      job = &out.jobs[it->second];
-      job->costThroughBoundary += r.CostThroughBoundary.value();
+  // The later revisions of the job in hand, by cost code in capitals.
+  std::string revisionsOf;
+  bool haveRevisions = false;
+  std::map<std::string, rt::Decimal> revisions;
+  auto laterRevision = [&](const std::string& job, const std::string& mask) -> const rt::Decimal* {
+    if (!haveRevisions || revisionsOf != job) {
+      revisions.clear();
+      for (const ChangeOrderHeader& h : changeOrders->of(job)) {
+        if (!BudgetAsOfLeavesOut(h.status, h.origination, cutoff)) continue;
+        for (const ChangeOrderLine& l : changeOrders->linesOf(h.coid)) revisions[rt::UPPER(l.costCode)] += l.revision;
+      }
+      revisionsOf = job;
+      haveRevisions = true;
     }
-    job->budget += r.Budget.value();
-    if (window)
-      if (std::string mask = rt::UPPER(r.EntryMask.clip()); !mask.empty()) job->masks.push_back(std::move(mask));
-    job->costToDate += r.CostToDate.value();
-    job->projected += r.ProjectedCost.value();
-    job->labor += r.LaborCost.value();
-    job->burden += r.BurdenCost.value();
-    job->other += r.CostToDate.value() - r.LaborCost.value() - r.BurdenCost.value();
-  }
+    const auto it = revisions.find(mask);
+    return it == revisions.end() ? nullptr : &it->second;
+  };
+  JcCalcViewEach("", window ? std::optional<std::uint32_t>(format.LimitID) : std::nullopt, filter.text, &values,
+                 [&](const JcCalcQueueRow& r) {
+                   std::string key = rt::UPPER(r.JobID.clip());
+                   auto [it, added] = out.byJob.emplace(key, out.jobs.size());
+                   JobCalc* job = nullptr;
+                   if (added) {
+                     out.jobs.emplace_back();
+                     job = &out.jobs.back();
+                     job->jobId = r.JobID.clip();
+                     job->ownRow = r.RecordID.clip().empty();
+                     job->billed = r.Billed.value();
+                     job->billedThroughBoundary = r.BilledThroughBoundary.value();
+                   } else {
+                     job = &out.jobs[it->second];
+                     job->costThroughBoundary += r.CostThroughBoundary.value();
+                   }
+                   job->budget += r.Budget.value();
+                   if (window && changeOrders)
+                     if (const std::string mask = rt::UPPER(r.EntryMask.clip()); !mask.empty())
+                       if (const rt::Decimal* later = laterRevision(key, mask)) job->laterRevisions += *later;
+                   job->costToDate += r.CostToDate.value();
+                   job->projected += r.ProjectedCost.value();
+                   job->labor += r.LaborCost.value();
+                   job->burden += r.BurdenCost.value();
+                   job->other += r.CostToDate.value() - r.LaborCost.value() - r.BurdenCost.value();
+                 });
+  JCL = kept;
   return out;
 }
 
@@ -219,8 +242,10 @@ std::string CustomerLine(std::uint32_t id) {
 BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, std::uint32_t forcedManager,
                              bool userDefined) {
   BondingFigures out;
-  const CalcRows calc = Calculate(f, filter);
   const bool window = f.SelectedDates || f.SelectedFP;
+  std::unique_ptr<ChangeOrdersByJob> changeOrders;
+  if (window) changeOrders = std::make_unique<ChangeOrdersByJob>(true, ChangeOrdersByJob::LineOrder::Any);
+  const CalcRows calc = Calculate(f, filter, changeOrders.get());
   PriorYearsByJob prior;
   if (window && f.TypeL != 1)
     prior = f.SelectedFP == 1 ? PriorYearsOf(calc) : PriorYearsToClosedPeriod(f, filter);
@@ -247,9 +272,6 @@ BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, 
   std::sort(candidates.begin(), candidates.end(),
             [](const std::string& a, const std::string& b) { return rt::compareText(a, b) < 0; });
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-
-  std::unique_ptr<ChangeOrdersByJob> changeOrders;
-  if (window) changeOrders = std::make_unique<ChangeOrdersByJob>(true, ChangeOrdersByJob::LineOrder::Any);
 
   const JCHEADER_Record keptJob = JCH;
   db::OPEN(JCHEADER);
@@ -304,13 +326,7 @@ BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, 
     if (stored == "C" || stored == "I") q.status = stored;
     q.completionDate = JCH.CompletionDate;
     q.budgeted += own.budget;
-    if (window)
-      for (const std::string& mask : own.masks)
-        for (const ChangeOrderHeader& h : changeOrders->of(id)) {
-          if (!BudgetAsOfLeavesOut(h.status, h.origination, cutoff)) continue;
-          for (const ChangeOrderLine& l : changeOrders->linesOf(h.coid))
-            if (rt::UPPER(l.costCode) == mask) q.budgeted -= l.revision;
-        }
+    if (window) q.budgeted -= own.laterRevisions;
     q.costToDate += own.costToDate;
     if (JCH.EstimatedTotalCost.isZero()) q.estTotalCost += own.projected;
     q.labor += own.labor;

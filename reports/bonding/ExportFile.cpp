@@ -9,7 +9,7 @@
 #include "data/tables/EXPORT.h"
 #include "db/File.h"
 #include "db/TextFile.h"
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "report/ReportExport.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
@@ -302,7 +302,7 @@ void OpenExportFile(const JCLIMITS_Record& f) {
   if (!f.ECJournal) return;
   const std::string target = exportName(f);
   if (target.empty()) return;
-  OpenFileWithAssociatedProgram(0, rt::hostPath(target));
+  ui::OpenFileWithAssociatedProgram(0, rt::hostPath(target));
 }
 
 }  // namespace tlyjc::bonding

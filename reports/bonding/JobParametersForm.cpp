@@ -14,6 +14,7 @@
 #include "tables/jobaux/BondingParams.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
+#include "tables/budgets/BudgetRun.h"
 
 namespace tlyjc::bonding {
 
@@ -93,8 +94,9 @@ class JobParametersForm : public BondingParams {
     const JCHEADER_Record job = JCH;
     db::LOGOUT(5, JCHEADER, JCCOST);
     if (rt::ERRORCODE()) {
-      ui::MESSAGE(rt::ERROR() + "||The job is being written by another station, so nothing was saved.", "Job Not Saved",
-                  ui::Icon::Exclamation);
+      budgets::TellStartFailure("the job's save was starting",
+                                rt::ERROR() + "||The job is being written by another station, so nothing was saved.",
+                                "Job Not Saved");
       return false;
     }
     auto fail = [&](const char* what) {

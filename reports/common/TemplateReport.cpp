@@ -61,18 +61,19 @@ void TemplateReport::NEXTRECORD() {
 }
 
 std::int32_t TemplateReport::Run(std::string reportType, std::vector<const db::FileDecl*> tables,
-                                 const db::FileDecl& counted, std::function<void()> afterOpen) {
+                                 const db::FileDecl& counted, std::function<bool()> afterOpen) {
   kits::TemplateMember m;
   m.reportType = std::move(reportType);
-  m.openFiles = [&] {
-    for (const db::FileDecl* t : tables) t->relate().Open();
-    RestrictToManager();
-    if (afterOpen) afterOpen();
-    return true;
-  };
   m.closeFiles = [&] {
     EndManagerRestriction();
     for (auto t = tables.rbegin(); t != tables.rend(); ++t) (*t)->relate().Close();
+  };
+  m.openFiles = [&] {
+    for (const db::FileDecl* t : tables) t->relate().Open();
+    RestrictToManager();
+    if (!afterOpen || afterOpen()) return true;
+    m.closeFiles();
+    return false;
   };
   m.bind = [this] { BindDictionaryFields(); };
   m.countRecords = [&counted] { return static_cast<std::uint32_t>(db::RECORDS(counted.file())); };

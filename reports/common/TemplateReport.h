@@ -49,10 +49,12 @@ class TemplateReport : public kits::CRUNTIMEREPORT {
 
   // A print or design run of the template of `reportType`. The print run
   // opens `tables` in order, then the manager restriction and `afterOpen`,
-  // and closes them in reverse; "Nothing to Print..." counts `counted`.
-  // Both bind the dictionary. Answers the kit's response.
+  // and closes them in reverse; "Nothing to Print..." counts `counted`. An
+  // `afterOpen` that answers false (having told why) ends the run before a
+  // row is read, its tables closed again. Both bind the dictionary. Answers
+  // the kit's response.
   std::int32_t Run(std::string reportType, std::vector<const db::FileDecl*> tables, const db::FileDecl& counted,
-                   std::function<void()> afterOpen = {});
+                   std::function<bool()> afterOpen = {});
 
   // Binds every table field the dictionary names, and "CompanyName".
   void BindDictionaryFields();

@@ -118,6 +118,12 @@ class CombinedGathering {
   // the jobs in the order of their ids compared without case; the
   // gathering holds no entries after (what it read once per id it keeps).
   std::vector<CombinedJobEntries> takeJobs();
+  // Forgets what the last job's rows named (payroll transactions, invoices)
+  // as the run moves to the next job: a run holds a job's.
+  void nextJob() {
+    payroll_.clear();
+    names.nextJob();
+  }
 
   std::vector<CombinedLine> lines;
   std::vector<CombinedCode> codes;
@@ -137,7 +143,8 @@ class CombinedGathering {
   std::string describe(const CombinedRow& row, CombinedLine& d);
 
   CombinedOptions o_;
-  // The payroll transaction's employee and paid date, read once per id.
+  // The payroll transaction's employee and paid date, read once per id of
+  // the job in hand.
   std::unordered_map<std::uint32_t, std::pair<std::uint32_t, rt::Date>> payroll_;
   std::unordered_map<std::string, std::size_t> codeAt_, jobAt_, kindAt_, changeOrderAt_, mergeAt_;
 };

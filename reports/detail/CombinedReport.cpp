@@ -255,6 +255,7 @@ class CombinedBody : public ReportBody {
 
   void readLedgerRows(ReportRun& run, const std::string& job) {
     budgetNames_.clear();
+    g_->nextJob();
     db::CLEAR(JCHEADER);
     JCH.JobID = job;
     db::GET(JCHEADER, JCH_KEYJOBID);

@@ -260,6 +260,7 @@ class DailyBody : public ReportBody {
   }
 
   void collectJob(const std::string& job) {
+    entries_->builder.names.nextJob();
     std::vector<DailyBudgetLine> budget;
     if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, {"CostCode", "CostType", "GroupCode", "EntryMask", "CurrentUnitBudget"},
                         {rt::Value(job)}, [&](const db::ColumnRow& r) {

@@ -307,6 +307,13 @@ const PayablesInvoice& NameCache::apInvoice(std::uint32_t id) {
   return apInvoices_[id] = v;
 }
 
+void NameCache::nextJob() {
+  apInvoices_.clear();
+  arInvoices_.clear();
+  payroll_.clear();
+  orders_.clear();
+}
+
 void NameCache::apInvoicesOfJob(const std::string& job) {
   db::KeyReads reads;
   apInvoicesOfJob(job, reads);

@@ -103,6 +103,10 @@ class NameCache {
   // invoices held, so its lines find theirs without a read each and a run
   // holds one job's (an invoice of another job is read by its id).
   void apInvoicesOfJob(const std::string& job);
+  // Forgets the rows a job's ledger lines name (payroll transactions,
+  // invoices, orders) as a run moves to the next job, so that a run holds a
+  // job's, not the ledger's; names of people and codes stay for the run.
+  void nextJob();
   // The same read added to a batch of the job's reads.
   void apInvoicesOfJob(const std::string& job, db::KeyReads& reads);
   // Adds to a batch the reads of the payables and receivables invoices and
@@ -133,7 +137,10 @@ class LineBuilder {
  public:
   // The format's line options: full names, overtime apart.
   void setOptions(const JCLIMITS_Record& f);
-  void beginJob(const std::string& job) { job_ = job; }
+  void beginJob(const std::string& job) {
+    job_ = job;
+    names.nextJob();
+  }
 
   // The entries of a posted cost line (one, or its regular, overtime and
   // premium parts), quantity 0 when `maskQuantity`.

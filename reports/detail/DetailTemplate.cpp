@@ -470,5 +470,13 @@ extern "C" void PRINTJCDETAILQX() {
   GLOBALRESPONSE = static_cast<std::uint8_t>(
       r.Run(kType,
             {&APINV_Decl, &ARCUST_Decl, &ARINV_Decl, &GLTRANS_Decl, &JCCOST_Decl, &JCHEADER_Decl, &USERFILE_Decl},
-            GLTRANS_Decl, [&r] { r.payroll.readSignedOnUser(); }));
+            GLTRANS_Decl, [&r] {
+              // Without the user's rights every payroll row would pass for
+              // one he may not see: the run stops and says why.
+              const db::ReadMark reads = db::readMark();
+              if (r.payroll.readSignedOnUser()) return true;
+              const std::optional<db::ReadFailure> f = db::readFailureSince(reads);
+              r.READFAILED(f ? *f : db::ReadFailure{"UserFile", rt::saveError()});
+              return false;
+            }));
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -488,19 +489,23 @@ class ChangeOrderListing : public ReportBody {
     int column = -1;
     std::string description;
   };
-  // The job's budget lines by entry mask (upper case), read once per job.
-  const std::unordered_map<std::string, BudgetLine>& budgetLines(const std::string& job) {
+  // The budget line a detail names, read when a detail of the job first
+  // names it (a job's change orders name few of its lines); null when the
+  // job has no such line. Of lines that share a mask, the first in the
+  // key's order.
+  const BudgetLine* budgetLine(const std::string& job, const std::string& mask) {
     if (budgetJob_ != upper(job)) {
       budgetJob_ = upper(job);
       budget_.clear();
-      if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, {"EntryMask", "CostType", "Description"}, {rt::Value(job)},
-                          [&](const db::ColumnRow& r) {
-                            budget_.try_emplace(upper(std::string(r.text(0))),
-                                                BudgetLine{costColumn(r.text(1)), std::string(r.text(2))});
-                          }))
-        ReadFailed("JCCost");
     }
-    return budget_;
+    const auto [it, added] = budget_.try_emplace(upper(mask));
+    if (added &&
+        !db::eachKeyRow(JCC_KEYJOBCODETYPE, {"CostType", "Description"}, {rt::Value(job), rt::Value(mask)},
+                        [&](const db::ColumnRow& r) {
+                          if (!it->second) it->second = BudgetLine{costColumn(r.text(0)), std::string(r.text(1))};
+                        }))
+      ReadFailed("JCCost");
+    return it->second ? &*it->second : nullptr;
   }
 
   struct DetailRow {
@@ -552,12 +557,11 @@ class ChangeOrderListing : public ReportBody {
     bool first = true;
     for (const DetailRow& d : detailsOf_[entry_.coid]) {
       detailRow_ = d;
-      const auto& lines = budgetLines(d.job);
-      const auto it = lines.find(upper(d.mask));
+      const BudgetLine* line = budgetLine(d.job, d.mask);
       column_ = {};
-      if (it != lines.end()) {
-        if (it->second.column >= 0) column_[static_cast<std::size_t>(it->second.column)] = d.revision;
-        ccDescription_ = rt::SUB(d.mask + " - " + it->second.description, 1, 60);
+      if (line) {
+        if (line->column >= 0) column_[static_cast<std::size_t>(line->column)] = d.revision;
+        ccDescription_ = rt::SUB(d.mask + " - " + line->description, 1, 60);
       } else {
         ccDescription_ = d.mask;
       }
@@ -622,7 +626,7 @@ class ChangeOrderListing : public ReportBody {
   std::unordered_map<std::string, JobSeen> jobs_;  // by the job id in upper case
   std::unordered_map<std::int32_t, std::int32_t> phaseSorts_;
   std::string budgetJob_;
-  std::unordered_map<std::string, BudgetLine> budget_;
+  std::unordered_map<std::string, std::optional<BudgetLine>> budget_;  // by mask, upper case
   std::string lastJobKey_;
   std::int32_t lastPhase_ = 0;
   Money originalContract_;

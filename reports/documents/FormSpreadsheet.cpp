@@ -8,7 +8,7 @@
 #include "data/Globals.h"
 #include "data/tables/JCHEADER.h"
 #include "frame/LibraryFrame.h"
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "frame/WindowFrame.h"
 #include "kits/OIEXCEL.h"
 #include "reports/documents/ChangeOrderDocumentData.h"
@@ -311,7 +311,7 @@ class SpreadsheetWindow : public classlib::WINDOWMANAGER {
     SpreadsheetFileName = saved;
     // the user is told where it is kept before it opens
     ui::MESSAGE("The spreadsheet was saved as " + saved + ".", "Spreadsheet Saved", ui::Icon::Information);
-    OpenFileWithAssociatedProgram(0, saved);
+    ui::OpenFileWithAssociatedProgram(0, saved);
   }
 
   Workbook book_;

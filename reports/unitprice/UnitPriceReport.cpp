@@ -201,6 +201,11 @@ class UnitPriceBody : public ReportBody {
         std::vector<std::string>{"RecordID", "JobID", "CostCode", "CostType", "GroupCode", "CurrentBudget", "CostToDate",
                                  "UnitName", "CurrentUnitBudget", "UnitsToDate", "PercentComplete", "Description"},
         from);
+    // Lines without a type or of type S, G or B, and the other report's own
+    // type (labor lines in the equipment report, equipment lines in the
+    // labor report), are left out by the database: the report never sees
+    // them.
+    lines_->leaveOut("CostType", {"", "S", "G", "B", std::string_view(kind_.primaryType) == "L" ? "E" : "L"});
     scanning_ = true;
   }
 
@@ -234,6 +239,7 @@ class UnitPriceBody : public ReportBody {
         if (!lines_->next()) {
           if (lines_->failed()) ReadFailed("JCCost");
           else fileHeldLines();
+          linesRead_ = linesTotal_;  // the lines left out count as read
           scanning_ = false;
           break;
         }
@@ -348,7 +354,6 @@ class UnitPriceBody : public ReportBody {
       return;
     if (f_.SelectedCostCodes == 2 && !codeList_.count(upper(code))) return;
     const std::string_view type = rt::clipView(JCC.CostType.view());
-    if (!typeTaken(type)) return;
     if (jobs_.empty() || jobs_.back().JobID.clip() != currentJob_) {
       jobs_.emplace_back();
       jobs_.back().JobID = currentJob_;

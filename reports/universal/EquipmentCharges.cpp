@@ -15,8 +15,10 @@
 #include "db/FileDecl.h"
 #include "db/RecordBinder.h"
 #include "db/StoredOrderRead.h"
+#include "db/TableMeta.h"
 #include "rt/Expression.h"
 #include "rt/MapBinder.h"
+#include "rt/NamesUsed.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 
@@ -65,19 +67,30 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
   rt::MapBinder locals;
   s.filter.bind(locals);
   db::RecordBinder binder(&locals);
+  rt::NamesUsed names(binder);
   std::string error;
-  const std::unique_ptr<rt::Expression> test = rt::Expression::compile(s.filter.text, binder, error);
-  // The jobs once, by id without case: the ledger rows' join.
-  std::unordered_map<std::string, JCHEADER_Record> jobs;
+  const std::unique_ptr<rt::Expression> test = rt::Expression::compile(s.filter.text, names, error);
+  // The jobs once, by id without case: the ledger rows' join. A job keeps
+  // its name and the fields the filter names, not its whole record.
+  const db::TableMeta& jobMeta = JCHEADER_Decl.meta();
+  std::vector<std::pair<int, int>> jobFields{{jobMeta.findField("JobName"), 0}};  // field, element
+  for (const std::string& name : names.fieldsOf("JCH")) {
+    const int field = jobMeta.findField(name);
+    if (field < 0 || field == jobFields[0].first) continue;
+    for (int e = 0; e < jobMeta.fields()[static_cast<std::size_t>(field)].dim; ++e) jobFields.emplace_back(field, e);
+  }
+  std::unordered_map<std::string, std::vector<rt::Value>> jobs;
   db::SET(JCHEADER);
   for (;;) {
     db::NEXT(JCHEADER);
     if (rt::ERRORCODE()) break;
-    jobs.emplace(rt::UPPER(JCH.JobID.clip()), JCH);
+    std::vector<rt::Value>& kept = jobs[rt::UPPER(JCH.JobID.clip())];
+    kept.clear();
+    for (const auto& [field, e] : jobFields) kept.push_back(jobMeta.get(&JCH, field, e));
   }
   // Only the columns the report and its filter use, the rows as stored
   // (then sorted by job and group, which keeps each group's rows in the
-  // ledger's order).
+  // ledger's order), each made into its charge as it comes.
   enum { kJob, kJournal, kCategory, kCode, kCostCode, kEquipment, kDescription, kQuantity, kUnit, kAmount, kDebit,
          kDate, kPeriod };
   const std::vector<std::string> fields{"JobID",       "JournalID",          "CostCategory",    "CodeTypeGroup",
@@ -87,49 +100,44 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
   if (!test) {
     out.failed = true;
   } else {
-    // Only the equipment journal's rows leave the database (ledger journal
-    // ids are stored in capitals, as posting writes them).
-    const std::optional<db::ColumnRows> read =
-        db::readColumnsAsStored(GLTRANS_Decl, fields, {{"JournalID", rt::Value("E/C")}});
-    out.failed = !read;
-    static const db::ColumnRows kNone;
-    const db::ColumnRows& ledger = read ? *read : kNone;
     std::string lastJob;
     bool haveJob = false;
-    out.rows.reserve(ledger.size());
-    for (const std::vector<rt::Value>& c : ledger) {
-      if (stop.load()) {
+    // Only the equipment journal's rows leave the database (ledger journal
+    // ids are stored in capitals, as posting writes them).
+    const bool read = db::eachStoredRow(GLTRANS_Decl, fields, {{"JournalID", rt::Value("E/C")}}, [&](const db::ColumnRow& c) {
+      if (out.stopped || stop.load()) {
         out.stopped = true;
-        break;
+        return;
       }
-      GLT.JobID = c[kJob].toText();
-      GLT.JournalID = c[kJournal].toText();
-      GLT.CostCategory = c[kCategory].toText();
-      GLT.CodeTypeGroup = c[kCode].toText();
-      GLT.CostCode = c[kCostCode].toText();
-      GLT.EquipmentID = c[kEquipment].toText();
-      GLT.Description = c[kDescription].toText();
+      GLT.JobID = c.text(kJob);
+      GLT.JournalID = c.text(kJournal);
+      GLT.CostCategory = c.text(kCategory);
+      GLT.CodeTypeGroup = c.text(kCode);
+      GLT.CostCode = c.text(kCostCode);
+      GLT.EquipmentID = c.text(kEquipment);
+      GLT.Description = c.text(kDescription);
       // Decimals come as their stored whole units (GLTRANS: quantity 4
       // places, amount 2, period none).
-      GLT.SubsidiaryQuantity = rt::Decimal::fromRaw(c[kQuantity].toInt(), 4);
-      GLT.SubsidiaryUnit = c[kUnit].toText();
-      GLT.Amount = rt::Decimal::fromRaw(c[kAmount].toInt(), 2);
-      GLT.CreditDebit = c[kDebit].toText();
-      GLT.TransDate = static_cast<std::int32_t>(c[kDate].toInt());
-      GLT.FiscalPeriod = rt::Decimal(c[kPeriod].toInt());
-      // The job's record is copied in only when the job changes.
+      GLT.SubsidiaryQuantity = rt::Decimal::fromRaw(c.integer(kQuantity), 4);
+      GLT.SubsidiaryUnit = c.text(kUnit);
+      GLT.Amount = rt::Decimal::fromRaw(c.integer(kAmount), 2);
+      GLT.CreditDebit = c.text(kDebit);
+      GLT.TransDate = static_cast<std::int32_t>(c.integer(kDate));
+      GLT.FiscalPeriod = rt::Decimal(c.integer(kPeriod));
+      // The job's fields are set only when the job changes.
       std::string jobKey = rt::UPPER(GLT.JobID.clip());
       if (jobKey != lastJob || !haveJob) {
-        const auto at = jobs.find(jobKey);
-        if (at != jobs.end()) JCH = at->second;
-        else db::CLEAR(JCHEADER);
+        db::CLEAR(JCHEADER);
+        if (const auto at = jobs.find(jobKey); at != jobs.end())
+          for (std::size_t i = 0; i < jobFields.size(); ++i)
+            jobMeta.set(&JCH, jobFields[i].first, at->second[i], jobFields[i].second);
         lastJob = std::move(jobKey);
         haveJob = true;
       }
-      if (!test->test()) continue;
+      if (!test->test()) return;
       const std::string job = GLT.JobID.clip(), eqId = GLT.EquipmentID.clip();
-      if (!job.empty() && s.testsJobs && !s.jobsPassing.count(rt::UPPER(job))) continue;
-      if (!eqId.empty() && s.testsEquipment && !s.equipmentPassing.count(rt::UPPER(eqId))) continue;
+      if (!job.empty() && s.testsJobs && !s.jobsPassing.count(rt::UPPER(job))) return;
+      if (!eqId.empty() && s.testsEquipment && !s.equipmentPassing.count(rt::UPPER(eqId))) return;
       ChargeRow r;
       r.jobId = job;
       r.jobName = JCH.JobName.clip();
@@ -143,7 +151,8 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
       r.groupKey = ChargeEquipmentId(GLT.EquipmentID.str(), GLT.Description.str());  // named below
       wanted.insert({rt::UPPER(job), rt::UPPER(r.code)});
       out.rows.push_back(std::move(r));
-    }
+    });
+    if (!read) out.failed = true;
   }
   // The cost lines' descriptions: one pass over the budget lines when many
   // are wanted, a lookup each when few (none when the read was stopped).

@@ -15,7 +15,7 @@
 #include "db/FileManager.h"
 #include "frame/CallByName.h"
 #include "frame/MessageBox.h"
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "reports/common/FormatTable.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/SavedFormat.h"
@@ -276,7 +276,7 @@ void UniversalRun::endJob() {
     if (m.written) {
       merged_.push_back(merged);
       PDFFILENAME = merged;
-      OpenFileWithAssociatedProgram(0, merged);
+      ui::OpenFileWithAssociatedProgram(0, merged);
     }
   }
   parts_.clear();

@@ -16,18 +16,11 @@ bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body
   ui::BusyCursor busy;
   rt::clearError();
   db::LOGOUT(5, files);
-  if (rt::ERRORCODE() && db::connectionLost()) {
-    ui::MESSAGE(db::connectionLostText("the run was starting", db::LostWork::Write), db::kConnectionLostTitle,
-                ui::Icon::Exclamation);
-    rt::clearError();
-    return false;
-  }
   if (rt::ERRORCODE()) {
-    const std::string why = rt::ERROR();
-    rt::clearError();
-    ui::MESSAGE(std::string(rows) + " are in use at another station (" + why +
-                    ").|Nothing was changed; please try again in a moment.",
-                "Process Not Started", ui::Icon::Exclamation);
+    TellStartFailure("the run was starting",
+                     std::string(rows) + " are in use at another station (" + rt::ERROR() +
+                         ").|Nothing was changed; please try again in a moment.",
+                     "Process Not Started");
     return false;
   }
   const std::uint64_t losses = db::connectionLosses();
@@ -70,6 +63,17 @@ std::string ReadingFailure(std::string_view table, std::string_view row) {
     text += ')';
   }
   return text;
+}
+
+std::string StartFailure(std::string_view doing, std::string busy) {
+  return db::connectionLost() ? db::connectionLostText(doing, db::LostWork::Start) : busy;
+}
+
+void TellStartFailure(std::string_view doing, std::string busy, std::string_view title) {
+  const bool lost = db::connectionLost();
+  const std::string text = StartFailure(doing, std::move(busy));
+  rt::clearError();
+  ui::MESSAGE(text, lost ? std::string(db::kConnectionLostTitle) : std::string(title), ui::Icon::Exclamation);
 }
 
 void TellNothingChanged(std::string_view failure) {

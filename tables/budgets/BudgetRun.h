@@ -38,6 +38,15 @@ std::string RowFailure(std::string_view operation, std::string_view row);
 // "database disk image is malformed (11) Reading GLTrans (job J100)".
 std::string ReadingFailure(std::string_view table, std::string_view row = {});
 
+// The words for a transaction's start (LOGOUT) that just failed: a lost
+// connection to the company's server told as lost (db::connectionLostText,
+// `doing` as "the copy was starting"), else `busy`, the caller's own words
+// for another station writing. Either way nothing was written.
+std::string StartFailure(std::string_view doing, std::string busy);
+// Shows them: a lost connection under "Connection Lost", else under `title`.
+// The thread's error is cleared.
+void TellStartFailure(std::string_view doing, std::string busy, std::string_view title);
+
 // Tells a run that stopped before it changed anything: `failure`, then
 // "Nothing was changed.", titled "Process Not Completed" (what
 // RunAllOrNothing shows after its rollback).

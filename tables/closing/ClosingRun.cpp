@@ -1,12 +1,14 @@
 // "Job Closing" / "Job Re-Opening": the run over the tagged jobs. The ledger
 // rows and every job update commit together or not at all; the posting lock
 // is claimed before and released after, whatever happened.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "classlib/Shared.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ReadScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "siblings/Posting.h"
@@ -15,6 +17,7 @@
 #include "tables/jobaux/Closing.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
+#include "tables/budgets/BudgetRun.h"
 
 namespace tlyjc {
 
@@ -229,13 +232,25 @@ class RunWindow : public ClosingWindow {
   // Open invoices or later postings of the tagged jobs, told before anything
   // is written. False when the user stops.
   bool findingsAccepted() {
-    const std::size_t invoices = FillOpenInvoices();
+    const db::ReadScope reads;
+    const std::optional<std::size_t> open = FillOpenInvoices();
     const std::int32_t limit = CURRENTFISCALPERIOD > 0 ? CURRENTFISCALPERIOD - 1 : 0;
     JobCloseFPLimit = limit;
     // Later payroll postings the user may not see still argue against
     // closing: they are counted, not listed.
     std::size_t unlisted = 0;
-    const std::size_t later = FillRecentTransactions(limit, &unlisted) + unlisted;
+    const std::optional<std::size_t> listed = open ? FillRecentTransactions(limit, &unlisted) : std::nullopt;
+    if (!listed) {
+      // Findings with rows missing would let jobs close unwarned.
+      const std::optional<db::ReadFailure> f = reads.failure();
+      const rt::ErrorState pending = rt::saveError();
+      if (f) rt::restoreError(f->error);
+      budgets::TellNothingChanged(budgets::ReadingFailure(f ? f->table : std::string("the closing test's rows")));
+      rt::restoreError(pending);
+      return false;
+    }
+    const std::size_t invoices = *open;
+    const std::size_t later = *listed + unlisted;
     if (invoices == 0 && later == 0) return true;
     const std::string notListed =
         unlisted == 0 ? std::string()
@@ -331,9 +346,11 @@ class RunWindow : public ClosingWindow {
   void run(bool ledger) {
     db::LOGOUT(5, JCHEADER, JCCOST, GLTRANS, POMASTER, PODETAIL, INMASTER);
     if (rt::ERRORCODE()) {
-      ui::MESSAGE("Another station is writing to the company's data, so the jobs could not be " +
-                      std::string(reopen_ ? "re-opened" : "closed") + ".  No job has changed; please try again.",
-                  reopen_ ? "Job Re-Opening" : "Job Closing", ui::Icon::Exclamation);
+      budgets::TellStartFailure(reopen_ ? "the re-opening was starting" : "the closing was starting",
+                                "Another station is writing to the company's data, so the jobs could not be " +
+                                    std::string(reopen_ ? "re-opened" : "closed") +
+                                    ".  No job has changed; please try again.",
+                                reopen_ ? "Job Re-Opening" : "Job Closing");
       return;
     }
     if (ledger) {

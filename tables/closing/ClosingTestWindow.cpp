@@ -1,11 +1,13 @@
 // "Test Jobs Before Closing": open invoices and later postings of the
 // tagged jobs.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ReadScope.h"
 #include "frame/SendToWindow.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
@@ -53,8 +55,9 @@ struct Tables {
 
 }  // namespace
 
-std::size_t FillOpenInvoices() {
+std::optional<std::size_t> FillOpenInvoices() {
   Tables open;
+  const db::ReadScope reads;
   const auto savedJch = JCH;
   auto lock = OpenInvoiceQueue.lock();
   OpenInvoiceQueue.free();
@@ -110,18 +113,26 @@ std::size_t FillOpenInvoices() {
     }
   }
   JCH = savedJch;
+  // Invoices missing from the list would pass for the whole of them.
+  if (!reads.whole()) {
+    OpenInvoiceQueue.free();
+    return std::nullopt;
+  }
   return OpenInvoiceQueue.records();
 }
 
-std::size_t FillRecentTransactions(std::int32_t afterPeriod, std::size_t* unlisted) {
+std::optional<std::size_t> FillRecentTransactions(std::int32_t afterPeriod, std::size_t* unlisted) {
   Tables open;
+  const db::ReadScope reads;
   const auto savedJch = JCH;
-  // A user whose rights cannot be read sees no payroll line.
-  PayrollRule payroll;
-  payroll.readSignedOnUser();
-  std::size_t kept = 0;
   auto lock = RecentTransactionQueue.lock();
   RecentTransactionQueue.free();
+  if (unlisted) *unlisted = 0;
+  // Without the user's rights every payroll line would pass for one he may
+  // not see.
+  PayrollRule payroll;
+  if (!payroll.readSignedOnUser()) return std::nullopt;
+  std::size_t kept = 0;
   for (std::uint32_t id : taggedIds()) {
     if (!fetchJob(id)) continue;
     const std::string job = JCH.JobID.str();
@@ -148,8 +159,12 @@ std::size_t FillRecentTransactions(std::int32_t afterPeriod, std::size_t* unlist
       RecentTransactionQueue.add();
     }
   }
-  RecentTransactionQueue.sort(rt::QueueKey<RecentTransactionRow>{rt::asc(&RecentTransactionRow::TQJOBID)});
   JCH = savedJch;
+  if (!reads.whole()) {
+    RecentTransactionQueue.free();
+    return std::nullopt;
+  }
+  RecentTransactionQueue.sort(rt::QueueKey<RecentTransactionRow>{rt::asc(&RecentTransactionRow::TQJOBID)});
   if (unlisted) *unlisted = kept;
   return RecentTransactionQueue.records();
 }
@@ -208,8 +223,13 @@ class TestWindow : public ClosingWindow {
     showDescription();
     {
       ui::BusyCursor wait;
-      FillOpenInvoices();
-      FillRecentTransactions(limit_);
+      const db::ReadScope reads;
+      // Lists with rows missing would pass for the jobs' whole findings.
+      if (!FillOpenInvoices() || !FillRecentTransactions(limit_)) {
+        reads.wholeOrTold(*Access_GLTRANS.Errors());
+        Response = classlib::RequestCancelled;
+        return classlib::Level::Notify;
+      }
     }
     counts();
     window->setRect({STARTX, STARTY, window->at.w, window->at.h});
@@ -307,7 +327,8 @@ class TestWindow : public ClosingWindow {
     JobCloseFPLimit = limit_;
     {
       ui::BusyCursor wait;
-      FillRecentTransactions(limit_);
+      const db::ReadScope reads;
+      if (!FillRecentTransactions(limit_)) reads.wholeOrTold(*Access_GLTRANS.Errors());
     }
     counts();
   }

@@ -14,6 +14,7 @@
 #include "tables/closing/DuplicateJob.h"
 #include "tables/jobaux/JobItems.h"
 #include "tables/codes/JobTotals.h"
+#include "tables/budgets/BudgetRun.h"
 
 namespace tlyjc {
 
@@ -656,7 +657,9 @@ bool DuplicateFromJob(const std::string& sourceId, DuplicateChoices& choices, co
   db::LOGOUT(5, {&JCCOST, &JCBILLCODE, &JCWAGE, &JCPHASE, &PRUNTABL, &PRUNDET, &POMASTER, &PODETAIL, &JCACT, &JCACTPRE, &JCACTLNK,
                  &JCCOH, &JCCOD, &JCMANAGER, &SYSTEMS, &USERLOG});
   if (rt::ERRORCODE()) {
-    failure = "Another station is writing to the company's data, so nothing was copied.  Please try again.";
+    failure = budgets::StartFailure("the copy was starting",
+                                    "Another station is writing to the company's data, so nothing was copied.  Please "
+                                    "try again.");
     return false;
   }
   Copier copier(sourceId, choices, confirm, progress);

@@ -21,6 +21,7 @@
 #include "rt/Strings.h"
 #include "tables/closing/ImportLayout.h"
 #include "tables/codes/JobTotals.h"
+#include "tables/budgets/BudgetRun.h"
 
 namespace tlyjc {
 
@@ -348,7 +349,9 @@ bool WriteEstimate(const std::string& jobId, const std::string& departmentId, co
   OpenTables open;
   db::LOGOUT(5, JCCOST, USERLOG, JCCODE);
   if (rt::ERRORCODE()) {
-    failure = "The budget could not be imported: another station is writing to the company's data. Nothing was imported.";
+    failure = budgets::StartFailure("the import was starting",
+                                    "The budget could not be imported: another station is writing to the company's "
+                                    "data. Nothing was imported.");
     return false;
   }
   db::CLEAR(SYSTEMS);

@@ -4,6 +4,7 @@
 // one closing window at a time).
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "rt/FString.h"
@@ -34,9 +35,11 @@ bool MayCloseJobs();
 // invoices (OpenInvoiceQueue) and posted ledger rows after `afterPeriod`
 // (RecentTransactionQueue, in job order), an employee's pay only where the
 // payroll rule shows it to the signed-on user. Answer the rows listed;
-// `unlisted` gets the later rows the rule kept from the list.
-std::size_t FillOpenInvoices();
-std::size_t FillRecentTransactions(std::int32_t afterPeriod, std::size_t* unlisted = nullptr);
+// `unlisted` gets the later rows the rule kept from the list. Nothing, and
+// the list left empty, when a read failed (the user's rights among them):
+// the caller tells it (db::ReadScope).
+std::optional<std::size_t> FillOpenInvoices();
+std::optional<std::size_t> FillRecentTransactions(std::int32_t afterPeriod, std::size_t* unlisted = nullptr);
 
 // The open purchase orders of the job in JCH closed: open lines closed, the
 // stocking quantity still on order taken off the item, the open cost of job

@@ -11,7 +11,7 @@
 #include "db/FileManager.h"
 #include "frame/CallByName.h"
 #include "frame/MessageBox.h"
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "frame/SendToWindow.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
@@ -353,7 +353,7 @@ void ChangeOrderAttachments::openSelected() {
   if (images_.Selected() == 0) return;
   EXTRACTIMAGEFILE();
   const std::string name = PDFFILENAME.clip();
-  if (!name.empty()) OpenFileWithAssociatedProgram(0, name);
+  if (!name.empty()) ui::OpenFileWithAssociatedProgram(0, name);
 }
 
 }  // namespace tlyjc

@@ -7,6 +7,7 @@
 #include "rt/Strings.h"
 #include "tables/jobaux/BondingParams.h"
 #include "ui/Dialogs.h"
+#include "tables/budgets/BudgetRun.h"
 
 namespace tlyjc {
 
@@ -154,12 +155,14 @@ void BondingParams::updateMonthEnd() {
   Relate_JCHEADERALIAS.Open();
   db::LOGOUT(5, JCCOST, JCHEADERALIAS);
   if (rt::ERRORCODE()) {
+    const rt::ErrorState why = rt::saveError();
     Relate_JCHEADERALIAS.Close();
-    ui::MESSAGE(
-        "The budget lines of this job are being written by another "
-        "station, so nothing was changed.|"
-        "Please try again.",
-        "Month-End Budgets Not Updated", ui::Icon::Exclamation);
+    rt::restoreError(why);
+    budgets::TellStartFailure("the month-end budgets were being started",
+                              "The budget lines of this job are being written by another "
+                              "station, so nothing was changed.|"
+                              "Please try again.",
+                              "Month-End Budgets Not Updated");
     return;
   }
   for (const auto &id : ids) {

@@ -107,7 +107,9 @@ struct OrderRun {
 };
 // Writes one new order per vendor with one line per request, in one
 // transaction with the order numbers taken from SYSTEMS. An order's totals
-// are those of its stored lines. Failures are reported as they happen.
+// are those of its stored lines. Failures are reported as they happen, a
+// transaction that cannot start too (a lost connection to the company's
+// server as lost).
 // `afterLine`, when given, runs inside the transaction after each stored line
 // (with its POD:DetailID); when it answers false the error is shown with
 // " Saving JCCost" and every order is rolled back.

@@ -11,6 +11,7 @@
 #include "data/Globals.h"
 #include "data/ManagerPassword.h"
 #include "data/tables/AllTables.h"
+#include "db/ReadScope.h"
 #include "frame/BrowseListHelpers.h"
 #include "frame/HandOver.h"
 #include "frame/LibraryFrame.h"
@@ -36,6 +37,7 @@ void FillRoleQueues(const db::Key& order) {
   const auto saved = PRE;
   Relate_PREMP.Open();
   ui::BusyCursor busy;
+  const db::ReadScope reads;
   CLEAR(PRE);
   db::SET(order);
   for (;;) {
@@ -63,6 +65,11 @@ void FillRoleQueues(const db::Key& order) {
   }
   Relate_PREMP.Close();
   PRE = saved;
+  // A list missing employees would pass for every one there is.
+  if (!reads.wholeOrTold(*Access_PREMP.Errors())) {
+    ProjectManagerQueue.free();
+    SuperintendentQueue.free();
+  }
 }
 
 namespace {

@@ -20,7 +20,8 @@ namespace tlyjc {
 // Empties both role queues, gives each its blank first row (employee 0,
 // "no employee") and fills them with the active employees of each role in
 // the order of `order` (a PREMP key: name order unless the caller asks for
-// another); an employee with both flags is in both. The caller's PREMP
+// another); an employee with both flags is in both. Employees that cannot
+// all be read leave both queues empty, the failure told. The caller's PREMP
 // buffer stays as it was.
 void FillRoleQueues(const db::Key& order);
 void FillRoleQueues();

@@ -185,11 +185,7 @@ class GenerateOrders : public AuxWindow {
       ui::BusyCursor busy;
       run = WritePurchaseOrders(lines);
     }
-    if (!run.started) {
-      ui::MESSAGE("The purchasing files are being written by another station, so no Purchase Orders|were created. Please try again.",
-                  "Purchase Orders Not Created", ui::Icon::Exclamation);
-      return;
-    }
+    if (!run.started) return;  // told as it happened
     auto lock = OrderLineQueue.lock();
     for (std::size_t k = 0; k < lines.size(); ++k) {
       if (!lines[k].stored) continue;

@@ -6,6 +6,7 @@
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "tables/budgets/BudgetRun.h"
 #include "tables/jobaux/JobItems.h"
 #include "ui/Dialogs.h"
 
@@ -48,6 +49,11 @@ OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHo
   // The numbers are read, raised and written inside the orders' transaction.
   db::LOGOUT(5, POMASTER, PODETAIL, SYSTEMS);
   run.started = rt::ERRORCODE() == 0;
+  if (!run.started)
+    budgets::TellStartFailure("the purchase orders were being started",
+                              "The purchasing files are being written by another station, so no Purchase "
+                              "Orders|were created. Please try again.",
+                              "Purchase Orders Not Created");
   if (run.started) {
     struct Order {
       std::uint32_t poid = 0;
@@ -199,11 +205,7 @@ int CreatePurchaseOrdersForTaggedItems(std::string_view jobId) {
       OrderLineQueue.add();
     }
   }
-  if (!run.started) {
-    ui::MESSAGE("The purchasing files are being written by another station, so no Purchase Orders|were created. Please try again.",
-                "Purchase Orders Not Created", ui::Icon::Exclamation);
-    return 0;
-  }
+  if (!run.started) return 0;  // told as it happened
   const int n = static_cast<int>(run.vendors.size());
   if (n == 0) {
     ui::MESSAGE("No new Purchase Orders were created.", "Process Complete");

@@ -6,6 +6,7 @@
 #include "tables/jobaux/Managers.h"
 
 #include <memory>
+#include <optional>
 
 #include "classlib/BROWSECLASS.h"
 #include "classlib/ListHelpers.h"
@@ -462,13 +463,17 @@ class JobBrowse : public classlib::WINDOWMANAGER {
     const std::string id = JCH.JobID.clip();
     if (!id.empty()) {
       if (JCH.Closed == 1) {
-        if (CollectOpenBillings() > 0) {
+        const int open = CollectOpenBillings();
+        if (open < 0) return classlib::RequestCancelled;  // told
+        if (open > 0) {
           classlib::AudibleBeep();
           GLOBALREQUEST = 0;
           BrowseOpenBillings();
           return classlib::RequestCancelled;
         }
-      } else if (!JobActivityTable(id).empty()) {
+      } else if (const std::optional<std::string> active = JobActivityTable(id); !active) {
+        return classlib::RequestCancelled;  // told
+      } else if (!active->empty()) {
         classlib::AudibleBeep();
         ShowMessage({"Job " + id + " cannot be deleted at this time.  Before |" +
                          "a job can be deleted, it must first be closed using |" +
@@ -555,14 +560,19 @@ class JobBrowse : public classlib::WINDOWMANAGER {
       }
       const std::string id = JCH.JobID.clip();
       if (!id.empty() && JCH.Closed == 1) {
-        if (CollectOpenBillings() > 0) {
+        const int open = CollectOpenBillings();
+        if (open < 0) continue;  // told
+        if (open > 0) {
           ShowMessage({"It has been determined that open and/or unposted |A/R billings still exist for Job " + id +
                            ".  The job|cannot be deleted until all outstanding receivable|amounts and retention are "
                            "fully reconciled.",
                        "Cannot Delete Job " + id + "!", MessageIcon::Exclamation});
           continue;
         }
-      } else if (!id.empty() && !JobActivityTable(id).empty()) {
+      } else if (const std::optional<std::string> active = id.empty() ? std::string() : JobActivityTable(id);
+                 !active) {
+        continue;  // told
+      } else if (!active->empty()) {
         ShowMessage({"Job " + id + " cannot be deleted at this time. Before|" +
                          "a job can be deleted, it must first be closed using|" +
                          "the 'Close Jobs' option from the Job Costing menu.",

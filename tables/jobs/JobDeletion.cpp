@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ReadScope.h"
 #include "frame/HandOver.h"
 #include "frame/MessageBox.h"
 #include "rt/Errors.h"
@@ -137,6 +139,7 @@ int CollectOpenBillings() {
   auto lock = OpenBillingsQueue.lock();
   OpenBillingsQueue.free();
   const std::string job = jobIdOfBuffer();
+  const db::ReadScope reads;
   Access_ARINV.Open();
   CLEAR(ARI);
   ARI.JobID = job;
@@ -158,10 +161,15 @@ int CollectOpenBillings() {
   }
   rt::clearError();
   Access_ARINV.Close();
+  // Invoices missing from the list would let a job with open billings go.
+  if (!reads.wholeOrTold(*Access_ARINV.Errors())) {
+    OpenBillingsQueue.free();
+    return -1;
+  }
   return static_cast<int>(OpenBillingsQueue.records());
 }
 
-std::string JobActivityTable(const std::string& jobId) {
+std::optional<std::string> JobActivityTable(const std::string& jobId) {
   struct Probe {
     const char* name;
     std::function<bool()> probe;
@@ -187,9 +195,14 @@ std::string JobActivityTable(const std::string& jobId) {
                          const bool f = anyRow(PRDETAIL, PRDET_KEYJOBID, [&] { return PRDET.JobID.clip() == job; });
                          Access_PRDETAIL.Close(); return f; }},
   };
-  for (const auto& p : probes)
-    if (p.probe()) return p.name;
-  return {};
+  const db::ReadScope reads;
+  for (const auto& p : probes) {
+    const bool found = p.probe();
+    // A table that could not be read is no table without the job's rows.
+    if (!reads.wholeOrTold(*Access_GLTRANS.Errors())) return std::nullopt;
+    if (found) return p.name;
+  }
+  return std::string();
 }
 
 std::string DeletedJobLogText() {
@@ -239,7 +252,11 @@ bool DeleteJobAndRows(JobRows rows, bool quiet, bool log) {
   }
   const JCHEADER_Record kept = JCH;
   std::string failed;
+  // A walk that could not read all its rows would leave some of them behind.
+  const db::ReadScope reads;
   bool ok = job.empty() || removeRows(rows, job, failed);
+  bool unread = ok && !reads.whole();
+  ok = ok && !unread;
   if (ok && log && !LogJobDeleted()) {
     failed = " Inserting UserLog";
     ok = false;
@@ -250,13 +267,21 @@ bool DeleteJobAndRows(JobRows rows, bool quiet, bool log) {
     ok = rt::ERRORCODE() == 0 && Relate_JCHEADER.Delete(0) == db::Level::Benign;
     // The relation manager has shown its own failure.
     if (!ok) failed.clear();
+    // Its walks of the job's rows too.
+    unread = ok && !reads.whole();
+    ok = ok && !unread;
   }
   if (!ok) {
     const rt::ErrorState e = rt::saveError();
     db::ROLLBACK();
     rt::restoreError(e);
     JCH = kept;
-    if (!quiet && !failed.empty()) ShowMessage({rt::ERROR() + failed, "", MessageIcon::Exclamation});
+    if (unread) {
+      if (!quiet) reads.wholeOrTold(*Access_JCCOST.Errors());
+      else rt::restoreError(reads.failure()->error);
+    } else if (!quiet && !failed.empty()) {
+      ShowMessage({rt::ERROR() + failed, "", MessageIcon::Exclamation});
+    }
   } else {
     db::COMMIT();
   }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "classlib/BROWSECLASS.h"
@@ -31,7 +32,7 @@
 #include "frame/CaseRule.h"
 #include "frame/HandOver.h"
 #include "frame/MessageBox.h"
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "frame/SendToWindow.h"
 #include "frame/WindowFrame.h"
 #include "kits/ReportDesignerKit.h"
@@ -221,7 +222,7 @@ class JobForm : public classlib::WINDOWMANAGER {
   void giveBackJobId();
   void writeNewRow(bool report = true);
   void leaveGeneralTab();
-  bool idTaken();
+  std::optional<bool> idTaken();
   void refuseTakenId();
   void checkJobId();
 

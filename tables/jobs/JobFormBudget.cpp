@@ -1,6 +1,7 @@
 // The job form: the Budget tab's buttons: duplicate, purchase orders, subcontracts.
 #include "tables/jobs/JobForm.h"
 
+#include "db/ReadScope.h"
 #include "kits/RuntimeReport.h"
 #include "rt/Strings.h"
 
@@ -110,7 +111,11 @@ bool JobForm::takeBudgetAction(int f) {
                     "Proceed with Recalculation?", ui::Icon::Question, "&Yes|No", 2) != 1)
       return true;
     window->update();
-    JCH.CurrentContract = rt::Decimal(JCH.OriginalContract) + ApprovedChangeOrderTotal(jobId());
+    // A sum over change orders it could not all read is no contract.
+    const db::ReadScope reads;
+    const rt::Decimal approved = ApprovedChangeOrderTotal(jobId());
+    if (!reads.wholeOrTold(*Access_JCCOH.Errors())) return true;
+    JCH.CurrentContract = rt::Decimal(JCH.OriginalContract) + approved;
     contractFigures();
     window->display();
     return true;

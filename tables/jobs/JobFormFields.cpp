@@ -5,6 +5,7 @@
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ReadScope.h"
 #include "frame/MessageBox.h"
 #include "rt/Errors.h"
 #include "rt/OutsideFiles.h"
@@ -41,7 +42,11 @@ std::string WrapNoteForNotice(const std::string& text) {
 
 bool SpliceDepartmentIntoBudgetLines(const std::string& job, const std::string& department,
                                      const DepartmentLayout& layout) {
-  return RewriteBudgetLines(job, JobBudgetLineIds(job), [&](std::size_t) {
+  // Lines it could not all read would keep the old department.
+  const db::ReadScope reads;
+  const std::vector<std::int32_t> ids = JobBudgetLineIds(job);
+  if (!reads.wholeOrTold(*Access_JCCOST.Errors())) return false;
+  return RewriteBudgetLines(job, ids, [&](std::size_t) {
     JCC.ControlAccount = SpliceDepartment(JCC.ControlAccount.clip(), department, layout);
   });
 }

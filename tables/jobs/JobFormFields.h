@@ -18,7 +18,8 @@ std::string OwnerNameFromCustomer(const std::string& name);
 std::string WrapNoteForNotice(const std::string& text);
 
 // The department spliced into the ledger account of every budget line of
-// the job, in one transaction.
+// the job, in one transaction; false with nothing written when a line could
+// not be read, which it tells.
 bool SpliceDepartmentIntoBudgetLines(const std::string& job, const std::string& department,
                                      const DepartmentLayout& layout);
 

@@ -2,6 +2,8 @@
 // taken by another job refused.
 #include "tables/jobs/JobForm.h"
 
+#include "db/ReadScope.h"
+
 namespace tlyjc::jobs {
 
 namespace {
@@ -107,11 +109,13 @@ void JobForm::leaveGeneralTab() {
   window->select(feq("?JCH:JOBID"));
 }
 
-// Taken by another job, or the id purchase options are kept under.
-bool JobForm::idTaken() {
+// Taken by another job, or the id purchase options are kept under; none
+// when the jobs could not be read (told): a failed read is no free id.
+std::optional<bool> JobForm::idTaken() {
   const std::string id = JCH.JobID.clip();
   if (id.empty()) return false;
   if (IsReservedJobId(id)) return true;
+  const db::ReadScope reads;
   CLEAR(JCH1);
   JCH1.JobID = id;
   db::SET(JCH1_KEYJOBID, JCH1_KEYJOBID);
@@ -122,6 +126,7 @@ bool JobForm::idTaken() {
     if (JCH1.RecordID != JCH.RecordID) taken = true;
   }
   rt::clearError();
+  if (!reads.wholeOrTold(*Access_JCHEADERALIAS.Errors())) return std::nullopt;
   return taken;
 }
 
@@ -150,7 +155,10 @@ void JobForm::checkJobId() {
     window->display();
     window->select(feq("?JCH:JOBID"));
   }
-  if (Request == classlib::InsertRecord && idTaken()) refuseTakenId();
+  if (Request != classlib::InsertRecord) return;
+  const std::optional<bool> taken = idTaken();
+  if (!taken) window->select(feq("?JCH:JOBID"));
+  else if (*taken) refuseTakenId();
 }
 
 }  // namespace tlyjc::jobs

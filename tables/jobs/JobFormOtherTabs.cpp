@@ -183,7 +183,7 @@ void JobForm::openAttachment() {
                  "Attachment Not Opened", MessageIcon::Exclamation});
     return;
   }
-  OpenFileWithAssociatedProgram(0, path);
+  ui::OpenFileWithAssociatedProgram(0, path);
 }
 
 void JobForm::toggleNoteTag() {

@@ -1,5 +1,6 @@
 // The job form: the checks before saving, the prompts, the log rows, the opening values.
 #include "tables/jobs/JobForm.h"
+#include "db/RowUpdate.h"
 #include "tables/codes/JobTotals.h"
 #include "rt/Strings.h"
 
@@ -7,18 +8,16 @@ namespace tlyjc::jobs {
 
 // A changed job closed without OK whose contract the change-order forms
 // changed: only that figure goes onto the stored row, never the edits the
-// user dropped.
+// user dropped, and only onto the row as the form holds it (read, or taken
+// after its own writers' commits): a job another station saved meanwhile is
+// not written over.
 void JobForm::writeChangedContract() {
   if (Request != classlib::ChangeRecord || savedMark_ || rt::Decimal(JCH.CurrentContract) == keptContract_) return;
-  const rt::Decimal contract = JCH.CurrentContract;
-  CLEAR(JCH1);
-  JCH1.RecordID = JCH.RecordID;
-  db::GET(JCHEADERALIAS, JCH1_KEYRECORDID);
-  if (rt::ERRORCODE() == 0) {
-    JCH1.CurrentContract = contract;
-    db::PUT(JCHEADERALIAS);
-  }
-  if (rt::ERRORCODE()) ShowMessage({rt::ERROR() + " Saving JCHeader", "", MessageIcon::Exclamation});
+  db::FieldWriter w(JCH_KEYRECORDID, {"CurrentContract"}, 1, db::RowVersions::Checked);
+  const int written = w.write({rt::Value(static_cast<std::int64_t>(JCH.RecordID))},
+                              {rt::Value(rt::Decimal(JCH.CurrentContract))}, JCHEADER.currentVersion());
+  if (written == 0) rt::setError(rt::kRecordNotFound);
+  if (written != 1) ShowMessage({rt::ERROR() + " Saving JCHeader", "", MessageIcon::Exclamation});
   rt::clearError();
 }
 
@@ -65,9 +64,16 @@ bool JobForm::okChecks() {
     }
   }
   if (JCH.TargetFringes != 0 && !targetFringesOk()) return false;
-  if (Request == classlib::InsertRecord && idTaken()) {
-    refuseTakenId();
-    return false;
+  if (Request == classlib::InsertRecord) {
+    const std::optional<bool> taken = idTaken();
+    if (!taken) {
+      window->select(feq("?JCH:JOBID"));
+      return false;
+    }
+    if (*taken) {
+      refuseTakenId();
+      return false;
+    }
   }
   if (Request == classlib::InsertRecord && static_cast<int>(JCH.JobID.clip().size()) != JOBIDLEN) {
     classlib::AudibleBeep();

@@ -737,14 +737,10 @@ class WageRateLookup : public AuxWindow {
     brw_.Init(*this, "?BROWSE:1", JCWAGE);
     brw_.AddSortOrder(JCW_KEYJOBCERT);
     brw_.AddJoin(JCHEADER, JCH_KEYJOBID, {"JCW:JobID"});
-    brw_.BindLocal("TableDescription", tableDescription_);
-    brw_.join = [this] {
-      CLEAR(PRUT);
-      PRUT.TableID = JCW.TableID;
-      db::GET(PRUNTABL, PRUT_KEYTABLEID);
-      tableDescription_ = rt::ERRORCODE() == 0 ? PRUT.Description.clip() : "";
-      rt::clearError();
-    };
+    // The table's description comes in the page's statement (blank for a
+    // table that is gone), and the rows need no more than the list shows.
+    brw_.AddJoin(PRUNTABL, PRUT_KEYTABLEID, {"JCW:TableID"});
+    brw_.ReadsFields({});
     brw_.ViewOnly = true;
     brw_.SelectControl = feq("?SELECT");
     if (OriginalRequest != classlib::SelectRecord) window->hide(feq("?SELECT"));
@@ -795,7 +791,6 @@ class WageRateLookup : public AuxWindow {
  private:
   StripedBrowse brw_;
   std::unique_ptr<classlib::WindowComponent> helpers_;
-  rt::FString<30> tableDescription_;
   SENDTOWINDOWPARAMETERSTYPE sendTo_;
   kits::tagHTMLHelp help_;
 };

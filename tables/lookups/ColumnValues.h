@@ -7,7 +7,7 @@
 
 #include "db/ColumnReader.h"
 #include "db/ErrorClass.h"
-#include "db/ReadFailure.h"
+#include "db/ReadScope.h"
 #include "frame/LibraryFrame.h"
 #include "rt/Decimal.h"
 #include "rt/Errors.h"
@@ -16,9 +16,10 @@
 
 namespace tlyjc {
 
-// The reads a lookup makes to build its rows, answered as a whole: a read
-// that failed is told ("File System Error Reading JCCost") once the rows are
-// built, and those rows are not shown as if they were all there.
+// The reads a lookup makes to build its rows, answered as a whole
+// (db::ReadScope): a read that failed is told ("File System Error Reading
+// JCCost") once the rows are built, through the library's error object, and
+// those rows are not shown as if they were all there.
 //
 //   LookupReads reads;
 //   const auto lines = db::readColumns(...);
@@ -26,19 +27,10 @@ namespace tlyjc {
 //   if (!reads.allReadOrTold()) return false;
 class LookupReads {
  public:
-  LookupReads() : mark_(db::readMark()) {}
-  // True when every read since this was made answered; otherwise tells the
-  // first that failed and answers false (the thread's error that read's).
-  bool allReadOrTold() const {
-    const std::optional<db::ReadFailure> f = db::readFailureSince(mark_);
-    if (!f) return true;
-    rt::restoreError(f->error);
-    (CurrentErrors ? *CurrentErrors : db::defaultErrors()).ThrowFile("Reading", f->table);
-    return false;
-  }
+  bool allReadOrTold() const { return reads_.wholeOrTold(CurrentErrors ? *CurrentErrors : db::defaultErrors()); }
 
  private:
-  db::ReadMark mark_;
+  db::ReadScope reads_;
 };
 
 // A read's rows, none when it failed (which LookupReads then tells). The

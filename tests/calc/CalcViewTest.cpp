@@ -529,3 +529,66 @@ TEST(CalcView, StoredProjectedCostIsTheBatchsWithoutAFormat) {
     EXPECT_FALSE(batch.isZero());
   }
 }
+
+namespace {
+
+// A job with one line of its own, beside the fixture's J100.
+void addJob(Fixture& f, const char* id, bool withLine) {
+  JCHEADER_Record j;
+  j.JobID = id;
+  f.src.jobs.push_back(j);
+  if (!withLine) return;
+  JCCOST_Record& l = f.line("0201", "M");
+  l.JobID = id;
+  l.RecordID = calc::recordId(id, "0201", "M", "");
+  l.CurrentBudget = D("700");
+}
+
+}  // namespace
+
+// The pass holds a job's rows, not every job's: each job's rows are handed
+// on before the next job's ledger is read (the progress names each job as
+// its ledger is read).
+TEST(CalcView, AJobsRowsGoOnBeforeTheNextJobsLedgerIsRead) {
+  Fixture f;
+  addJob(f, "J200", true);
+  addJob(f, "J300", false);
+  calc::ViewRequest req;
+  std::size_t handed = 0;
+  std::vector<std::string> seen;
+  req.progress = [&](double, const std::string& text) { seen.push_back(text + " " + std::to_string(handed)); };
+  calc::ViewRun run(f.src, req, f.formatById(kFebDates), [&](const CalcViewRow&) { ++handed; });
+  while (run.step()) {
+  }
+  // J100: its row and six lines; J200: its row and one line; J300: its row.
+  EXPECT_EQ(seen, (std::vector<std::string>{"Job: J100 0", "Job: J200 7", "Job: J300 9"}));
+  EXPECT_EQ(handed, 10u);
+}
+
+// A ledger row of J200 naming J100's line 0104M makes a row of J200 that
+// takes that line's stored values, as a line of J200's own would: with its
+// units from field reports its quantity in a window is the line's units to
+// date (33), not the ledger's (5). A filter that leaves J100 out leaves
+// the line's values out too.
+TEST(CalcView, ALedgerRowNamingAnotherJobsLineTakesThatLinesStoredValues) {
+  Fixture f;
+  addJob(f, "J200", false);
+  for (auto& l : f.src.lines)
+    if (l.EntryMask.clip() == "0104M") {
+      l.QuantitySource = "F";
+      l.UnitsToDate = D("33");
+    }
+  f.ledger("0104", "M", day(2024, 2, 12), "50", "D", 2, "5");
+  f.src.gl.back().JobID = "J200";
+  for (const char* filter : {"", "JCH:JobID <> 'J100'"}) {
+    SCOPED_TRACE(filter);
+    const auto rows = view(f, kFebDates, filter);
+    const CalcViewRow* added = nullptr;
+    for (const auto& r : rows)
+      if (r.JobID.clip() == "J200" && r.EntryMask.clip() == "0104M") added = &r;
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->RecordID.str(), rid("0104", "M"));
+    EXPECT_EQ(added->CostToDate.value(), D("50"));
+    EXPECT_EQ(added->QuantityToDate.value(), *filter ? D("5") : D("33"));
+  }
+}

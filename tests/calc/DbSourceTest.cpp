@@ -26,6 +26,7 @@
 #include "frame/TempDir.h"
 #include "rt/RowFields.h"
 #include "rt/Strings.h"
+#include "support/FailingReads.h"
 #include "support/ServerCompany.h"
 
 using namespace calctest;
@@ -1866,4 +1867,62 @@ TEST_P(DbSource, ViewFiguresWithTheSumsReadAhead) {
     }
     src->close();
   }
+}
+
+// A read of the calculation that fails (a damaged page) only ends its walk:
+// the call hands back what it hands back, the failure beside it, and a
+// failed line or format gives the read's error (90), never "Record Not
+// Found" (35). Nothing of the failed reads is kept: the next call, the
+// tables still open, reads the ledger again (before, the ledger the failed
+// read left empty served it: a cost of 0 with no word).
+TEST_P(DbSource, AFailedReadIsToldBesideTheFiguresAndNothingOfItIsKept) {
+  Fixture f;
+  Company company(f);
+  tlyjc::ResetThreadCalcSource();
+  struct Case {
+    const char* table;
+    const char* named;  // as messages name it
+    std::uint8_t rc;
+    double failedTable, failedError;  // slots 1 and 2 of a failed call
+  } cases[] = {{"GLTRANS", "GLTRANS", 1, -1, -1}, {"JCCOST", "JCCost", 0, 2, 90}, {"JCLIMITS", "JCLimits", 0, 3, 90}};
+  calc::CalcResults r{};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    JOBFIELD = "OpenFiles";
+    r = {};
+    {
+      tlytest::FailingReads damaged(c.table, {.stays = true});
+      EXPECT_EQ(tlyjc::JCCALC("0", M, r, "D", kFebDates), c.rc);
+    }
+    const std::optional<db::ReadFailure> failed = tlyjc::JcCalcReadFailure();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->table, c.named);
+    EXPECT_EQ(failed->error.code, 90);
+    if (c.rc == 0) {
+      EXPECT_EQ(r[0], c.failedTable);
+      EXPECT_EQ(r[1], c.failedError);
+    }
+    r = {};
+    ASSERT_EQ(tlyjc::JCCALC("0", M, r, "D", kFebDates), 1);
+    EXPECT_FALSE(tlyjc::JcCalcReadFailure());
+    // February's posted rows of the line: 900 debit less 100 credit (the
+    // 700 credit is a job billing, the 999 debit unposted).
+    EXPECT_EQ(r[2], 800);
+  }
+  // A job's pass alike.
+  JOBFIELD = "OpenFiles";
+  {
+    tlytest::FailingReads damaged("GLTRANS", {.stays = true});
+    tlyjc::JcCalcJobFigures("0", "J100", kFebDates, [](const JCCOST_Record&, std::uint8_t, const calc::CalcResults&) {});
+  }
+  ASSERT_TRUE(tlyjc::JcCalcReadFailure());
+  EXPECT_EQ(tlyjc::JcCalcReadFailure()->table, "GLTRANS");
+  double cost = -1;
+  tlyjc::JcCalcJobFigures("0", "J100", kFebDates, [&](const JCCOST_Record& l, std::uint8_t, const calc::CalcResults& lr) {
+    if (rt::clipView(l.RecordID.view()) == rt::clipView(M)) cost = lr[2];
+  });
+  EXPECT_FALSE(tlyjc::JcCalcReadFailure());
+  EXPECT_EQ(cost, 800);
+  JOBFIELD = "CloseFiles";
+  tlyjc::JCCALC("", "", r, "D", kNoWindow);
 }

@@ -11,7 +11,7 @@
 #include "PdfSamples.h"
 #include "support/FullDisk.h"
 #include "TempDir.h"
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "frame/PdfPartList.h"
 
 namespace {
@@ -415,10 +415,10 @@ TEST_F(PdfToolsFixture, OpeningAFileNeedsADocumentAndAShowCommand) {
   EXPECT_EQ(noted(), pdf);
   // A written file is opened with the desktop's program for it, also when
   // the document is not kept.
-  SetDesktopOpener(viewer);
+  ui::SetDesktopOpener(viewer);
   const std::string out = dir.file("out.pdf");
   EXPECT_EQ(t.WriteDocument(out, false, 1, 2, false), 0);
-  SetDesktopOpener("");
+  ui::SetDesktopOpener("");
   EXPECT_EQ(noted(), out);
   EXPECT_EQ(t.PDFDOC, 0);
 }

@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "db/Connection.h"
+#include "db/Statement.h"
 #include "rt/Errors.h"
 
 namespace tlytest {
@@ -77,6 +81,43 @@ class ServerSchema {
   }
 
   std::string uri_, name_, location_, why_;
+};
+
+// Another station holds the transaction of the company at `location`, and
+// the connection of whichever station waits to start one behind it is cut
+// as the server would cut it on a restart: a start cut so fails with a lost
+// connection, never with another station writing. The hold ends with this.
+//
+//   tlytest::CutWhileAStartWaits cut(schema.location());
+//   ASSERT_TRUE(cut.held());
+//   ... the procedure, whose LOGOUT meets the cut
+class CutWhileAStartWaits {
+ public:
+  explicit CutWhileAStartWaits(const std::string& location) : holder_(db::openConnection(location)) {
+    if (!holder_ || !holder_->exec("BEGIN; SELECT pg_advisory_xact_lock(7405, hashtext(current_schema()))")) return;
+    held_ = true;
+    cutter_ = std::thread([location] {
+      // Until a start waits for the hold (at most five seconds).
+      auto watcher = db::openConnection(location);
+      for (int i = 0; watcher && i < 500; ++i) {
+        auto st = watcher->prepareOnce(
+            "SELECT pg_terminate_backend(pid) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted");
+        if (st && st->step() == db::Stmt::Row) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+  }
+  ~CutWhileAStartWaits() {
+    if (cutter_.joinable()) cutter_.join();
+  }
+  CutWhileAStartWaits(const CutWhileAStartWaits&) = delete;
+  CutWhileAStartWaits& operator=(const CutWhileAStartWaits&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  std::unique_ptr<db::Connection> holder_;
+  bool held_ = false;
+  std::thread cutter_;
 };
 
 }  // namespace tlytest

@@ -189,6 +189,71 @@ TEST_P(KeyCursorTest, WritesBetweenBatches) {
   EXPECT_EQ(written, 1);
 }
 
+// Rows left out by a text field's values are those a walk skipping them in
+// memory would skip, and only those, across batches and under rowsOf: a blank
+// type, the exact values named (a value in the other case stays), the rows
+// between kept in the key's order.
+TEST_P(KeyCursorTest, LeftOutValuesAreSkippedByTheDatabase) {
+  // K's 200 lines (more than the first two batches of 64 and 256 rows hold
+  // beside the other jobs') given the types S, blank, E, s and L in turn.
+  CLEAR(TC);
+  TC.JobID = "K";
+  db::SET(TC_KEYJOBLINE, TC_KEYJOBLINE);
+  const char* types[] = {"S", "", "E", "s", "L"};
+  int n = 0;
+  db::LOGOUT(5, TSTCOST);
+  for (;;) {
+    db::NEXT(TSTCOST);
+    if (rt::ERRORCODE() || TC.JobID.clip() != "K") break;
+    TC.CostType = types[n++ % 5];
+    db::PUT(TSTCOST);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  }
+  db::COMMIT();
+  ASSERT_EQ(n, 200);
+  auto kept = [](std::string_view type) { return type != "S" && type != "" && type != "E"; };
+  std::string walked;
+  int keptK = 0;
+  CLEAR(TC);
+  db::SET(TC_KEYJOBCODE);
+  for (;;) {
+    db::NEXT(TSTCOST);
+    if (rt::ERRORCODE()) break;
+    if (!kept(TC.CostType.clip())) continue;
+    walked += TC.JobID.clip() + ":" + TC.CostCode.clip() + ":" + TC.CostType.clip() + " ";
+    keptK += TC.JobID.clip() == "K";
+  }
+  rt::clearError();
+  EXPECT_EQ(keptK, 80) << "s and L, two of every five of K's 200 lines";
+
+  db::KeyCursor stepped(TC_KEYJOBCODE, {"JobID", "CostCode", "CostType"});
+  stepped.leaveOut("CostType", {"S", "", "E"});
+  std::string seen;
+  while (stepped.next()) {
+    const db::ColumnRow r = stepped.row();
+    seen += std::string(r.text(0)) + ":" + std::string(r.text(1)) + ":" + std::string(r.text(2)) + " ";
+  }
+  EXPECT_FALSE(stepped.failed());
+  EXPECT_EQ(seen, walked);
+
+  db::KeyCursor byJob(TC_KEYJOBCODE, {"CostType"});
+  byJob.leaveOut("CostType", {"S", "", "E"});
+  int k = 0, j2 = 0, other = 0;
+  ASSERT_TRUE(byJob.rowsOf(rt::Value("J2"), [&](const db::ColumnRow&) { ++j2; }));
+  ASSERT_TRUE(byJob.rowsOf(rt::Value("K"), [&](const db::ColumnRow& r) {
+    ++k;
+    other += !kept(r.text(0));
+  }));
+  EXPECT_EQ(j2, 90) << "a job of L lines keeps them all";
+  EXPECT_EQ(k, 80);
+  EXPECT_EQ(other, 0);
+
+  db::KeyCursor notText(TC_KEYJOBCODE, {"CostCode"});
+  notText.leaveOut("Budget", {"0"});
+  EXPECT_TRUE(notText.failed());
+  EXPECT_FALSE(notText.next());
+}
+
 TEST_P(KeyCursorTest, UnknownFieldReadsNothing) {
   db::KeyCursor bad(TC_KEYJOBCODE, {"CostCode", "NoSuchField"});
   EXPECT_TRUE(bad.failed());

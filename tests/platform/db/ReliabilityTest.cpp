@@ -1,5 +1,7 @@
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -213,6 +215,18 @@ TEST_P(DbTest, QuotesInKeyValuesAreOnlyValues) {
   EXPECT_EQ(RECORDS(TSTJOB), 2);
 }
 
+namespace {
+// Overwrites 512 bytes of every third page of a company file in place.
+void damagePages(const std::string& file) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  const auto size = std::filesystem::file_size(file);
+  for (std::uintmax_t at = 2 * 4096; at + 512 < size; at += 4096 * 3) {
+    f.seekp(static_cast<std::streamoff>(at));
+    f.write(std::string(512, '\x5a').data(), 512);
+  }
+}
+}  // namespace
+
 // A file that is not a company database, or is damaged, opened as one: a
 // clear message, and nothing written to it.
 TEST_F(FileDbTest, ForeignOrDamagedFilesAreRefusedUntouched) {
@@ -223,14 +237,7 @@ TEST_F(FileDbTest, ForeignOrDamagedFilesAreRefusedUntouched) {
 
   const std::string damaged = (dir_ / "damaged.tly").string();
   std::filesystem::copy_file(path_, damaged);
-  {
-    std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
-    const auto size = std::filesystem::file_size(damaged);
-    for (std::uintmax_t at = 2 * 4096; at + 512 < size; at += 4096 * 3) {
-      f.seekp(static_cast<std::streamoff>(at));
-      f.write(std::string(512, '\x5a').data(), 512);
-    }
-  }
+  damagePages(damaged);
   const std::string text = (dir_ / "notes.txt").string();
   std::ofstream(text) << "Job list\nnot a database at all\n";
   const std::string empty = (dir_ / "empty.tly").string();
@@ -267,6 +274,71 @@ TEST_F(FileDbTest, ForeignOrDamagedFilesAreRefusedUntouched) {
   }
   // The good file still opens.
   EXPECT_TRUE(Company::open(path_)) << Company::message();
+}
+
+// A file exactly as this program closed it is opened without walking every
+// page again (its pages were checked when it was opened); whatever touched it
+// since, even keeping its modification time, and a file left with its log
+// after a crash get the whole check, so damage is still refused at open.
+TEST_F(FileDbTest, OnlyAFileAsThisProgramClosedItIsSparedThePageCheck) {
+  OPEN(TSTJOB);
+  for (int i = 0; i < 3000; ++i) addJob("D" + std::to_string(i), std::string(30, 'n'));
+  CLOSE(TSTJOB);
+  Company::close();
+  const std::string kept = (dir_ / "kept.tly").string();
+  std::filesystem::copy_file(path_, kept);
+
+  // Reopened untouched: spared; the jobs are all there.
+  ASSERT_TRUE(Company::open(path_)) << Company::message();
+  EXPECT_FALSE(Company::lastOpenCheckedPages());
+  OPEN(TSTJOB);
+  EXPECT_EQ(RECORDS(TSTJOB), 3000);
+  CLOSE(TSTJOB);
+  Company::close();
+
+  // Open and left without a clean close, as a crash leaves it: its log stays
+  // beside it and the next open checks every page.
+  ASSERT_TRUE(Company::open(path_)) << Company::message();
+  OPEN(TSTJOB);
+  addJob("AFTER", "written, never closed");
+  CLOSE(TSTJOB);
+  {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    std::filesystem::copy_file(path_, (dir_ / "crashed.tly").string());
+    std::filesystem::copy_file(path_ + "-wal", (dir_ / "crashed.tly-wal").string());
+    sqlite3_close(other);
+  }
+  Company::close();
+  ASSERT_TRUE(Company::open(path_)) << Company::message();
+  EXPECT_FALSE(Company::lastOpenCheckedPages()) << "closed cleanly again";
+  Company::close();
+
+  // Damaged in place after a clean close, its modification time set back:
+  // the change time still tells, the whole check runs and refuses it.
+  ASSERT_TRUE(Company::open(kept)) << Company::message();
+  EXPECT_TRUE(Company::lastOpenCheckedPages()) << "a copy is not the file this program closed";
+  Company::close();
+  {
+    struct stat before {};
+    ::stat(kept.c_str(), &before);
+    damagePages(kept);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ::utimensat(AT_FDCWD, kept.c_str(), times, 0);
+  }
+  EXPECT_FALSE(Company::open(kept));
+  EXPECT_NE(Company::message().find("is damaged"), std::string::npos) << Company::message();
+
+  // The crashed file (its log beside it) is checked through and still opens
+  // with every row.
+  const std::string crashed = (dir_ / "crashed.tly").string();
+  ASSERT_TRUE(Company::open(crashed)) << Company::message();
+  EXPECT_TRUE(Company::lastOpenCheckedPages());
+  OPEN(TSTJOB);
+  EXPECT_EQ(RECORDS(TSTJOB), 3001);
+  CLOSE(TSTJOB);
+  Company::close();
+  ASSERT_TRUE(Company::open(path_)) << Company::message();
 }
 
 // A company this user may not change is refused at open, naming which of

@@ -4,6 +4,7 @@
 
 #include "SampleReport.h"
 #include "report/Report.h"
+#include "ui/ResourceLibrary.h"
 #include "ui/ResourceParser.h"
 
 namespace {
@@ -99,6 +100,34 @@ TEST(ReportLoaderTest, ReadsPaperBandsControlsAndPlacement) {
   EXPECT_FALSE(loadReportLayout(node(f, "W$1"), l, &err));
   EXPECT_FALSE(err.empty());
   EXPECT_FALSE(loadReportLayout("P999$NOWHERE", l, &err));
+}
+
+// A report of the resource library is laid out once while its resource
+// stands: each load hands a copy of its own (a run changing its bands leaves
+// the next run's alone), and a resource file replaced is laid out anew.
+TEST(ReportLoaderTest, TheLibrarysReportIsLaidOutOnceForItsResource) {
+  ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/kept", R"(
+report P701$REPORT "Kept" paper=letter { detail ?DETAIL at=,,,167 { string ?A picture=@s10 use=A at=0,0,1000,167 } }
+)"));
+  ReportLayout first, second;
+  ASSERT_TRUE(loadReportLayout("test/kept::P701$REPORT", first));
+  ASSERT_EQ(first.bands.size(), 1u);
+  EXPECT_EQ(first.title, "Kept");
+  first.bands.clear();
+  first.title = "changed by a run";
+  ASSERT_TRUE(loadReportLayout("test/kept::P701$REPORT", second));
+  EXPECT_EQ(second.title, "Kept");
+  ASSERT_EQ(second.bands.size(), 1u);
+  EXPECT_EQ(second.bands[0].at.h, 167);
+
+  ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/kept", R"(
+report P701$REPORT "Kept again" paper=letter { detail ?DETAIL at=,,,250 { string ?A picture=@s10 use=A at=0,0,1000,250 } }
+)"));
+  ReportLayout third;
+  ASSERT_TRUE(loadReportLayout("test/kept::P701$REPORT", third));
+  EXPECT_EQ(third.title, "Kept again");
+  ASSERT_EQ(third.bands.size(), 1u);
+  EXPECT_EQ(third.bands[0].at.h, 250);
 }
 
 TEST(ReportLoaderTest, LandscapeAndGivenAreas) {

@@ -183,6 +183,24 @@ TEST(Picture, EveryLayoutPictureShowsAndReadsBack) {
   rt::setClockHook(nullptr);
 }
 
+// FORMAT and DEFORMAT given a picture's text keep the last pictures parsed:
+// many pictures in turn, more than are kept, still each format as a kept
+// rt::Picture does.
+TEST(Picture, PicturesGivenAsTextFormatAsKeptPicturesDo) {
+  const char* const pictures[] = {"@n-15.2", "@n12.2", "@d1", "@d2", "@s10", "@n$10.2", "@n-12",
+                                  "@n15.4", "@t1", "@p###-##p", "@n010", "@n-14.2b", "@s3"};
+  const rt::Decimal value = rt::Decimal::fromRaw(-1234567, 2);  // -12,345.67
+  for (int round = 0; round < 3; ++round)
+    for (const char* p : pictures) {
+      SCOPED_TRACE(p);
+      const rt::Picture kept(p);
+      EXPECT_EQ(rt::FORMAT(value, p), kept.format(value));
+      EXPECT_EQ(rt::FORMAT(81449LL, p), kept.format(81449LL));
+      EXPECT_EQ(rt::FORMAT(std::string_view("AB12"), p), kept.formatText("AB12"));
+      EXPECT_EQ(rt::DEFORMAT(kept.format(value), p), kept.deformat(kept.format(value)));
+    }
+}
+
 TEST(Picture, NumbersTable) {
   for (const auto& c : kNumberCases) {
     for (const auto& [value, text] : c.values) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "rt/PackedQueue.h"
+
 #include <thread>
 
 #include "data/TableDecl.h"
@@ -25,7 +27,8 @@ using Q = rt::Queue<TestJobRow>;
 
 namespace {
 
-void put(Q& q, const char* job, const char* amount, int seq) {
+template <class Qu>
+void put(Qu& q, const char* job, const char* amount, int seq) {
   q.JobID = job;
   q.Name = std::string("Job ") + job;
   rt::Decimal d;
@@ -35,16 +38,23 @@ void put(Q& q, const char* job, const char* amount, int seq) {
   q.add();
 }
 
-std::string order(Q& q) {
+template <class Qu>
+std::string order(Qu& q) {
   std::string s;
   for (std::size_t i = 1; i <= q.records(); ++i) s += q.at(i).JobID.clip() + std::to_string(q.at(i).Seq) + " ";
   return s;
 }
 
+// The queue's contract, whether its entries are rows or rows packed.
+template <class Qu>
+class Queues : public ::testing::Test {};
+using QueueKinds = ::testing::Types<rt::Queue<TestJobRow>, rt::PackedQueue<TestJobRow>>;
+TYPED_TEST_SUITE(Queues, QueueKinds);
+
 }  // namespace
 
-TEST(Queue, AddGetPutDeleteByPosition) {
-  Q q;
+TYPED_TEST(Queues, AddGetPutDeleteByPosition) {
+  TypeParam q;
   put(q, "B", "1", 1);
   put(q, "A", "2", 2);
   put(q, "C", "3", 3);
@@ -89,8 +99,8 @@ TEST(Queue, AddGetPutDeleteByPosition) {
   EXPECT_TRUE(q.JobID.blank());
 }
 
-TEST(Queue, SortIsStableAscendingAndDescending) {
-  Q q;
+TYPED_TEST(Queues, SortIsStableAscendingAndDescending) {
+  TypeParam q;
   put(q, "B", "5", 1);
   put(q, "A", "5", 2);
   put(q, "B", "7", 3);
@@ -107,8 +117,8 @@ TEST(Queue, SortIsStableAscendingAndDescending) {
   EXPECT_EQ(order(q), "B5 A4 B3 A2 B1 ");
 }
 
-TEST(Queue, AddInOrderAndGetByKey) {
-  Q q;
+TYPED_TEST(Queues, AddInOrderAndGetByKey) {
+  TypeParam q;
   const Key byJob{asc(&TestJobRow::JobID)};
   put(q, "A", "0", 0);
   for (auto [job, seq] : std::initializer_list<std::pair<const char*, int>>{{"C", 1}, {"A", 2}, {"B", 3}, {"A", 4}}) {

@@ -90,6 +90,31 @@ TEST_F(WindowTest, TypedValuesReachTheBoundFieldsThroughTheirPictures) {
   EXPECT_EQ(t.cls, "Beta");
 }
 
+// A label finds its control in any case, a control made while the window
+// runs is found at once, and a removed one no more: its label then finds
+// the next live control of that name, if any.
+TEST_F(WindowTest, LabelsFindTheLiveControlsInAnyCase) {
+  ui::Window w("TEST$FORM");
+  const int name = w.feq("?NAME");
+  ASSERT_NE(name, 0);
+  EXPECT_EQ(w.feq("?name"), name);
+  EXPECT_EQ(w.feq("?Name:Prompt"), w.feq("?NAME:PROMPT"));
+  EXPECT_EQ(w.feq("?NOSUCH"), 0);
+  EXPECT_EQ(w.feq(""), 0);
+  const int made = w.create(ui::Kind::Button, 0, "?LATER");
+  EXPECT_EQ(w.feq("?later"), made);
+  const int twin = w.create(ui::Kind::Button, 0, "?LATER");
+  EXPECT_EQ(w.feq("?LATER"), made) << "the first of a name";
+  w.remove(made);
+  EXPECT_EQ(w.feq("?LATER"), twin);
+  w.remove(twin);
+  EXPECT_EQ(w.feq("?LATER"), 0);
+  const int again = w.create(ui::Kind::Button, 0, "?AGAIN");
+  EXPECT_EQ(again, made) << "the freed slot is used again";
+  EXPECT_EQ(w.feq("?AGAIN"), again);
+  EXPECT_EQ(w.feq("?LATER"), 0);
+}
+
 TEST_F(WindowTest, EventsArriveInOrderStartingWithOpenWindow) {
   Thing t;
   std::vector<int> ev;

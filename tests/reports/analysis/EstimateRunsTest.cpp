@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "ReportFixture.h"
-#include "report/QpdfSteps.h"
+#include "report/PdfFile.h"
 
 namespace {
 

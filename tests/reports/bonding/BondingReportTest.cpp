@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "BondingFixture.h"
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "kits/WorkbookExport.h"
 #include "report/ReportExport.h"
 #include "reports/common/ReportRun.h"
@@ -98,7 +98,7 @@ class BondingReport : public BondingTest {
     const std::string opener = dir_.file("opener.sh");
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << dir_.file("opened") << "\"\n";
     ::chmod(opener.c_str(), 0700);
-    tlyjc::SetDesktopOpener(opener);
+    ui::SetDesktopOpener(opener);
     format_.ECJournal = 1;
     format_.ColumnLayout = target;
     format_.BondingFormat = "1";
@@ -369,7 +369,7 @@ TEST_F(BondingReport, ExportFileHoldsPlainValuesAndOpens) {
   ui::Script s;
   s.answer(1, "This report prints on Legal size paper");
   print(s);
-  tlyjc::SetDesktopOpener({});
+  ui::SetDesktopOpener({});
   std::ifstream in(target);
   std::vector<std::string> rows;
   for (std::string l; std::getline(in, l);) rows.push_back(l.substr(0, l.find('\r')));
@@ -402,7 +402,7 @@ TEST_F(BondingReport, AnExportFileWithoutANameIsTold) {
   s.answer(1, "This report prints on Legal size paper")
       .answer(1, "Export to File is ticked on this format, but it names no file: no export file was written.");
   print(s);
-  tlyjc::SetDesktopOpener({});
+  ui::SetDesktopOpener({});
   ASSERT_EQ(messages_.size(), 2u);
   EXPECT_EQ(messages_[1].title, "Export to File");
   EXPECT_FALSE(std::filesystem::exists(dir_.file("opened")));
@@ -418,7 +418,7 @@ TEST_F(BondingReport, AnExportFileThatCannotBeWrittenIsToldAndNotOpened) {
   s.answer(1, "This report prints on Legal size paper")
       .answer(1, "/gone/bonding.txt could not be written: No such file or directory.");
   print(s);
-  tlyjc::SetDesktopOpener({});
+  ui::SetDesktopOpener({});
   ASSERT_EQ(messages_.size(), 2u);
   EXPECT_EQ(messages_[1].title, "Export to File");
   EXPECT_EQ(messages_[1].text.rfind("The export file ", 0), 0u) << messages_[1].text;

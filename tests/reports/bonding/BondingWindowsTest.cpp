@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "BondingFixture.h"
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "support/Files.h"
 #include "reports/common/SavedFormat.h"
 #include "rt/DateTime.h"
@@ -241,7 +241,7 @@ TEST_F(BondingWindows, TheExportFileTypedIsKeptAndWritten) {
   GLOBALREQUEST = ChangeRecord;
   DATAPATH = dir_.path();
   const std::string target = dir_.file("bonding export.txt");
-  tlyjc::SetDesktopOpener("true");
+  ui::SetDesktopOpener("true");
   ui::Script s;
   s.window("Changing a Bonding Report  (Export me)")
       .tab("?TAB:3")
@@ -259,7 +259,7 @@ TEST_F(BondingWindows, TheExportFileTypedIsKeptAndWritten) {
     tlytest::fromCaller(UPDATEJCBONDINGLIMITS, {});
     EXPECT_TRUE(d.ok()) << d.report();
   }
-  tlyjc::SetDesktopOpener({});
+  ui::SetDesktopOpener({});
   const JCLIMITS_Record f = fetchFormat(23);
   EXPECT_EQ(f.ECJournal, 1);
   EXPECT_EQ(f.ColumnLayout.clip(), target);

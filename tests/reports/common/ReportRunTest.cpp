@@ -35,7 +35,7 @@
 #include "rt/Paths.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
-#include "report/QpdfSteps.h"
+#include "report/PdfFile.h"
 #include "ui/Events.h"
 #include "support/Files.h"
 #include "ui/HeadlessDriver.h"

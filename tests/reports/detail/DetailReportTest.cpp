@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "db/Connection.h"
-#include "report/QpdfSteps.h"
+#include "report/PdfFile.h"
 #include "reports/common/ReportRun.h"
 #include "rt/Strings.h"
 

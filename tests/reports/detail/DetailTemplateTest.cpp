@@ -223,21 +223,24 @@ TEST_F(DetailTemplateTest, AnExecutivesRowNeedsTheExecutiveRight) {
 // A template of another type is refused with both types named; a filter
 // that cannot be evaluated is said and feeds nothing.
 // A report laid out from a template whose ledger or joined rows fail in
-// mid-run (a damaged page): warning 35 naming the table and the reason,
-// nothing previewed, and never "No records found!". Before, the rows read
-// up to the damage printed as the whole report.
+// mid-run (a damaged page), or whose user's rights cannot be read before
+// its first row: warning 35 naming the table and the reason, nothing
+// previewed, and never "No records found!". Before, the rows read up to the
+// damage printed as the whole report, and without the rights every payroll
+// row was left out as if the user had none.
 TEST_F(DetailTemplateTest, AReadThatFailsInMidRunShowsNothingAndSaysWhy) {
   struct Case {
     const char* table;
     const char* named;
+    std::uint64_t readFirst;  // rows read before the damage
   };
-  for (const Case& c : {Case{"GLTRANS", "GLTRANS"}, Case{"JCCOST", "JCCost"}}) {
+  for (const Case& c : {Case{"GLTRANS", "GLTRANS", 1}, Case{"JCCOST", "JCCost", 1}, Case{"USERFILE", "UserFile", 0}}) {
     SCOPED_TRACE(c.table);
     preview_->runs = 0;
     ui::Script s;
     s.answer("&OK", std::string("from the ") + c.named + " file");
     {
-      tlytest::FailingReads damaged(c.table, {.after = 1, .stays = true});
+      tlytest::FailingReads damaged(c.table, {.after = c.readFirst, .stays = true});
       run(s);
     }
     EXPECT_EQ(preview_->runs, 0);

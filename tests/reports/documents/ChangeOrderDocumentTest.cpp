@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "frame/ChangeOrderDocument.h"
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "reports/documents/ChangeOrderDocumentData.h"
 #include "reports/documents/FormSpreadsheet.h"
 #include "rt/Paths.h"
@@ -90,10 +90,10 @@ class ChangeOrderDocumentTest : public doctest::DocumentsTest {
     DECIMALVARIABLE = rt::Decimal(0);
     CurrentBudget.set(rt::Decimal(0));
     ChangeOrderPrintHandOver.set({});
-    SetDesktopOpener("true");
+    ui::SetDesktopOpener("true");
   }
   void TearDown() override {
-    SetDesktopOpener("");
+    ui::SetDesktopOpener("");
     DocumentsTest::TearDown();
   }
 

@@ -135,6 +135,47 @@ TEST_F(ChangeOrderListingTest, DetailLayoutAndTotalsByType) {
   EXPECT_EQ(lines[t2 + 7], "Status: Internal, Approved, Pending, Rejected");
 }
 
+// A detail finds the budget line its mask names on its own job, whatever
+// the mask's case, and the line's type picks the column; a mask the job has
+// no line for prints alone and adds to the total cost only.
+TEST_F(ChangeOrderListingTest, DetailsFindTheLineTheirMaskNamesOnTheirJob) {
+  company();
+  budget("J2", "01-100", "L", "Mill framing");
+  costDetail(2, "J1", "01-100l", "20");
+  costDetail(5, "J2", "01-100L", "250");
+  costDetail(5, "J2", "02-200M", "75");
+  const auto lines = exported(PRINTCHANGEORDERLISTING, "P83$PROGRESSWINDOW");
+  struct Case {
+    const char* order;
+    const char* described;
+    const char* cost;
+    std::size_t column;  // 7 labour, 8 materials; 0 none
+  };
+  for (const Case& c : {Case{"CO-002", "01-100l - Framing labor", "20.00", 7},
+                        Case{"CO-004", "01-100L - Framing labor", "100.00", 7},
+                        Case{"A-1", "01-100L - Mill framing", "250.00", 7}, Case{"A-1", "02-200M", "75.00", 0}}) {
+    SCOPED_TRACE(std::string(c.order) + " " + c.described);
+    const std::size_t at = indexOf(lines, c.order);
+    ASSERT_NE(at, std::string::npos);
+    std::vector<std::string> cell;
+    for (std::size_t row = at + 1; row < lines.size() && cell.empty(); ++row) {
+      const auto r = cells(lines[row]);
+      if (r.size() > 5 && r[5] == "Total Costs") break;
+      if (r.size() > 1 && r[1] == c.described) cell = r;
+    }
+    ASSERT_EQ(cell.size(), 13u) << "no detail row";
+    EXPECT_EQ(cell[6], c.cost);
+    for (std::size_t k = 7; k <= 12; ++k) EXPECT_EQ(cell[k], k == c.column ? c.cost : "0.00") << k;
+  }
+  // A-1's costs: 250 + 75 = 325, of which 250 labour.
+  std::vector<std::string> total;
+  for (std::size_t row = indexOf(lines, "A-1"); row < lines.size() && total.empty(); ++row)
+    if (const auto r = cells(lines[row]); r.size() > 7 && r[5] == "Total Costs") total = r;
+  ASSERT_FALSE(total.empty());
+  EXPECT_EQ(total[6], "325.00");
+  EXPECT_EQ(total[7], "250.00");
+}
+
 // The summary line shows the approved amount (also for a pending change
 // order), its type totals, then its profit from the requested amount.
 TEST_F(ChangeOrderListingTest, SummaryLayout) {

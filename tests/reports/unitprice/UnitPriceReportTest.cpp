@@ -279,6 +279,21 @@ TEST_F(UnitPriceReport, PagePerJob) {
   EXPECT_EQ(preview_->pages, 2);  // the break after the last job starts no page of its own
 }
 
+// Lines without a type or of type S, G or B, and equipment lines in the
+// labor report, lend the report nothing: not the description of a code
+// whose labor line comes after them in record-id order, nor a job of their
+// own (a page per job stays two pages).
+TEST_F(UnitPriceReport, LinesOfOtherTypesLendNothing) {
+  for (const char* type : {"", "B", "E", "G"})
+    line("J100", "0300", type, "", "3", "30", "1", "10", "Not cleanup");
+  job("J300", "Depot");
+  for (const char* type : {"", "B", "G", "S"}) line("J300", "0100", type, "", "5", "50", "2", "20", "Depot work");
+  EXPECT_EQ(exported(), kJ100 + kJ200);
+  format_.PaginateJobs = 1;
+  print();
+  EXPECT_EQ(preview_->pages, 2);
+}
+
 TEST_F(UnitPriceReport, NothingToPrintCountsTheBudgetLines) {
   // Seven budget lines; an id that names no format.
   format_.LimitID = 7;

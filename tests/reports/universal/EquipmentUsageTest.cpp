@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Fixture.h"
-#include "report/QpdfSteps.h"
+#include "report/PdfFile.h"
 #include "reports/common/ReportRun.h"
 #include "reports/universal/EquipmentCharges.h"
 #include "reports/universal/EquipmentSelection.h"

@@ -16,7 +16,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/File.h"
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "report/PageFile.h"
 #include "report/PrintPreview.h"
 #include "rt/DateTime.h"
@@ -72,10 +72,10 @@ class UniversalFixture : public tlytest::ReportCompanyTest {
     const std::string opener = dir_.file("opener.sh");
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << dir_.file("opened.txt") << "'\n";
     ::chmod(opener.c_str(), 0755);
-    tlyjc::SetDesktopOpener(opener);
+    ui::SetDesktopOpener(opener);
   }
   void TearDown() override {
-    tlyjc::SetDesktopOpener("");
+    ui::SetDesktopOpener("");
     ReportCompanyTest::TearDown();
   }
 

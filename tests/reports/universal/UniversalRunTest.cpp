@@ -20,7 +20,7 @@
 #include "frame/TempDir.h"
 #include "kits/JSPELL.h"
 #include "frame/CallByName.h"
-#include "report/QpdfSteps.h"
+#include "report/PdfFile.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/SavedFormat.h"
 #include "reports/universal/TemporaryFormat.h"

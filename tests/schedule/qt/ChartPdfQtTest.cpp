@@ -15,7 +15,7 @@
 #include "report/ReportLayout.h"
 #include "report/ReportLoader.h"
 #include "report/ReportOutput.h"
-#include "report/QpdfSteps.h"
+#include "report/PdfFile.h"
 #include "report/PrintPreview.h"
 #include "report/qt/QtRenderers.h"
 #include "reports/common/ReportRun.h"

@@ -14,6 +14,7 @@
 #include "db/ServerDump.h"
 #include "rt/Process.h"
 #include "support/MenuState.h"
+#include "support/FailingReads.h"
 #include "support/ServerCompany.h"
 #include "support/HelpPages.h"
 #include "kits/EASYAUTOENTRYCLASS.h"
@@ -592,6 +593,45 @@ TEST_F(ClosingPayrollRights, TheTestListsWhatTheUserMaySeeAndTheRunCountsAll) {
     tlytest::fromCaller(CloseJobs, {&JCHEADER});
     ASSERT_TRUE(d2.ok()) << d2.report();
     EXPECT_EQ(count("JCHEADER", "Closed=1"), 1);
+  }
+}
+
+// Rows of the closing test that cannot be read (a damaged page): the user's
+// rights, the later postings or the open invoices. The test's window tells
+// the failure and does not open, so no list passes for the jobs' whole
+// findings (before, rights that could not be read listed no payroll row
+// without a word); the run says what it could not read and closes nothing.
+TEST_F(ClosingPayrollRights, FindingsThatCannotBeReadAreToldAndCloseNothing) {
+  struct Case {
+    const char* table;
+    const char* named;
+    std::uint64_t readFirst;  // rows read before the damage
+  } cases[] = {{"USERFILE", "UserFile", 1}, {"GLTRANS", "GLTRANS", 2}, {"ARINV", "ARINV", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    {
+      tlytest::FailingReads damaged(c.table, {.after = c.readFirst, .stays = true});
+      db::ERRORCLASS::recorded(true);
+      ui::HeadlessDriver d;
+      tlytest::fromCaller(CloseJobTest, {&JCHEADER});
+      EXPECT_TRUE(d.ok()) << d.report();
+      EXPECT_TRUE(d.windowsOpened().empty());
+      const auto told = db::ERRORCLASS::recorded(true);
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_EQ(told[0].text, std::string("File System Error Reading ") + c.named);
+    }
+    {
+      ui::Script run;
+      run.window("Job Closing")
+          .press("?PROCEEDBUTTON")
+          .answer(1, tlytest::kDamagedPage + " (11) Reading " + c.named + "\n\nNothing was changed.")
+          .press("?CANCELBUTTON");
+      tlytest::FailingReads damaged(c.table, {.after = c.readFirst, .stays = true});
+      ui::HeadlessDriver d(run);
+      tlytest::fromCaller(CloseJobs, {&JCHEADER});
+      EXPECT_TRUE(d.ok()) << d.report();
+    }
+    EXPECT_EQ(count("JCHEADER", "Closed=1"), 1);  // J9, closed before
   }
 }
 

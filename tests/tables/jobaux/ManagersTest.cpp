@@ -1,11 +1,13 @@
 // Project managers, their settings and passwords, and the job manager form.
 #include <gtest/gtest.h>
 
+#include "support/FailingReads.h"
 #include "ui/ControlProps.h"
 
 #include "Fixture.h"
 #include "data/ManagerPassword.h"
 #include "frame/HandOver.h"
+#include "support/FailingReads.h"
 #include "tables/jobaux/Managers.h"
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
@@ -188,6 +190,23 @@ TEST_F(Managers, RightsAndRefusedRequests) {
   ui::Script view;
   view.window("Viewing a Job").call([](ui::Window& w) { EXPECT_TRUE(w.control("?LOC:NEWPASSWORD")->readOnly); }).press("?OK");
   settings(1, view, ViewRecord);
+}
+
+// Employees that cannot all be read (a damaged page after the first) list
+// nobody: a list missing managers would pass for all of them.
+TEST_F(Managers, EmployeesThatCannotBeReadListNobodyAndSayWhy) {
+  db::ERRORCLASS::recorded(true);
+  {
+    tlytest::FailingReads damaged("PREMP", {.after = 1, .stays = true});
+    FillRoleQueues();
+  }
+  auto pm = ProjectManagerQueue.lock();
+  auto su = SuperintendentQueue.lock();
+  EXPECT_EQ(ProjectManagerQueue.records(), 0u);
+  EXPECT_EQ(SuperintendentQueue.records(), 0u);
+  const auto told = db::ERRORCLASS::recorded(true);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "File System Error Reading PREMP");
 }
 
 TEST_F(Managers, JobManagerFormSetsTheMainMarkerAndRefusesTheBlankRow) {

@@ -11,6 +11,8 @@
 #include "db/Connection.h"
 #include "frame/HandOver.h"
 #include "siblings/Attachments.h"
+#include "db/ErrorClass.h"
+#include "support/FailingReads.h"
 #include "tables/jobs/BrowseJCHeader.h"
 #include "ui/HeadlessDriver.h"
 
@@ -253,6 +255,97 @@ TEST_F(JobDeletion, DeleteTaggedWithEveryJobBlockedSaysSo) {
   tlytest::fromMenu(BROWSEJCHEADER);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(jobExists("J100"));
+}
+
+// The checks before a deletion read whole tables: one that cannot be read (a
+// damaged page) is no table without the job's rows. The browse's Delete
+// tells the failure, asks nothing and deletes nothing (before, the failed
+// read passed for no activity and the job went).
+TEST_F(JobDeletion, AnActivityTableThatCannotBeReadIsToldAndTheJobStays) {
+  struct Case {
+    const char* table;
+    std::uint64_t readFirst;  // rows read before the damage
+  } cases[] = {{"GLTRANS", 0}, {"PRDETAIL", 0}, {"APDETAIL", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    const auto before = rowsOf("J100");
+    db::ERRORCLASS::recorded(true);
+    {
+      tlytest::FailingReads damaged(c.table, {.after = c.readFirst, .stays = true});
+      ui::Script s;
+      s.window("Job Setup").choose("?BROWSE:1", 1).press("?DELETE").press("?CLOSE");
+      ui::HeadlessDriver d(s);
+      tlytest::fromMenu(BROWSEJCHEADER);
+      EXPECT_TRUE(d.ok()) << d.report();
+    }
+    const auto told = db::ERRORCLASS::recorded(true);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, std::string("File System Error Reading ") + c.table);
+    EXPECT_EQ(rowsOf("J100"), before);
+  }
+  // Called alone it answers the failure, never "none".
+  tlytest::FailingReads damaged("APINV", {.stays = true});
+  EXPECT_EQ(JobActivityTable("J200"), std::nullopt);
+  EXPECT_EQ(db::ERRORCLASS::recorded(true).size(), 1u);
+}
+
+// A closed job goes only without open billings: invoices that cannot all be
+// read list none, and Delete Tagged passes over the job after telling why.
+TEST_F(JobDeletion, OpenBillingsThatCannotBeReadListNoneAndKeepTheJob) {
+  addJob({"J300", "Pier", 0, 1});
+  for (std::uint32_t no : {1u, 2u}) {
+    Access_ARINV.PrimeRecord();
+    ARI.InvoiceID = no;
+    ARI.JobID = "J300";
+    ARI.InvoiceAmount = rt::Decimal(100);
+    ARI.AmountReceived = rt::Decimal(100);  // settled: no open billing
+    ASSERT_EQ(Access_ARINV.Insert(), 0) << rt::ERROR();
+  }
+  selectJob("J300");
+  db::ERRORCLASS::recorded(true);
+  {
+    tlytest::FailingReads damaged("ARINV", {.after = 1, .stays = true});  // the first invoice is read
+    EXPECT_EQ(CollectOpenBillings(), -1);
+    {
+      auto lock = tlyjc::OpenBillingsQueue.lock();
+      EXPECT_EQ(tlyjc::OpenBillingsQueue.records(), 0u);
+    }
+    ui::Script s;
+    s.window("Job Setup")
+        .choose("?BROWSE:1", 3)
+        .press("?DASTAG")
+        .press("?DELETETAGGED")
+        .answer("&Yes", "Are you sure you want to delete the tagged job")
+        .answer(1, "No jobs were successfully deleted.")
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(BROWSEJCHEADER);
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  const auto told = db::ERRORCLASS::recorded(true);
+  ASSERT_EQ(told.size(), 2u);
+  for (const auto& m : told) EXPECT_EQ(m.text, "File System Error Reading ARINV");
+  EXPECT_TRUE(jobExists("J300"));
+}
+
+// The deletion walks the job's rows to delete them: a walk that stops on a
+// failed read would leave rows of the job behind, so the deletion is undone
+// whole and the failure told.
+TEST_F(JobDeletion, ARowThatCannotBeReadUndoesTheDeletion) {
+  for (const char* table : {"JCCOST", "NOTES", "PRUNTABL"}) {
+    SCOPED_TRACE(table);
+    const auto before = rowsOf("J100");
+    selectJob("J100");
+    db::ERRORCLASS::recorded(true);
+    {
+      tlytest::FailingReads damaged(table, {.stays = true});
+      EXPECT_FALSE(DeleteJobAndRows(JobRows::All));
+    }
+    const auto told = db::ERRORCLASS::recorded(true);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text.rfind("File System Error Reading ", 0), 0u) << told[0].text;
+    EXPECT_EQ(rowsOf("J100"), before);
+  }
 }
 
 }  // namespace

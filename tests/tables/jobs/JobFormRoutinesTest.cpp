@@ -7,6 +7,7 @@
 
 #include "JobsFixture.h"
 #include "db/Connection.h"
+#include "db/ErrorClass.h"
 #include "frame/HandOver.h"
 #include "siblings/AddressTools.h"
 #include "siblings/Attachments.h"
@@ -624,6 +625,30 @@ TEST_F(JobRows, DepartmentGoesIntoEveryBudgetAccountOfTheJob) {
   EXPECT_TRUE(SpliceDepartmentIntoBudgetLines("J100", "07", l));
   EXPECT_EQ(count("JCCOST", "JobID='J100' AND ControlAccount='10075000'"), 1);
   EXPECT_EQ(count("JCCOST", "JobID='J200' AND ControlAccount='10205000'"), 1);
+}
+
+// Budget lines that cannot all be read keep their accounts, every one: a
+// department spliced into some of them would pass for all.
+TEST_F(JobRows, ADepartmentOverLinesThatCannotBeReadChangesNone) {
+  tlyjc::DepartmentLayout l;
+  l.mode = 2;
+  l.a = 2;
+  l.b = 2;
+  l.r = 4;
+  for (const char* code : {"0100", "0200"}) {
+    addLine("J100", code, "L", 1);
+    JCC.ControlAccount = "10205000";
+    db::PUT(JCCOST);
+  }
+  db::ERRORCLASS::recorded(true);
+  {
+    tlytest::FailingReads damaged("JCCOST", {.after = 1, .stays = true});
+    EXPECT_FALSE(SpliceDepartmentIntoBudgetLines("J100", "07", l));
+  }
+  const auto told = db::ERRORCLASS::recorded(true);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "File System Error Reading JCCost");
+  EXPECT_EQ(count("JCCOST", "JobID='J100' AND ControlAccount='10205000'"), 2);
 }
 
 // The company's default budget lines go into a new job once each, with

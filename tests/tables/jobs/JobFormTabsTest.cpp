@@ -6,14 +6,18 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <tuple>
 
 #include "JobFormLayoutCheck.h"
 #include "JobsFixture.h"
 #include "classlib/INICLASS.h"
 #include "report/PrintPreview.h"
+#include "support/ServerCompany.h"
 #include "support/TextPreview.h"
 #include "frame/CaseRule.h"
+#include "db/ErrorClass.h"
 #include "frame/LibraryFrame.h"
 #include "frame/HandOver.h"
 #include "rt/Picture.h"
@@ -29,6 +33,7 @@ class JobTabs : public jobtest::JobsCompany {
  protected:
   void SetUp() override {
     JobsCompany::SetUp();
+    if (IsSkipped()) return;
     JOBIDLEN = 4;
     for (auto* f : files()) db::SHARE(*f);
     Access_SYSTEMS.PrimeRecord();
@@ -747,6 +752,76 @@ TEST_F(JobTabs, EscAsksAboutTypedChangesOnly) {
   }
 }
 
+// Two stations: while A's form is open on the job, A deletes an approved
+// change order (which lowers the contract A's form holds) and B saves the
+// job. A's Esc writes its changed contract only onto the row as A's form
+// holds it: B's save stays, and A is told the job was changed by another
+// station; on a file and on the server alike.
+class ContractOnClose : public JobTabs, public ::testing::WithParamInterface<tlytest::Backend> {
+ protected:
+  std::string location() override {
+    if (GetParam() == tlytest::Backend::File) return JobTabs::location();
+    schema_ = std::make_unique<tlytest::ServerSchema>();
+    return schema_->location();
+  }
+  void TearDown() override {
+    JobTabs::TearDown();
+    schema_.reset();
+  }
+  // Station B, on its own thread and connection: the job's contract and
+  // name as it saves them.
+  static void jobSavedElsewhere() {
+    std::thread b([] {
+      db::OPEN(JCHEADER);
+      CLEAR(JCH);
+      JCH.JobID = "J100";
+      db::GET(JCHEADER, JCH_KEYJOBID);
+      JCH.CurrentContract = 12345;
+      JCH.JobName = "Bridge B";
+      db::PUT(JCHEADER);
+      EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+      db::CLOSE(JCHEADER);
+      db::Connection::closeThread();
+    });
+    b.join();
+  }
+  // The job as stored, read past the form's buffer.
+  static std::string storedJob() {
+    db::OPEN(JCHEADERALIAS);
+    CLEAR(JCH1);
+    JCH1.JobID = "J100";
+    db::GET(JCHEADERALIAS, JCH1_KEYJOBID);
+    const std::string stored =
+        rt::ERRORCODE() ? "not read" : JCH1.JobName.clip() + " " + JCH1.CurrentContract.value().toString();
+    db::CLOSE(JCHEADERALIAS);
+    return stored;
+  }
+  std::unique_ptr<tlytest::ServerSchema> schema_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, ContractOnClose, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(ContractOnClose, AJobAnotherStationSavedMeanwhileIsNotWrittenOver) {
+  approvedChangeOrderWithALine();
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .tab("?TAB:3")
+      .choose("?LIST", 1)
+      .press("?DELETE")
+      .answer("&Yes", "Are you sure you want to delete the highlighted record?")
+      .expect("?APPROVEDCHANGES", "0.00")  // 11,000.00 less the change order's 1,000.00
+      .call([](ui::Window&) {
+        EXPECT_EQ(storedJob(), "Bridge 10000.00");
+        jobSavedElsewhere();
+      })
+      .key(ui::Key::Esc)
+      .answer(1, "Record Changed By Another Station Saving JCHeader");
+  change(s);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  EXPECT_EQ(storedJob(), "Bridge B 12345.00");
+}
+
 TEST_F(JobTabs, RecalcOfTheContractSumsApprovedChangeOrders) {
   for (auto [status, amount] : {std::pair{"Approved", 1000}, {"Approved", -250}, {"Internal", 500}}) {
     Access_JCCOH.PrimeRecord();
@@ -766,6 +841,36 @@ TEST_F(JobTabs, RecalcOfTheContractSumsApprovedChangeOrders) {
       .press("?OK");
   change(s);
   EXPECT_EQ(count("JCHEADER", "JobID='J100' AND CurrentContract=1075000"), 1);
+}
+
+// Change orders that cannot all be read (a damaged page after the first)
+// give no contract: the recalculation tells the failure and the form keeps
+// the contract it shows, so OK saves it unchanged.
+TEST_F(JobTabs, RecalcOverChangeOrdersThatCannotBeReadKeepsTheContract) {
+  for (int amount : {1000, -250}) {
+    Access_JCCOH.PrimeRecord();
+    JCCOH.JobID = "J100";
+    JCCOH.Status = "Approved";
+    JCCOH.ApprovedAmt = amount;
+    ASSERT_EQ(Access_JCCOH.Insert(), 0);
+  }
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .call([](ui::Window&) { db::failReads("JCCOH", {.after = 1, .stays = true}); })
+      .press("?RECALCCURRENTCONTRACT")
+      .answer("&Yes", "This process will recalculate the 'Approved Changes'")
+      .call([](ui::Window&) {
+        db::clearReadFaults();
+        const auto told = db::ERRORCLASS::recorded(true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "File System Error Reading JCCOH");
+      })
+      .expect("?APPROVEDCHANGES", "1,000.00")  // 11,000.00 less the original 10,000.00, as stored
+      .press("?OK");
+  change(s);
+  db::clearReadFaults();
+  EXPECT_EQ(count("JCHEADER", "JobID='J100' AND CurrentContract=1100000"), 1);
 }
 
 TEST_F(JobTabs, BillingTypeAndMethodsShowTheirControls) {

@@ -35,8 +35,12 @@ struct Job {
 
 class JobsCompany : public ::testing::Test {
  protected:
+  // The company's location: a file, unless a test puts it on a server.
+  virtual std::string location() { return dir_.file("c.tly"); }
   void SetUp() override {
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
+    const std::string where = location();
+    if (where.empty()) GTEST_SKIP() << "no company location";
+    ASSERT_TRUE(db::Company::openOrCreate(where)) << db::Company::message();
     INIPATH = dir_.path();
     // Settings the form keeps (case rules, list layouts) stay private to this
     // test: tests of the same program run side by side in one folder.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "JobsFixture.h"
+#include "db/ErrorClass.h"
+#include "support/FailingReads.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
@@ -104,6 +106,34 @@ TEST_F(JobForm, TwoNewJobsAtOnceBothGetARow) {
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(jobExists("J099"));
   EXPECT_EQ(db::RECORDS(JCHEADER), 2);
+}
+
+// The id of a new job is checked against every job with it: jobs that
+// cannot be read (a damaged page) are no proof that the id is free, so OK
+// tells the failure and saves nothing, and once they read the job is saved.
+TEST_F(JobForm, AnIdThatCannotBeCheckedIsToldAndNotSaved) {
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("Adding a Job  (New)")
+      .type("?JCH:JOBNAME", "Pier")
+      .call([](ui::Window&) { db::failReads("JCHEADER", {.stays = true}); })
+      .press("?OK")
+      .call([](ui::Window&) {
+        db::clearReadFaults();
+        const auto told = db::ERRORCLASS::recorded(true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "File System Error Reading JCHeader");
+        EXPECT_EQ(count("JCHEADER", "JobName='Pier'"), 0);  // the new job's row holds the id alone
+      })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = InsertRecord;
+  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
+  db::clearReadFaults();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  ASSERT_TRUE(jobExists("J099"));
+  EXPECT_EQ(JCH.JobName.clip(), "Pier");
 }
 
 TEST_F(JobForm, AUserWithoutTheRightIsRefusedButMayView) {

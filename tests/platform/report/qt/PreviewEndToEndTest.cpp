@@ -24,7 +24,7 @@
 
 #include "../SampleReport.h"
 #include "report/PageFile.h"
-#include "report/QpdfSteps.h"
+#include "report/PdfFile.h"
 #include "report/PrintPreview.h"
 #include "report/ReportExport.h"
 #include "report/ReportOutput.h"

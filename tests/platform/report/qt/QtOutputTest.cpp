@@ -27,7 +27,7 @@
 #include <thread>
 
 #include "../SampleReport.h"
-#include "report/QpdfSteps.h"
+#include "report/PdfFile.h"
 #include "report/PrintPreview.h"
 #include "report/ReportOutput.h"
 #include "report/qt/FlatScrollBarStyle.h"

@@ -22,7 +22,7 @@
 #include "db/Company.h"
 #include "db/File.h"
 #include "frame/CallByName.h"
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "frame/TempDir.h"
 #include "report/qt/QtRenderers.h"
 #include "reports/universal/UniversalRun.h"
@@ -178,7 +178,7 @@ TEST_F(UniversalWindowsQt, AllJobsChosenIsWhatSaveAndPrintRunsAndStores) {
   PDFPATH = rt::pdfFolder();
   std::filesystem::create_directories(dir_.file("temp"));
   GLO.TEMPPATH = dir_.file("temp");
-  tlyjc::SetDesktopOpener("/bin/true");
+  ui::SetDesktopOpener("/bin/true");
   db::OPEN(APLIMITS);
   db::CLEAR(APLIMITS);
   APL.LimitID = 7;
@@ -231,7 +231,7 @@ TEST_F(UniversalWindowsQt, AllJobsChosenIsWhatSaveAndPrintRunsAndStores) {
        }},
   });
   UPDATEUNIVERSALREPORTLIMITS();
-  tlyjc::SetDesktopOpener("");
+  ui::SetDesktopOpener("");
   rt::setFolder(rt::Folder::kPdf, "");
   EXPECT_TRUE(robot.done()) << robot.stuck();
   // each job's analysis in its own file, the other job's nowhere in it

@@ -136,7 +136,11 @@ void resolveNamedDestinations(QPDF& pdf) {
   else if (open.isName() || open.isString()) root.replaceKey("/OpenAction", explicitOf(open));
 }
 
-bool repackPdfFile(const std::string& path, PdfPacking packing, std::string* why) {
+}  // namespace report
+
+bool tly_qpdf_repack_file(const std::string& path, int packingCode, std::string* why) {
+  using namespace report;
+  const auto packing = static_cast<PdfPacking>(packingCode);
   try {
     std::shared_ptr<QPDF> pdf = newQuietPdf();
     pdf->processFile(path.c_str());
@@ -162,7 +166,8 @@ bool repackPdfFile(const std::string& path, PdfPacking packing, std::string* why
   }
 }
 
-int pdfPageCount(const std::string& path) {
+int tly_qpdf_page_count(const std::string& path) {
+  using namespace report;
   try {
     std::shared_ptr<QPDF> pdf = newQuietPdf();
     pdf->processFile(path.c_str());
@@ -172,4 +177,4 @@ int pdfPageCount(const std::string& path) {
   }
 }
 
-}  // namespace report
+

@@ -1,31 +1,24 @@
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-#include "TempDir.h"
-#include "frame/MessageBox.h"
+#include "frame/TempDir.h"
+#include "ui/Dialogs.h"
+#include "ui/HeadlessDriver.h"
 
 namespace {
 
-using namespace tlyjc;
+using namespace ui;
 
 class OpenFileFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = SetMessageHandler([this](const MessageRequest& r) {
-      shown.push_back(r);
-      return 1;
-    });
-  }
-  void TearDown() override {
-    SetMessageHandler(old_);
-    SetDesktopOpener({});
-  }
+  void TearDown() override { SetDesktopOpener({}); }
   // A stand-in opener that records its arguments and exits with `code`.
   std::string opener(int code) {
     const std::string script = dir.write("opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" +
@@ -40,17 +33,14 @@ class OpenFileFixture : public ::testing::Test {
     return ss.str();
   }
   tlytest::TempDir dir;
-  std::vector<MessageRequest> shown;
-
- private:
-  MessageHandler old_;
 };
 
 TEST_F(OpenFileFixture, HandsTheNameOverAsOneArgument) {
   SetDesktopOpener(opener(0));
   const std::string tricky = dir.write("a b; touch pwned $(id).pdf", "x");
+  HeadlessDriver d;
   OpenFileWithAssociatedProgram(0, tricky + "   ");
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(d.messages().empty());
   EXPECT_EQ(recordedArgs(), "1\n" + tricky + "\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("pwned")));
 }
@@ -60,9 +50,10 @@ TEST_F(OpenFileFixture, NameLikeAnOptionStaysAFileName) {
   dir.write("--help.pdf", "x");
   const std::filesystem::path was = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
+  HeadlessDriver d;
   OpenFileWithAssociatedProgram(0, "--help.pdf");
   std::filesystem::current_path(was);
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(d.messages().empty());
   EXPECT_EQ(recordedArgs(), "1\n./--help.pdf\n");
 }
 
@@ -83,18 +74,20 @@ TEST_F(OpenFileFixture, FailuresShowTheirTextAndTheFileName) {
       {present, 1, false, ""},
   };
   for (const Case& c : cases) {
-    shown.clear();
     SetDesktopOpener(c.openerMissing ? dir.file("no-such-opener") : opener(c.openerExit));
+    Script s;
+    if (!c.message.empty()) s.answer(Button::Ok, c.message);
+    HeadlessDriver d(s);
     OpenFileWithAssociatedProgram(0, c.file);
+    EXPECT_TRUE(d.ok()) << c.file << ": " << d.report();
     if (c.message.empty()) {
-      EXPECT_TRUE(shown.empty()) << c.file;
+      EXPECT_TRUE(d.messages().empty()) << c.file;
       continue;
     }
-    ASSERT_EQ(shown.size(), 1u) << c.file;
-    EXPECT_EQ(shown[0].text, c.message + "\r\n" + c.file);
-    EXPECT_EQ(shown[0].title, "File Not Opened");
-    EXPECT_EQ(shown[0].icon, MessageIcon::Exclamation);
-    EXPECT_EQ(shown[0].buttons, kButtonOk);
+    ASSERT_EQ(d.messages().size(), 1u) << c.file;
+    EXPECT_EQ(d.messages()[0].text, c.message + "\r\n" + c.file);
+    EXPECT_EQ(d.messages()[0].title, "File Not Opened");
+    EXPECT_EQ(d.messages()[0].icon, Icon::Exclamation);
   }
 }
 
@@ -105,10 +98,13 @@ TEST_F(OpenFileFixture, AFailureNamesTheFileByItsWholePath) {
   SetDesktopOpener(opener(3));
   const std::filesystem::path was = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
+  Script s;
+  s.answer(Button::Ok);
+  HeadlessDriver d(s);
   OpenFileWithAssociatedProgram(0, "sheet.xlsx");
   std::filesystem::current_path(was);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, "No program associated with this file\r\n" + dir.file("sheet.xlsx"));
+  ASSERT_EQ(d.messages().size(), 1u);
+  EXPECT_EQ(d.messages()[0].text, "No program associated with this file\r\n" + dir.file("sheet.xlsx"));
 }
 
 TEST_F(OpenFileFixture, NamedProgramGetsTheFile) {

@@ -1,11 +1,12 @@
 #pragma once
 // Handing a file to the desktop so that the program registered for its type
-// opens it. The opener is started with an argument vector (never through a
-// shell), so a file name cannot be taken for a command.
+// opens it, and telling the user when none does. The opener is started with
+// an argument vector (never through a shell), so a file name cannot be taken
+// for a command.
 #include <string>
 #include <string_view>
 
-namespace tlyjc {
+namespace ui {
 
 // Results in the shell's numbering: above 32 is success; 2 file not found,
 // 3 path not found, 5 access denied, 8 out of memory, 31 no program for the
@@ -22,9 +23,10 @@ int LaunchFile(std::string_view file, std::string_view program = {});
 // result has none.
 std::string LaunchFailureText(int result);
 
-// A failed launch told to the user: its message, a line break and the
-// file's whole path, under the title "File Not Opened"; nothing for a
-// success or a failure without a message.
+// A failed launch told to the user in a message box: its message, a line
+// break and the file's whole path, under the title "File Not Opened";
+// nothing for a success or a failure without a message. The thread's error
+// is left as it was.
 void ShowLaunchFailure(int result, std::string_view fileName);
 
 // Opens the file with its associated program; a failure is told as
@@ -36,4 +38,4 @@ void OpenFileWithAssociatedProgram(long windowHandle, std::string_view fileName)
 // TALLYRA_OPENER, else "xdg-open"); tests point it at a stand-in.
 void SetDesktopOpener(std::string program);
 
-}  // namespace tlyjc
+}  // namespace ui

@@ -1,4 +1,4 @@
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 
 #include <sys/stat.h>
 
@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <mutex>
 
-#include "frame/MessageBox.h"
-#include "rt/Strings.h"
-#include "rt/FString.h"
+#include "rt/Errors.h"
 #include "rt/Process.h"
+#include "rt/Strings.h"
+#include "ui/Dialogs.h"
 
-namespace tlyjc {
+namespace ui {
 namespace {
 
 std::mutex& openerMutex() {
@@ -117,13 +117,10 @@ void ShowLaunchFailure(int result, std::string_view fileName) {
   std::string file(rt::clipView(fileName));
   std::error_code ec;
   if (const auto whole = std::filesystem::absolute(file, ec); !ec) file = whole.lexically_normal().string();
-  MessageRequest box;
-  box.text = std::string(rt::clipView(rt::SUB(std::string_view(message), 1, 100))) + "\r\n" + file;
-  box.title = "File Not Opened";
-  box.icon = MessageIcon::Exclamation;
-  box.buttons = kButtonOk;
-  box.defaultButton = kButtonOk;
-  ShowMessage(box);
+  const rt::ErrorState kept = rt::saveError();
+  MESSAGE(std::string(rt::clipView(rt::SUB(std::string_view(message), 1, 100))) + "\r\n" + file, "File Not Opened",
+          Icon::Exclamation);
+  rt::restoreError(kept);
 }
 
 void OpenFileWithAssociatedProgram(long /*windowHandle*/, std::string_view fileName) {
@@ -131,4 +128,4 @@ void OpenFileWithAssociatedProgram(long /*windowHandle*/, std::string_view fileN
   ShowLaunchFailure(LaunchFile(file), file);
 }
 
-}  // namespace tlyjc
+}  // namespace ui
