@@ -42,18 +42,6 @@ const DbCalcSource::Payments* DbCalcSource::heldPayments() {
 }
 
 namespace {
-// Every field of a table, by name.
-const std::vector<std::string>& fieldNames(const db::FileDecl& d) {
-  thread_local std::unordered_map<const db::FileDecl*, std::vector<std::string>> names;
-  auto it = names.find(&d);
-  if (it == names.end()) {
-    std::vector<std::string> n;
-    for (const auto& f : d.meta().fields()) n.push_back(f.name);
-    it = names.emplace(&d, std::move(n)).first;
-  }
-  return it->second;
-}
-
 // Adds to `reads` the rows of each of `ids` (values of `key`'s only
 // component) into `into`, every id given its entry.
 template <class R>
@@ -65,7 +53,7 @@ void addRowsOf(db::KeyReads& reads, const db::Key& key, const std::vector<std::i
     into[id];
     values.emplace_back(static_cast<std::int64_t>(id));
   }
-  reads.add(key, fieldNames(*key.decl), {}, values, {}, [&into, ids](std::size_t at, const db::ColumnRow& r) {
+  reads.add(key, db::fieldNames(*key.decl), {}, values, {}, [&into, ids](std::size_t at, const db::ColumnRow& r) {
     r.load(&into[ids[at]].emplace_back());
   });
 }
@@ -115,7 +103,7 @@ const DbCalcSource::Payments& DbCalcSource::jobPayments(std::string_view job) {
         named.emplace_back(static_cast<std::int64_t>(lp.InvoicePaymentID));
         namedIds.push_back(lp.InvoicePaymentID);
       }
-  if (!db::eachKeyRowOfMany(APIP_KEYRECORDID, fieldNames(APINVPMT_Decl), {}, named, {},
+  if (!db::eachKeyRowOfMany(APIP_KEYRECORDID, db::fieldNames(APINVPMT_Decl), {}, named, {},
                             [&](std::size_t at, const db::ColumnRow& r) {
                               auto& kept = p->byRecord[namedIds[at]];
                               if (kept) return;  // the first in key order, as a read of one takes it

@@ -763,4 +763,15 @@ rt::Decimal ColumnRow::decimal(int i) const {
   return f->ops->get(elem).toDecimal();
 }
 
+const std::vector<std::string>& fieldNames(const FileDecl& table) {
+  thread_local std::unordered_map<const FileDecl*, std::vector<std::string>> names;
+  auto it = names.find(&table);
+  if (it == names.end()) {
+    std::vector<std::string> n;
+    for (const auto& f : table.meta().fields()) n.push_back(f.name);
+    it = names.emplace(&table, std::move(n)).first;
+  }
+  return it->second;
+}
+
 }  // namespace db

@@ -63,6 +63,10 @@ class ColumnRow {
   bool rowId_;
 };
 
+// Every field of a table by name, in its order: the fields of a read that
+// loads whole records (ColumnRow::load).
+const std::vector<std::string>& fieldNames(const FileDecl& table);
+
 // Visits, in the key's order, the rows whose first key components equal
 // `leading`, compared as the key compares them (texts of a key without case
 // alike without case), so the key's index finds them: the range a SET and

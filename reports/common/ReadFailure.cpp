@@ -41,7 +41,7 @@ bool RunReads(db::KeyReads& reads) {
   static const std::unordered_map<std::string_view, std::string_view> kNamed = {
       {"APDETAIL", "APDetail"}, {"APDETPMT", "APDetPmt"}, {"APINV", "APInv"},     {"APINVPMT", "APInvPmt"},
       {"ARCUST", "ARCust"},     {"ARINV", "ARInv"},       {"ARRCPT", "ARRcpt"},   {"GLTRANS", "GLTrans"},
-      {"JCCOST", "JCCost"},     {"PODETAIL", "PODetail"}, {"PRTRANS", "PRTrans"},
+      {"JCCOST", "JCCost"},     {"NOTES", "Notes"},       {"PODETAIL", "PODetail"}, {"PRTRANS", "PRTrans"},
   };
   const auto named = f ? kNamed.find(f->name) : kNamed.end();
   if (named != kNamed.end())

@@ -451,16 +451,6 @@ class DetailPass::Impl {
         });
   }
 
-  // Every field of an order line, as a walk of the lines reads them.
-  static const std::vector<std::string>& orderFields() {
-    static const std::vector<std::string> all = [] {
-      std::vector<std::string> names;
-      for (const auto& f : PODETAIL_Decl.meta().fields()) names.push_back(f.name);
-      return names;
-    }();
-    return all;
-  }
-
   // The entries of the job walked last go to the scratch file.
   void setAsideJob() {
     if (setAside_ && jobLoaded_) q_.setAsideJob(job_);
@@ -488,7 +478,7 @@ class DetailPass::Impl {
     reads.add(GLT_KEYJOBCODE, kLedgerFields, {rt::Value(std::string("J")), rt::Value(job_)},
               [&](const db::ColumnRow& r) { ledger_.push_back(LedgerLineOf(r)); });
     if (f_.ActivityStatus == "1" && f_.SelectedCustomers == 0 && f_.SelectedEmployees == 0)
-      reads.add(POD_KEYJOBID, orderFields(), {rt::Value(job_)},
+      reads.add(POD_KEYJOBID, db::fieldNames(PODETAIL_Decl), {rt::Value(job_)},
                 [&](const db::ColumnRow& r) { r.load(&orders_.emplace_back()); });
     addBudgetLines(reads);
     if (receipts) receipts_.addReads(reads, job_);

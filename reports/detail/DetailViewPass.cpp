@@ -6,6 +6,8 @@
 // The queues are those of the job-by-job pass, and so are the listings.
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/Globals.h"
@@ -99,8 +101,10 @@ bool DetailViewPass::openView(bool incomePass) {
   viewTables_.open({GLTRANS, JCCOST, JCHEADER});
   view_ = std::make_unique<QV::VIEWMANAGER>();
   view_->Init(GLTRANS);
-  view_->AddJoin(JCCOST, JCC_KEYRECORDID, {"GLT:SubsidiaryCode"});
-  // the line's own job: an income line has no budget line to reach it by
+  // Each row's budget line (by its subsidiary code; none found, a blank
+  // one) is read with the rest of a slice's (readRows): the filter names
+  // the ledger and the job alone. The line's own job: an income line has no
+  // budget line to reach it by.
   view_->AddJoin(JCHEADER, JCH_KEYJOBID, {"GLT:JobID"});
   view_->SetOrder(f_.SelectedJobs ? GLT_KEYJOBID : f_.SelectedFP ? GLT_KEYFISCALPERIOD
                   : f_.SelectedDates ? GLT_KEYTRANSDATE : GLT_KEYJOBID);
@@ -121,34 +125,55 @@ bool DetailViewPass::openView(bool incomePass) {
 
 bool DetailViewPass::readRows(int rows) {
   if (!view_) return false;
-  // The rows are read first, then what they name (invoices, payroll
-  // transactions) for all of them together, then each is filed from its
-  // own buffers.
+  // The rows are read first, then their budget lines and what they name
+  // (invoices, payroll transactions) for all of them together, then each is
+  // filed from its own buffers.
   struct Row {
     GLTRANS_Record ledger;
-    JCCOST_Record line;
     JCHEADER_Record job;
+    std::size_t line = 0;  // its budget line's place in `ids`
   };
   std::vector<Row> read;
   std::vector<LedgerLine> lines;
+  std::vector<rt::Value> ids;
+  std::unordered_map<std::string, std::size_t> idAt;  // by upper-cased record id
   bool more = true;
   for (int n = 0; n < rows; ++n) {
-    // A row the view could not read (its own or a joined table's) ends it
-    // too; the table layer noted that read, which the listing's frame takes
-    // over from the pass and tells.
+    // A row the view could not read (its own or its job's) ends it too; the
+    // table layer noted that read, which the listing's frame takes over
+    // from the pass and tells.
     if (view_->Next() != db::Level::Benign) {
       more = false;
       break;
     }
-    read.push_back({GLT, JCC, JCH});
+    // The subsidiary code as the budget line's record id holds it.
+    db::CLEAR(JCCOST);
+    JCC.RecordID = GLT.SubsidiaryCode.clip();
+    const std::string id = JCC.RecordID.clip();
+    const auto [at, made] = idAt.try_emplace(upper(id), ids.size());
+    if (made) ids.emplace_back(id);
+    read.push_back({GLT, JCH, at->second});
     lines.push_back(LedgerLineOfBuffer());
   }
+  db::CLEAR(JCCOST);
+  const JCCOST_Record blank = JCC;
+  std::vector<JCCOST_Record> budget(ids.size(), blank);
+  std::vector<bool> found(ids.size());
   db::KeyReads named;
+  if (!ids.empty())
+    named.add(JCC_KEYRECORDID, db::fieldNames(JCCOST_Decl), {}, ids, {}, [&](std::size_t at, const db::ColumnRow& r) {
+      if (found[at]) return;
+      found[at] = true;
+      r.load(&budget[at]);
+    });
   builder_.names.readAhead(lines, named);
-  RunReads(named);
+  if (!RunReads(named)) {
+    closeView();
+    return false;
+  }
   for (const Row& r : read) {
     GLT = r.ledger;
-    JCC = r.line;
+    JCC = found[r.line] ? budget[r.line] : blank;
     JCH = r.job;
     progress_.recordId = GLT.RecordID;
     progress_.period = GLT.FiscalPeriod.value().toInt();

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "data/Globals.h"
 #include "data/tables/ARCUST.h"
@@ -210,7 +212,9 @@ class ChangeOrderListing : public ReportBody {
   }
 
   bool step(ReportRun& run) override {
-    for (int n = 0; n < run.jobsPerSlice() * 10 && next_ < rows_.size(); ++n) {
+    const std::size_t slice = static_cast<std::size_t>(run.jobsPerSlice()) * 10;
+    readAhead(run.format(), next_, std::min(rows_.size(), next_ + slice));
+    for (std::size_t n = 0; n < slice && next_ < rows_.size(); ++n) {
       printEntry(run, rows_[next_++]);
       run.progress(static_cast<std::int64_t>(next_), static_cast<std::int64_t>(rows_.size()));
     }
@@ -456,19 +460,7 @@ class ChangeOrderListing : public ReportBody {
       run.exportLine(JoinColumns({"Detailed Description:", "", entry_.memo}));
     }
     if (f.SJournal != 1) return;
-    std::vector<NOTES_Record> notes;
-    const std::string entity = std::to_string(entry_.coid);
-    db::CLEAR(NOTES);
-    NOTE.FileName = "JCCOH";
-    NOTE.EntityID = entity;
-    db::SET(NOTE_KEYENTITYID, NOTE_KEYENTITYID);
-    for (;;) {
-      db::NEXT(NOTES);
-      if (ReadFailed("Notes") || rt::ERRORCODE()) break;
-      if (upper(NOTE.FileName.clip()) != "JCCOH" || NOTE.EntityID.clip() != entity) break;
-      notes.push_back(NOTE);
-    }
-    for (const NOTES_Record& n : notes) {
+    for (const NOTES_Record& n : notesOf_[entry_.coid]) {
       note_ = n;
       band(run, "?NOTES");
       run.exportLine(JoinColumns({"", date1b(n.Date), n.Heading.clip(), n.Note.clip()}));
@@ -503,18 +495,49 @@ class ChangeOrderListing : public ReportBody {
     Money revision, quantity;
   };
 
+  // The details and notes of the change orders rows_[from, to) print, read
+  // for all of them together: details by change order, notes by their
+  // change order's number as the note names it.
+  void readAhead(const JCLIMITS_Record& f, std::size_t from, std::size_t to) {
+    detailsOf_.clear();
+    notesOf_.clear();
+    std::vector<rt::Value> coids, entities;
+    std::vector<std::vector<DetailRow>*> detailsAt;
+    std::vector<std::vector<NOTES_Record>*> notesAt;
+    for (std::size_t i = from; i < to; ++i) {
+      const std::int32_t coid = rows_[i].coid;
+      const auto [it, made] = detailsOf_.try_emplace(coid);
+      if (!made) continue;
+      coids.emplace_back(static_cast<std::int64_t>(coid));
+      detailsAt.push_back(&it->second);
+      if (f.SJournal == 1) {
+        entities.emplace_back(std::to_string(coid));
+        notesAt.push_back(&notesOf_[coid]);
+      }
+    }
+    if (coids.empty()) return;
+    db::KeyReads reads;
+    reads.add(JCCOD_KEYCOID, {"JobID", "CostCode", "UnitName", "Specs", "BudgetRevisionAmt", "QuantityRevisionAmt"}, {},
+              coids, {}, [&](std::size_t at, const db::ColumnRow& r) {
+                detailsAt[at]->push_back({std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(2)),
+                                          f.CRJournal == 1 ? std::string(r.text(3)) : std::string(), r.decimal(4),
+                                          r.decimal(5)});
+              });
+    if (!entities.empty())
+      reads.add(NOTE_KEYENTITYID, {"Date", "Heading", "Note"}, {rt::Value(std::string("JCCOH"))}, entities, {},
+                [&](std::size_t at, const db::ColumnRow& r) {
+                  NOTES_Record& n = notesAt[at]->emplace_back();
+                  n.Date = static_cast<rt::Date>(r.integer(0));
+                  n.Heading = r.text(1);
+                  n.Note = r.text(2);
+                });
+    RunReads(reads);
+  }
+
   void details(ReportRun& run, const JCLIMITS_Record& f) {
     // The change order's details as named columns, then their budget lines.
-    std::vector<DetailRow> rows;
-    const bool ok = db::eachKeyRow(
-        JCCOD_KEYCOID, {"JobID", "CostCode", "UnitName", "Specs", "BudgetRevisionAmt", "QuantityRevisionAmt"},
-        {rt::Value(static_cast<std::int64_t>(entry_.coid))}, [&](const db::ColumnRow& r) {
-          rows.push_back({std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(2)),
-                          f.CRJournal == 1 ? std::string(r.text(3)) : std::string(), r.decimal(4), r.decimal(5)});
-        });
-    if (!ok) ReadFailed("JCCOD");
     bool first = true;
-    for (const DetailRow& d : rows) {
+    for (const DetailRow& d : detailsOf_[entry_.coid]) {
       detailRow_ = d;
       const BudgetLine* line = budgetLine(d.job, d.mask);
       column_ = {};
@@ -596,6 +619,8 @@ class ChangeOrderListing : public ReportBody {
   std::array<TypeTotals, 4> types_{};
   std::array<TypeTotals, 3> running_{};
   NOTES_Record note_{};
+  std::unordered_map<std::int32_t, std::vector<DetailRow>> detailsOf_;  // the slice's, by COID
+  std::unordered_map<std::int32_t, std::vector<NOTES_Record>> notesOf_;
   ListedChangeOrder entry_;
   DetailRow detailRow_;
 };

@@ -5,11 +5,13 @@
 
 #include "data/Globals.h"
 #include "data/tables/JCHEADER.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/FamilyRunSettings.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/ReadFailure.h"
 #include "reports/common/WholeText.h"
 #include "reports/listings/JobListFormat.h"
 #include "reports/listings/JobListSelection.h"
@@ -54,12 +56,25 @@ class LabelBody : public ReportBody {
   }
 
   bool step(ReportRun& run) override {
-    for (int n = 0; n < run.jobsPerSlice() * 10 && next_ < jobs_.size(); ++n) {
-      db::CLEAR(JCHEADER);
-      JCH.JobID = jobs_[next_].JobID;
-      db::GET(JCHEADER, JCH_KEYJOBID);
-      if (rt::ERRORCODE()) {
-        db::CLEAR(JCHEADER);
+    // The slice's jobs' headers, read together.
+    const std::size_t end = std::min(jobs_.size(), next_ + static_cast<std::size_t>(run.jobsPerSlice()) * 10);
+    std::vector<rt::Value> ids;
+    for (std::size_t i = next_; i < end; ++i) ids.emplace_back(jobs_[i].JobID.clip());
+    db::CLEAR(JCHEADER);
+    std::vector<JCHEADER_Record> headers(ids.size(), JCH);
+    std::vector<bool> found(ids.size());
+    if (!ids.empty() && !db::eachKeyRowOfMany(JCH_KEYJOBID, db::fieldNames(JCHEADER_Decl), {}, ids, {},
+                                              [&](std::size_t at, const db::ColumnRow& r) {
+                                                if (found[at]) return;
+                                                found[at] = true;
+                                                r.load(&headers[at]);
+                                              })) {
+      ReadFailed("JCHeader");
+      return false;
+    }
+    for (std::size_t at = 0; next_ < end; ++at) {
+      JCH = headers[at];
+      if (!found[at]) {
         JCH.JobID = jobs_[next_].JobID;
         JCH.JobName = jobs_[next_].JobName;
       }

@@ -296,6 +296,51 @@ TEST_P(ChangeOrderSelection, JobPeopleAndSecondCustomerSelect) {
   }, 200);
 }
 
+// Each change order prints its own notes (its number as the note's entity,
+// in the order added) under its line and each cost detail its detailed
+// description under it; a note of another table or of another number stays
+// out.
+TEST_P(ChangeOrderSelection, NotesAndSpecsPrintUnderTheirChangeOrder) {
+  auto note = [](const char* file, const char* entity, const char* heading, const char* text) {
+    add(NOTES, [&] {
+      NOTE.FileName = file;
+      NOTE.EntityID = entity;
+      NOTE.UserID = "ADM";
+      NOTE.Date = rt::DATE(3, 5, 2026);
+      NOTE.Heading = heading;
+      NOTE.Note = text;
+    });
+  };
+  note("JCCOH", "1", "Site", "Stair moved north");
+  note("JCCOH", "2", "Crew", "Night shift");
+  note("jccoh", "1", "Owner", "Signed on site");
+  note("GLTrans", "1", "Ledger", "Not a change order's");
+  note("JCCOH", "10", "Other", "No such change order");
+  costDetail(2, "J1", "02-200M", "25", "0", "Oak treads");
+  format_.SJournal = 1;
+  format_.CRJournal = 1;
+  format_.SelectedJobs = 1;
+  format_.JobFrom = format_.JobTo = "J1";
+  const auto lines = exported(PRINTCHANGEORDERLISTING, "P83$PROGRESSWINDOW");
+  const std::size_t co1 = indexOf(lines, "CO-001");
+  const std::size_t co2 = indexOf(lines, "CO-002");
+  ASSERT_NE(co1, std::string::npos);
+  ASSERT_NE(co2, std::string::npos);
+  EXPECT_EQ(lines[co1 + 1], "\t3/05/26\tSite\tStair moved north");
+  EXPECT_EQ(lines[co1 + 2], "\t3/05/26\tOwner\tSigned on site");
+  EXPECT_EQ(lines[co1 + 3], "Cost Detail:");
+  EXPECT_EQ(lines[co2 + 1], "\t3/05/26\tCrew\tNight shift");
+  EXPECT_EQ(lines[co2 + 2], "Cost Detail:");
+  // CO-002's details as added: 03-300B, then 02-200M with its description.
+  EXPECT_EQ(cells(lines[co2 + 3])[1], "03-300B - Burden");
+  EXPECT_EQ(cells(lines[co2 + 4])[1], "02-200M - Lumber");
+  EXPECT_EQ(lines[co2 + 5], "Detailed Description:\t\tOak treads");
+  for (const char* stays : {"Not a change order's", "No such change order"})
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(stays) != std::string::npos; }))
+        << stays;
+}
+
 // Sorted by status the change orders of a job read Approved, Internal,
 // Pending, Rejected; the running totals still add internal first.
 TEST_F(ChangeOrderListingTest, StatusOrderKeepsRunningTotalsByType) {
