@@ -1,5 +1,5 @@
 // The bonding windows in real Qt widgets (offscreen), with screenshots: the
-// formats browse, the limits form on its three tabs, the job settings browse
+// limits form on its three tabs, the job settings browse
 // and form, and the prior-year reset.
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
-#include "frame/BrowseListHelpers.h"
 #include "frame/TempDir.h"
 #include "reports/bonding/BondingFormat.h"
 #include "reports/bonding/JobParameters.h"
@@ -26,7 +25,6 @@
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
-extern "C" void BROWSEJCBONDINGLIMITS();
 extern "C" void UPDATEJCBONDINGLIMITS();
 extern "C" void BROWSEJOBPARAMETERS();
 
@@ -82,25 +80,6 @@ class BondingWindowsQt : public ::testing::Test {
   }
   tlytest::TempDir dir_;
 };
-
-TEST_F(BondingWindowsQt, BrowseListsTheFormats) {
-  tlyjc::InstallBrowseListHelpers();
-  ui::QtDriver driver;
-  User user({
-      [](ui::Window& w) {
-        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Financial Status / Bonding Report");
-        auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1")));
-        ASSERT_NE(tv, nullptr);
-        EXPECT_EQ(tv->model()->rowCount(), 3);
-        EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "Quarterly bonding");
-        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
-        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("bonding_browse.png")));
-        click(w, "?CLOSE");
-      },
-  });
-  BROWSEJCBONDINGLIMITS();
-  EXPECT_TRUE(user.done());
-}
 
 // The form fits a small screen: every page whole, nothing over anything else.
 TEST_F(BondingWindowsQt, FormOnItsThreeTabs) {

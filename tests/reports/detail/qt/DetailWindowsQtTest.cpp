@@ -1,18 +1,16 @@
-// The detail formats browse and limits form in real Qt widgets (offscreen),
-// with screenshots.
+// The detail limits form in real Qt widgets (offscreen), with screenshots
+// (the formats browse: tests/reports/common/qt).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTreeView>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
-#include "frame/BrowseListHelpers.h"
 #include "frame/TempDir.h"
 #include "reports/detail/DetailFormat.h"
 #include "rt/Errors.h"
@@ -21,7 +19,6 @@
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
-extern "C" void BROWSEJCDETAILLIMITS();
 extern "C" void UPDATEJCDETAILLIMITS();
 
 namespace {
@@ -61,24 +58,6 @@ class DetailWindowsQt : public ::testing::Test {
   }
   tlytest::TempDir dir_;
 };
-
-TEST_F(DetailWindowsQt, BrowseListsTheFormats) {
-  tlyjc::InstallBrowseListHelpers();
-  ui::QtDriver driver;
-  User user({
-      [](ui::Window& w) {
-        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Job Cost Detail Listing");
-        auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1")));
-        ASSERT_NE(tv, nullptr);
-        EXPECT_EQ(tv->model()->rowCount(), 3);
-        EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "Framing detail");
-        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("detail_browse.png")));
-        click(w, "?CLOSE");
-      },
-  });
-  BROWSEJCDETAILLIMITS();
-  EXPECT_TRUE(user.done());
-}
 
 // The form on each tab; "Summary by Employee" takes the cost types away and
 // OK saves it.

@@ -1,5 +1,5 @@
-// The change order listing's browse and limits form in real Qt widgets
-// (offscreen), with screenshots.
+// The change order listing's limits form in real Qt widgets (offscreen),
+// with screenshots (the formats browse: tests/reports/common/qt).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,13 +7,11 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTreeView>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
-#include "frame/BrowseListHelpers.h"
 #include "frame/TempDir.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
@@ -21,7 +19,6 @@
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
-extern "C" void BROWSECHANGEORDERLISTLIMITS();
 extern "C" void UPDATECHANGEORDERLISTLIMITS();
 
 namespace {
@@ -64,24 +61,6 @@ class ChangeOrderListWindowsQt : public ::testing::Test {
   }
   tlytest::TempDir dir_;
 };
-
-TEST_F(ChangeOrderListWindowsQt, BrowseListsTheFormats) {
-  tlyjc::InstallBrowseListHelpers();
-  ui::QtDriver driver;
-  User user({
-      [](ui::Window& w) {
-        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Change Order Listing");
-        auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1")));
-        ASSERT_NE(tv, nullptr);
-        EXPECT_EQ(tv->model()->rowCount(), 3);
-        EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "Approved this year");
-        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("change_order_listing_browse.png")));
-        click(w, "?CLOSE");
-      },
-  });
-  BROWSECHANGEORDERLISTLIMITS();
-  EXPECT_TRUE(user.done());
-}
 
 // The form: a job list hides the range; OK stores the sort order.
 TEST_F(ChangeOrderListWindowsQt, FormRulesAndSave) {

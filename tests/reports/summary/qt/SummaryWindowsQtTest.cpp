@@ -1,5 +1,5 @@
-// The summary limits form and the formats browse in real Qt widgets
-// (offscreen), with screenshots.
+// The summary limits form and the empty formats browse in real Qt widgets
+// (offscreen), with screenshots (the browse's list: tests/reports/common/qt).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -69,24 +69,6 @@ class SummaryWindowsQt : public ::testing::Test {
   }
   tlytest::TempDir dir_;
 };
-
-TEST_F(SummaryWindowsQt, BrowseListsTheFormats) {
-  tlyjc::InstallBrowseListHelpers();
-  ui::QtDriver driver;
-  User user({
-      [](ui::Window& w) {
-        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Job Summary Reports");
-        auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1")));
-        ASSERT_NE(tv, nullptr);
-        EXPECT_EQ(tv->model()->rowCount(), 3);
-        EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "Billing review");
-        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("summary_browse.png")));
-        click(w, "?CLOSE");
-      },
-  });
-  tlytest::fromMenu(BROWSEJCSUMMARYLIMITS);
-  EXPECT_TRUE(user.done());
-}
 
 // The form on its second tab: choosing "Costs vs. Billing" shows the GP %
 // method; OK saves the type.

@@ -1,0 +1,172 @@
+// Each family's saved-format browse in real Qt widgets (offscreen): its
+// window title, its three formats listed by title, nothing cut (and a window
+// placed by hand placed whole), with a screenshot.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QTreeView>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "frame/BrowseListHelpers.h"
+#include "frame/TempDir.h"
+#include "reports/bonding/BondingFormat.h"
+#include "reports/common/SummaryVariants.h"
+#include "reports/detail/DetailFormat.h"
+#include "rt/Paths.h"
+#include "support/LayoutChecks.h"
+#include "support/MenuState.h"
+#include "support/QtTestSupport.h"
+#include "ui/Window.h"
+#include "ui/qt/QtDriver.h"
+
+extern "C" {
+void BROWSEJCANALYSISLIMITS();
+void BROWSEJCSUMMARYLIMITS();
+void BROWSEJCDETAILLIMITS();
+void BROWSEJCBONDINGLIMITS();
+void BROWSEJCUNITLIMITS();
+void BROWSECHANGEORDERLISTLIMITS();
+}
+
+namespace {
+
+using qttest::app;
+using qttest::User;
+
+struct Family {
+  const char* name;
+  void (*browse)();
+  const char* title;                 // the browse window's
+  std::function<void()> format;      // a format of ADM's of the family, before its id and title
+  std::vector<const char*> titles;   // of formats 1, 2 and 3
+  const char* first;                 // the list is in title order
+  const char* shot;
+  bool byHand = false;               // its window places every control itself
+};
+
+void Own(const char* report) {
+  JCL.Report = report;
+  JCL.UserID = "ADM";
+}
+
+const std::vector<Family>& Families() {
+  static const std::vector<Family> all = {
+      {"analysis", BROWSEJCANALYSISLIMITS, "Job Analysis Reports",
+       [] {
+         Own("Analysis Report");
+         JCL.ProjectManager = "All";
+         JCL.Superintendent = "All";
+       },
+       {"Monthly cost review", "Open subcontracts", "Harbor Tower only"}, "Harbor Tower only", "analysis_browse.png"},
+      {"summary", BROWSEJCSUMMARYLIMITS, "Job Summary Reports",
+       [] {
+         Own("Summary Report");
+         JCL.SummaryType = "A";
+       },
+       {"Monthly cost by type", "Billing review", "Blended, open jobs"}, "Billing review", "summary_browse.png"},
+      {"detail", BROWSEJCDETAILLIMITS, "Job Cost Detail Listing", [] { tlyjc::detail::DefaultDetailFormat(JCL, "ADM"); },
+       {"Framing detail", "Labor by employee", "Open jobs summary"}, "Framing detail", "detail_browse.png"},
+      {"bonding", BROWSEJCBONDINGLIMITS, "Financial Status / Bonding Report",
+       [] { tlyjc::bonding::DefaultBondingFormat(JCL, "ADM"); },
+       {"Year end", "Quarterly bonding", "Surety review"}, "Quarterly bonding", "bonding_browse.png"},
+      {"unit price", BROWSEJCUNITLIMITS, "Unit Price Report",
+       [] {
+         Own("Unit Price Report");
+         JCL.SummaryType = "L";
+       },
+       {"Framing crews", "Concrete, all jobs", "Equipment on site"}, "Concrete, all jobs", "unit_price_browse.png", true},
+      {"change order listing", BROWSECHANGEORDERLISTLIMITS, "Change Order Listing",
+       [] {
+         Own("Change Order Listing");
+         JCL.DetailSummary = "D";
+         JCL.TypeL = JCL.TypeM = JCL.TypeS = JCL.TypeE = 1;
+       },
+       {"Open change orders", "Approved this year", "Pending by phase"}, "Approved this year",
+       "change_order_listing_browse.png"},
+  };
+  return all;
+}
+
+class FormatBrowsesQt : public ::testing::TestWithParam<std::size_t> {
+ protected:
+  void SetUp() override {
+    app();
+    rt::setFolder(rt::Folder::kCurrent, dir_.path());
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
+    INIPATH = dir_.path();
+    tlyjc::ReloadSummaryVariants();
+    USERID = "ADM";
+    GLOBALREPORTLIMIT = 0;
+    greenBar_ = GLO.LISTBOXGREENBAR;
+    GLO.LISTBOXGREENBAR = 0xE0FFE0;  // the list striped
+    db::OPEN(USERFILE);
+    db::CLEAR(USERFILE);
+    USR.UserID = "ADM";
+    db::ADD(USERFILE);
+    db::CLOSE(USERFILE);
+    const Family& f = Families()[GetParam()];
+    db::OPEN(JCLIMITS);
+    std::uint32_t id = 1;
+    for (const char* title : f.titles) {
+      db::CLEAR(JCLIMITS);
+      f.format();
+      JCL.LimitID = id++;
+      JCL.ReportTitle = title;
+      JCL.ModifyDate = 81000;
+      db::ADD(JCLIMITS);
+    }
+    db::CLOSE(JCLIMITS);
+  }
+  void TearDown() override {
+    db::Company::close();
+    rt::setFolder(rt::Folder::kCurrent, "");
+    INIPATH = "";
+    tlyjc::ReloadSummaryVariants();
+    GLO.LISTBOXGREENBAR = greenBar_;
+  }
+  tlytest::TempDir dir_;
+  decltype(GLO.LISTBOXGREENBAR) greenBar_{};
+};
+
+TEST_P(FormatBrowsesQt, ListsTheFormats) {
+  const Family& f = Families()[GetParam()];
+  tlyjc::InstallBrowseListHelpers();
+  ui::QtDriver driver;
+  User user({
+      [&f](ui::Window& w) {
+        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), f.title);
+        auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1")));
+        ASSERT_NE(tv, nullptr);
+        EXPECT_EQ(tv->model()->rowCount(), 3);
+        EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), f.first);
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
+        if (f.byHand) layoutcheck::ExpectLaidOutByHand(w);
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath(f.shot)));
+        auto* close = qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w, w.feq("?CLOSE")));
+        ASSERT_NE(close, nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+      },
+  });
+  tlytest::fromMenu(f.browse);
+  EXPECT_TRUE(user.done());
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::size_t>& info) {
+  std::string n = Families()[info.param].name;
+  for (char& c : n)
+    if (c == ' ') c = '_';
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFamily, FormatBrowsesQt, ::testing::Range<std::size_t>(0, Families().size()), CaseName);
+
+}  // namespace
