@@ -1,10 +1,12 @@
 // Each family's saved-format browse in real Qt widgets (offscreen): its
 // window title, its three formats listed by title, nothing cut (and a window
-// placed by hand placed whole), with a screenshot.
+// placed by hand placed whole), with a screenshot; another user's lock
+// refuses Delete with the family's icon.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QTreeView>
 
@@ -25,6 +27,7 @@
 #include "support/LayoutChecks.h"
 #include "support/MenuState.h"
 #include "support/QtTestSupport.h"
+#include "support/SavedFormats.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
@@ -40,6 +43,7 @@ void BROWSECHANGEORDERLISTLIMITS();
 namespace {
 
 using qttest::app;
+using qttest::Robot;
 using qttest::User;
 
 struct Family {
@@ -51,6 +55,7 @@ struct Family {
   const char* first;                 // the list is in title order
   const char* shot;
   bool byHand = false;               // its window places every control itself
+  QMessageBox::Icon lockIcon = QMessageBox::Warning;  // of the notice that a format is locked
 };
 
 void Own(const char* report) {
@@ -91,7 +96,7 @@ const std::vector<Family>& Families() {
          JCL.TypeL = JCL.TypeM = JCL.TypeS = JCL.TypeE = 1;
        },
        {"Open change orders", "Approved this year", "Pending by phase"}, "Approved this year",
-       "change_order_listing_browse.png"},
+       "change_order_listing_browse.png", false, QMessageBox::Information},
   };
   return all;
 }
@@ -158,6 +163,67 @@ TEST_P(FormatBrowsesQt, ListsTheFormats) {
   });
   tlytest::fromMenu(f.browse);
   EXPECT_TRUE(user.done());
+}
+
+// BOB's locked format, first by title, is refused on Delete with the
+// family's icon and stays.
+TEST_P(FormatBrowsesQt, TheLockRefusesDeleteWithTheFamilysIcon) {
+  const Family& f = Families()[GetParam()];
+  db::OPEN(USERFILE);
+  db::CLEAR(USERFILE);
+  USR.UserID = "BOB";
+  db::ADD(USERFILE);
+  db::CLOSE(USERFILE);
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  f.format();
+  JCL.LimitID = 4;
+  JCL.ReportTitle = "Alpha jobs";
+  JCL.UserID = "BOB";
+  JCL.Locked = 1;
+  db::ADD(JCLIMITS);
+  db::CLOSE(JCLIMITS);
+  tlyjc::InstallBrowseListHelpers();
+  ui::QtDriver driver;
+  const auto browse = [&f]() -> ui::Window* {
+    ui::Window* w = ui::Window::top();
+    QWidget* d = w ? ui::QtDriver::widget(*w) : nullptr;
+    return d && d->isVisible() && d->windowTitle() == f.title ? w : nullptr;
+  };
+  const auto press = [](ui::Window& w, const char* label) {
+    auto* b = qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
+    if (b) QTest::mouseClick(b, Qt::LeftButton);
+    return b != nullptr;
+  };
+  Robot robot({
+      {"Delete on the locked format",
+       [&] {
+         ui::Window* w = browse();
+         if (!w) return false;
+         auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(*w, w->feq("?BROWSE:1")));
+         if (!tv || tv->model()->rowCount() != 4) return false;
+         EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "Alpha jobs");
+         QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(tv->model()->index(0, 0)).center());
+         return press(*w, "?DELETE");
+       }},
+      {"the notice",
+       [&] {
+         QMessageBox* b = Robot::messageBox("This report is locked and can only be modified or deleted by user BOB.");
+         if (!b || b->buttons().isEmpty()) return false;
+         EXPECT_EQ(b->windowTitle(), "Report Cannot Be Deleted");
+         EXPECT_EQ(b->icon(), f.lockIcon);
+         b->buttons().front()->click();
+         return true;
+       }},
+      {"Close",
+       [&] {
+         ui::Window* w = browse();
+         return w && !Robot::messageBox("") && press(*w, "?CLOSE");
+       }},
+  });
+  tlytest::fromMenu(f.browse);
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  EXPECT_TRUE(tlytest::fetchFormat(4));
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::size_t>& info) {
