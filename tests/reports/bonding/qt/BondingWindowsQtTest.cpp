@@ -21,6 +21,7 @@
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/QtTestSupport.h"
+#include "support/SavedFormats.h"
 #include "support/WindowChecksQt.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
@@ -48,17 +49,8 @@ class BondingWindowsQt : public ::testing::Test {
     USERID = "ADM";
     INIPATH = dir_.path();
     GLOBALREPORTLIMIT = 0;
-    db::OPEN(JCLIMITS);
-    std::uint32_t id = 1;
-    for (const char* title : {"Year end", "Quarterly bonding", "Surety review"}) {
-      db::CLEAR(JCLIMITS);
-      tlyjc::bonding::DefaultBondingFormat(JCL, "ADM");
-      JCL.LimitID = id++;
-      JCL.ReportTitle = title;
-      JCL.ModifyDate = 81000;
-      db::ADD(JCLIMITS);
-    }
-    db::CLOSE(JCLIMITS);
+    tlytest::addFormats({"Year end", "Quarterly bonding", "Surety review"},
+                        [] { tlyjc::bonding::DefaultBondingFormat(JCL, "ADM"); });
     db::OPEN(JCHEADER);
     for (const auto& [jobId, name, active, closed] :
          {std::tuple{"100", "Riverside Medical", 1, 0}, std::tuple{"200", "Harbor Warehouse", 0, 0},

@@ -119,17 +119,7 @@ class FormatBrowsesQt : public ::testing::TestWithParam<std::size_t> {
     db::ADD(USERFILE);
     db::CLOSE(USERFILE);
     const Family& f = Families()[GetParam()];
-    db::OPEN(JCLIMITS);
-    std::uint32_t id = 1;
-    for (const char* title : f.titles) {
-      db::CLEAR(JCLIMITS);
-      f.format();
-      JCL.LimitID = id++;
-      JCL.ReportTitle = title;
-      JCL.ModifyDate = 81000;
-      db::ADD(JCLIMITS);
-    }
-    db::CLOSE(JCLIMITS);
+    tlytest::addFormats(f.titles, f.format);
   }
   void TearDown() override {
     db::Company::close();

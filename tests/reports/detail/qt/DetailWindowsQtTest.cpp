@@ -16,6 +16,7 @@
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/QtTestSupport.h"
+#include "support/SavedFormats.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
@@ -40,17 +41,8 @@ class DetailWindowsQt : public ::testing::Test {
     ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
     USERID = "ADM";
     GLOBALREPORTLIMIT = 0;
-    db::OPEN(JCLIMITS);
-    std::uint32_t id = 1;
-    for (const char* title : {"Framing detail", "Labor by employee", "Open jobs summary"}) {
-      db::CLEAR(JCLIMITS);
-      tlyjc::detail::DefaultDetailFormat(JCL, "ADM");
-      JCL.LimitID = id++;
-      JCL.ReportTitle = title;
-      JCL.ModifyDate = 81000;
-      db::ADD(JCLIMITS);
-    }
-    db::CLOSE(JCLIMITS);
+    tlytest::addFormats({"Framing detail", "Labor by employee", "Open jobs summary"},
+                        [] { tlyjc::detail::DefaultDetailFormat(JCL, "ADM"); });
   }
   void TearDown() override {
     db::Company::close();

@@ -16,6 +16,7 @@
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/QtTestSupport.h"
+#include "support/SavedFormats.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
@@ -40,20 +41,12 @@ class ChangeOrderListWindowsQt : public ::testing::Test {
     ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
     USERID = "ADM";
     GLOBALREPORTLIMIT = 0;
-    db::OPEN(JCLIMITS);
-    std::uint32_t id = 1;
-    for (const char* title : {"Open change orders", "Approved this year", "Pending by phase"}) {
-      db::CLEAR(JCLIMITS);
-      JCL.LimitID = id++;
+    tlytest::addFormats({"Open change orders", "Approved this year", "Pending by phase"}, [] {
       JCL.Report = "Change Order Listing";
-      JCL.ReportTitle = title;
       JCL.UserID = "ADM";
       JCL.DetailSummary = "D";
       JCL.TypeL = JCL.TypeM = JCL.TypeS = JCL.TypeE = 1;
-      JCL.ModifyDate = 81000;
-      db::ADD(JCLIMITS);
-    }
-    db::CLOSE(JCLIMITS);
+    });
   }
   void TearDown() override {
     db::Company::close();

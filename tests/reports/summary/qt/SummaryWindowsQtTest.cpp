@@ -20,6 +20,7 @@
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/QtTestSupport.h"
+#include "support/SavedFormats.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
@@ -47,19 +48,11 @@ class SummaryWindowsQt : public ::testing::Test {
     tlyjc::ReloadSummaryVariants();
     USERID = "ADM";
     GLOBALREPORTLIMIT = 0;
-    db::OPEN(JCLIMITS);
-    std::uint32_t id = 1;
-    for (const char* title : {"Monthly cost by type", "Billing review", "Blended, open jobs"}) {
-      db::CLEAR(JCLIMITS);
-      JCL.LimitID = id++;
+    tlytest::addFormats({"Monthly cost by type", "Billing review", "Blended, open jobs"}, [] {
       JCL.Report = "Summary Report";
-      JCL.ReportTitle = title;
       JCL.UserID = "ADM";
       JCL.SummaryType = "A";
-      JCL.ModifyDate = 81000;
-      db::ADD(JCLIMITS);
-    }
-    db::CLOSE(JCLIMITS);
+    });
   }
   void TearDown() override {
     db::Company::close();

@@ -16,6 +16,7 @@
 #include "rt/Paths.h"
 #include "support/LayoutChecks.h"
 #include "support/QtTestSupport.h"
+#include "support/SavedFormats.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
@@ -47,19 +48,11 @@ class UnitPriceWindowsQt : public ::testing::Test {
     USR.UserID = "ADM";
     db::ADD(USERFILE);
     db::CLOSE(USERFILE);
-    db::OPEN(JCLIMITS);
-    std::uint32_t id = 1;
-    for (const char* title : {"Framing crews", "Concrete, all jobs", "Equipment on site"}) {
-      db::CLEAR(JCLIMITS);
-      JCL.LimitID = id++;
+    tlytest::addFormats({"Framing crews", "Concrete, all jobs", "Equipment on site"}, [] {
       JCL.Report = "Unit Price Report";
-      JCL.ReportTitle = title;
       JCL.UserID = "ADM";
       JCL.SummaryType = "L";
-      JCL.ModifyDate = 81000;
-      db::ADD(JCLIMITS);
-    }
-    db::CLOSE(JCLIMITS);
+    });
   }
   void TearDown() override {
     db::Company::close();
