@@ -24,21 +24,13 @@
 #include "reports/common/SummaryVariants.h"
 #include "reports/detail/DetailFormat.h"
 #include "rt/Paths.h"
+#include "support/FormatBrowses.h"
 #include "support/LayoutChecks.h"
 #include "support/MenuState.h"
 #include "support/QtTestSupport.h"
 #include "support/SavedFormats.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
-
-extern "C" {
-void BROWSEJCANALYSISLIMITS();
-void BROWSEJCSUMMARYLIMITS();
-void BROWSEJCDETAILLIMITS();
-void BROWSEJCBONDINGLIMITS();
-void BROWSEJCUNITLIMITS();
-void BROWSECHANGEORDERLISTLIMITS();
-}
 
 namespace {
 
