@@ -1,8 +1,10 @@
 #pragma once
-// A saved format read back as a test checks it: its JCLIMITS row by id, left
-// in the JCL buffer, and its list rows.
+// Saved formats a test starts from (`addFormats`), and a saved format read
+// back as a test checks it: its JCLIMITS row by id, left in the JCL buffer,
+// and its list rows.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,22 @@
 #include "rt/Errors.h"
 
 namespace tlytest {
+
+// Formats 1, 2, ... titled `titles`, each filled by `fill` (its report, owner
+// and kind) and last changed on day 81000.
+inline void addFormats(const std::vector<const char*>& titles, const std::function<void()>& fill) {
+  db::OPEN(JCLIMITS);
+  std::uint32_t id = 1;
+  for (const char* title : titles) {
+    db::CLEAR(JCLIMITS);
+    fill();
+    JCL.LimitID = id++;
+    JCL.ReportTitle = title;
+    JCL.ModifyDate = 81000;
+    db::ADD(JCLIMITS);
+  }
+  db::CLOSE(JCLIMITS);
+}
 
 // Reads format `id` into JCL; false when there is none.
 inline bool fetchFormat(std::uint32_t id) {

@@ -7,6 +7,7 @@
 #include "db/Company.h"
 #include "db/File.h"
 #include "rt/Errors.h"
+#include "support/ManagedUser.h"
 #include "support/ReportFromMenu.h"
 #include "frame/TempDir.h"
 #include "reports/analysis/AnalysisServer.h"
@@ -222,11 +223,7 @@ TEST_F(AnalysisServer, ServerPreparesAndStartsTheReportOfTheLetter) {
 // A user linked to a project manager with option 12 "0" sees only that
 // manager's jobs; option 13 "1" shows the notice window.
 TEST_F(AnalysisServer, ManagerRestrictionOfTheSignedOnUser) {
-  add(PREMP, [] {
-    PRE.EmployeeID = 8;
-    PRE.FullName = "Dana Ortiz";
-    PRE.ProjectManager = 1;
-  });
+  tlytest::limitUserToManagerOf("ADM", 8, "J1", "Dana Ortiz");
   struct Case {
     const char* options;
     std::uint32_t forced;

@@ -10,6 +10,7 @@
 #include "data/tables/JCMANAGER.h"
 #include "reports/common/CustomFilter.h"
 #include "reports/analysis/CustomJobCostFigures.h"
+#include "support/ManagedUser.h"
 #include "support/ServerCompany.h"
 
 extern "C" void PRINTCUSTOMJOBCOSTREPORT();
@@ -240,21 +241,7 @@ TEST_P(CustomJobCostTest, BadFilterPrintsNothing) {
 
 // A user kept to his own jobs sees the lines of the jobs he manages only.
 TEST_P(CustomJobCostTest, ManagerRestriction) {
-  add(JCMANAGER, [] {
-    JCM.JobID = "J2";
-    JCM.EmployeeID = 5;
-    JCM.Type = "Project Manager";
-  });
-  add(PREMP, [] {
-    PRE.EmployeeID = 5;
-    PRE.FullName = "Dana Ortiz";
-    PRE.ProjectManager = 1;
-  });
-  add(USERFILE, [] {
-    USR.UserID = "ADM";
-    USR.EmployeeID = 5;
-    USR.Options = "11111111111001111111";
-  });
+  tlytest::limitUserToManagerOf("ADM", 5, "J2", "Dana Ortiz");
   const auto rows = lineRows(run());
   EXPECT_EQ(ForcedManagerID, 5u);
   EXPECT_EQ(rows, (std::vector<std::string>{"03-100 M"}));

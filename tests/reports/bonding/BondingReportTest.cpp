@@ -19,6 +19,7 @@
 #include "report/qt/QtPagePainter.h"
 #include "support/FailingReads.h"
 #include "support/Files.h"
+#include "support/ManagedUser.h"
 #include "support/PageChecks.h"
 #include "support/Workbook.h"
 
@@ -551,25 +552,12 @@ TEST_F(BondingReport, FortySectionsKeepEveryTermOfTheGrandFormulas) {
 // A user tied to a project manager sees that manager's jobs only, whatever
 // the role the manager holds on them; the limit line says so.
 TEST_F(BondingReport, ForcedManagerKeepsTheManagersJobs) {
-  db::OPEN(USERFILE);
-  db::CLEAR(USERFILE);
-  USR.UserID = "ADM";
-  db::GET(USERFILE, USR_KEYUSERID);
-  USR.EmployeeID = 4;
-  USR.Options = "11111111111001111111";
-  db::PUT(USERFILE);
-  db::CLOSE(USERFILE);
-  add(PREMP, [] {
-    PRE.EmployeeID = 4;
-    PRE.FullName = "Pat Lee";
-    PRE.ProjectManager = 1;
+  tlytest::limitUserToManagerOf("ADM", 4, "I1", "Pat Lee");
+  add(JCMANAGER, [] {
+    JCM.JobID = "C2";
+    JCM.EmployeeID = 4;
+    JCM.Type = "Superintendent";
   });
-  for (const char* job : {"C2", "I1"})
-    add(JCMANAGER, [&] {
-      JCM.JobID = job;
-      JCM.EmployeeID = 4;
-      JCM.Type = std::string(job) == "C2" ? "Superintendent" : "Project Manager";
-    });
   format_.JCJournal = 1;
   const auto lines = exported('S');
   std::vector<std::string> jobs;

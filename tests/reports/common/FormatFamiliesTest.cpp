@@ -16,6 +16,7 @@
 #include "db/File.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "support/FormatBrowses.h"
 #include "support/MenuState.h"
 #include "support/ReportCompany.h"
 #include "support/TableRows.h"
@@ -23,21 +24,6 @@
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
 #include "support/SavedFormats.h"
-
-extern "C" {
-void BROWSEJCANALYSISLIMITS();
-void BROWSEJCSUMMARYLIMITS();
-void BROWSEJCDETAILLIMITS();
-void BROWSEJCBONDINGLIMITS();
-void BROWSEJCUNITLIMITS();
-void BROWSEFIELDREPORTLIMITS();
-void BROWSEJOBLISTLIMITS();
-void BROWSEJOBTOTALSBYCLASSLIMITS();
-void BROWSEJCCODELISTLIMITS();
-void BROWSECHANGEORDERLISTLIMITS();
-void BROWSEEQUIPMENTUSAGEBYJOBLIMITS();
-void BROWSEUNIVERSALREPORTLIMITS();
-}
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "reports/forms/FormDictionary.h"
 #include "rt/Strings.h"
 #include "support/Files.h"
+#include "support/ManagedUser.h"
 #include "tables/lookups/Lookups.h"
 #include "ui/ListSource.h"
 #include "ui/Window.h"
@@ -33,24 +34,6 @@ class DocumentFormsTest : public FormsTest {
     const auto f = text.find(" filter=\"");
     text.erase(f, text.find('"', f + 9) + 1 - f);
     writeTemplate(to, text);
-  }
-  void limitUserToManagerOf(const char* job) {
-    addRow(PREMP, [] {
-      PRE.EmployeeID = 7;
-      PRE.ProjectManager = 1;
-    });
-    addRow(JCMANAGER, [&] {
-      JCM.JobID = job;
-      JCM.EmployeeID = 7;
-    });
-    db::OPEN(USERFILE);
-    db::CLEAR(USERFILE);
-    USR.UserID = "ADM";
-    db::GET(USERFILE, USR_KEYUSERID);
-    USR.EmployeeID = 7;
-    USR.Options = "11111111111001111111";  // 12 "0": limited; 13 "0": no notice
-    db::PUT(USERFILE);
-    db::CLOSE(USERFILE);
   }
 };
 
@@ -390,7 +373,7 @@ TEST_F(DocumentFormsTest, TheOwnerChangeOrderListShowsEachStatus) {
 }
 
 TEST_F(DocumentFormsTest, AManagersUserSeesHisJobsButAlwaysTheHandedRecord) {
-  limitUserToManagerOf("J2");
+  tlytest::limitUserToManagerOf("ADM", 7, "J2");  // 12 "0": limited; 13 "0": no notice
   withoutFilter("PrintOwnerChangeOrderQX.tpl", "All.tpl");
   useTemplate("All.tpl");
   DECIMALVARIABLE = 2;  // handed over: prints although J1 is not his

@@ -1,5 +1,6 @@
-// The format browse and the burden window in real Qt widgets (offscreen),
-// with screenshots.
+// The burden window, the column designer and the limits form in real Qt
+// widgets (offscreen), with screenshots (the formats browse:
+// tests/reports/common/qt).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,14 +20,12 @@
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
-#include "frame/BrowseListHelpers.h"
 #include "frame/TempDir.h"
 #include "rt/Paths.h"
 #include "support/QtTestSupport.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
-extern "C" void BROWSEJCANALYSISLIMITS();
 extern "C" void UPDATEBURDENLIMIT();
 extern "C" void UpdateJCAnalysisLimits();
 
@@ -53,46 +52,6 @@ void AddOwnFormat(std::uint32_t id, const char* title, const char* type, const s
   more();
   db::ADD(JCLIMITS);
   db::CLOSE(JCLIMITS);
-}
-
-TEST(AnalysisWindowsQt, BrowseListsTheFormats) {
-  app();
-  tlytest::TempDir dir;
-  rt::setFolder(rt::Folder::kCurrent, dir.path());
-  ASSERT_TRUE(db::Company::openOrCreate(dir.file("c.tly")));
-  USERID = "ADM";
-  GLOBALREPORTLIMIT = 0;
-  db::OPEN(JCLIMITS);
-  int id = 1;
-  for (const char* title : {"Monthly cost review", "Open subcontracts", "Harbor Tower only"}) {
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = static_cast<std::uint32_t>(id++);
-    JCL.Report = "Analysis Report";
-    JCL.ReportTitle = title;
-    JCL.UserID = "ADM";
-    JCL.ModifyDate = 81000;
-    JCL.ProjectManager = "All";
-    JCL.Superintendent = "All";
-    db::ADD(JCLIMITS);
-  }
-  db::CLOSE(JCLIMITS);
-  tlyjc::InstallBrowseListHelpers();
-  ui::QtDriver driver;
-  User user({
-      [](ui::Window& w) {
-        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Job Analysis Reports");
-        auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1")));
-        ASSERT_NE(tv, nullptr);
-        EXPECT_EQ(tv->model()->rowCount(), 3);
-        EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "Harbor Tower only");
-        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("analysis_browse.png")));
-        click(w, "?CLOSE");
-      },
-  });
-  tlytest::fromMenu(BROWSEJCANALYSISLIMITS);
-  EXPECT_TRUE(user.done());
-  db::Company::close();
-  rt::setFolder(rt::Folder::kCurrent, "");
 }
 
 TEST(AnalysisWindowsQt, BurdenWindowStoresTheMask) {

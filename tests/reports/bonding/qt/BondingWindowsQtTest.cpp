@@ -1,5 +1,5 @@
 // The bonding windows in real Qt widgets (offscreen), with screenshots: the
-// formats browse, the limits form on its three tabs, the job settings browse
+// limits form on its three tabs, the job settings browse
 // and form, and the prior-year reset.
 #include <gtest/gtest.h>
 
@@ -15,18 +15,17 @@
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
-#include "frame/BrowseListHelpers.h"
 #include "frame/TempDir.h"
 #include "reports/bonding/BondingFormat.h"
 #include "reports/bonding/JobParameters.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/QtTestSupport.h"
+#include "support/SavedFormats.h"
 #include "support/WindowChecksQt.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
-extern "C" void BROWSEJCBONDINGLIMITS();
 extern "C" void UPDATEJCBONDINGLIMITS();
 extern "C" void BROWSEJOBPARAMETERS();
 
@@ -50,17 +49,8 @@ class BondingWindowsQt : public ::testing::Test {
     USERID = "ADM";
     INIPATH = dir_.path();
     GLOBALREPORTLIMIT = 0;
-    db::OPEN(JCLIMITS);
-    std::uint32_t id = 1;
-    for (const char* title : {"Year end", "Quarterly bonding", "Surety review"}) {
-      db::CLEAR(JCLIMITS);
-      tlyjc::bonding::DefaultBondingFormat(JCL, "ADM");
-      JCL.LimitID = id++;
-      JCL.ReportTitle = title;
-      JCL.ModifyDate = 81000;
-      db::ADD(JCLIMITS);
-    }
-    db::CLOSE(JCLIMITS);
+    tlytest::addFormats({"Year end", "Quarterly bonding", "Surety review"},
+                        [] { tlyjc::bonding::DefaultBondingFormat(JCL, "ADM"); });
     db::OPEN(JCHEADER);
     for (const auto& [jobId, name, active, closed] :
          {std::tuple{"100", "Riverside Medical", 1, 0}, std::tuple{"200", "Harbor Warehouse", 0, 0},
@@ -82,25 +72,6 @@ class BondingWindowsQt : public ::testing::Test {
   }
   tlytest::TempDir dir_;
 };
-
-TEST_F(BondingWindowsQt, BrowseListsTheFormats) {
-  tlyjc::InstallBrowseListHelpers();
-  ui::QtDriver driver;
-  User user({
-      [](ui::Window& w) {
-        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Financial Status / Bonding Report");
-        auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1")));
-        ASSERT_NE(tv, nullptr);
-        EXPECT_EQ(tv->model()->rowCount(), 3);
-        EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "Quarterly bonding");
-        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
-        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("bonding_browse.png")));
-        click(w, "?CLOSE");
-      },
-  });
-  BROWSEJCBONDINGLIMITS();
-  EXPECT_TRUE(user.done());
-}
 
 // The form fits a small screen: every page whole, nothing over anything else.
 TEST_F(BondingWindowsQt, FormOnItsThreeTabs) {

@@ -3,32 +3,20 @@
 // preview with its pages, and the screenshot shows the first page.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QImage>
-#include <QListView>
-#include <QTimer>
-
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
 #include "frame/TempDir.h"
-#include "report/qt/QtPreviewDialog.h"
 #include "report/qt/QtRenderers.h"
 #include "reports/detail/CombinedReport.h"
 #include "reports/detail/DetailFormat.h"
 #include "rt/Paths.h"
 #include "support/MenuState.h"
+#include "support/PreviewCapture.h"
 #include "support/QtTestSupport.h"
-#include "ui/qt/QtDriver.h"
 
 namespace {
-
-report::qt::QtPreviewDialog* openPreview() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* d = qobject_cast<report::qt::QtPreviewDialog*>(w); d && d->isVisible()) return d;
-  return nullptr;
-}
 
 template <typename File, typename Fill>
 void add(File& file, Fill fill) {
@@ -82,31 +70,11 @@ TEST(CombinedPreviewQt, JobCostAndBillingDetailInThePreview) {
     JCL.DetailSummary = "B";
   });
   REPORTFILTER = "4";
-  int pages = 0;
-  QImage shot;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    report::qt::QtPreviewDialog* dlg = openPreview();
-    if (!dlg) return;
-    poll.stop();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    pages = dlg->thumbnailList() ? dlg->thumbnailList()->model()->rowCount() : 0;
-    shot = dlg->grab().toImage();
-    shot.save(QString::fromStdString(qttest::shotPath("combined_detail_preview.png")));
-    dlg->reject();
-  });
-  poll.start(50);
-  {
-    ui::QtDriver driver;
-    tlytest::fromMenu(PRINTJCDETAILCOMBINED);
-  }
-  poll.stop();
-  EXPECT_EQ(pages, 1);
-  ASSERT_FALSE(shot.isNull());
-  int dark = 0;
-  for (int y = 0; y < shot.height(); y += 2)
-    for (int x = 0; x < shot.width(); x += 2) dark += qGray(shot.pixel(x, y)) < 80;
-  EXPECT_GT(dark, 200) << "the page shows ink";
+  const qttest::PreviewShot shot =
+      qttest::capturePreview("combined_detail_preview.png", [] { tlytest::fromMenu(PRINTJCDETAILCOMBINED); });
+  EXPECT_EQ(shot.pages, 1);
+  ASSERT_FALSE(shot.image.isNull());
+  EXPECT_GT(shot.ink(), 200) << "the page shows ink";
   db::Company::close();
   rt::setFolder(rt::Folder::kWindows, "");
 }

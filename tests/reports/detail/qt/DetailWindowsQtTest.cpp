@@ -1,27 +1,25 @@
-// The detail formats browse and limits form in real Qt widgets (offscreen),
-// with screenshots.
+// The detail limits form in real Qt widgets (offscreen), with screenshots
+// (the formats browse: tests/reports/common/qt).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTreeView>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
-#include "frame/BrowseListHelpers.h"
 #include "frame/TempDir.h"
 #include "reports/detail/DetailFormat.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/QtTestSupport.h"
+#include "support/SavedFormats.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
-extern "C" void BROWSEJCDETAILLIMITS();
 extern "C" void UPDATEJCDETAILLIMITS();
 
 namespace {
@@ -43,17 +41,8 @@ class DetailWindowsQt : public ::testing::Test {
     ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
     USERID = "ADM";
     GLOBALREPORTLIMIT = 0;
-    db::OPEN(JCLIMITS);
-    std::uint32_t id = 1;
-    for (const char* title : {"Framing detail", "Labor by employee", "Open jobs summary"}) {
-      db::CLEAR(JCLIMITS);
-      tlyjc::detail::DefaultDetailFormat(JCL, "ADM");
-      JCL.LimitID = id++;
-      JCL.ReportTitle = title;
-      JCL.ModifyDate = 81000;
-      db::ADD(JCLIMITS);
-    }
-    db::CLOSE(JCLIMITS);
+    tlytest::addFormats({"Framing detail", "Labor by employee", "Open jobs summary"},
+                        [] { tlyjc::detail::DefaultDetailFormat(JCL, "ADM"); });
   }
   void TearDown() override {
     db::Company::close();
@@ -61,24 +50,6 @@ class DetailWindowsQt : public ::testing::Test {
   }
   tlytest::TempDir dir_;
 };
-
-TEST_F(DetailWindowsQt, BrowseListsTheFormats) {
-  tlyjc::InstallBrowseListHelpers();
-  ui::QtDriver driver;
-  User user({
-      [](ui::Window& w) {
-        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Job Cost Detail Listing");
-        auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1")));
-        ASSERT_NE(tv, nullptr);
-        EXPECT_EQ(tv->model()->rowCount(), 3);
-        EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "Framing detail");
-        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("detail_browse.png")));
-        click(w, "?CLOSE");
-      },
-  });
-  BROWSEJCDETAILLIMITS();
-  EXPECT_TRUE(user.done());
-}
 
 // The form on each tab; "Summary by Employee" takes the cost types away and
 // OK saves it.

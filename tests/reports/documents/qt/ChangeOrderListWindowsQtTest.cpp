@@ -1,5 +1,5 @@
-// The change order listing's browse and limits form in real Qt widgets
-// (offscreen), with screenshots.
+// The change order listing's limits form in real Qt widgets (offscreen),
+// with screenshots (the formats browse: tests/reports/common/qt).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,21 +7,19 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTreeView>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
-#include "frame/BrowseListHelpers.h"
 #include "frame/TempDir.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/QtTestSupport.h"
+#include "support/SavedFormats.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
-extern "C" void BROWSECHANGEORDERLISTLIMITS();
 extern "C" void UPDATECHANGEORDERLISTLIMITS();
 
 namespace {
@@ -43,20 +41,12 @@ class ChangeOrderListWindowsQt : public ::testing::Test {
     ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
     USERID = "ADM";
     GLOBALREPORTLIMIT = 0;
-    db::OPEN(JCLIMITS);
-    std::uint32_t id = 1;
-    for (const char* title : {"Open change orders", "Approved this year", "Pending by phase"}) {
-      db::CLEAR(JCLIMITS);
-      JCL.LimitID = id++;
+    tlytest::addFormats({"Open change orders", "Approved this year", "Pending by phase"}, [] {
       JCL.Report = "Change Order Listing";
-      JCL.ReportTitle = title;
       JCL.UserID = "ADM";
       JCL.DetailSummary = "D";
       JCL.TypeL = JCL.TypeM = JCL.TypeS = JCL.TypeE = 1;
-      JCL.ModifyDate = 81000;
-      db::ADD(JCLIMITS);
-    }
-    db::CLOSE(JCLIMITS);
+    });
   }
   void TearDown() override {
     db::Company::close();
@@ -64,24 +54,6 @@ class ChangeOrderListWindowsQt : public ::testing::Test {
   }
   tlytest::TempDir dir_;
 };
-
-TEST_F(ChangeOrderListWindowsQt, BrowseListsTheFormats) {
-  tlyjc::InstallBrowseListHelpers();
-  ui::QtDriver driver;
-  User user({
-      [](ui::Window& w) {
-        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Change Order Listing");
-        auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1")));
-        ASSERT_NE(tv, nullptr);
-        EXPECT_EQ(tv->model()->rowCount(), 3);
-        EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "Approved this year");
-        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("change_order_listing_browse.png")));
-        click(w, "?CLOSE");
-      },
-  });
-  BROWSECHANGEORDERLISTLIMITS();
-  EXPECT_TRUE(user.done());
-}
 
 // The form: a job list hides the range; OK stores the sort order.
 TEST_F(ChangeOrderListWindowsQt, FormRulesAndSave) {

@@ -1,5 +1,5 @@
-// The summary limits form and the formats browse in real Qt widgets
-// (offscreen), with screenshots.
+// The summary limits form and the empty formats browse in real Qt widgets
+// (offscreen), with screenshots (the browse's list: tests/reports/common/qt).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +20,7 @@
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/QtTestSupport.h"
+#include "support/SavedFormats.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
@@ -47,19 +48,11 @@ class SummaryWindowsQt : public ::testing::Test {
     tlyjc::ReloadSummaryVariants();
     USERID = "ADM";
     GLOBALREPORTLIMIT = 0;
-    db::OPEN(JCLIMITS);
-    std::uint32_t id = 1;
-    for (const char* title : {"Monthly cost by type", "Billing review", "Blended, open jobs"}) {
-      db::CLEAR(JCLIMITS);
-      JCL.LimitID = id++;
+    tlytest::addFormats({"Monthly cost by type", "Billing review", "Blended, open jobs"}, [] {
       JCL.Report = "Summary Report";
-      JCL.ReportTitle = title;
       JCL.UserID = "ADM";
       JCL.SummaryType = "A";
-      JCL.ModifyDate = 81000;
-      db::ADD(JCLIMITS);
-    }
-    db::CLOSE(JCLIMITS);
+    });
   }
   void TearDown() override {
     db::Company::close();
@@ -69,24 +62,6 @@ class SummaryWindowsQt : public ::testing::Test {
   }
   tlytest::TempDir dir_;
 };
-
-TEST_F(SummaryWindowsQt, BrowseListsTheFormats) {
-  tlyjc::InstallBrowseListHelpers();
-  ui::QtDriver driver;
-  User user({
-      [](ui::Window& w) {
-        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Job Summary Reports");
-        auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1")));
-        ASSERT_NE(tv, nullptr);
-        EXPECT_EQ(tv->model()->rowCount(), 3);
-        EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "Billing review");
-        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("summary_browse.png")));
-        click(w, "?CLOSE");
-      },
-  });
-  tlytest::fromMenu(BROWSEJCSUMMARYLIMITS);
-  EXPECT_TRUE(user.done());
-}
 
 // The form on its second tab: choosing "Costs vs. Billing" shows the GP %
 // method; OK saves the type.

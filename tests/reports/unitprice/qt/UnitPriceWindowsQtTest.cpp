@@ -1,26 +1,25 @@
-// The unit price formats browse and limits form in real Qt widgets
-// (offscreen), with screenshots; the form's layout checked by hand.
+// The unit price limits form and the field report browse in real Qt widgets
+// (offscreen), with screenshots; their layout checked by hand (the formats
+// browse: tests/reports/common/qt).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
-#include <QTreeView>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
-#include "frame/BrowseListHelpers.h"
 #include "frame/TempDir.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/LayoutChecks.h"
 #include "support/QtTestSupport.h"
+#include "support/SavedFormats.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
-extern "C" void BROWSEJCUNITLIMITS();
 extern "C" void BROWSEFIELDREPORTLIMITS();
 extern "C" void UpdateJCUnitLimits();
 
@@ -49,19 +48,11 @@ class UnitPriceWindowsQt : public ::testing::Test {
     USR.UserID = "ADM";
     db::ADD(USERFILE);
     db::CLOSE(USERFILE);
-    db::OPEN(JCLIMITS);
-    std::uint32_t id = 1;
-    for (const char* title : {"Framing crews", "Concrete, all jobs", "Equipment on site"}) {
-      db::CLEAR(JCLIMITS);
-      JCL.LimitID = id++;
+    tlytest::addFormats({"Framing crews", "Concrete, all jobs", "Equipment on site"}, [] {
       JCL.Report = "Unit Price Report";
-      JCL.ReportTitle = title;
       JCL.UserID = "ADM";
       JCL.SummaryType = "L";
-      JCL.ModifyDate = 81000;
-      db::ADD(JCLIMITS);
-    }
-    db::CLOSE(JCLIMITS);
+    });
   }
   void TearDown() override {
     db::Company::close();
@@ -69,26 +60,6 @@ class UnitPriceWindowsQt : public ::testing::Test {
   }
   tlytest::TempDir dir_;
 };
-
-TEST_F(UnitPriceWindowsQt, BrowseListsTheFormatsStriped) {
-  tlyjc::InstallBrowseListHelpers();
-  ui::QtDriver driver;
-  User user({
-      [](ui::Window& w) {
-        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Unit Price Report");
-        auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1")));
-        ASSERT_NE(tv, nullptr);
-        EXPECT_EQ(tv->model()->rowCount(), 3);
-        EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "Concrete, all jobs");
-        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
-        layoutcheck::ExpectLaidOutByHand(w);
-        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("unit_price_browse.png")));
-        click(w, "?CLOSE");
-      },
-  });
-  BROWSEJCUNITLIMITS();
-  EXPECT_TRUE(user.done());
-}
 
 TEST_F(UnitPriceWindowsQt, FieldReportBrowseIsTheWiderMember) {
   ui::QtDriver driver;
