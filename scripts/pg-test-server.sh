@@ -8,11 +8,14 @@
 # of the tests' 64MB, to measure a benchmark with an office's setting.
 # `down STATE` stops a running server and keeps its folder, `up STATE` starts
 # it again there: a test's own server that goes away under a running program.
+# `down STATE immediate` stops it at once (after a checkpoint), as a crash
+# would: no connection ends its transaction on the way out, so none of its
+# locks passes to another.
 set -u
 cmd=${1:-}
 state=${2:-}
 buffers=${3:-64MB}
-[ -n "$cmd" ] && [ -n "$state" ] || { echo "usage: $0 start|stop|down|up STATE [SHARED_BUFFERS]" >&2; exit 2; }
+[ -n "$cmd" ] && [ -n "$state" ] || { echo "usage: $0 start|stop|down|up STATE [SHARED_BUFFERS|MODE]" >&2; exit 2; }
 
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 run=()
@@ -41,7 +44,14 @@ case "$cmd" in
   down)
     dir=$(cat "$state/dir" 2>/dev/null || true)
     [ -n "$dir" ] && [ -d "$dir/data" ] || { echo "No server of $state to stop." >&2; exit 1; }
-    (cd "$dir" && "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null) || exit 1
+    mode=${3:-fast}
+    case "$mode" in fast|immediate) ;; *) echo "usage: $0 down STATE [fast|immediate]" >&2; exit 2 ;; esac
+    # What was committed stays: the tests' server commits without waiting
+    # for its log, which an immediate stop would otherwise drop.
+    if [ "$mode" = immediate ]; then
+      "$bin/psql" -X -q -h "$dir" -U tly -d postgres -c CHECKPOINT >/dev/null || exit 1
+    fi
+    (cd "$dir" && "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -m "$mode" -w stop >/dev/null) || exit 1
     ;;
   up)
     dir=$(cat "$state/dir" 2>/dev/null || true)

@@ -38,6 +38,7 @@
 
 extern "C" void PRINTJCDETAIL();
 extern "C" void PRINTJCDETAILBUILD();
+extern "C" void PRINTJCDETAILBUILDVIEWS();
 extern "C" void PRINTJCDETAILCOMBINED();
 extern "C" void PRINTJCDETAILBYDAY();
 
@@ -166,13 +167,14 @@ BENCHMARK(BM_DetailPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 std::int64_t viewPass(std::uint32_t id) {
   tlyjc::detail::DetailQueues& q = tlyjc::detail::TheDetailQueues();
   tlyjc::detail::DetailViewPass p(q);
+  p.setAside = true;
   p.start(id, rt::TODAY());
   if (p.openView(false))
     while (p.readRows(1000)) {
     }
   p.closeView();
   p.finish();
-  return static_cast<std::int64_t>(q.lines.size());
+  return static_cast<std::int64_t>(q.lineCount());
 }
 
 void BM_DetailViewPass(benchmark::State& state) {
@@ -191,8 +193,8 @@ void BM_DetailPassPlainSql(benchmark::State& state) {
 BENCHMARK(BM_DetailPassPlainSql)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The listing of 500 jobs as its menu entry runs it: the sorting pass
-// filling the queues, then the listing into page files.
-void BM_DetailListing(benchmark::State& state) {
+// `build` filling the queues, then the listing into page files.
+void listing500(benchmark::State& state, void (*build)()) {
   const Company& c = company();
   REPORTFILTER = std::to_string(c.listing);
   GLO.PRINTPREVIEW = 1;
@@ -202,10 +204,16 @@ void BM_DetailListing(benchmark::State& state) {
   if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
     script.file(pdf).answer("&No", "Do you wish to view the PDF file");
   ui::HeadlessDriver d(script);
-  for (auto _ : state) PRINTJCDETAILBUILD();
+  for (auto _ : state) build();
   state.counters["pages"] = benchreports::preview()->pages;
 }
+
+void BM_DetailListing(benchmark::State& state) { listing500(state, PRINTJCDETAILBUILD); }
 BENCHMARK(BM_DetailListing)->Unit(benchmark::kMillisecond);
+
+// The same through the views (PRINTJCDETAILBUILDVIEWS).
+void BM_DetailViewListing(benchmark::State& state) { listing500(state, PRINTJCDETAILBUILDVIEWS); }
+BENCHMARK(BM_DetailViewListing)->Unit(benchmark::kMillisecond);
 
 // The whole run a user starts on every job: the sorting pass under its
 // window, then the detail listing into page files (its peak memory is the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "rt/Strings.h"
@@ -64,12 +65,16 @@ void DetailQueues::dropEntries() {
 
 void DetailQueues::reindex() {
   jobAt_.clear();
+  for (std::size_t i = 0; i < jobs.size(); ++i) jobAt_[KeyText(jobs[i].jobId.view())] = i;
+  reindexEntries();
+}
+
+void DetailQueues::reindexEntries() {
   codeAt_.clear();
   receiptJobAt_.clear();
   receiptCodeAt_.clear();
   lineKeys_.clear();
   receiptKeys_.clear();
-  for (std::size_t i = 0; i < jobs.size(); ++i) jobAt_[KeyText(jobs[i].jobId.view())] = i;
   for (std::size_t i = 0; i < codes.size(); ++i) codeAt_[pairKey(codes[i].jobId.view(), codes[i].codeTypeGroup.view())] = i;
   for (std::size_t i = 0; i < receiptJobs.size(); ++i) receiptJobAt_[KeyText(receiptJobs[i].jobId.view())] = i;
   for (std::size_t i = 0; i < receiptCodes.size(); ++i)
@@ -251,7 +256,8 @@ void DetailQueues::setAsideJob(std::string_view jobId) {
     dropEntries();
     return;
   }
-  std::string block;
+  std::string& block = buffer_;
+  block.clear();
   asideWriteAll(block, lines);
   asideWriteAll(block, codes);
   asideWriteAll(block, receiptJobs);
@@ -274,7 +280,8 @@ bool DetailQueues::bringBack(std::string_view jobId, DetailQueues& into) const {
   const auto it = aside_.find(KeyText(jobId));
   if (it == aside_.end()) return false;
   const Block& b = it->second;
-  std::string block(static_cast<std::size_t>(b.size), '\0');
+  std::string& block = buffer_;
+  block.resize(static_cast<std::size_t>(b.size));
   std::FILE* f = scratch_.get();
   if (std::fflush(f) != 0 || std::fseek(f, static_cast<long>(b.at), SEEK_SET) != 0 ||
       std::fread(block.data(), 1, block.size(), f) != block.size())
@@ -284,8 +291,36 @@ bool DetailQueues::bringBack(std::string_view jobId, DetailQueues& into) const {
                     asideReadAll(in, b.counts.receiptJobs, into.receiptJobs) &&
                     asideReadAll(in, b.counts.receiptCodes, into.receiptCodes) &&
                     asideReadAll(in, b.counts.receiptLines, into.receiptLines);
-  into.reindex();
+  into.reindexEntries();
   return read;
+}
+
+bool DetailQueues::takeBack(std::string_view jobId) {
+  const auto it = aside_.find(KeyText(jobId));
+  if (it == aside_.end()) return false;
+  // Straight into these queues when they hold no entries.
+  const bool empty =
+      lines.empty() && codes.empty() && receiptJobs.empty() && receiptCodes.empty() && receiptLines.empty();
+  DetailQueues back;
+  if (!bringBack(jobId, empty ? *this : back)) return false;
+  if (!empty) {
+    const auto append = [](auto& to, auto& from) {
+      to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    };
+    append(lines, back.lines);
+    append(codes, back.codes);
+    append(receiptJobs, back.receiptJobs);
+    append(receiptCodes, back.receiptCodes);
+    append(receiptLines, back.receiptLines);
+    reindexEntries();
+  }
+  const Counts& c = it->second.counts;
+  asideCount_.lines -= c.lines;
+  asideCount_.codes -= c.codes;
+  asideCount_.receiptCodes -= c.receiptCodes;
+  asideCount_.receiptLines -= c.receiptLines;
+  aside_.erase(it);
+  return true;
 }
 
 DetailQueues& TheDetailQueues() {

@@ -180,6 +180,11 @@ class DetailQueues {
   // aside under `jobId` (its other queues untouched); false when none were
   // or they cannot be read back.
   bool bringBack(std::string_view jobId, DetailQueues& into) const;
+  // Adds the entries set aside under `jobId` back to these queues and
+  // forgets them on the file, so that a pass meeting
+  // the job again can add to them and set them aside anew; false when none
+  // were set aside or they cannot be read back.
+  bool takeBack(std::string_view jobId);
   // Entries of the run, held and set aside (the listings' progress).
   std::size_t lineCount() const { return lines.size() + asideCount_.lines; }
   std::size_t codeCount() const { return codes.size() + asideCount_.codes; }
@@ -204,8 +209,12 @@ class DetailQueues {
   bool writable_ = false;
   std::unordered_map<std::string, Block> aside_;
   Counts asideCount_;
+  // A job's entries as written or read, kept from job to job.
+  mutable std::string buffer_;
   // The entries set aside, moved out of the queues.
   void dropEntries();
+  // The indexes of the entries (the jobs' as they are).
+  void reindexEntries();
 
   // Filed lines by record id and date; a hit compares job and code.
   static std::uint64_t lineKey(rt::Date date, std::uint32_t id) {

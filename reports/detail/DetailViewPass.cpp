@@ -3,7 +3,8 @@
 // job joined (BuildDetailViewFilter), so the view hands over only the lines
 // that pass; the tests a filter cannot make (user-defined criteria and the
 // managers) are made per job at the end, removing a rejected job's entries.
-// The queues are those of the job-by-job pass, and so are the listings.
+// The queues are those of the job-by-job pass, and so are the listings; in
+// job order the pass sets each job's entries aside as that pass does.
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -57,12 +58,25 @@ bool DetailViewPass::start(std::uint32_t formatId, rt::Date today) {
   if (!ReadStoredFormat(formatId, f_)) return false;
   hasLists_ = FormatHasListRows(f_.LimitID);
   CompleteDetailBounds(f_, today);
+  budget_.clearResults();
+  budgetLeft_.clear();
+  aside_ = setAside && byJob() && q_.startSettingAside() && budget_.startSettingAside();
+  current_.clear();
   builder_.setOptions(f_);
   in_ = DetailViewFilterInputs(f_);
   q_.groups = GroupPieces(f_.Groups.clip());
   q_.employees = in_.employees;
   q_.vendors = in_.vendors;
-  // Every selected budget line gets its code entry first.
+  // Every selected budget line gets its code entry first (set aside by job
+  // until the view meets the job, when the pass sets entries aside).
+  DetailQueues& codesInto = aside_ ? budget_ : q_;
+  std::string budgetJob;
+  const auto budgetAside = [this, &budgetJob] {
+    if (budgetJob.empty()) return;
+    budgetLeft_[budgetJob] = budget_.codes.size();
+    budget_.job(budgetJob, "");
+    budget_.setAsideJob(budgetJob);
+  };
   std::vector<std::string> codes;
   if (f_.SelectedCostCodes == 2)
     for (const std::string& c : in_.costCodes) codes.push_back(upper(c));
@@ -85,14 +99,44 @@ bool DetailViewPass::start(std::uint32_t formatId, rt::Date today) {
     const std::uint8_t on = t == 'L' ? f_.TypeL : t == 'M' ? f_.TypeM : t == 'S' ? f_.TypeS : t == 'E' ? f_.TypeE
                             : t == 'G' ? f_.TypeG : t == 'B' ? f_.TypeB : 1;
     if (!on) continue;
-    CodeTotal& c = q_.code(job, r.text(1));
+    if (aside_ && KeyText(job) != budgetJob) {
+      budgetAside();
+      budgetJob = KeyText(job);
+    }
+    CodeTotal& c = codesInto.code(job, r.text(1));
     c.description = rt::SUB(std::string(r.text(4)), 1, 60);
     c.noDetail = 1;
     c.unit = rt::clipView(r.text(5)).empty() ? std::string("Units") : std::string(r.text(5));
     c.costToDate = r.decimal(6);
   }
   if (cursor.failed()) ReadFailed("JCCost");
+  budgetAside();
   return true;
+}
+
+bool DetailViewPass::byJob() const { return f_.SelectedJobs || (!f_.SelectedFP && !f_.SelectedDates); }
+
+void DetailViewPass::enterJob(std::string_view jobId) {
+  if (!aside_) return;
+  std::string key = KeyText(jobId);
+  if (key == current_) return;
+  leaveJob();
+  current_ = std::move(key);
+  if (q_.takeBack(jobId)) return;
+  const auto left = budgetLeft_.find(current_);
+  if (left == budgetLeft_.end()) return;
+  budgetLeft_.erase(left);
+  // The codes from their scratch file, or held where it could not be written.
+  DetailQueues back;
+  const DetailQueues& from = budget_.bringBack(jobId, back) ? back : budget_;
+  for (const CodeTotal& c : from.codes)
+    if (KeyText(c.jobId.view()) == current_) q_.code(c.jobId.view(), c.codeTypeGroup.view()) = c;
+}
+
+void DetailViewPass::leaveJob() {
+  if (!aside_ || current_.empty()) return;
+  q_.setAsideJob(current_);
+  current_.clear();
 }
 
 bool DetailViewPass::openView(bool incomePass) {
@@ -106,8 +150,7 @@ bool DetailViewPass::openView(bool incomePass) {
   // the ledger and the job alone. The line's own job: an income line has no
   // budget line to reach it by.
   view_->AddJoin(JCHEADER, JCH_KEYJOBID, {"GLT:JobID"});
-  view_->SetOrder(f_.SelectedJobs ? GLT_KEYJOBID : f_.SelectedFP ? GLT_KEYFISCALPERIOD
-                  : f_.SelectedDates ? GLT_KEYTRANSDATE : GLT_KEYJOBID);
+  view_->SetOrder(byJob() ? GLT_KEYJOBID : f_.SelectedFP ? GLT_KEYFISCALPERIOD : GLT_KEYTRANSDATE);
   filter.bind(view_->Locals());
   const bool exclude = f_.ChangeOrderDetail == 1;
   view_->Locals().add("LOC:GroupPasses", [this, exclude] {
@@ -187,6 +230,7 @@ bool DetailViewPass::readRows(int rows) {
 }
 
 void DetailViewPass::closeView() {
+  leaveJob();
   if (!view_) return;
   view_->Close();
   view_.reset();
@@ -215,6 +259,7 @@ void DetailViewPass::codeEntry(const LedgerLine& l, const std::string& ctg) {
 
 void DetailViewPass::costLine() {
   LedgerLine l = LedgerLineOfBuffer();
+  enterJob(l.jobId);
   const std::string ctg = IncomeOrCode(l.codeTypeGroup) == kIncomeCode && l.costType.empty()
                               ? std::string(kIncomeCode)
                               : std::string(rt::clipView(l.codeTypeGroup));
@@ -228,6 +273,7 @@ void DetailViewPass::costLine() {
 
 void DetailViewPass::incomeLine() {
   LedgerLine l = LedgerLineOfBuffer();
+  enterJob(l.jobId);
   if (upper(l.journalId) == "C/R") {
     if (f_.SuppressJobName != 1) return;
     const rt::Decimal amount = -DebitPositive(l, l.amount);
@@ -250,13 +296,16 @@ void DetailViewPass::incomeLine() {
   codeEntry(l, ctg);
 }
 
-void DetailViewPass::unposted() {
+std::unique_ptr<UnpostedByJob> DetailViewPass::unpostedSources() const {
   const bool timesheets = f_.SelectManager == 1 || f_.SelectManager == 2;
   const bool invoices = f_.SelectSupervisor == 1 || f_.SelectSupervisor == 2;
-  if (!timesheets && !invoices) return;
-  const UnpostedByJob u(timesheets ? f_.SelectManager : 0, invoices ? f_.SelectSupervisor : 0, 0, 0);
-  std::vector<std::string> jobs;
-  for (const JobTotal& j : q_.jobs) jobs.push_back(j.jobId.clip());
+  if (!timesheets && !invoices) return nullptr;
+  return std::make_unique<UnpostedByJob>(timesheets ? f_.SelectManager : 0, invoices ? f_.SelectSupervisor : 0, 0, 0);
+}
+
+void DetailViewPass::unposted(const UnpostedByJob* sources, const std::vector<std::string>& jobs) {
+  if (!sources) return;
+  const UnpostedByJob& u = *sources;
   for (const std::string& job : jobs) {
     rt::Decimal& cost = unpostedCost_[KeyText(job)];
     for (const UnpostedTime& t : u.timesheets(job)) cost += t.amount;
@@ -279,9 +328,9 @@ void DetailViewPass::unposted() {
   }
 }
 
-void DetailViewPass::jobPass() {
+std::vector<JobTotal> DetailViewPass::keptJobs(std::vector<JobTotal> jobs) {
   std::vector<JobTotal> kept;
-  for (JobTotal& j : q_.jobs) {
+  for (JobTotal& j : jobs) {
     const std::string job = j.jobId.clip();
     {
       db::TableScope tables{JCHEADER};
@@ -313,6 +362,10 @@ void DetailViewPass::jobPass() {
     }
     kept.push_back(j);
   }
+  return kept;
+}
+
+void DetailViewPass::totalJobs(std::vector<JobTotal>& kept) {
   // The totals, from the entries: each code's lines once.
   std::unordered_map<std::string, std::size_t> jobAt;
   for (std::size_t i = 0; i < kept.size(); ++i) jobAt[KeyText(kept[i].jobId.view())] = i;
@@ -357,8 +410,6 @@ void DetailViewPass::jobPass() {
     j.grossProfit = j.billed.value() - j.cost.value();
     j.grossProfitPercent = j.billed.isZero() ? 0 : j.grossProfit.toDouble() / j.billed.toDouble() * 100;
   }
-  q_.jobs = std::move(kept);
-  q_.reindex();
 }
 
 void DetailViewPass::finish() {
@@ -368,18 +419,46 @@ void DetailViewPass::finish() {
       while (readRows(1000)) {
       }
   }
-  unposted();
-  openOrders();
-  jobPass();
+  closeView();
+  const std::unique_ptr<UnpostedByJob> sources = unpostedSources();
+  std::vector<std::string> ids;
+  for (const JobTotal& j : q_.jobs) ids.push_back(j.jobId.clip());
+  std::vector<JobTotal> kept;
+  if (!aside_) {
+    unposted(sources.get(), ids);
+    openOrders(ids);
+    kept = keptJobs(q_.jobs);
+    totalJobs(kept);
+  } else {
+    // Job by job, each job's entries brought back, completed and set aside
+    // again.
+    for (const std::string& id : ids) {
+      q_.takeBack(id);
+      const std::vector<std::string> one{id};
+      unposted(sources.get(), one);
+      openOrders(one);
+      std::vector<JobTotal> job = keptJobs({*q_.findJob(id)});
+      totalJobs(job);
+      if (!job.empty()) {
+        kept.push_back(job.front());
+        if (f_.SuppressJobName == 1) receipts_.gather(q_, builder_, id);
+      }
+      q_.setAsideJob(id);
+    }
+    // The budget lines of jobs the view never met: no listing prints them.
+    for (const auto& [job, codes] : budgetLeft_) q_.countCodesLeftOut(codes);
+    budgetLeft_.clear();
+    budget_.clearResults();
+  }
+  q_.jobs = std::move(kept);
+  q_.reindex();
   // The receipts of every job kept.
-  if (f_.SuppressJobName == 1)
+  if (!aside_ && f_.SuppressJobName == 1)
     for (const JobTotal& j : std::vector<JobTotal>(q_.jobs)) receipts_.gather(q_, builder_, j.jobId.clip());
 }
 
-void DetailViewPass::openOrders() {
+void DetailViewPass::openOrders(const std::vector<std::string>& jobs) {
   if (f_.ActivityStatus != "1") return;
-  std::vector<std::string> jobs;
-  for (const JobTotal& j : q_.jobs) jobs.push_back(j.jobId.clip());
   db::TableScope tables{PODETAIL};
   for (const std::string& job : jobs) {
     std::vector<PODETAIL_Record> lines;
@@ -415,6 +494,7 @@ extern "C" void PRINTJCDETAILBUILDVIEWS() {
   tlyjc::PdfRequested = 0;
   DetailQueues& q = TheDetailQueues();
   DetailViewPass pass(q);
+  pass.setAside = true;
   // The restriction without its message window.
   pass.forcedManager = tlyjc::ForcedManagerOfUser();
   TheDetailRunState().forcedManager = pass.forcedManager;

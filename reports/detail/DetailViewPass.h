@@ -11,10 +11,12 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "data/tables/JCLIMITS.h"
 #include "db/TableScope.h"
 #include "db/ViewManager.h"
+#include "reports/common/UnpostedByJob.h"
 #include "reports/detail/DetailLine.h"
 #include "reports/detail/DetailPass.h"
 #include "reports/detail/DetailQueues.h"
@@ -43,6 +45,11 @@ class DetailViewPass {
   void finish();
 
   std::uint32_t forcedManager = 0;
+  // When the view reads the ledger in job order, each job's entries go to
+  // the queues' scratch file once the view has moved past it, and again
+  // once the job pass has completed it (DetailQueues::setAsideJob), so that
+  // a pass over every job holds one job's entries; set before start().
+  bool setAside = false;
   const JCLIMITS_Record& format() const { return f_; }
   const SortProgress& progress() const { return progress_; }
 
@@ -51,9 +58,19 @@ class DetailViewPass {
   void incomeLine();
   void jobEntry(const LedgerLine& l);
   void codeEntry(const LedgerLine& l, const std::string& ctg);
-  void unposted();
-  void openOrders();
-  void jobPass();
+  bool byJob() const;
+  // The job of the line read: the one before it is set aside and this one's
+  // entries (set aside already, or its budget lines) are held again.
+  void enterJob(std::string_view jobId);
+  void leaveJob();
+  std::unique_ptr<UnpostedByJob> unpostedSources() const;
+  void unposted(const UnpostedByJob* u, const std::vector<std::string>& jobs);
+  void openOrders(const std::vector<std::string>& jobs);
+  // The jobs that pass the tests a filter cannot make, the current figures
+  // set; a rejected job's entries are removed.
+  std::vector<JobTotal> keptJobs(std::vector<JobTotal> jobs);
+  // The totals of `jobs` from the entries held.
+  void totalJobs(std::vector<JobTotal>& jobs);
 
   DetailQueues& q_;
   JCLIMITS_Record f_{};
@@ -63,6 +80,13 @@ class DetailViewPass {
   bool hasLists_ = false;
   bool incomePass_ = false;
   db::TableScope viewTables_;  // the view's tables while it is open
+  bool aside_ = false;
+  std::string current_;  // KeyText of the job whose entries are held
+  // The budget lines' code entries, set aside job by job on their own
+  // scratch file until the view meets the job, and how many each job not
+  // met yet has (by KeyText).
+  DetailQueues budget_;
+  std::unordered_map<std::string, std::size_t> budgetLeft_;
   std::unique_ptr<QV::VIEWMANAGER> view_;
   JobReceipts receipts_;
   // Every unposted cost the format takes in, by job (KeyText), for the

@@ -13,6 +13,7 @@
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
 #include "db/RowUpdate.h"
+#include "db/TableScope.h"
 #include "kits/EASYAUTOENTRYCLASS.h"
 #include "rt/Errors.h"
 #include "tables/budgets/BudgetRun.h"
@@ -152,8 +153,7 @@ class AdjustBrowse : public AuxWindow {
     if (rv != classlib::Level::Benign) return rv;
     CancelControl = feq("?CLOSE");
     F10Control = CancelControl;
-    Relate_JCCOST.Open();
-    opened_ = true;
+    files_.open(Relate_JCCOST);
     job_ = JCH.JobID;
     brw_.Init(*this, "?LIST", JCCOST);
     brw_.AddSortOrder(JCC_KEYJOBID);
@@ -198,7 +198,7 @@ class AdjustBrowse : public AuxWindow {
     helpers_.reset();
     eip_.Kill();
     const int rv = AuxWindow::Kill();
-    if (opened_) Relate_JCCOST.Close();
+    files_.close();
     return rv;
   }
   static void ADJUSTBUDGETGLOBAL_run(const rt::FString<10>& job);
@@ -210,7 +210,7 @@ class AdjustBrowse : public AuxWindow {
   kits::EASYAUTOENTRYCLASS autoEntry_;
   std::unique_ptr<classlib::WindowComponent> helpers_;
   rt::FString<10> job_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 class AdjustAll : public AuxWindow {
@@ -223,8 +223,7 @@ class AdjustAll : public AuxWindow {
     if (rv != classlib::Level::Benign) return rv;
     percent_ = AdjustmentPercent.get();
     window->bind("MOD:AdjustmentPercent", percent_);
-    Relate_JCCOST.Open();
-    opened_ = true;
+    files_.open(Relate_JCCOST);
     F10Control = feq("?PROCEED");
     window->title = WithJob(window->title, job_.view());
     Open();
@@ -256,14 +255,14 @@ class AdjustAll : public AuxWindow {
   int TakeCloseEvent() override { return classlib::Level::Benign; }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_) Relate_JCCOST.Close();
+    files_.close();
     return rv;
   }
 
  private:
   rt::FString<10> job_;
   rt::Dec<7, 2> percent_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 void AdjustBrowse::ADJUSTBUDGETGLOBAL_run(const rt::FString<10>& job) {

@@ -7,6 +7,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "tables/budgets/BillingMethods.h"
 #include "tables/budgets/BudgetRun.h"
@@ -109,8 +110,7 @@ class MethodsWindow : public AuxWindow {
   int Init() override {
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
-    Relate_JCPHASE.Open();
-    opened_ = true;
+    files_.open(Relate_JCPHASE);
     CancelControl = feq("?CLOSE");
     F10Control = CancelControl;
     const auto f = jobFields();
@@ -170,7 +170,7 @@ class MethodsWindow : public AuxWindow {
   }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_) Relate_JCPHASE.Close();
+    files_.close();
     return rv;
   }
 
@@ -184,7 +184,7 @@ class MethodsWindow : public AuxWindow {
       window->display(rate);
     }
   }
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

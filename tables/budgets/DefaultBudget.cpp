@@ -7,6 +7,7 @@
 #include "classlib/Shared.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
@@ -75,9 +76,7 @@ class DefaultBrowse : public AuxWindow {
   int Init() override {
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
-    Relate_LIMLIST.Open();
-    Relate_JCCODE.Open();
-    opened_ = true;
+    files_.open({Relate_LIMLIST, Relate_JCCODE});
     CancelControl = feq("?CLOSE");
     F10Control = CancelControl;
     Frame.helpTopic = "html/JC_Job_Setup.htm#DefaultBudget";
@@ -113,10 +112,7 @@ class DefaultBrowse : public AuxWindow {
   }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_) {
-      Relate_JCCODE.Close();
-      Relate_LIMLIST.Close();
-    }
+    files_.close();
     return rv;
   }
 
@@ -165,7 +161,7 @@ class DefaultBrowse : public AuxWindow {
     if (at) window->selectRow(feq("?LIST"), at);
   }
   RowsSource rows_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 const char kTypeLetters[] = " LMSEGB";
@@ -174,10 +170,7 @@ class DefaultForm : public AuxWindow {
  public:
   DefaultForm() : AuxWindow("UPDATEDEFAULTBUDGET$WINDOW", "UpdateDefaultBudget") {}
   int Init() override {
-    Relate_LIMLIST.Open();
-    Relate_JCCODE.Open();
-    Relate_SYSTEMS.Open();
-    opened_ = true;
+    files_.open({Relate_LIMLIST, Relate_JCCODE, Relate_SYSTEMS});
     AddUpdateFile(&file_);
     ConfirmCancel = GLO.CONFIRMCANCEL != 0;
     int rv = AuxWindow::Init();
@@ -276,11 +269,7 @@ class DefaultForm : public AuxWindow {
   }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_) {
-      Relate_SYSTEMS.Close();
-      Relate_JCCODE.Close();
-      Relate_LIMLIST.Close();
-    }
+    files_.close();
     return rv;
   }
 
@@ -318,7 +307,7 @@ class DefaultForm : public AuxWindow {
   rt::FString<3> group_;
   rt::Dec<15, 2> amount_;
   char type_ = ' ';
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

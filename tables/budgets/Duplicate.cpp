@@ -10,6 +10,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/TableScope.h"
 #include "kits/EASYAUTOENTRYCLASS.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -160,8 +161,7 @@ class DuplicateWindow : public AuxWindow {
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
     job_ = rt::SUB(std::string(JOBFIELD.view()), 1, 10);
-    Relate_JCCOST.Open();
-    opened_ = true;
+    files_.open(Relate_JCCOST);
     window->bind("TargetGroup", target_);
     window->bind("SourceGroup", source_);
     window->bind("LOC:Kind", kind_);
@@ -213,7 +213,7 @@ class DuplicateWindow : public AuxWindow {
   }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_) Relate_JCCOST.Close();
+    files_.close();
     return rv;
   }
 
@@ -309,7 +309,7 @@ class DuplicateWindow : public AuxWindow {
   rt::FString<1> kind_;
   RowsSource available_, selected_;
   kits::EASYAUTOENTRYCLASS autoEntry_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

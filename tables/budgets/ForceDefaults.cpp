@@ -10,6 +10,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/TableScope.h"
 #include "frame/KeyboardNavigator.h"
 #include "rt/Errors.h"
 #include "tables/budgets/BudgetRun.h"
@@ -65,7 +66,7 @@ bool ForceDefaultsRun(const ForceOptions& o) {
   const rt::FString<10> code = JCD.CostCode;
   const bool walk = o.accounts || o.burdenPercent || o.unitBurden || o.workersComp || o.liability ||
                     o.certifiedCraft || o.department;
-  Access_JCHEADERALIAS.Open();
+  const db::ManagerScope files{Access_JCHEADERALIAS};
   const bool ok = RunAllOrNothing({&JCCOST}, [&]() -> std::string {
     if (!walk) return {};
     // The code's lines are found by a narrow read and written by record id a
@@ -144,7 +145,6 @@ bool ForceDefaultsRun(const ForceOptions& o) {
     rt::clearError();
     return {};
   });
-  Access_JCHEADERALIAS.Close();
   return ok;
 }
 
@@ -156,9 +156,7 @@ class ForceWindow : public AuxWindow {
   int Init() override {
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
-    Relate_JCCOST.Open();
-    Relate_SYSTEMS.Open();
-    opened_ = true;
+    files_.open({Relate_JCCOST, Relate_SYSTEMS});
     db::SET(SYSTEMS);
     db::NEXT(SYSTEMS);
     if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
@@ -197,10 +195,7 @@ class ForceWindow : public AuxWindow {
   int Kill() override {
     nav_.Kill();
     const int rv = AuxWindow::Kill();
-    if (opened_) {
-      Relate_SYSTEMS.Close();
-      Relate_JCCOST.Close();
-    }
+    files_.close();
     return rv;
   }
 
@@ -247,7 +242,7 @@ class ForceWindow : public AuxWindow {
 
   std::uint8_t options_[8] = {};
   KeyboardNavigator nav_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/RangeDelete.h"
+#include "db/TableScope.h"
 #include "frame/UserLog.h"
 #include "rt/Errors.h"
 #include "rt/OutsideFiles.h"
@@ -85,9 +86,7 @@ class ImportWindow : public AuxWindow {
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
     job_ = JCH.JobID;
-    Relate_JCLIMITS.Open();
-    Relate_JCPHASE.Open();
-    opened_ = true;
+    files_.open({Relate_JCLIMITS, Relate_JCPHASE});
     CancelControl = feq("?CLOSE");
     F10Control = CancelControl;
     brw_.Init(*this, "?SOURCES", JCLIMITS);
@@ -146,10 +145,7 @@ class ImportWindow : public AuxWindow {
     if (helpers_) helpers_->Kill();
     helpers_.reset();
     const int rv = AuxWindow::Kill();
-    if (opened_) {
-      Relate_JCPHASE.Close();
-      Relate_JCLIMITS.Close();
-    }
+    files_.close();
     return rv;
   }
 
@@ -224,7 +220,7 @@ class ImportWindow : public AuxWindow {
   std::unique_ptr<classlib::WindowComponent> helpers_;
   rt::FString<10> job_;
   rt::FString<40> locator_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 bool jobHasPhases(const rt::FString<10>& job) {
@@ -285,13 +281,10 @@ bool replacePhases(const rt::FString<10>& job, const std::vector<PhaseRow>& rows
 
 bool ReplaceJobPhases(std::string_view jobText, const std::vector<PhaseRow>& rows) {
   // The run locks every table it writes, the activity log among them, so it
-  // opens them itself: no window before it has opened the log.
-  Relate_JCPHASE.Open();  // the phases with their billing-code rows
-  Access_USERLOG.Open();
-  const bool replaced = replacePhases(rt::FString<10>(jobText), rows);
-  Access_USERLOG.Close();
-  Relate_JCPHASE.Close();
-  return replaced;
+  // opens them itself (the phases with their billing-code rows): no window
+  // before it has opened the log.
+  const db::ManagerScope files{Relate_JCPHASE, Access_USERLOG};
+  return replacePhases(rt::FString<10>(jobText), rows);
 }
 
 }  // namespace tlyjc::budgets

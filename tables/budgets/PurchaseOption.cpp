@@ -8,6 +8,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
@@ -283,8 +284,7 @@ class OptionWindow : public AuxWindow {
     // The option's number is read once, at opening.
     coid_ = static_cast<std::int32_t>(rt::Decimal(DECIMALVARIABLE).toInt());
     job_ = JCH.JobID;
-    for (db::File* f : files()) db::OPEN(*f);
-    opened_ = true;
+    for (db::File* f : files()) tables_.open(*f);
     if (!readOption(coid_)) db::CLEAR(JCCOH1);
     description_ = JCCOH1.Description;
     increase_ = JCCOH1.RequestedAmt;
@@ -327,8 +327,7 @@ class OptionWindow : public AuxWindow {
   int TakeCloseEvent() override { return classlib::Level::Benign; }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_)
-      for (db::File* f : files()) db::CLOSE(*f);
+    tables_.close();
     return rv;
   }
 
@@ -340,7 +339,7 @@ class OptionWindow : public AuxWindow {
   rt::Dec<15, 2> increase_;
   rt::FString<1> way_;
   LinesSource lines_;
-  bool opened_ = false;
+  db::TableScope tables_;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "classlib/Shared.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/HandOver.h"
 #include "frame/UserLog.h"
@@ -111,10 +112,7 @@ class QuickList : public AuxWindow {
   int Init() override {
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
-    Relate_JCCODE.Open();
-    Relate_JCCOST.Open();
-    Relate_SYSTEMS.Open();
-    opened_ = true;
+    files_.open({Relate_JCCODE, Relate_JCCOST, Relate_SYSTEMS});
     job_ = JCH.JobID;
     CancelControl = feq("?CLOSE");
     F10Control = CancelControl;
@@ -167,11 +165,7 @@ class QuickList : public AuxWindow {
   }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_) {
-      Relate_SYSTEMS.Close();
-      Relate_JCCOST.Close();
-      Relate_JCCODE.Close();
-    }
+    files_.close();
     return rv;
   }
 
@@ -235,7 +229,7 @@ class QuickList : public AuxWindow {
   bool departmentChosen_ = false;
   std::uint8_t showInactive_ = 0;
   rt::FString<10> job_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 class QuickDetail : public AuxWindow {
@@ -244,11 +238,7 @@ class QuickDetail : public AuxWindow {
   int Init() override {
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
-    Relate_APVENDOR.Open();
-    Relate_JCCODE.Open();
-    Relate_SYSTEMS.Open();
-    Relate_USERLOG.Open();
-    opened_ = true;
+    files_.open({Relate_APVENDOR, Relate_JCCODE, Relate_SYSTEMS, Relate_USERLOG});
     h_ = QuickEntry.get();
     window->bind("MOD:SelectedDescription", h_.description);
     window->bind("MOD:Budget", budget_);
@@ -321,12 +311,7 @@ class QuickDetail : public AuxWindow {
   }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_) {
-      Relate_USERLOG.Close();
-      Relate_SYSTEMS.Close();
-      Relate_JCCODE.Close();
-      Relate_APVENDOR.Close();
-    }
+    files_.close();
     return rv;
   }
 
@@ -475,7 +460,7 @@ class QuickDetail : public AuxWindow {
   std::int32_t vendor_ = 0;
   rt::FString<20> enteredVendor_;
   rt::FString<50> vendorName_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/TableScope.h"
 #include "frame/LibraryFrame.h"
 #include "kits/TakeoffLink.h"
 #include "rt/Errors.h"
@@ -385,8 +386,7 @@ class TakeoffWindow : public AuxWindow {
   int Init() override {
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
-    for (db::File* f : {&JCCODE, &JCCOST, &JCHEADER, &SYSTEMS}) db::OPEN(*f);
-    opened_ = true;
+    for (db::File* f : {&JCCODE, &JCCOST, &JCHEADER, &SYSTEMS}) tables_.open(*f);
     CancelControl = feq("?CLOSE");
     F10Control = CancelControl;
     replace_ = "A";
@@ -447,8 +447,7 @@ class TakeoffWindow : public AuxWindow {
   }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_)
-      for (db::File* f : {&SYSTEMS, &JCHEADER, &JCCOST, &JCCODE}) db::CLOSE(*f);
+    tables_.close();
     return rv;
   }
 
@@ -458,7 +457,7 @@ class TakeoffWindow : public AuxWindow {
   ItemsSource items_;
   rt::FString<1> replace_;
   rt::Dec<15, 2> budgetTotal_, priceTotal_;
-  bool opened_ = false;
+  db::TableScope tables_;
 };
 
 }  // namespace

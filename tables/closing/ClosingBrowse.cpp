@@ -10,6 +10,7 @@
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
 #include "db/StoredOrderRead.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/HandOver.h"
 #include "frame/SendToWindow.h"
@@ -95,7 +96,7 @@ class ClosingBrowse : public ClosingWindow {
   int Init() override {
     CloseType.set("Close");
     mode_ = "Close";
-    Relate_JCHEADER.Open();
+    files_.open(Relate_JCHEADER);
     opened_ = true;
     untagAll();
     restoreTags();
@@ -204,7 +205,7 @@ class ClosingBrowse : public ClosingWindow {
     const int rv = ClosingWindow::Kill();
     if (opened_) {
       saveTags();
-      Relate_JCHEADER.Close();
+      files_.close();
     }
     return rv;
   }
@@ -324,6 +325,7 @@ class ClosingBrowse : public ClosingWindow {
   rt::FString<6> mode_;
   std::unique_ptr<SENDTOWINDOWPARAMETERSTYPE> sendTo_ = std::make_unique<SENDTOWINDOWPARAMETERSTYPE>();
   bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

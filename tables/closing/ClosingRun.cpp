@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ReadScope.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "siblings/Posting.h"
@@ -145,8 +146,7 @@ class RunWindow : public ClosingWindow {
  public:
   RunWindow() : ClosingWindow("CLOSEJOBS$WINDOW", "CloseJobs") {}
   int Init() override {
-    for (auto* r : relations()) r->Open();
-    opened_ = true;
+    for (auto* r : relations()) files_.open(*r);
     int rv = ClosingWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
     CancelControl = feq("?CANCELBUTTON");
@@ -186,8 +186,7 @@ class RunWindow : public ClosingWindow {
   }
   int Kill() override {
     const int rv = ClosingWindow::Kill();
-    if (opened_)
-      for (auto* r : relations()) r->Close();
+    files_.close();
     return rv;
   }
 
@@ -459,7 +458,7 @@ class RunWindow : public ClosingWindow {
   std::vector<std::string> changed_;  // the jobs the run closed, deleted or re-opened
   std::uint8_t ledger_ = 1, deleteJobs_ = 0, reconcile_ = 0;
   bool reopen_ = false;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

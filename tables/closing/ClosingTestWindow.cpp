@@ -8,6 +8,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ReadScope.h"
+#include "db/TableScope.h"
 #include "frame/SendToWindow.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
@@ -206,8 +207,7 @@ class TestWindow : public ClosingWindow {
  public:
   TestWindow() : ClosingWindow("CLOSEJOBTEST$WINDOW", "CloseJobTest") {}
   int Init() override {
-    Relate_GLFISCAL.Open();
-    opened_ = true;
+    files_.open(Relate_GLFISCAL);
     int rv = ClosingWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
     CancelControl = feq("?CLOSE");
@@ -297,7 +297,7 @@ class TestWindow : public ClosingWindow {
   }
   int Kill() override {
     const int rv = ClosingWindow::Kill();
-    if (opened_) Relate_GLFISCAL.Close();
+    files_.close();
     return rv;
   }
 
@@ -354,7 +354,7 @@ class TestWindow : public ClosingWindow {
   QueueRows<RecentTransactionRow> transactions_{RecentTransactionQueue, transactionCell};
   std::unique_ptr<SENDTOWINDOWPARAMETERSTYPE> invoiceGroup_ = std::make_unique<SENDTOWINDOWPARAMETERSTYPE>(),
       transactionGroup_ = std::make_unique<SENDTOWINDOWPARAMETERSTYPE>();
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

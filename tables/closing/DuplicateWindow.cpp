@@ -4,6 +4,7 @@
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "tables/closing/ClosingWindow.h"
@@ -26,8 +27,7 @@ class DuplicateWindow : public ClosingWindow {
   DuplicateWindow() : ClosingWindow("DUPLICATEJOB$WINDOW", "DuplicateJob") {}
   int Init() override {
     target_ = JCH;
-    Relate_JCLIMITS.Open();
-    Relate_JCHEADERALIAS.Open();
+    files_.open({Relate_JCLIMITS, Relate_JCHEADERALIAS});
     opened_ = true;
     int rv = ClosingWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
@@ -103,10 +103,7 @@ class DuplicateWindow : public ClosingWindow {
   int Kill() override {
     if (opened_) saveChoices();
     const int rv = ClosingWindow::Kill();
-    if (opened_) {
-      Relate_JCHEADERALIAS.Close();
-      Relate_JCLIMITS.Close();
-    }
+    files_.close();
     return rv;
   }
 
@@ -237,6 +234,7 @@ class DuplicateWindow : public ClosingWindow {
   rt::FString<1> option_;
   std::int32_t percent_ = 0;
   bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/TableScope.h"
 #include "frame/HandOver.h"
 #include "frame/UserLog.h"
 #include "rt/Errors.h"
@@ -42,11 +43,13 @@ bool CompanyCatalog::HasCostCode(std::string_view code) const {
   const std::string key(rt::clipView(code));
   if (auto it = codes_.find(key); it != codes_.end()) return it->second;
   const auto saved = JCD;
-  Access_JCCODE.Open();
-  db::CLEAR(JCCODE);
-  JCD.CostCode = std::string(code);
-  const bool found = Access_JCCODE.TryFetch(JCD_KEYCOSTCODE) == db::Level::Benign;
-  Access_JCCODE.Close();
+  bool found = false;
+  {
+    const db::ManagerScope files{Access_JCCODE};
+    db::CLEAR(JCCODE);
+    JCD.CostCode = std::string(code);
+    found = Access_JCCODE.TryFetch(JCD_KEYCOSTCODE) == db::Level::Benign;
+  }
   JCD = saved;
   codes_.emplace(key, found);
   return found;
@@ -55,11 +58,13 @@ bool CompanyCatalog::HasCostCode(std::string_view code) const {
 bool CompanyCatalog::HasVendor(std::uint32_t vendor) const {
   if (auto it = vendors_.find(vendor); it != vendors_.end()) return it->second;
   const auto saved = APV;
-  Access_APVENDOR.Open();
-  db::CLEAR(APVENDOR);
-  APV.VendorID = vendor;
-  const bool found = Access_APVENDOR.TryFetch(APV_KEYVENDORID) == db::Level::Benign;
-  Access_APVENDOR.Close();
+  bool found = false;
+  {
+    const db::ManagerScope files{Access_APVENDOR};
+    db::CLEAR(APVENDOR);
+    APV.VendorID = vendor;
+    found = Access_APVENDOR.TryFetch(APV_KEYVENDORID) == db::Level::Benign;
+  }
   APV = saved;
   vendors_.emplace(vendor, found);
   return found;

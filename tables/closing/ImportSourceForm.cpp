@@ -6,6 +6,7 @@
 #include "classlib/Shared.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/TableScope.h"
 #include "rt/Strings.h"
 #include "siblings/ColumnName.h"
 #include "siblings/MiscProcedures.h"
@@ -45,8 +46,7 @@ class SourceForm : public ClosingWindow {
   explicit SourceForm(const ImportSourceKind& kind)
       : ClosingWindow(kind.window, kind.procedure), kind_(kind), record_(Access_JCLIMITS) {}
   int Init() override {
-    Relate_JCLIMITS.Open();
-    opened_ = true;
+    files_.open(Relate_JCLIMITS);
     ConfirmCancel = GLO.CONFIRMCANCEL != 0;
     AddUpdateFile(&record_);
     int rv = ClosingWindow::Init();
@@ -155,7 +155,7 @@ class SourceForm : public ClosingWindow {
   }
   int Kill() override {
     const int rv = ClosingWindow::Kill();
-    if (opened_) Relate_JCLIMITS.Close();
+    files_.close();
     return rv;
   }
 
@@ -256,7 +256,7 @@ class SourceForm : public ClosingWindow {
   QueueRows<ImportLayoutRow> source_{ImportLayoutQueue, layoutCell};
   std::vector<ui::ListColumn> designed_;
   int list_ = 0;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 class ItemWindow : public ClosingWindow {

@@ -9,6 +9,7 @@
 #include "classlib/Shared.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
@@ -95,8 +96,7 @@ class ImportWindow : public ClosingWindow {
  public:
   ImportWindow() : ClosingWindow("IMPORTFROMESTIMATING$WINDOW", "ImportFromEstimating") {}
   int Init() override {
-    for (auto* r : relations()) r->Open();
-    opened_ = true;
+    for (auto* r : relations()) files_.open(*r);
     int rv = ClosingWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
     CancelControl = feq("?CLOSE");
@@ -157,8 +157,7 @@ class ImportWindow : public ClosingWindow {
   }
   int Kill() override {
     const int rv = ClosingWindow::Kill();
-    if (opened_)
-      for (auto* r : relations()) r->Close();
+    files_.close();
     return rv;
   }
 
@@ -331,7 +330,7 @@ class ImportWindow : public ClosingWindow {
   std::vector<EstimateLine> lines_;
   rt::FString<1> addOrReplace_;
   std::uint8_t remove_ = 0;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "db/File.h"
 #include "db/FileManager.h"
 #include "db/ReadScope.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 
@@ -77,9 +78,7 @@ bool phaseOfJob(std::int32_t id, const std::string& jobId) {
 
 std::vector<AvailableCode> AvailableCodes(const std::string& jobId) {
   std::vector<AvailableCode> out;
-  Access_JCCOST.Open();
-  Access_JCBILLCODE.Open();
-  Access_JCPHASE.Open();
+  db::ManagerScope files{Access_JCCOST, Access_JCBILLCODE, Access_JCPHASE};
   const JCCOST_Record keptLine = JCC;
   const JCBILLCODE_Record keptCode = JCB;
   // A phase that could not be read is no proof its code is an orphan, nor a
@@ -120,9 +119,7 @@ std::vector<AvailableCode> AvailableCodes(const std::string& jobId) {
   }
   JCC = keptLine;
   JCB = keptCode;
-  Access_JCPHASE.Close();
-  Access_JCBILLCODE.Close();
-  Access_JCCOST.Close();
+  files.close();
   if (!reads.wholeOrTold(*Access_JCCOST.Errors())) return {};
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.code < b.code; });
   return out;
@@ -130,14 +127,13 @@ std::vector<AvailableCode> AvailableCodes(const std::string& jobId) {
 
 bool AssignCode(const std::string& jobId, const std::string& phaseNumber, std::int32_t phaseRecordId,
                 const std::string& code) {
-  Access_JCBILLCODE.Open();
+  const db::ManagerScope files{Access_JCBILLCODE};
   Access_JCBILLCODE.PrimeRecord();
   JCB.JobID = jobId;
   JCB.PhaseNumber = phaseNumber;
   JCB.CostCode = code;
   JCB.JCPRecordID = phaseRecordId;
   const bool ok = Access_JCBILLCODE.Insert() == db::Level::Benign;
-  Access_JCBILLCODE.Close();
   return ok;
 }
 
@@ -145,7 +141,7 @@ namespace {
 
 template <typename Fn>
 bool eachAssigned(std::int32_t phaseRecordId, Fn fn) {
-  Access_JCBILLCODE.Open();
+  const db::ManagerScope files{Access_JCBILLCODE};
   db::CLEAR(JCBILLCODE);
   JCB.JCPRecordID = phaseRecordId;
   db::SET(JCB_KEYJCPRECORD, JCB_KEYJCPRECORD);
@@ -159,7 +155,6 @@ bool eachAssigned(std::int32_t phaseRecordId, Fn fn) {
     }
   }
   if (ok) rt::clearError();
-  Access_JCBILLCODE.Close();
   return ok;
 }
 

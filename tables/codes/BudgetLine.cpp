@@ -7,6 +7,7 @@
 #include "data/tables/AllTables.h"
 #include "db/File.h"
 #include "db/ReadScope.h"
+#include "db/TableScope.h"
 #include "frame/HandOver.h"
 #include "frame/UserLog.h"
 #include "tables/jobaux/ItemExplosion.h"
@@ -23,17 +24,16 @@ constexpr const char* kTypes = "LMSEGB";
 constexpr const char* kJobSetupArea = "JC Job Setup";
 
 bool firstSettings() {
-  db::OPEN(SYSTEMS);
+  const db::TableScope tables{SYSTEMS};
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
   const bool found = rt::ERRORCODE() == 0;
   if (!found) db::CLEAR(SYSTEMS);
-  db::CLOSE(SYSTEMS);
   return found;
 }
 
 bool readCode(std::string_view code) {
-  db::OPEN(JCCODE);
+  const db::TableScope tables{JCCODE};
   db::CLEAR(JCCODE);
   JCD.CostCode = code;
   bool found = false;
@@ -42,7 +42,6 @@ bool readCode(std::string_view code) {
     found = rt::ERRORCODE() == 0;
   }
   if (!found) db::CLEAR(JCCODE);
-  db::CLOSE(JCCODE);
   return found;
 }
 
@@ -200,26 +199,25 @@ bool RecalcSubcontractChangeOrders() {
   rt::Decimal orders, units;
   const std::string mask = JCC.CostCode.clip() + JCC.CostType.clip() + JCC.GroupCode.clip();
   const db::ReadScope reads;
-  db::OPEN(JCCOD);
-  db::OPEN(JCCOH);
-  db::CLEAR(JCCOD);
-  JCCOD.JobID = JCC.JobID;
-  JCCOD.CostCode = mask;
-  db::SET(JCCOD_KEYJOBCOSTCODE, JCCOD_KEYJOBCOSTCODE);
-  for (;;) {
-    db::NEXT(JCCOD);
-    if (rt::ERRORCODE() || rt::UPPER(JCCOD.JobID.clip()) != rt::UPPER(JCC.JobID.clip()) ||
-        rt::UPPER(JCCOD.CostCode.clip()) != rt::UPPER(mask))
-      break;
-    db::CLEAR(JCCOH);
-    JCCOH.COID = JCCOD.COID;
-    db::GET(JCCOH, JCCOH_KEYCOID);
-    if (rt::ERRORCODE() || (JCCOH.Status != "Approved" && JCCOH.Status != "Internal")) continue;
-    orders += JCCOD.BudgetRevisionAmt.value();
-    units += JCCOD.QuantityRevisionAmt.value();
+  {
+    const db::TableScope tables{JCCOD, JCCOH};
+    db::CLEAR(JCCOD);
+    JCCOD.JobID = JCC.JobID;
+    JCCOD.CostCode = mask;
+    db::SET(JCCOD_KEYJOBCOSTCODE, JCCOD_KEYJOBCOSTCODE);
+    for (;;) {
+      db::NEXT(JCCOD);
+      if (rt::ERRORCODE() || rt::UPPER(JCCOD.JobID.clip()) != rt::UPPER(JCC.JobID.clip()) ||
+          rt::UPPER(JCCOD.CostCode.clip()) != rt::UPPER(mask))
+        break;
+      db::CLEAR(JCCOH);
+      JCCOH.COID = JCCOD.COID;
+      db::GET(JCCOH, JCCOH_KEYCOID);
+      if (rt::ERRORCODE() || (JCCOH.Status != "Approved" && JCCOH.Status != "Internal")) continue;
+      orders += JCCOD.BudgetRevisionAmt.value();
+      units += JCCOD.QuantityRevisionAmt.value();
+    }
   }
-  db::CLOSE(JCCOH);
-  db::CLOSE(JCCOD);
   // Sums over change orders it could not all read are no line's figures.
   if (!reads.wholeOrTold(*Access_JCCOD.Errors())) return false;
   JCC.ChangeOrders = orders;
@@ -319,8 +317,7 @@ std::vector<std::string> BudgetLineLogTexts(bool insert, const LineValues& b, st
 
 ChosenPhase LinkedPhase() {
   ChosenPhase p;
-  db::OPEN(JCBILLCODE);
-  db::OPEN(JCPHASE);
+  const db::TableScope tables{JCBILLCODE, JCPHASE};
   db::CLEAR(JCBILLCODE);
   JCB.JobID = JCC.JobID;
   JCB.CostCode = JCC.EntryMask;
@@ -331,8 +328,6 @@ ChosenPhase LinkedPhase() {
     db::GET(JCPHASE, JCP_KEYRECORDID);
     if (!rt::ERRORCODE()) p = {JCP.Description.clip(), JCP.PhaseNumber.clip(), JCP.RecordID};
   }
-  db::CLOSE(JCPHASE);
-  db::CLOSE(JCBILLCODE);
   return p;
 }
 
@@ -370,7 +365,7 @@ bool linkPhase(const ChosenPhase& phase) {
 int SaveBudgetLine(bool insert, const ChosenPhase& phase, const rt::Decimal& openingCurrentBudget,
                    const LineValues& before, std::string_view jobId) {
   RebuildLineIds();
-  for (db::File* f : {&JCBILLCODE, &JCCOST, &USERLOG}) db::OPEN(*f);
+  const db::TableScope tables{JCBILLCODE, JCCOST, USERLOG};
   db::LOGOUT(5, JCBILLCODE, JCCOST, USERLOG);
   const bool own = rt::ERRORCODE() == 0;
   const rt::Decimal costToCompleteBefore = JCC.CostToCompleteReported.value();
@@ -398,7 +393,6 @@ int SaveBudgetLine(bool insert, const ChosenPhase& phase, const rt::Decimal& ope
   }
   if (rv == classlib::Level::Benign) totals.bufferTakes();
   if (rv != classlib::Level::Benign) JCC.CostToCompleteReported = costToCompleteBefore;
-  for (db::File* f : {&JCBILLCODE, &JCCOST, &USERLOG}) db::CLOSE(*f);
   return rv;
 }
 
@@ -449,7 +443,7 @@ std::string LineNoteOwner() {
 
 void RemoveLineNotes() {
   const std::string owner = LineNoteOwner();
-  db::OPEN(NOTES);
+  const db::TableScope tables{NOTES};
   db::CLEAR(NOTES);
   NOTE.FileName = "JCCost";
   NOTE.EntityID = owner;
@@ -461,7 +455,6 @@ void RemoveLineNotes() {
     db::DELETE(NOTES);
     if (rt::ERRORCODE()) showError(" Deleting Notes");
   }
-  db::CLOSE(NOTES);
 }
 
 }  // namespace tlyjc

@@ -12,6 +12,7 @@
 #include "db/File.h"
 #include "db/FileManager.h"
 #include "db/ReadFailure.h"
+#include "db/TableScope.h"
 #include "frame/HandOver.h"
 #include "frame/MessageBox.h"
 #include "frame/UserLog.h"
@@ -94,7 +95,7 @@ ChangeOrderEffectLine lineOf(const JCCOD_Record& d) {
 // buffer and walk stay as they are.
 template <typename Fn>
 void forEachStoredLine(std::int32_t coid, Fn fn) {
-  Access_JCCODALIAS.Open();
+  const db::ManagerScope files{Access_JCCODALIAS};
   CLEAR(JCCOD1);
   JCCOD1.COID = coid;
   db::SET(JCCOD1_KEYCOID, JCCOD1_KEYCOID);
@@ -104,7 +105,6 @@ void forEachStoredLine(std::int32_t coid, Fn fn) {
     fn(static_cast<const JCCOD_Record&>(JCCOD1));
   }
   rt::clearError();
-  Access_JCCODALIAS.Close();
 }
 
 }  // namespace
@@ -113,20 +113,21 @@ ChangeOrderState StoredChangeOrder(std::int32_t coid) {
   ChangeOrderState s;
   // What is stored now, not what an open walk of the caller's lists last saw.
   db::latestReads();
-  Access_JCCOHALIAS.Open();
-  const JCCOH_Record kept = JCCOH1;
-  CLEAR(JCCOH1);
-  JCCOH1.COID = coid;
-  db::GET(JCCOHALIAS, JCCOH1_KEYCOID);
-  if (!rt::ERRORCODE()) {
-    s.status = JCCOH1.Status.clip();
-    s.approved = JCCOH1.ApprovedAmt.value();
-    s.phaseId = JCCOH1.PhaseID;
-    s.version = JCCOHALIAS.currentVersion();
+  {
+    const db::ManagerScope files{Access_JCCOHALIAS};
+    const JCCOH_Record kept = JCCOH1;
+    CLEAR(JCCOH1);
+    JCCOH1.COID = coid;
+    db::GET(JCCOHALIAS, JCCOH1_KEYCOID);
+    if (!rt::ERRORCODE()) {
+      s.status = JCCOH1.Status.clip();
+      s.approved = JCCOH1.ApprovedAmt.value();
+      s.phaseId = JCCOH1.PhaseID;
+      s.version = JCCOHALIAS.currentVersion();
+    }
+    JCCOH1 = kept;
+    rt::clearError();
   }
-  JCCOH1 = kept;
-  rt::clearError();
-  Access_JCCOHALIAS.Close();
   if (!s.status.empty()) forEachStoredLine(coid, [&](const JCCOD_Record& d) { s.lines.push_back(lineOf(d)); });
   return s;
 }
@@ -148,7 +149,7 @@ rt::Decimal NewContractSum(std::string_view jobId, std::int32_t coid, std::int32
                            const rt::Decimal& originalContract, std::string_view status, const rt::Decimal& approved) {
   rt::Decimal earlier(0);
   const std::string job = rt::CLIP(std::string(jobId));
-  Access_JCCOHALIAS.Open();
+  const db::ManagerScope files{Access_JCCOHALIAS};
   const JCCOH_Record kept = JCCOH1;
   CLEAR(JCCOH1);
   JCCOH1.JobID = job;
@@ -162,7 +163,6 @@ rt::Decimal NewContractSum(std::string_view jobId, std::int32_t coid, std::int32
   }
   JCCOH1 = kept;
   rt::clearError();
-  Access_JCCOHALIAS.Close();
   return originalContract + earlier + ContractChangeOf(status, approved);
 }
 
@@ -579,7 +579,7 @@ std::vector<JCCOD_Record> StoredLines(std::int32_t coid) {
 
 std::vector<JCACTCO_Record> StoredDelays(const std::vector<JCCOD_Record>& lines) {
   std::vector<JCACTCO_Record> delays;
-  Access_JCACTCO.Open();
+  const db::ManagerScope files{Access_JCACTCO};
   const JCACTCO_Record kept = JCAC;
   for (const auto& l : lines) {
     CLEAR(JCAC);
@@ -593,7 +593,6 @@ std::vector<JCACTCO_Record> StoredDelays(const std::vector<JCCOD_Record>& lines)
   }
   rt::clearError();
   JCAC = kept;
-  Access_JCACTCO.Close();
   return delays;
 }
 

@@ -7,6 +7,7 @@
 #include "db/File.h"
 #include "db/FileManager.h"
 #include "db/ReadScope.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/ChangeOrderDocument.h"
 #include "frame/MessageBox.h"
@@ -42,20 +43,21 @@ std::vector<PhaseChoiceRow> PhaseChoices(const std::string& jobId, bool withEach
   if (withEachLine) rows.push_back({"* Assign Change Order Details to Billing Phases *", kEachLineOwnPhase, 0});
   const std::size_t fixed = rows.size();
   const db::ReadScope reads;
-  Access_JCPHASE.Open();
-  const JCPHASE_Record kept = JCP;
-  db::CLEAR(JCPHASE);
-  JCP.JobID = jobId;
-  db::SET(JCP_KEYJOBID, JCP_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCPHASE);
-    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCP.JobID.clip(), jobId)) break;
-    if (JCP.COID != 0 || JCP.TextFlag != 0) continue;
-    rows.push_back({JCP.Description.clip(), JCP.RecordID, JCP.SortID});
+  {
+    const db::ManagerScope files{Access_JCPHASE};
+    const JCPHASE_Record kept = JCP;
+    db::CLEAR(JCPHASE);
+    JCP.JobID = jobId;
+    db::SET(JCP_KEYJOBID, JCP_KEYJOBID);
+    for (;;) {
+      db::NEXT(JCPHASE);
+      if (rt::ERRORCODE() || !rt::sameTextNoCase(JCP.JobID.clip(), jobId)) break;
+      if (JCP.COID != 0 || JCP.TextFlag != 0) continue;
+      rows.push_back({JCP.Description.clip(), JCP.RecordID, JCP.SortID});
+    }
+    rt::clearError();
+    JCP = kept;
   }
-  rt::clearError();
-  JCP = kept;
-  Access_JCPHASE.Close();
   // Some of the phases would pass for every one the job has.
   if (!reads.wholeOrTold(*Access_JCPHASE.Errors())) rows.resize(fixed);
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.sort < b.sort; });
@@ -132,19 +134,20 @@ std::vector<DrawLineUpdate> AskDrawLineUpdates(const HeaderValues& opening) {
     std::string description;
   };
   std::vector<Found> found;
-  Access_JCPHASE.Open();
-  const JCPHASE_Record kept = JCP;
-  db::CLEAR(JCPHASE);
-  JCP.JobID = job;
-  db::SET(JCP_KEYJOBID, JCP_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCPHASE);
-    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCP.JobID.clip(), job)) break;
-    if (JCP.COID == coid) found.push_back({JCP.RecordID, JCP.ContractAmount.value(), JCP.Description.clip()});
+  {
+    const db::ManagerScope files{Access_JCPHASE};
+    const JCPHASE_Record kept = JCP;
+    db::CLEAR(JCPHASE);
+    JCP.JobID = job;
+    db::SET(JCP_KEYJOBID, JCP_KEYJOBID);
+    for (;;) {
+      db::NEXT(JCPHASE);
+      if (rt::ERRORCODE() || !rt::sameTextNoCase(JCP.JobID.clip(), job)) break;
+      if (JCP.COID == coid) found.push_back({JCP.RecordID, JCP.ContractAmount.value(), JCP.Description.clip()});
+    }
+    rt::clearError();
+    JCP = kept;
   }
-  rt::clearError();
-  JCP = kept;
-  Access_JCPHASE.Close();
   const std::string shortDescription = rt::CLIP(std::string(rt::SUB(JCCOH.Description.view(), 1, 30)));
   for (const auto& f : found) {
     DrawLineUpdate u;

@@ -1,5 +1,6 @@
 #include "tables/codes/CostCodes.h"
 
+#include "db/TableScope.h"
 #include "tables/codes/FieldLookup.h"
 
 #include <memory>
@@ -36,14 +37,16 @@ using classlib::Level::Benign;
 using classlib::Level::Notify;
 
 std::string CostCodeDenial(bool selecting) {
-  db::OPEN(USERFILE);
-  db::CLEAR(USERFILE);
-  USR.UserID = USERID;
-  db::GET(USERFILE, USR_KEYUSERID);
-  const bool found = rt::ERRORCODE() == 0;
-  const bool mayChange = found && USR.CostCodeRight != 0;
-  const bool mayChangeSelecting = found && USR.CostCodeSelectRight != 0;
-  db::CLOSE(USERFILE);
+  bool mayChange = false, mayChangeSelecting = false;
+  {
+    const db::TableScope tables{USERFILE};
+    db::CLEAR(USERFILE);
+    USR.UserID = USERID;
+    db::GET(USERFILE, USR_KEYUSERID);
+    const bool found = rt::ERRORCODE() == 0;
+    mayChange = found && USR.CostCodeRight != 0;
+    mayChangeSelecting = found && USR.CostCodeSelectRight != 0;
+  }
   if (selecting && !mayChangeSelecting)
     return "Your user access level is insufficient|to make changes to Cost Codes while |Selecting a code.";
   if (!mayChange) return "Your user access level is insufficient|to make changes to Cost Codes.";
@@ -143,8 +146,7 @@ class CodeForm : public classlib::WINDOWMANAGER {
         return Notify;
       }
     }
-    for (db::File* f : files()) db::OPEN(*f);
-    opened_ = true;
+    for (db::File* f : files()) tables_.open(*f);
     AddUpdateFile(&file_);
     ConfirmCancel = GLO.CONFIRMCANCEL != 0;
     if (asked == classlib::DeleteRecord) file_.logText = codeLogText("Deleted");
@@ -270,9 +272,7 @@ class CodeForm : public classlib::WINDOWMANAGER {
   int Kill() override {
     frame_.Kill();
     int rv = WINDOWMANAGER::Kill();
-    if (opened_)
-      for (db::File* f : files()) db::CLOSE(*f);
-    opened_ = false;
+    tables_.close();
     return rv;
   }
 
@@ -309,7 +309,7 @@ class CodeForm : public classlib::WINDOWMANAGER {
   CodeFile file_;
   WindowFrame frame_;
   std::vector<std::string> atOpen_;
-  bool opened_ = false;
+  db::TableScope tables_;
 };
 
 // --- the browse
@@ -341,8 +341,7 @@ class CodeBrowse : public classlib::WINDOWMANAGER {
     CancelControl = feq("?CLOSE");
     selecting_ = Request == classlib::SelectRecord;
     denial_ = CostCodeDenial(selecting_);
-    for (db::File* f : {&JCCODE, &JCCOST, &USERFILE, &USERLOG}) db::OPEN(*f);
-    opened_ = true;
+    for (db::File* f : {&JCCODE, &JCCOST, &USERFILE, &USERLOG}) tables_.open(*f);
     window->bind("CodeLocator", locator_);
     window->bind("LOC:RecordCountDisplay", count_);
     window->bind("ShowInactive", showInactive_);
@@ -453,9 +452,7 @@ class CodeBrowse : public classlib::WINDOWMANAGER {
     frame_.Kill();
     helpers_.Kill();
     int rv = WINDOWMANAGER::Kill();
-    if (opened_)
-      for (db::File* f : {&JCCODE, &JCCOST, &USERFILE, &USERLOG}) db::CLOSE(*f);
-    opened_ = false;
+    tables_.close();
     return rv;
   }
 
@@ -504,7 +501,8 @@ class CodeBrowse : public classlib::WINDOWMANAGER {
   rt::FString<20> locator_, count_;
   std::uint8_t showInactive_ = 0;
   std::string denial_;
-  bool selecting_ = false, opened_ = false;
+  bool selecting_ = false;
+  db::TableScope tables_;
   int lastOrder_ = 0;
 };
 
@@ -517,8 +515,7 @@ class CodeAliasList : public classlib::WINDOWMANAGER {
     int rv = WINDOWMANAGER::Init();
     if (rv != Benign) return rv;
     CancelControl = feq("?CLOSE");
-    db::OPEN(JCCODEALIAS);
-    opened_ = true;
+    tables_.open(JCCODEALIAS);
     brw_.Init(*this, "?BROWSE:1", JCCODEALIAS);
     brw_.AddSortOrder(JCD2_KEYCOSTCODE);
     locator_.Init(nullptr, "JCD2:CostCode", true);
@@ -552,8 +549,7 @@ class CodeAliasList : public classlib::WINDOWMANAGER {
     frame_.Kill();
     helpers_.Kill();
     int rv = WINDOWMANAGER::Kill();
-    if (opened_) db::CLOSE(JCCODEALIAS);
-    opened_ = false;
+    tables_.close();
     return rv;
   }
 
@@ -562,7 +558,7 @@ class CodeAliasList : public classlib::WINDOWMANAGER {
   classlib::INCREMENTALLOCATORCLASS locator_;
   BrowseListHelpers helpers_;
   WindowFrame frame_;
-  bool opened_ = false;
+  db::TableScope tables_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "db/File.h"
 #include "db/FileDecl.h"
 #include "db/RecordBinder.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 
 namespace tlyjc {
@@ -12,12 +13,11 @@ bool FetchLookedUp(const Lookup& l) {
   const int k = d ? d->meta().findKey(l.key) : -1;
   rt::Value v;
   if (!d || k < 0 || !db::fieldValue(l.use, v)) return false;
-  db::OPEN(d->file());
+  const db::TableScope tables{d->file()};
   db::CLEAR(d->file());
   db::setFieldValue(l.keyField, v);
   db::GET(d->file(), db::Key{d, k});
   const bool found = rt::ERRORCODE() == 0;
-  db::CLOSE(d->file());
   return found;
 }
 

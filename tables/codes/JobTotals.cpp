@@ -8,6 +8,7 @@
 #include "db/File.h"
 #include "db/ErrorClass.h"
 #include "db/FileManager.h"
+#include "db/TableScope.h"
 #include "frame/MessageBox.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
@@ -57,14 +58,11 @@ void JobTotals::add(const rt::Decimal& contract, const rt::Decimal& budgetChange
 bool JobTotals::write() {
   failure_.clear();
   if (!JobTotalBudget(job_, totalBudget_, &failure_)) return false;
-  Access_JCHEADERALIAS.Open();
+  const db::ManagerScope files{Access_JCHEADERALIAS};
   const JCHEADER_Record kept = JCH1;
   struct Restore {
     const JCHEADER_Record& kept;
-    ~Restore() {
-      JCH1 = kept;
-      Access_JCHEADERALIAS.Close();
-    }
+    ~Restore() { JCH1 = kept; }
   } restore{kept};
   const bool formHoldsJob = rt::sameTextNoCase(JCH.JobID.clip(), job_) && JCHEADER.currentRow() != 0;
   if (formHoldsJob) {

@@ -11,6 +11,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "frame/MessageBox.h"
 #include "frame/WindowFrame.h"
 #include "kits/tagHTMLHelp.h"
@@ -62,8 +63,7 @@ class PhaseCodesWindow : public classlib::WINDOWMANAGER {
   PhaseCodesWindow() : WINDOWMANAGER("P418$WINDOW", "UpdateJCPhaseCodes") { UseLibraryObjects(*this); }
 
   int Init() override {
-    for (auto* fm : {&Access_JCBILLCODE, &Access_JCCODE, &Access_JCPHASE, &Access_JCHEADER, &Access_JCCOST}) fm->Open();
-    opened_ = true;
+    for (auto* fm : {&Access_JCBILLCODE, &Access_JCCODE, &Access_JCPHASE, &Access_JCHEADER, &Access_JCCOST}) files_.open(*fm);
     int rv = WINDOWMANAGER::Init();
     if (rv != Benign || !window) return rv;
     job_ = JCH.JobID.clip();
@@ -137,10 +137,7 @@ class PhaseCodesWindow : public classlib::WINDOWMANAGER {
   int Kill() override {
     frame_.Kill();
     const int rv = WINDOWMANAGER::Kill();
-    if (opened_)
-      for (auto* fm : {&Access_JCBILLCODE, &Access_JCCODE, &Access_JCPHASE, &Access_JCHEADER, &Access_JCCOST})
-        fm->Close();
-    opened_ = false;
+    files_.close();
     return rv;
   }
 
@@ -201,7 +198,7 @@ class PhaseCodesWindow : public classlib::WINDOWMANAGER {
   std::string job_, phaseNumber_;
   std::int32_t phaseId_ = 0;
   rt::FString<50> phaseText_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

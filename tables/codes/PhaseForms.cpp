@@ -12,6 +12,7 @@
 #include "data/tables/AllTables.h"
 #include "db/File.h"
 #include "db/RelationManager.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/HandOver.h"
 #include "kits/tagHTMLHelp.h"
@@ -77,8 +78,7 @@ class PhaseForm : public AuxWindow {
   }
 
   int Init() override {
-    for (auto* fm : tables()) fm->Open();
-    opened_ = true;
+    for (auto* fm : tables()) files_.open(*fm);
     AddUpdateFile(&file_);
     ConfirmCancel = GLO.CONFIRMCANCEL != 0;
     int rv = AuxWindow::Init();
@@ -191,9 +191,7 @@ class PhaseForm : public AuxWindow {
 
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_)
-      for (auto* fm : tables()) fm->Close();
-    opened_ = false;
+    files_.close();
     return rv;
   }
 
@@ -257,7 +255,7 @@ class PhaseForm : public AuxWindow {
   ReservedRecord file_;
   std::array<rt::FString<25>, kPhaseTypes> method_;
   std::string adding_, changing_, openingNumber_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 // --- auto-billing phase ------------------------------------------------------

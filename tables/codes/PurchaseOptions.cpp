@@ -16,6 +16,7 @@
 #include "db/RangeDelete.h"
 #include "db/ReadScope.h"
 #include "db/RelationManager.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/SendToWindow.h"
 #include "kits/tagHTMLHelp.h"
@@ -35,7 +36,7 @@ namespace tlyjc {
 
 rt::Decimal OptionTotalCost(std::int32_t coid) {
   rt::Decimal total(0);
-  Access_JCCODALIAS.Open();
+  const db::ManagerScope files{Access_JCCODALIAS};
   const JCCOD_Record kept = JCCOD1;
   db::CLEAR(JCCODALIAS);
   JCCOD1.COID = coid;
@@ -47,7 +48,6 @@ rt::Decimal OptionTotalCost(std::int32_t coid) {
   }
   rt::clearError();
   JCCOD1 = kept;
-  Access_JCCODALIAS.Close();
   return total;
 }
 
@@ -106,9 +106,7 @@ class OptionsBrowse : public AuxWindow {
  public:
   OptionsBrowse() : AuxWindow("BROWSEPURCHASEOPTIONS$WINDOW", "BrowsePurchaseOptions") {}
   int Init() override {
-    Access_JCCOHALIAS.Open();
-    Access_JCCODALIAS.Open();
-    opened_ = true;
+    files_.open({Access_JCCOHALIAS, Access_JCCODALIAS});
     int rv = AuxWindow::Init();
     if (rv != Benign || !window) return rv;
     selecting_ = Request == classlib::SelectRecord;
@@ -173,18 +171,15 @@ class OptionsBrowse : public AuxWindow {
     // A pick hands over the option's number; the buffer holds the option.
     if (selecting_ && Response == classlib::RequestCompleted) DECIMALVARIABLE = JCCOH1.COID;
     const int rv = AuxWindow::Kill();
-    if (opened_) {
-      Access_JCCODALIAS.Close();
-      Access_JCCOHALIAS.Close();
-    }
-    opened_ = false;
+    files_.close();
     return rv;
   }
 
  private:
   classlib::BROWSECLASS brw_;
   SendToMenuItems sendToItem_;
-  bool selecting_ = false, opened_ = false;
+  bool selecting_ = false;
+  db::ManagerScope files_;
 };
 
 // --- the option form -----------------------------------------------------------
@@ -217,8 +212,7 @@ class OptionForm : public AuxWindow {
     file_.erase = [] { return removeOption(JCCOH1.COID) ? Benign : Notify; };
   }
   int Init() override {
-    for (auto* fm : {&Access_JCCOHALIAS, &Access_JCCODALIAS, &Access_JCCOD, &Access_JCCODE}) fm->Open();
-    opened_ = true;
+    for (auto* fm : {&Access_JCCOHALIAS, &Access_JCCODALIAS, &Access_JCCOD, &Access_JCCODE}) files_.open(*fm);
     AddUpdateFile(&file_);
     ConfirmCancel = GLO.CONFIRMCANCEL != 0;
     int rv = AuxWindow::Init();
@@ -295,9 +289,7 @@ class OptionForm : public AuxWindow {
   }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_)
-      for (auto* fm : {&Access_JCCOHALIAS, &Access_JCCODALIAS, &Access_JCCOD, &Access_JCCODE}) fm->Close();
-    opened_ = false;
+    files_.close();
     return rv;
   }
 
@@ -316,7 +308,7 @@ class OptionForm : public AuxWindow {
   ReservedRecord file_;
   OptionLines lines_;
   std::int32_t coid_ = 0, reservedCoid_ = 0;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 // --- the option line form ------------------------------------------------------
@@ -327,8 +319,7 @@ class OptionLineForm : public AuxWindow {
     CallerPrimed = {"JCCOD1:COID"};
   }
   int Init() override {
-    for (auto* fm : {&Access_JCCODALIAS, &Access_APVENDOR, &Access_JCCODE}) fm->Open();
-    opened_ = true;
+    for (auto* fm : {&Access_JCCODALIAS, &Access_APVENDOR, &Access_JCCODE}) files_.open(*fm);
     AddUpdateFile(&file_);
     ConfirmCancel = GLO.CONFIRMCANCEL != 0;
     int rv = AuxWindow::Init();
@@ -410,9 +401,7 @@ class OptionLineForm : public AuxWindow {
   }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_)
-      for (auto* fm : {&Access_JCCODALIAS, &Access_APVENDOR, &Access_JCCODE}) fm->Close();
-    opened_ = false;
+    files_.close();
     return rv;
   }
 
@@ -491,7 +480,7 @@ class OptionLineForm : public AuxWindow {
   rt::FString<12> type_;
   rt::FString<100> description_;
   rt::FString<40> vendorName_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

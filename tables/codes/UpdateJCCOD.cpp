@@ -14,6 +14,7 @@
 #include "data/tables/AllTables.h"
 #include "db/File.h"
 #include "db/RelationManager.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/ChangeOrderDocument.h"
 #include "frame/HandOver.h"
@@ -73,8 +74,7 @@ class LineForm : public AuxWindow {
   }
 
   int Init() override {
-    for (auto* fm : managers()) fm->Open();
-    opened_ = true;
+    for (auto* fm : managers()) files_.open(*fm);
     AddUpdateFile(&file_);
     ConfirmCancel = GLO.CONFIRMCANCEL != 0;
     int rv = AuxWindow::Init();
@@ -205,9 +205,7 @@ class LineForm : public AuxWindow {
 
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_)
-      for (auto* fm : managers()) fm->Close();
-    opened_ = false;
+    files_.close();
     return rv;
   }
 
@@ -419,7 +417,7 @@ class LineForm : public AuxWindow {
   rt::FString<50> codeDescription_, phaseChoice_;
   rt::FString<40> activityDescription_;
   bool phasesShown_ = false;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

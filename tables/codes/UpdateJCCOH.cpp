@@ -16,6 +16,7 @@
 #include "data/tables/AllTables.h"
 #include "db/File.h"
 #include "db/ReadFailure.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/HandOver.h"
 #include "frame/MessageBox.h"
@@ -67,8 +68,7 @@ class HeaderForm : public AuxWindow {
   }
 
   int Init() override {
-    for (auto* fm : managers()) fm->Open();
-    opened_ = true;
+    for (auto* fm : managers()) files_.open(*fm);
     AddUpdateFile(&file_);
     ConfirmCancel = GLO.CONFIRMCANCEL != 0;
     int rv = AuxWindow::Init();
@@ -204,9 +204,7 @@ class HeaderForm : public AuxWindow {
   int Kill() override {
     const int rv = AuxWindow::Kill();
     attachments_.Kill();
-    if (opened_)
-      for (auto* fm : managers()) fm->Close();
-    opened_ = false;
+    files_.close();
     return rv;
   }
 
@@ -431,7 +429,7 @@ class HeaderForm : public AuxWindow {
   rt::FString<50> phaseChoice_;
   rt::Dec<15, 2> totalCost_, estimatedProfit_;
   std::int32_t coid_ = 0, reservedCoid_ = 0;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

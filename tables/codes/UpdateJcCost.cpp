@@ -13,6 +13,7 @@
 #include "db/File.h"
 #include "db/RecordBinder.h"
 #include "db/RelationManager.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/WindowFrame.h"
 #include "rt/Errors.h"
@@ -105,8 +106,7 @@ class LineForm : public classlib::WINDOWMANAGER {
   }
 
   int Init() override {
-    for (db::File* f : files()) db::OPEN(*f);
-    opened_ = true;
+    for (db::File* f : files()) tables_.open(*f);
     AddUpdateFile(&file_);
     ConfirmCancel = GLO.CONFIRMCANCEL != 0;
     int rv = WINDOWMANAGER::Init();
@@ -302,9 +302,7 @@ class LineForm : public classlib::WINDOWMANAGER {
   int Kill() override {
     frame_.Kill();
     int rv = WINDOWMANAGER::Kill();
-    if (opened_)
-      for (db::File* f : files()) db::CLOSE(*f);
-    opened_ = false;
+    tables_.close();
     return rv;
   }
 
@@ -541,7 +539,8 @@ class LineForm : public classlib::WINDOWMANAGER {
   rt::FString<35> vendorName_, vendorAddress_, vendorCity_, vendorPhone_;
   rt::FString<50> accountDescription_;
   rt::FString<30> wcDescription_, liabDescription_, certDescription_;
-  bool lineSaved_ = false, opened_ = false;
+  bool lineSaved_ = false;
+  db::TableScope tables_;
 };
 
 int LineFile::insert() { return form_.save(true); }

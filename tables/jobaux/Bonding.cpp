@@ -35,8 +35,7 @@ BondingParams::BondingParams(std::string label, std::string procedure)
 int BondingParams::Init() {
   int rv = AuxWindow::Init();
   if (rv != classlib::Level::Benign) return rv;
-  Relate_JCCOST.Open();
-  opened_ = true;
+  files_.open(Relate_JCCOST);
   openContract_ = JCH.CurrentContract;
   openBilled_ = JCH.Billed;
   openEstimate_ = JCH.EstimatedTotalCost;
@@ -126,7 +125,7 @@ int BondingParams::TakeAccepted() {
 
 int BondingParams::Kill() {
   const int rv = AuxWindow::Kill();
-  if (opened_) Relate_JCCOST.Close();
+  files_.close();
   return rv;
 }
 
@@ -159,11 +158,12 @@ std::vector<std::string> BondingParams::budgetLineIds() {
 void BondingParams::updateMonthEnd() {
   if (!confirmMonthEnd()) return;
   const std::vector<std::string> ids = budgetLineIds();
-  Relate_JCHEADERALIAS.Open();
+  db::ManagerScope files{Relate_JCHEADERALIAS};
   db::LOGOUT(5, JCCOST, JCHEADERALIAS);
   if (rt::ERRORCODE()) {
+    // Closing clears the error, which the message below tells.
     const rt::ErrorState why = rt::saveError();
-    Relate_JCHEADERALIAS.Close();
+    files.close();
     rt::restoreError(why);
     budgets::TellStartFailure("the month-end budgets were being started",
                               "The budget lines of this job are being written by another "
@@ -181,7 +181,7 @@ void BondingParams::updateMonthEnd() {
       db::PUT(JCCOST);
     }
     if (rt::ERRORCODE()) {
-      failed(" Writing JCCost");
+      failed(files, " Writing JCCost");
       return;
     }
   }
@@ -196,22 +196,22 @@ void BondingParams::updateMonthEnd() {
       JCH1.PriorMonthContract = JCH.CurrentContract;
       db::PUT(JCHEADERALIAS);
       if (rt::ERRORCODE()) {
-        failed(" Writing JCHeader");
+        failed(files, " Writing JCHeader");
         return;
       }
     }
     rt::clearError();  // a job not stored yet: its own save writes the figure
   }
   db::COMMIT();
-  Relate_JCHEADERALIAS.Close();
+  files.close();
   if (row) db::takeRowFields(JCHEADER, row, version, {"PriorMonthContract"});
   JCH.PriorMonthContract = JCH.CurrentContract;
 }
 
-void BondingParams::failed(const char *what) {
+void BondingParams::failed(db::ManagerScope &files, const char *what) {
   const std::string text = rt::ERROR() + what;
   db::ROLLBACK();
-  Relate_JCHEADERALIAS.Close();
+  files.close();
   ui::MESSAGE(text + "||No month-end figure of this job was changed.");
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "db/TableScope.h"
 #include "rt/Decimal.h"
 #include "tables/jobaux/AuxWindow.h"
 
@@ -35,8 +36,8 @@ class BondingParams : public AuxWindow {
   rt::Dec<15, 2> openContract_, openBilled_, openEstimate_, costToDate_, totalBudget_;
 
  private:
-  void failed(const char* what);
-  bool opened_ = false;
+  void failed(db::ManagerScope& files, const char* what);
+  db::ManagerScope files_;
 };
 
 }  // namespace tlyjc

@@ -4,6 +4,7 @@
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
@@ -110,11 +111,7 @@ class ItemBreakdown : public AuxWindow {
     F10Control = feq("?CLOSE");
     tree_ = feq("?LIST1");
     items_ = feq("?BILLOFMATERIALSLIST");
-    Relate_APVENDOR.Open();
-    Relate_INMASTERALIAS.Open();
-    Relate_SYSTEMS.Open();
-    Relate_USERFILE.Open();
-    opened_ = true;
+    files_.open({Relate_APVENDOR, Relate_INMASTERALIAS, Relate_SYSTEMS, Relate_USERFILE});
     job_ = JCH.JobID.clip();
     window->setTitle("Item Breakdown for Job (" + job_ + ") " + JCH.JobName.clip());
     {
@@ -194,12 +191,7 @@ class ItemBreakdown : public AuxWindow {
   }
 
   int Kill() override {
-    if (opened_) {
-      Relate_USERFILE.Close();
-      Relate_SYSTEMS.Close();
-      Relate_INMASTERALIAS.Close();
-      Relate_APVENDOR.Close();
-    }
+    files_.close();
     return AuxWindow::Kill();
   }
 
@@ -324,7 +316,7 @@ class ItemBreakdown : public AuxWindow {
 
   std::string job_;
   int tree_ = 0, items_ = 0;
-  bool opened_ = false;
+  db::ManagerScope files_;
   MaterialRow cur_;
   TreeSource treeSource_;
   MaterialSource materialSource_;
@@ -393,11 +385,7 @@ class ItemDetail : public AuxWindow {
       auto lock = MaterialQueue.lock();
       item_ = MaterialQueue.buffer();
     }
-    Relate_INMASTER.Open();
-    Relate_PODETAIL.Open();
-    Relate_POMASTER.Open();
-    Relate_APVENDOR.Open();
-    opened_ = true;
+    files_.open({Relate_INMASTER, Relate_PODETAIL, Relate_POMASTER, Relate_APVENDOR});
     db::CLEAR(INMASTER);
     INM.ItemID = item_.MQItemID;
     if (Access_INMASTER.TryFetch(INM_KEYITEMID) != db::Level::Benign) db::CLEAR(INMASTER);
@@ -432,12 +420,7 @@ class ItemDetail : public AuxWindow {
     return classlib::Level::Benign;
   }
   int Kill() override {
-    if (opened_) {
-      Relate_APVENDOR.Close();
-      Relate_POMASTER.Close();
-      Relate_PODETAIL.Close();
-      Relate_INMASTER.Close();
-    }
+    files_.close();
     return AuxWindow::Kill();
   }
 
@@ -498,7 +481,7 @@ class ItemDetail : public AuxWindow {
   MaterialRow item_;
   PoLineSource lines_;
   int list_ = 0;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

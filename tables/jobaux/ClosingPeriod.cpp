@@ -1,6 +1,7 @@
 #include "classlib/CALENDARCLASS.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/TableScope.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "tables/jobaux/Closing.h"
 
@@ -23,8 +24,7 @@ class ClosingSettings : public AuxWindow {
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
     F10Control = 0;
-    Relate_GLFISCAL.Open();
-    opened_ = true;
+    files_.open(Relate_GLFISCAL);
     date_ = JobCloseDate.get();
     period_ = SELECTEDFISCALPERIOD;
     window->bind("JobCloseDate", date_);
@@ -89,7 +89,7 @@ class ClosingSettings : public AuxWindow {
   int TakeCloseEvent() override { return classlib::Level::Benign; }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_) Relate_GLFISCAL.Close();
+    files_.close();
     return rv;
   }
 
@@ -118,7 +118,7 @@ class ClosingSettings : public AuxWindow {
   rt::Date date_ = 0;
   std::int32_t period_ = 0;
   rt::FString<20> description_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

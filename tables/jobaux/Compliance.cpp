@@ -3,6 +3,7 @@
 #include "classlib/FileManagerRecord.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/TableScope.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "frame/JobCaption.h"
 
@@ -14,9 +15,7 @@ class SubmissionForm : public AuxWindow {
  public:
   SubmissionForm() : AuxWindow("P1300$QUICKWINDOW", "UpdateJCCertH"), record_(Access_JCCERTH) {}
   int Init() override {
-    Relate_JCCERTH.Open();
-    Relate_JCHEADER.Open();
-    opened_ = true;
+    files_.open({Relate_JCCERTH, Relate_JCHEADER});
     CallerPrimed = {"JCCH:JobID"};
     AddUpdateFile(&record_);
     int rv = AuxWindow::Init();
@@ -56,10 +55,7 @@ class SubmissionForm : public AuxWindow {
   }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_) {
-      Relate_JCHEADER.Close();
-      Relate_JCCERTH.Close();
-    }
+    files_.close();
     return rv;
   }
 
@@ -71,15 +67,14 @@ class SubmissionForm : public AuxWindow {
       Access_JCHEADER.Errors()->ThrowFile("Getting", Access_JCHEADER.GetName());
   }
   classlib::FileManagerRecord record_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 class ExceptionForm : public AuxWindow {
  public:
   ExceptionForm() : AuxWindow("P1258$QUICKWINDOW", "UpdateJCExcept"), record_(Access_JCEXCEPT) {}
   int Init() override {
-    Relate_JCEXCEPT.Open();
-    opened_ = true;
+    files_.open(Relate_JCEXCEPT);
     AddUpdateFile(&record_);
     // Insert in series, each exception carrying the job the caller primed.
     InsertSeries = true;
@@ -97,13 +92,13 @@ class ExceptionForm : public AuxWindow {
   }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_) Relate_JCEXCEPT.Close();
+    files_.close();
     return rv;
   }
 
  private:
   classlib::FileManagerRecord record_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ReadScope.h"
+#include "db/TableScope.h"
 #include "frame/SendToWindow.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -49,10 +50,7 @@ class UnionTableForm : public AuxWindow {
   UnionTableForm() : AuxWindow("P1025$QUICKWINDOW", "UpdatePRUnTablJC"), record_(Access_PRUNTABL) {}
   int Init() override {
     jobMode_ = jobFringeMode();
-    Relate_PRUNTABL.Open();
-    Relate_PRUNDET.Open();
-    Relate_PRFRINGE.Open();
-    opened_ = true;
+    files_.open({Relate_PRUNTABL, Relate_PRUNDET, Relate_PRFRINGE});
     PrimeAtOnce = true;  // the table's number is reserved while lines are added
     ConfirmCancel = GLO.CONFIRMCANCEL != 0;
     AddUpdateFile(&record_);
@@ -136,11 +134,7 @@ class UnionTableForm : public AuxWindow {
   }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_) {
-      Relate_PRFRINGE.Close();
-      Relate_PRUNDET.Close();
-      Relate_PRUNTABL.Close();
-    }
+    files_.close();
     return rv;
   }
 
@@ -217,7 +211,7 @@ class UnionTableForm : public AuxWindow {
   SendToMenuItems sendToItem_;
   std::uint16_t tableId_ = 0;
   bool jobMode_ = false;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 // --- fringe benefit line form -------------------------------------------------
@@ -227,12 +221,7 @@ class FringeLineForm : public AuxWindow {
   explicit FringeLineForm(std::uint16_t table)
       : AuxWindow("P1007$QUICKWINDOW", "UpdatePRUnDetJC"), record_(Access_PRUNDET), table_(table) {}
   int Init() override {
-    Relate_APBATCH.Open();
-    Relate_APVENDOR.Open();
-    Relate_PRDED.Open();
-    Relate_PRFRINGE.Open();
-    Relate_PRUNDET.Open();
-    opened_ = true;
+    files_.open({Relate_APBATCH, Relate_APVENDOR, Relate_PRDED, Relate_PRFRINGE, Relate_PRUNDET});
     ConfirmCancel = GLO.CONFIRMCANCEL != 0;
     AddUpdateFile(&record_);
     int rv = AuxWindow::Init();
@@ -366,13 +355,7 @@ class FringeLineForm : public AuxWindow {
   }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_) {
-      Relate_PRUNDET.Close();
-      Relate_PRFRINGE.Close();
-      Relate_PRDED.Close();
-      Relate_APVENDOR.Close();
-      Relate_APBATCH.Close();
-    }
+    files_.close();
     return rv;
   }
 
@@ -473,7 +456,7 @@ class FringeLineForm : public AuxWindow {
   std::uint16_t table_;
   std::int32_t fringeId_ = 0, dedNumber_ = 0;
   rt::FString<20> fringeName_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
 #include "db/ReadFailure.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 
@@ -21,7 +22,7 @@ ItemInfo ReadItem(std::string_view itemId) {
   ItemInfo info;
   const std::string id(rt::clipView(itemId));
   if (id.empty()) return info;
-  Relate_INMASTERALIAS.Open();
+  const db::ManagerScope files{Relate_INMASTERALIAS};
   db::CLEAR(INMASTERALIAS);
   INM1.ItemID = id;
   if (Access_INMASTERALIAS.TryFetch(INM1_KEYITEMID) == db::Level::Benign) {
@@ -31,7 +32,6 @@ ItemInfo ReadItem(std::string_view itemId) {
     info.unit = INM1.StockingUnit;
     info.cost = INM1.Cost;
   }
-  Relate_INMASTERALIAS.Close();
   return info;
 }
 
@@ -39,31 +39,31 @@ PreferredVendor FindPreferredVendor(std::string_view itemId, bool pricedOnly) {
   PreferredVendor best;
   const rt::FString<25> id(rt::clipView(itemId));
   if (rt::clipView(itemId).empty()) return best;
-  Relate_INVENDOR.Open();
   int bound = 1000;
-  db::CLEAR(INVENDOR);
-  INV.ItemID = id;
-  db::SET(INV_KEYITEMID, INV_KEYITEMID);
-  for (;;) {
-    db::NEXT(INVENDOR);
-    if (rt::ERRORCODE() || !rt::sameTextNoCase(INV.ItemID.clipped(), id.clipped())) break;
-    if (pricedOnly && INV.Cost.isZero()) continue;
-    if (INV.Priority < bound) {
-      bound = INV.Priority;
-      best.found = true;
-      best.vendorId = INV.VendorID;
-      best.catalog = INV.VendorCatalog;
-      best.purchaseUnit = INV.PurchaseUnit;
-      best.cost = INV.Cost;
+  {
+    const db::ManagerScope files{Relate_INVENDOR};
+    db::CLEAR(INVENDOR);
+    INV.ItemID = id;
+    db::SET(INV_KEYITEMID, INV_KEYITEMID);
+    for (;;) {
+      db::NEXT(INVENDOR);
+      if (rt::ERRORCODE() || !rt::sameTextNoCase(INV.ItemID.clipped(), id.clipped())) break;
+      if (pricedOnly && INV.Cost.isZero()) continue;
+      if (INV.Priority < bound) {
+        bound = INV.Priority;
+        best.found = true;
+        best.vendorId = INV.VendorID;
+        best.catalog = INV.VendorCatalog;
+        best.purchaseUnit = INV.PurchaseUnit;
+        best.cost = INV.Cost;
+      }
     }
   }
-  Relate_INVENDOR.Close();
   if (best.found) {
-    Relate_APVENDOR.Open();
+    const db::ManagerScope files{Relate_APVENDOR};
     db::CLEAR(APVENDOR);
     APV.VendorID = static_cast<std::uint32_t>(best.vendorId);
     if (Access_APVENDOR.TryFetch(APV_KEYVENDORID) == db::Level::Benign) best.vendorName = APV.VendorName;
-    Relate_APVENDOR.Close();
   }
   return best;
 }
@@ -145,14 +145,15 @@ std::optional<db::ReadFailure> LoadAssemblyQueue() {
     Member* priced = nullptr;
   };
   std::vector<BillRow> bill;
-  Relate_INASMBLY.Open();
-  db::SET(INASMBLY);
-  for (;;) {
-    db::NEXT(INASMBLY);
-    if (rt::ERRORCODE()) break;
-    bill.push_back({INA.AssemblyID, INA.ComponentID, INA.Quantity, INA.Unit});
+  {
+    const db::ManagerScope files{Relate_INASMBLY};
+    db::SET(INASMBLY);
+    for (;;) {
+      db::NEXT(INASMBLY);
+      if (rt::ERRORCODE()) break;
+      bill.push_back({INA.AssemblyID, INA.ComponentID, INA.Quantity, INA.Unit});
+    }
   }
-  Relate_INASMBLY.Close();
   Members members;
   members.reserve(bill.size());
   for (auto& b : bill) {
@@ -164,17 +165,12 @@ std::optional<db::ReadFailure> LoadAssemblyQueue() {
   if (members.size() >= kWholeFilesFrom) {
     PriceFromWholeFiles(members);
   } else {
-    Relate_INMASTERALIAS.Open();
-    Relate_INVENDOR.Open();
-    Relate_APVENDOR.Open();
+    const db::ManagerScope files{Relate_INMASTERALIAS, Relate_INVENDOR, Relate_APVENDOR};
     // a member is priced as an item is: vendors quoting 0 do not count
     for (auto& [key, m] : members) {
       m.item = ReadItem(m.id);
       m.vendor = FindPreferredVendor(m.id, true);
     }
-    Relate_APVENDOR.Close();
-    Relate_INVENDOR.Close();
-    Relate_INMASTERALIAS.Close();
   }
   for (const auto& b : bill) {
     const Member& m = *b.priced;

@@ -5,6 +5,7 @@
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/TableScope.h"
 #include "frame/StandardWarnings.h"
 #include "report/DisplayStrings.h"
 #include "report/PrintPreview.h"
@@ -50,9 +51,7 @@ extern "C" void PRINTJOBCLOSETEST() {
     GLOBALRESPONSE = RequestCancelled;
     return;
   }
-  Relate_SYSTEMS.Open();
-  Relate_GLFISCAL.Open();
-  Relate_USERFILE.Open();
+  db::ManagerScope files{Relate_SYSTEMS, Relate_GLFISCAL, Relate_USERFILE};
 
   // The two lists as they stand now.
   std::vector<OpenInvoiceRow> invoices;
@@ -191,8 +190,6 @@ extern "C" void PRINTJOBCLOSETEST() {
   }
   r.close();
   r.discardPages();
-  Relate_USERFILE.Close();
-  Relate_GLFISCAL.Close();
-  Relate_SYSTEMS.Close();
+  files.close();
   if (!GLOBALRESPONSE) GLOBALRESPONSE = RequestCancelled;
 }

@@ -6,6 +6,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ReadFailure.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 
@@ -86,7 +87,7 @@ void CountOrderedQuantities(std::string_view jobId) {
     at[r.MQItemID.clip()] = i;
   }
   const rt::FString<10> job(jobId);
-  Relate_PODETAIL.Open();
+  const db::ManagerScope files{Relate_PODETAIL};
   db::CLEAR(PODETAIL);
   POD.JobID = job;
   db::SET(POD_KEYJOBID, POD_KEYJOBID);
@@ -101,7 +102,6 @@ void CountOrderedQuantities(std::string_view jobId) {
     r.MQReconciled = r.MQReconciled.value() + POD.QtyRcvdNotInvoiced.value() + POD.QtyInvoiced.value();
     r.MQBackordered = r.MQPOQuantity.value() - r.MQReconciled.value();
   }
-  Relate_PODETAIL.Close();
 }
 
 std::optional<db::ReadFailure> BuildJobItemBreakdown(std::string_view jobId) {
@@ -118,39 +118,40 @@ std::optional<db::ReadFailure> BuildJobItemBreakdown(std::string_view jobId) {
     ExplosionRun run(index);
     Requirements needs;
     const rt::FString<10> job(jobId);
-    Relate_JCCOST.Open();
-    db::CLEAR(JCCOST);
-    JCC.JobID = job;
-    db::SET(JCC_KEYJOBCODETYPE, JCC_KEYJOBCODETYPE);
-    for (;;) {
-      db::NEXT(JCCOST);
-      if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clipped(), job.clipped())) break;
-      const std::string item(JCC.ItemID.clipped());
-      const rt::FString<14> mask = JCC.EntryMask;
-      BreakdownRow line;
-      line.SQDesc = "Cost Code " + JCC.EntryMask.clip() + " - " + JCC.Description.clip();
-      line.SQIsBundle = item.empty() ? 0 : 1;
-      line.SQLevel = 1;
-      line.SQQuantity = JCC.CurrentUnitBudget.value();
-      line.SQUnitName = JCC.UnitName;
-      line.SQUnitPrice = JCC.CurrentUnitBudget.isZero()
-                             ? rt::Decimal()
-                             : rt::Decimal::divide(JCC.CurrentBudget.value(), JCC.CurrentUnitBudget.value(), 4);
-      line.SQExtendedPrice = JCC.CurrentBudget;
-      line.SQLevelItem[0] = item;
-      const std::int32_t id = run.addRow(line);
-      if (item.empty()) continue;
-      const double unitBudget = JCC.CurrentUnitBudget.toDouble();
-      if (index.members(item).empty()) {
-        // An item without members is needed itself, when it is on file.
-        if (ReadItem(item).found) needs.add(item, unitBudget, mask);
-        continue;
+    {
+      const db::ManagerScope files{Relate_JCCOST};
+      db::CLEAR(JCCOST);
+      JCC.JobID = job;
+      db::SET(JCC_KEYJOBCODETYPE, JCC_KEYJOBCODETYPE);
+      for (;;) {
+        db::NEXT(JCCOST);
+        if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clipped(), job.clipped())) break;
+        const std::string item(JCC.ItemID.clipped());
+        const rt::FString<14> mask = JCC.EntryMask;
+        BreakdownRow line;
+        line.SQDesc = "Cost Code " + JCC.EntryMask.clip() + " - " + JCC.Description.clip();
+        line.SQIsBundle = item.empty() ? 0 : 1;
+        line.SQLevel = 1;
+        line.SQQuantity = JCC.CurrentUnitBudget.value();
+        line.SQUnitName = JCC.UnitName;
+        line.SQUnitPrice = JCC.CurrentUnitBudget.isZero()
+                               ? rt::Decimal()
+                               : rt::Decimal::divide(JCC.CurrentBudget.value(), JCC.CurrentUnitBudget.value(), 4);
+        line.SQExtendedPrice = JCC.CurrentBudget;
+        line.SQLevelItem[0] = item;
+        const std::int32_t id = run.addRow(line);
+        if (item.empty()) continue;
+        const double unitBudget = JCC.CurrentUnitBudget.toDouble();
+        if (index.members(item).empty()) {
+          // An item without members is needed itself, when it is on file.
+          if (ReadItem(item).found) needs.add(item, unitBudget, mask);
+          continue;
+        }
+        run.explode(item, id, 2, unitBudget, {item}, [&](const BreakdownRow& row, double quantity) {
+          needs.add(row.SQLevelItem[row.SQLevel - 1].clip(), quantity, mask);
+        });
       }
-      run.explode(item, id, 2, unitBudget, {item}, [&](const BreakdownRow& row, double quantity) {
-        needs.add(row.SQLevelItem[row.SQLevel - 1].clip(), quantity, mask);
-      });
     }
-    Relate_JCCOST.Close();
     run.finish();
     describeVendors();
   }

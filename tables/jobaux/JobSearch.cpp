@@ -8,6 +8,7 @@
 #include "data/tables/AllTables.h"
 #include "db/ChangeMark.h"
 #include "db/ColumnReader.h"
+#include "db/TableScope.h"
 #include "frame/LibraryFrame.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -38,13 +39,15 @@ bool JobIdExists(std::string_view id) {
   // The alias's buffer is the caller's too: leave it as it was.
   const auto saved = JCH1;
   const rt::ErrorState err = rt::saveError();
-  Relate_JCHEADERALIAS.Open();
-  db::CLEAR(JCHEADERALIAS);
-  JCH1.JobID = id;
-  bool found = Access_JCHEADERALIAS.TryFetch(JCH1_KEYJOBID) == db::Level::Benign;
-  // The key ignores case; an id is the job's only when it matches as typed.
-  found = found && JCH1.JobID == rt::FString<10>(id);
-  Relate_JCHEADERALIAS.Close();
+  bool found = false;
+  {
+    const db::ManagerScope files{Relate_JCHEADERALIAS};
+    db::CLEAR(JCHEADERALIAS);
+    JCH1.JobID = id;
+    found = Access_JCHEADERALIAS.TryFetch(JCH1_KEYJOBID) == db::Level::Benign;
+    // The key ignores case; an id is the job's only when it matches as typed.
+    found = found && JCH1.JobID == rt::FString<10>(id);
+  }
   JCH1 = saved;
   rt::restoreError(err);
   return found;
@@ -209,7 +212,7 @@ extern "C" void FILLJOBSEARCHQ() {
     auto lock = JOBSEARCHQ.lock();
     JOBSEARCHQ.free();
     // Two fields of every active, open job, in job-id order.
-    Relate_JCHEADERALIAS.Open();
+    const db::ManagerScope files{Relate_JCHEADERALIAS};
     const auto rows = db::readColumns(JCH1_KEYJOBID, {"JobID", "JobName"}, {{"Active", 1}, {"Closed", 0}});
     read = rows.has_value();
     if (!read) errors->ThrowFile("Reading", "JCHeader");
@@ -220,7 +223,6 @@ extern "C" void FILLJOBSEARCHQ() {
         JOBSEARCHQ.Active = 1;
         JOBSEARCHQ.add();
       }
-    Relate_JCHEADERALIAS.Close();
   }
   // A list that could not be read is filled again at the next search.
   if (read) gFilledAt.set(mark);

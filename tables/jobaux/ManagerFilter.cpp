@@ -4,6 +4,7 @@
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
 #include "db/RowUpdate.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "tables/jobaux/AuxWindow.h"
@@ -23,9 +24,7 @@ class Notice : public AuxWindow {
   int Init() override {
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
-    Relate_PREMP.Open();
-    Relate_USERFILE.Open();
-    tablesOpen_ = true;
+    files_.open({Relate_PREMP, Relate_USERFILE});
     window->bind("LOC:HideMessage", hide_);
     Open();
     window->setText(feq("?MESSAGETEXT"), "This report will only include jobs managed by " + PRE.FullName.clip() + ".");
@@ -43,10 +42,7 @@ class Notice : public AuxWindow {
   int Kill() override {
     if (window) window->update();
     if (hide_) noticeOff();
-    if (tablesOpen_) {
-      Relate_USERFILE.Close();
-      Relate_PREMP.Close();
-    }
+    files_.close();
     return AuxWindow::Kill();
   }
 
@@ -80,15 +76,14 @@ class Notice : public AuxWindow {
   }
 
   std::uint8_t hide_ = 0;
-  bool tablesOpen_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace
 
 std::uint32_t ForcedManager() {
   std::uint32_t forced = 0;
-  Relate_USERFILE.Open();
-  Relate_PREMP.Open();
+  const db::ManagerScope files{Relate_USERFILE, Relate_PREMP};
   db::CLEAR(USERFILE);
   USR.UserID = USERID;
   if (Access_USERFILE.TryFetch(USR_KEYUSERID) == db::Level::Benign && USR.EmployeeID != 0 && optionAt(kManagerOnly) == '0') {
@@ -98,8 +93,6 @@ std::uint32_t ForcedManager() {
       forced = USR.EmployeeID;
   }
   if (forced && optionAt(kShowNotice) == '1') DISPLAYFORCEMANAGERMESSAGE();
-  Relate_PREMP.Close();
-  Relate_USERFILE.Close();
   return forced;
 }
 

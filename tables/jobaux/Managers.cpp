@@ -12,6 +12,7 @@
 #include "data/ManagerPassword.h"
 #include "data/tables/AllTables.h"
 #include "db/ReadScope.h"
+#include "db/TableScope.h"
 #include "frame/BrowseListHelpers.h"
 #include "frame/HandOver.h"
 #include "frame/LibraryFrame.h"
@@ -35,7 +36,7 @@ void FillRoleQueues(const db::Key& order) {
   SuperintendentQueue.add();
   // The caller's PREMP buffer (the employee a form shows) stays as it was.
   const auto saved = PRE;
-  Relate_PREMP.Open();
+  db::ManagerScope files{Relate_PREMP};
   ui::BusyCursor busy;
   const db::ReadScope reads;
   CLEAR(PRE);
@@ -63,7 +64,7 @@ void FillRoleQueues(const db::Key& order) {
       ProjectManagerQueue.add();
     }
   }
-  Relate_PREMP.Close();
+  files.close();
   PRE = saved;
   // A list missing employees would pass for every one there is.
   if (!reads.wholeOrTold(*Access_PREMP.Errors())) {
@@ -93,8 +94,7 @@ class ManagerList : public AuxWindow {
     if (rv != classlib::Level::Benign) return rv;
     CancelControl = feq("?CLOSE");
     F10Control = CancelControl;
-    Relate_PREMP.Open();
-    opened_ = true;
+    files_.open(Relate_PREMP);
     if (ui::Control* list = window->control("?BROWSE:1"); list && list->columns.size() >= 4) {
       list->columns[2].header = GLO.PROJECTMANAGERTITLE.clip();
       list->columns[3].header = GLO.SUPERINTENDENTTITLE.clip();
@@ -146,7 +146,7 @@ class ManagerList : public AuxWindow {
   int Kill() override {
     helpers_.Kill();
     const int rv = AuxWindow::Kill();
-    if (opened_) Relate_PREMP.Close();
+    files_.close();
     // The job manager forms opened later offer the roles as changed here.
     FillRoleQueues();
     return rv;
@@ -156,7 +156,7 @@ class ManagerList : public AuxWindow {
   ManagerBrowse brw_;
   classlib::STEPLOCATORCLASS step_;
   BrowseListHelpers helpers_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 // --- "Changing Job Manager Settings" -------------------------------------------
@@ -182,8 +182,7 @@ class ManagerSettings : public AuxWindow {
       Response = classlib::RequestCancelled;
       return classlib::Level::Notify;
     }
-    Relate_PREMP.Open();
-    opened_ = true;
+    files_.open(Relate_PREMP);
     // The employee's row becomes this thread's current one, whoever read it.
     if (request != ViewRecord) {
       db::CLEAR(PREMP);
@@ -252,7 +251,7 @@ class ManagerSettings : public AuxWindow {
   }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_) Relate_PREMP.Close();
+    files_.close();
     return rv;
   }
 
@@ -260,12 +259,14 @@ class ManagerSettings : public AuxWindow {
   // The right to change employee records: the signed-on user's payroll right.
   static bool mayChangeEmployees() {
     const auto saved = USR;
-    Relate_USERFILE.Open();
-    db::CLEAR(USERFILE);
-    USR.UserID = USERID;
-    const bool found = Access_USERFILE.TryFetch(USR_KEYUSERID) == db::Level::Benign;
-    const bool allowed = found && USR.PayrollRight != 0;
-    Relate_USERFILE.Close();
+    bool allowed = false;
+    {
+      const db::ManagerScope files{Relate_USERFILE};
+      db::CLEAR(USERFILE);
+      USR.UserID = USERID;
+      const bool found = Access_USERFILE.TryFetch(USR_KEYUSERID) == db::Level::Benign;
+      allowed = found && USR.PayrollRight != 0;
+    }
     USR = saved;
     return allowed;
   }
@@ -273,7 +274,7 @@ class ManagerSettings : public AuxWindow {
   rt::FString<20> current_, newPassword_;
   std::uint32_t employee_ = 0;
   bool hasPassword_ = false;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 // --- job manager form ------------------------------------------------------------
@@ -283,9 +284,7 @@ class JobManagerForm : public AuxWindow {
   JobManagerForm() : AuxWindow("UPDATEJCMANAGER$WINDOW", "UpdateJCManager"), record_(Access_JCMANAGER) {}
   int Init() override {
     job_ = JCM.JobID;
-    Relate_JCMANAGER.Open();
-    Relate_SYSTEMS.Open();
-    opened_ = true;
+    files_.open({Relate_JCMANAGER, Relate_SYSTEMS});
     if (GLOBALREQUEST == ChangeRecord) {
       // The row becomes this thread's current one, whoever read it.
       const std::int32_t id = JCM.RecordID;
@@ -389,10 +388,7 @@ class JobManagerForm : public AuxWindow {
   }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_) {
-      Relate_SYSTEMS.Close();
-      Relate_JCMANAGER.Close();
-    }
+    files_.close();
     return rv;
   }
 
@@ -432,7 +428,7 @@ class JobManagerForm : public AuxWindow {
   std::string pmTitle_, suTitle_;
   std::vector<std::pair<std::string, std::uint32_t>> pmPeople_, suPeople_;
   int type_ = 0, pmList_ = 0, suList_ = 0;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/TableScope.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 #include "tables/jobaux/AuxWindow.h"
@@ -90,8 +91,7 @@ class GenerateOrders : public AuxWindow {
     CancelControl = feq("?CLOSE");
     F10Control = CancelControl;
     list_ = feq("?LIST1");
-    Relate_JCHEADER.Open();
-    opened_ = true;
+    files_.open(Relate_JCHEADER);
     window->setList(list_, &source_);
     window->setRect({STARTX, STARTY, window->at.w, window->at.h});
     Open();
@@ -138,7 +138,7 @@ class GenerateOrders : public AuxWindow {
     return classlib::Level::Benign;
   }
   int Kill() override {
-    if (opened_) Relate_JCHEADER.Close();
+    files_.close();
     return AuxWindow::Kill();
   }
 
@@ -198,7 +198,7 @@ class GenerateOrders : public AuxWindow {
   }
   OrderLineSource source_;
   int list_ = 0;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 class OrderLineSettings : public AuxWindow {
@@ -211,8 +211,7 @@ class OrderLineSettings : public AuxWindow {
       auto lock = OrderLineQueue.lock();
       row_ = OrderLineQueue.buffer();
     }
-    Relate_APVENDOR.Open();
-    opened_ = true;
+    files_.open(Relate_APVENDOR);
     // The item's description, which the line carries.
     itemDescription_ = row_.POQItemDescription;
     window->bind("POQVendorID", row_.POQVendorID);
@@ -274,7 +273,7 @@ class OrderLineSettings : public AuxWindow {
     return AuxWindow::TakeAccepted();
   }
   int Kill() override {
-    if (opened_) Relate_APVENDOR.Close();
+    files_.close();
     return AuxWindow::Kill();
   }
 
@@ -301,7 +300,7 @@ class OrderLineSettings : public AuxWindow {
   OrderLineRow row_;
   rt::FString<50> vendorName_;
   rt::FString<70> itemDescription_;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

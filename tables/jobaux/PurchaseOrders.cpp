@@ -3,6 +3,7 @@
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/TableScope.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -16,7 +17,7 @@ namespace tlyjc {
 
 std::string TakeNextPurchaseOrderNumber(bool& failed) {
   failed = false;
-  Relate_SYSTEMS.Open();
+  const db::ManagerScope files{Relate_SYSTEMS};
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
   std::string number;
@@ -31,17 +32,12 @@ std::string TakeNextPurchaseOrderNumber(bool& failed) {
       failed = true;
     }
   }
-  Relate_SYSTEMS.Close();
   return number;
 }
 
 OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHook& afterLine) {
   OrderRun run;
-  Relate_POMASTER.Open();
-  Relate_PODETAIL.Open();
-  Relate_SYSTEMS.Open();
-  Relate_APVENDOR.Open();
-  Relate_USERFILE.Open();
+  const db::ManagerScope files{Relate_POMASTER, Relate_PODETAIL, Relate_SYSTEMS, Relate_APVENDOR, Relate_USERFILE};
   double taxRate = 0;
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
@@ -142,11 +138,6 @@ OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHo
       run.committed = rt::ERRORCODE() == 0;
     }
   }
-  Relate_USERFILE.Close();
-  Relate_APVENDOR.Close();
-  Relate_SYSTEMS.Close();
-  Relate_PODETAIL.Close();
-  Relate_POMASTER.Close();
   return run;
 }
 

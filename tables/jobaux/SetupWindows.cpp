@@ -5,6 +5,7 @@
 #include "classlib/INICLASS.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/TableScope.h"
 #include "db/ViewManager.h"
 #include "frame/HandOver.h"
 #include "rt/Errors.h"
@@ -25,9 +26,7 @@ class JobNumberLength : public AuxWindow {
   int Init() override {
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
-    Relate_SYSTEMS.Open();
-    Relate_JCHEADER.Open();
-    opened_ = true;
+    files_.open({Relate_SYSTEMS, Relate_JCHEADER});
     length_ = JOBIDLEN;
     window->bind("LOC:Length", length_);
     const std::string yy = std::to_string(rt::YEAR(rt::TODAY())).substr(2, 2);
@@ -68,10 +67,7 @@ class JobNumberLength : public AuxWindow {
   int TakeCloseEvent() override { return classlib::Level::Benign; }
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_) {
-      Relate_JCHEADER.Close();
-      Relate_SYSTEMS.Close();
-    }
+    files_.close();
     return rv;
   }
 
@@ -92,7 +88,7 @@ class JobNumberLength : public AuxWindow {
   }
   std::int32_t length_ = 0;
   bool locked_ = false;
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 // --- "Entry Type" ---------------------------------------------------------------
@@ -143,8 +139,7 @@ class CustomerIdTest : public AuxWindow {
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
     F10Control = 0;
-    Relate_ARCUST.Open();
-    opened_ = true;
+    files_.open(Relate_ARCUST);
     // The position is always kept, whatever the preserve switch says.
     if (Ini) Ini->Fetch(ProcedureName, *window);
     Open();
@@ -166,12 +161,12 @@ class CustomerIdTest : public AuxWindow {
   int Kill() override {
     if (Ini && window) Ini->Update(ProcedureName, *window);
     const int rv = AuxWindow::Kill();
-    if (opened_) Relate_ARCUST.Close();
+    files_.close();
     return rv;
   }
 
  private:
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/HandOver.h"
 #include "frame/LibraryFrame.h"
@@ -296,9 +297,8 @@ class JobBrowse : public classlib::WINDOWMANAGER {
     db::SET(JCHEADER);
     db::PREVIOUS(JCHEADER);
     if (rt::ERRORCODE() == 0 && JCH.JobID.clip().empty() && !RowBeingAdded()) {
-      Relate_JCHEADER.Open();
+      const db::ManagerScope files{Relate_JCHEADER};
       Relate_JCHEADER.Delete(0);
-      Relate_JCHEADER.Close();
     }
     rt::clearError();
     JCH = buffer;

@@ -8,6 +8,7 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/TableScope.h"
 #include "frame/HandOver.h"
 #include "kits/tagHTMLHelp.h"
 #include "rt/Picture.h"
@@ -28,7 +29,7 @@ class JobLookup : public classlib::WINDOWMANAGER {
     int rv = WINDOWMANAGER::Init();
     if (rv != classlib::Level::Benign) return rv;
     CancelControl = feq("?CLOSE");
-    Access_JCHEADERALIAS.Open();
+    files_.open(Access_JCHEADERALIAS);
     window->bind("JobLocator", locator_);
     brw_.Init(*this, "?BROWSE:1", JCHEADERALIAS);
     brw_.AddSortOrder(JCH1_KEYJOBID);
@@ -75,7 +76,7 @@ class JobLookup : public classlib::WINDOWMANAGER {
   int Kill() override {
     if (helpers_) helpers_->Kill();
     helpers_.reset();
-    Access_JCHEADERALIAS.Close();
+    files_.close();
     return WINDOWMANAGER::Kill();
   }
 
@@ -86,6 +87,7 @@ class JobLookup : public classlib::WINDOWMANAGER {
   SendToMenuItems sendToItem_;
   SENDTOWINDOWPARAMETERSTYPE sendTo_;
   rt::FString<20> locator_;
+  db::ManagerScope files_;
 };
 
 // The open invoices as list rows, odd rows striped.

@@ -3,13 +3,14 @@
 #include "classlib/Shared.h"
 #include "data/Globals.h"
 #include "data/tables/USERFILE.h"
+#include "db/TableScope.h"
 #include "frame/MessageBox.h"
 #include "rt/Errors.h"
 
 namespace tlyjc::jobs {
 
 bool ReadSignedOnUser(bool report) {
-  Access_USERFILE.Open();
+  const db::ManagerScope files{Access_USERFILE};
   CLEAR(USR);
   USR.UserID = USERID;
   const bool ok = Access_USERFILE.TryFetch(USR_KEYUSERID) == db::Level::Benign;
@@ -19,7 +20,6 @@ bool ReadSignedOnUser(bool report) {
     USR.UserID = USERID;
     if (report) ShowMessage({text, "", MessageIcon::Exclamation});
   }
-  Access_USERFILE.Close();
   return ok;
 }
 

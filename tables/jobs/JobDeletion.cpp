@@ -7,6 +7,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ReadScope.h"
+#include "db/TableScope.h"
 #include "frame/HandOver.h"
 #include "frame/MessageBox.h"
 #include "rt/Errors.h"
@@ -140,27 +141,28 @@ int CollectOpenBillings() {
   OpenBillingsQueue.free();
   const std::string job = jobIdOfBuffer();
   const db::ReadScope reads;
-  Access_ARINV.Open();
-  CLEAR(ARI);
-  ARI.JobID = job;
-  db::SET(ARI_KEYJOBID, ARI_KEYJOBID);
-  for (;;) {
-    db::NEXT(ARINV);
-    if (rt::ERRORCODE() || ARI.JobID.clip() != job) break;
-    if (ARI.Type.clip() == "P") continue;
-    const rt::Decimal released = rt::Decimal(ARI.RetentionReleased) + rt::Decimal(ARI.RetentionCleared);
-    const bool openAmount = rt::Decimal(ARI.AmountReceived) != rt::Decimal(ARI.InvoiceAmount);
-    const bool openRetention = rt::Decimal(ARI.Retention) != released;
-    if (!openAmount && !openRetention) continue;
-    OpenBillingsQueue.clearBuffer();
-    OpenBillingsQueue.QInvNo = ARI.InvoiceNo;
-    OpenBillingsQueue.QInvDate = ARI.InvoiceDate;
-    OpenBillingsQueue.QOpenAmt = rt::Decimal(ARI.InvoiceAmount) - rt::Decimal(ARI.AmountReceived);
-    OpenBillingsQueue.QOpenRet = rt::Decimal(ARI.Retention) - released;
-    OpenBillingsQueue.add();
+  {
+    const db::ManagerScope files{Access_ARINV};
+    CLEAR(ARI);
+    ARI.JobID = job;
+    db::SET(ARI_KEYJOBID, ARI_KEYJOBID);
+    for (;;) {
+      db::NEXT(ARINV);
+      if (rt::ERRORCODE() || ARI.JobID.clip() != job) break;
+      if (ARI.Type.clip() == "P") continue;
+      const rt::Decimal released = rt::Decimal(ARI.RetentionReleased) + rt::Decimal(ARI.RetentionCleared);
+      const bool openAmount = rt::Decimal(ARI.AmountReceived) != rt::Decimal(ARI.InvoiceAmount);
+      const bool openRetention = rt::Decimal(ARI.Retention) != released;
+      if (!openAmount && !openRetention) continue;
+      OpenBillingsQueue.clearBuffer();
+      OpenBillingsQueue.QInvNo = ARI.InvoiceNo;
+      OpenBillingsQueue.QInvDate = ARI.InvoiceDate;
+      OpenBillingsQueue.QOpenAmt = rt::Decimal(ARI.InvoiceAmount) - rt::Decimal(ARI.AmountReceived);
+      OpenBillingsQueue.QOpenRet = rt::Decimal(ARI.Retention) - released;
+      OpenBillingsQueue.add();
+    }
+    rt::clearError();
   }
-  rt::clearError();
-  Access_ARINV.Close();
   // Invoices missing from the list would let a job with open billings go.
   if (!reads.wholeOrTold(*Access_ARINV.Errors())) {
     OpenBillingsQueue.free();
@@ -176,24 +178,18 @@ std::optional<std::string> JobActivityTable(const std::string& jobId) {
   };
   const std::string job = rt::CLIP(jobId);
   const Probe probes[] = {
-      {"GLTRANS", [&] { Access_GLTRANS.Open(); CLEAR(GLT); GLT.JobID = job;
-                        const bool f = anyRow(GLTRANS, GLT_KEYJOBID, [&] { return GLT.JobID.clip() == job; });
-                        Access_GLTRANS.Close(); return f; }},
-      {"ARINV", [&] { Access_ARINV.Open(); CLEAR(ARI); ARI.JobID = job;
-                      const bool f = anyRow(ARINV, ARI_KEYJOBID, [&] { return ARI.JobID.clip() == job; });
-                      Access_ARINV.Close(); return f; }},
-      {"ARRCPT", [&] { Access_ARRCPT.Open(); CLEAR(ARR); ARR.JobID = job;
-                       const bool f = anyRow(ARRCPT, ARR_KEYJOBID, [&] { return ARR.JobID.clip() == job; });
-                       Access_ARRCPT.Close(); return f; }},
-      {"APINV", [&] { Access_APINV.Open(); CLEAR(API); API.JobID = job;
-                      const bool f = anyRow(APINV, API_KEYJOBID, [&] { return API.JobID.clip() == job; });
-                      Access_APINV.Close(); return f; }},
-      {"APDETAIL", [&] { Access_APDETAIL.Open(); CLEAR(APD); APD.JobID = job;
-                         const bool f = anyRow(APDETAIL, APD_KEYJOBID, [&] { return APD.JobID.clip() == job; });
-                         Access_APDETAIL.Close(); return f; }},
-      {"PRDETAIL", [&] { Access_PRDETAIL.Open(); CLEAR(PRDET); PRDET.JobID = job;
-                         const bool f = anyRow(PRDETAIL, PRDET_KEYJOBID, [&] { return PRDET.JobID.clip() == job; });
-                         Access_PRDETAIL.Close(); return f; }},
+      {"GLTRANS", [&] { const db::ManagerScope files{Access_GLTRANS}; CLEAR(GLT); GLT.JobID = job;
+                        return anyRow(GLTRANS, GLT_KEYJOBID, [&] { return GLT.JobID.clip() == job; }); }},
+      {"ARINV", [&] { const db::ManagerScope files{Access_ARINV}; CLEAR(ARI); ARI.JobID = job;
+                      return anyRow(ARINV, ARI_KEYJOBID, [&] { return ARI.JobID.clip() == job; }); }},
+      {"ARRCPT", [&] { const db::ManagerScope files{Access_ARRCPT}; CLEAR(ARR); ARR.JobID = job;
+                       return anyRow(ARRCPT, ARR_KEYJOBID, [&] { return ARR.JobID.clip() == job; }); }},
+      {"APINV", [&] { const db::ManagerScope files{Access_APINV}; CLEAR(API); API.JobID = job;
+                      return anyRow(APINV, API_KEYJOBID, [&] { return API.JobID.clip() == job; }); }},
+      {"APDETAIL", [&] { const db::ManagerScope files{Access_APDETAIL}; CLEAR(APD); APD.JobID = job;
+                         return anyRow(APDETAIL, APD_KEYJOBID, [&] { return APD.JobID.clip() == job; }); }},
+      {"PRDETAIL", [&] { const db::ManagerScope files{Access_PRDETAIL}; CLEAR(PRDET); PRDET.JobID = job;
+                         return anyRow(PRDETAIL, PRDET_KEYJOBID, [&] { return PRDET.JobID.clip() == job; }); }},
   };
   const db::ReadScope reads;
   for (const auto& p : probes) {
@@ -219,35 +215,24 @@ std::string DeletedJobLogText() {
 
 bool LogJobDeleted() {
   if (GLO.LOGUSERACTIVITY != 2) return true;
-  Access_USERLOG.Open();
+  const db::ManagerScope files{Access_USERLOG};
   Access_USERLOG.PrimeRecord();
   ULG.UserID = USERID;
   ULG.Date = rt::TODAY();
   ULG.Time = rt::CLOCK();
   ULG.Area = "JC Job Setup";
   ULG.Description = DeletedJobLogText();
-  const bool ok = Access_USERLOG.TryInsert() == db::Level::Benign;
-  Access_USERLOG.Close();
-  return ok;
+  return Access_USERLOG.TryInsert() == db::Level::Benign;
 }
 
 bool DeleteJobAndRows(JobRows rows, bool quiet, bool log) {
   const std::string job = jobIdOfBuffer();
-  for (auto* fm : {&Access_JCCOST, &Access_JCCOH, &Access_NOTES, &Access_IMAGES, &Access_PRUNTABL, &Access_PRUNDET,
-                   &Access_APLIEN})
-    fm->Open();
-  Relate_JCHEADER.Open();
-  auto closeAll = [&] {
-    for (auto* fm : {&Access_JCCOST, &Access_JCCOH, &Access_NOTES, &Access_IMAGES, &Access_PRUNTABL,
-                     &Access_PRUNDET, &Access_APLIEN})
-      fm->Close();
-    Relate_JCHEADER.Close();
-  };
+  db::ManagerScope files{Access_JCCOST,   Access_JCCOH,   Access_NOTES,  Access_IMAGES,
+                         Access_PRUNTABL, Access_PRUNDET, Access_APLIEN, Relate_JCHEADER};
   db::LOGOUT(5, NOTES, IMAGES, PRUNTABL, PRUNDET, APLIEN, USERLOG, JCHEADER);
   if (rt::ERRORCODE()) {
     if (!quiet)
       ShowMessage({rt::ERROR() + " Deleting JCHeader", "", MessageIcon::Exclamation});
-    closeAll();
     return false;
   }
   const JCHEADER_Record kept = JCH;
@@ -285,7 +270,7 @@ bool DeleteJobAndRows(JobRows rows, bool quiet, bool log) {
   } else {
     db::COMMIT();
   }
-  closeAll();
+  files.close();
   return ok;
 }
 

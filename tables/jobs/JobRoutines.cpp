@@ -7,6 +7,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ReadScope.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/MessageBox.h"
 #include "rt/Errors.h"
@@ -17,9 +18,7 @@
 namespace tlyjc::jobs {
 
 int CreateDefaultBudget(const DepartmentLayout& layout) {
-  Access_LIMLIST.Open();
-  Access_JCCOST.Open();
-  Access_JCCODE.Open();
+  const db::ManagerScope files{Access_LIMLIST, Access_JCCOST, Access_JCCODE};
   auto isDefault = [] { return rt::sameTextNoCase(LL.LimitFile.clip(), "DefaultBud"); };
   CLEAR(LL);
   LL.LimitFile = "DefaultBud";
@@ -107,9 +106,6 @@ int CreateDefaultBudget(const DepartmentLayout& layout) {
     rt::clearError();
     if (own) db::COMMIT();
   }
-  Access_JCCODE.Close();
-  Access_JCCOST.Close();
-  Access_LIMLIST.Close();
   return added;
 }
 
@@ -121,13 +117,15 @@ void FillFirstPayPeriod(bool inserting) {
 }
 
 void OpenJobOverview(bool writeJob) {
-  Access_USERFILE.Open();
-  CLEAR(USR);
-  USR.UserID = USERID;
-  db::GET(USERFILE, USR_KEYUSERID);
-  const bool allowed = rt::ERRORCODE() == 0 && USR.JobOverviewRight != 0;
-  rt::clearError();
-  Access_USERFILE.Close();
+  bool allowed = false;
+  {
+    const db::ManagerScope files{Access_USERFILE};
+    CLEAR(USR);
+    USR.UserID = USERID;
+    db::GET(USERFILE, USR_KEYUSERID);
+    allowed = rt::ERRORCODE() == 0 && USR.JobOverviewRight != 0;
+    rt::clearError();
+  }
   if (!allowed) {
     ShowMessage({"User " + std::string(rt::CLIP((USR.FirstName.clip() + " " + USR.LastName.clip()))) +
                      " is not allowed to access Job Costing Overviews.",
@@ -152,7 +150,7 @@ void OpenJobOverview(bool writeJob) {
 bool LearnDropListValue(const char* list, const std::string& value) {
   if (rt::CLIP(value).empty()) return true;
   const db::ReadScope reads;
-  Access_DROPLIST.Open();
+  const db::ManagerScope files{Access_DROPLIST};
   const DROPLIST_Record kept = DPL;
   CLEAR(DPL);
   DPL.FieldName = list;
@@ -182,26 +180,26 @@ bool LearnDropListValue(const char* list, const std::string& value) {
     }
   }
   DPL = kept;
-  Access_DROPLIST.Close();
   return ok;
 }
 
 std::vector<std::string> DropListValues(const char* list) {
   std::vector<std::string> values;
   const db::ReadScope reads;
-  Access_DROPLIST.Open();
-  const DROPLIST_Record kept = DPL;
-  CLEAR(DPL);
-  DPL.FieldName = list;
-  db::SET(DPL_KEYFIELDVALUE, DPL_KEYFIELDVALUE);
-  for (;;) {
-    db::NEXT(DROPLIST);
-    if (rt::ERRORCODE() || !rt::sameTextNoCase(DPL.FieldName.clip(), list)) break;
-    values.push_back(DPL.StringVal.clip());
+  {
+    const db::ManagerScope files{Access_DROPLIST};
+    const DROPLIST_Record kept = DPL;
+    CLEAR(DPL);
+    DPL.FieldName = list;
+    db::SET(DPL_KEYFIELDVALUE, DPL_KEYFIELDVALUE);
+    for (;;) {
+      db::NEXT(DROPLIST);
+      if (rt::ERRORCODE() || !rt::sameTextNoCase(DPL.FieldName.clip(), list)) break;
+      values.push_back(DPL.StringVal.clip());
+    }
+    rt::clearError();
+    DPL = kept;
   }
-  rt::clearError();
-  DPL = kept;
-  Access_DROPLIST.Close();
   if (!reads.wholeOrTold(*Access_DROPLIST.Errors())) values.clear();
   return values;
 }

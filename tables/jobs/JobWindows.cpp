@@ -12,6 +12,7 @@
 #include "classlib/Shared.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/CaseRule.h"
 #include "frame/MessageBox.h"
@@ -339,9 +340,7 @@ class TaxDefaultsWindow : public AuxWindow {
   TaxDefaultsWindow() : AuxWindow("CHANGETAXDEFAULTS$WINDOW", "ChangeTaxDefaults") {}
 
   int Init() override {
-    Access_JCHEADER.Open();
-    Access_PRLOCAL.Open();
-    Access_PRSTATE.Open();
+    files_.open({Access_JCHEADER, Access_PRLOCAL, Access_PRSTATE});
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
     window->bind("JCH:TaxState", JCH.TaxState);
@@ -407,9 +406,7 @@ class TaxDefaultsWindow : public AuxWindow {
   }
 
   int Kill() override {
-    Access_PRSTATE.Close();
-    Access_PRLOCAL.Close();
-    Access_JCHEADER.Close();
+    files_.close();
     return AuxWindow::Kill();
   }
 
@@ -480,6 +477,7 @@ class TaxDefaultsWindow : public AuxWindow {
   }
 
   kits::tagHTMLHelp help_;
+  db::ManagerScope files_;
 };
 
 // --- Update the JCWage File -----------------------------------------------------
@@ -493,8 +491,7 @@ class WageForm : public AuxWindow {
   WageForm() : AuxWindow("UPDATEJCWAGE$WINDOW", "UpdateJCWage") {}
 
   int Init() override {
-    for (auto* f : {&Access_JCWAGE, &Access_JCHEADER, &Access_PRCERT, &Access_PRUNTABL}) f->Open();
-    opened_ = true;
+    files_.open({Access_JCWAGE, Access_JCHEADER, Access_PRCERT, Access_PRUNTABL});
     AddUpdateFile(&record_);
     CallerPrimed = {"JCW:JobID"};
     ConfirmCancel = GLO.CONFIRMCANCEL != 0;
@@ -608,8 +605,7 @@ class WageForm : public AuxWindow {
 
   int Kill() override {
     const int rv = AuxWindow::Kill();
-    if (opened_)
-      for (auto* f : {&Access_PRUNTABL, &Access_PRCERT, &Access_JCHEADER, &Access_JCWAGE}) f->Close();
+    files_.close();
     return rv;
   }
 
@@ -715,7 +711,7 @@ class WageForm : public AuxWindow {
   }
 
   WageRecord record_;
-  bool opened_ = false;
+  db::ManagerScope files_;
   rt::FString<35> certifiedDesc_, fringeDesc_;
   rt::Dec<7, 2> targetOT_, targetPT_;
   kits::tagHTMLHelp help_;
@@ -727,9 +723,7 @@ class WageRateLookup : public AuxWindow {
   WageRateLookup() : AuxWindow("BROWSEPRWAGERATE$WINDOW", "BrowsePRWageRate") {}
 
   int Init() override {
-    Access_JCWAGE.Open();
-    Access_JCHEADER.Open();
-    Access_PRUNTABL.Open();
+    files_.open({Access_JCWAGE, Access_JCHEADER, Access_PRUNTABL});
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
     CancelControl = feq("?CLOSE");
@@ -782,9 +776,7 @@ class WageRateLookup : public AuxWindow {
   int Kill() override {
     if (helpers_) helpers_->Kill();
     helpers_.reset();
-    Access_PRUNTABL.Close();
-    Access_JCHEADER.Close();
-    Access_JCWAGE.Close();
+    files_.close();
     return AuxWindow::Kill();
   }
 
@@ -793,6 +785,7 @@ class WageRateLookup : public AuxWindow {
   std::unique_ptr<classlib::WindowComponent> helpers_;
   SENDTOWINDOWPARAMETERSTYPE sendTo_;
   kits::tagHTMLHelp help_;
+  db::ManagerScope files_;
 };
 
 }  // namespace

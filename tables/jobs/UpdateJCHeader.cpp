@@ -3,6 +3,7 @@
 // window's events and keys.
 #include "tables/jobs/UpdateJCHeader.h"
 
+#include "db/TableScope.h"
 #include "tables/jobs/JobForm.h"
 
 namespace tlyjc::jobs {
@@ -51,23 +52,24 @@ void BuildManagerLists() {
   std::string pm, sup;
   bool mainPm = false, mainSup = false;
   const std::string job = JCH.JobID.clip();
-  Access_JCMANAGER.Open();
-  CLEAR(JCM);
-  JCM.JobID = job;
-  db::SET(JCM_KEYJOBID, JCM_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCMANAGER);
-    if (rt::ERRORCODE() || JCM.JobID.clip() != job) break;
-    if (JCM.Type.clip() == "Project Manager") {
-      pm += "*" + std::to_string(JCM.EmployeeID);
-      mainPm = mainPm || JCM.MainManager;
-    } else {
-      sup += "*" + std::to_string(JCM.EmployeeID);
-      mainSup = mainSup || JCM.MainSuper;
+  {
+    const db::ManagerScope files{Access_JCMANAGER};
+    CLEAR(JCM);
+    JCM.JobID = job;
+    db::SET(JCM_KEYJOBID, JCM_KEYJOBID);
+    for (;;) {
+      db::NEXT(JCMANAGER);
+      if (rt::ERRORCODE() || JCM.JobID.clip() != job) break;
+      if (JCM.Type.clip() == "Project Manager") {
+        pm += "*" + std::to_string(JCM.EmployeeID);
+        mainPm = mainPm || JCM.MainManager;
+      } else {
+        sup += "*" + std::to_string(JCM.EmployeeID);
+        mainSup = mainSup || JCM.MainSuper;
+      }
     }
+    rt::clearError();
   }
-  rt::clearError();
-  Access_JCMANAGER.Close();
   JCH.PMList = pm.empty() ? pm : pm + "*";
   JCH.SuperList = sup.empty() ? sup : sup + "*";
   if (!mainPm) JCH.ProjectManager = "";

@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/HandOver.h"
 #include "frame/SendToWindow.h"
@@ -214,13 +215,7 @@ class BudgetLookup : public siblings::SelectWindow {
     window->bind("LookupField", lookupField_);
     window->bind("ShowAllCodes", showAll_);
     window->bind("ShowInactive", showInactive_);
-    Relate_APVENDOR.Open();
-    Relate_JCHEADERALIAS.Open();
-    Relate_SYSTEMS.Open();
-    Relate_USERFILE.Open();
-    Access_JCCOH.Open();
-    Access_JCCOD.Open();
-    opened_ = true;
+    files_.open({Relate_APVENDOR, Relate_JCHEADERALIAS, Relate_SYSTEMS, Relate_USERFILE, Access_JCCOH, Access_JCCOD});
     job_ = JOBFIELD.clip();
     context_ = std::string(rt::SUB(REPORTFILTER.view(), 1, 22));
     const std::string ctx(rt::clipView(context_));
@@ -336,14 +331,7 @@ class BudgetLookup : public siblings::SelectWindow {
 
   int Kill() override {
     frame_.Kill();
-    if (opened_) {
-      Relate_APVENDOR.Close();
-      Relate_JCHEADERALIAS.Close();
-      Relate_SYSTEMS.Close();
-      Relate_USERFILE.Close();
-      Access_JCCOH.Close();
-      Access_JCCOD.Close();
-    }
+    files_.close();
     if (!Chosen()) TEST = 0;
     return SelectWindow::Kill();
   }
@@ -486,7 +474,8 @@ class BudgetLookup : public siblings::SelectWindow {
   }
 
   int list_ = 0;
-  bool opened_ = false, keepApart_ = false;
+  bool keepApart_ = false;
+  db::ManagerScope files_;
   std::string job_, context_, reselect_;
   rt::FString<20> lookupField_;
   std::uint8_t showAll_ = 0, showInactive_ = 0;

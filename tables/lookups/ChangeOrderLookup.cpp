@@ -8,6 +8,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/TableScope.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 #include "siblings/SelectBrowse.h"
@@ -75,11 +76,7 @@ class ChangeOrderWindow : public siblings::SelectWindow {
     CancelControl = feq("?CLOSE");
     OkControl = 0;
     list_ = feq("?COLIST");
-    Relate_APVENDOR.Open();
-    Access_JCCOD.Open();
-    Access_JCCOST.Open();
-    Access_JCCOH.Open();
-    opened_ = true;
+    files_.open({Relate_APVENDOR, Access_JCCOD, Access_JCCOST, Access_JCCOH});
     window->title = WithJob(window->title, JOBFIELD.view());
     Open();
     FollowWindow();
@@ -147,18 +144,14 @@ class ChangeOrderWindow : public siblings::SelectWindow {
 
   int Kill() override {
     frame_.Kill();
-    if (opened_) {
-      Relate_APVENDOR.Close();
-      Access_JCCOD.Close();
-      Access_JCCOST.Close();
-      Access_JCCOH.Close();
-    }
+    files_.close();
     return SelectWindow::Kill();
   }
 
  private:
   int list_ = 0;
-  bool opened_ = false, subOnly_ = false;
+  bool subOnly_ = false;
+  db::ManagerScope files_;
   std::vector<ChangeOrderRow> rows_;
   StripedList list_rows_{true};
   LookupFrame frame_;

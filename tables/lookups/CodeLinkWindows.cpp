@@ -12,6 +12,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ReadScope.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "tables/lookups/Equivalency.h"
 #include "tables/lookups/LookupFrame.h"
@@ -85,8 +86,7 @@ class LinkBrowseWindow : public LookupBrowseWindow {
   int Init() override {
     const int rv = LookupBrowseWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
-    Relate_JCCODELINK.Open();
-    Relate_JCCODE.Open();
+    files_.open({Relate_JCCODELINK, Relate_JCCODE});
     opened_ = true;
     mod_ = ModCostCode.get();
     brw_.modCode = mod_.clip();
@@ -192,8 +192,7 @@ class LinkBrowseWindow : public LookupBrowseWindow {
       // the links of the cost code become the tagged rows, however the window closes
       RewriteCostCodeLinks(mod_.clip(), tags());
       clearTags();
-      Relate_JCCODELINK.Close();
-      Relate_JCCODE.Close();
+      files_.close();
     }
     return LookupBrowseWindow::Kill();
   }
@@ -239,6 +238,7 @@ class LinkBrowseWindow : public LookupBrowseWindow {
   }
 
   bool opened_ = false;
+  db::ManagerScope files_;
   rt::FString<10> mod_;
   std::uint8_t showAssigned_ = 0;
   rt::FString<1> tagStr_;
@@ -254,9 +254,7 @@ class LinkForm : public classlib::WINDOWMANAGER {
   }
 
   int Init() override {
-    Relate_JCCODELINK.Open();
-    Relate_JCCODEALIAS.Open();
-    opened_ = true;
+    files_.open({Relate_JCCODELINK, Relate_JCCODEALIAS});
     AddUpdateFile(&file_);
     ConfirmCancel = GLO.CONFIRMCANCEL != 0;
     const int rv = WINDOWMANAGER::Init();
@@ -329,15 +327,12 @@ class LinkForm : public classlib::WINDOWMANAGER {
 
   int Kill() override {
     frame_.Kill();
-    if (opened_) {
-      Relate_JCCODELINK.Close();
-      Relate_JCCODEALIAS.Close();
-    }
+    files_.close();
     return WINDOWMANAGER::Kill();
   }
 
  private:
-  bool opened_ = false;
+  db::ManagerScope files_;
   classlib::FileManagerRecord file_;
   classlib::FILEDROPCLASS drop_;
   std::uint8_t noCode_ = 0;

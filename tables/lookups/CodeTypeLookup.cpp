@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/TableScope.h"
 #include "frame/BrowseListHelpers.h"
 #include "rt/Strings.h"
 #include "rt/FString.h"
@@ -70,9 +71,7 @@ class CodeTypeWindow : public siblings::SelectWindow {
     list_ = feq("?LIST:2");
     window->bind("CostType", costType_);
     window->bind("GroupCode", group_);
-    Relate_GLMASTER.Open();
-    Relate_JCCODE.Open();
-    opened_ = true;
+    files_.open({Relate_GLMASTER, Relate_JCCODE});
     const LookupReads reads;
     const auto read = db::readColumns(JCD_KEYCOSTCODE, {"CostCode", "Description"}, {});
     // A list of codes with some missing is not offered.
@@ -137,10 +136,7 @@ class CodeTypeWindow : public siblings::SelectWindow {
 
   int Kill() override {
     frame_.Kill();
-    if (opened_) {
-      Relate_GLMASTER.Close();
-      Relate_JCCODE.Close();
-    }
+    files_.close();
     return SelectWindow::Kill();
   }
 
@@ -153,7 +149,7 @@ class CodeTypeWindow : public siblings::SelectWindow {
   }
 
   int list_ = 0;
-  bool opened_ = false;
+  db::ManagerScope files_;
   rt::FString<1> costType_;
   rt::FString<3> group_;
   StripedList codes_{true};

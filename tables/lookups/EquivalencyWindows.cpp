@@ -6,6 +6,7 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "rt/Errors.h"
 #include "tables/lookups/Equivalency.h"
@@ -25,9 +26,7 @@ class EquivalencyWindow : public LookupBrowseWindow {
   int Init() override {
     const int rv = LookupBrowseWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
-    Relate_JCCODE.Open();
-    Relate_JCCODELINK.Open();
-    opened_ = true;
+    files_.open({Relate_JCCODE, Relate_JCCODELINK});
     program_ = "Claimex";
     ExternalProgram.set(program_);
     SeedClaimexCodes();
@@ -99,10 +98,7 @@ class EquivalencyWindow : public LookupBrowseWindow {
   }
 
   int Kill() override {
-    if (opened_) {
-      Relate_JCCODE.Close();
-      Relate_JCCODELINK.Close();
-    }
+    files_.close();
     return LookupBrowseWindow::Kill();
   }
 
@@ -121,7 +117,7 @@ class EquivalencyWindow : public LookupBrowseWindow {
     links_.ResetSort(true);
   }
 
-  bool opened_ = false;
+  db::ManagerScope files_;
   std::string code_;
   rt::FString<20> program_;
   classlib::BROWSECLASS codes_, links_;

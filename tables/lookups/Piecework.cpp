@@ -7,6 +7,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/SendToWindow.h"
 #include "tables/lookups/ColumnValues.h"
@@ -45,9 +46,7 @@ class PieceBrowseWindow : public LookupBrowseWindow {
   int Init() override {
     const int rv = LookupBrowseWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
-    Relate_JCPIECE.Open();
-    Relate_PREMP.Open();
-    opened_ = true;
+    files_.open({Relate_JCPIECE, Relate_PREMP});
     line_ = JCC.RecordID;
     unit_ = JCC.UnitName;
     brw_.Init(*this, "?BROWSE:1", JCPIECE);
@@ -83,15 +82,12 @@ class PieceBrowseWindow : public LookupBrowseWindow {
     return WINDOWMANAGER::TakeAccepted();
   }
   int Kill() override {
-    if (opened_) {
-      Relate_JCPIECE.Close();
-      Relate_PREMP.Close();
-    }
+    files_.close();
     return LookupBrowseWindow::Kill();
   }
 
  private:
-  bool opened_ = false;
+  db::ManagerScope files_;
   rt::FString<24> line_;
   rt::FString<8> unit_;
   PieceBrowse brw_;
@@ -104,9 +100,7 @@ class PieceForm : public classlib::WINDOWMANAGER {
     Ini = nullptr;
   }
   int Init() override {
-    Relate_JCPIECE.Open();
-    Relate_PREMP.Open();
-    opened_ = true;
+    files_.open({Relate_JCPIECE, Relate_PREMP});
     AddUpdateFile(&file_);
     ConfirmCancel = GLO.CONFIRMCANCEL != 0;
     HistoryKey = 734;
@@ -187,10 +181,7 @@ class PieceForm : public classlib::WINDOWMANAGER {
   }
   int Kill() override {
     frame_.Kill();
-    if (opened_) {
-      Relate_JCPIECE.Close();
-      Relate_PREMP.Close();
-    }
+    files_.close();
     return WINDOWMANAGER::Kill();
   }
 
@@ -214,7 +205,7 @@ class PieceForm : public classlib::WINDOWMANAGER {
     return true;
   }
 
-  bool opened_ = false;
+  db::ManagerScope files_;
   classlib::FileManagerRecord file_;
   rt::FString<50> name_;
   LookupFrame frame_;

@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/TableScope.h"
 #include "frame/BrowseListHelpers.h"
 #include "frame/HandOver.h"
 #include "rt/Strings.h"
@@ -111,9 +112,7 @@ class SearchWindow : public classlib::WINDOWMANAGER {
     OkControl = 0;  // OK chooses; there is no record to save
     list_ = feq("?LIST1");
     window->bind("SearchText", searchText_);
-    Relate_JCCODE.Open();
-    Relate_JCCOST.Open();
-    opened_ = true;
+    files_.open({Relate_JCCODE, Relate_JCCOST});
     const std::string mode(SearchJobMode.get().clip());
     const std::string title = FillSearchCandidates(mode);
     jobMode_ = mode == "Job";
@@ -169,10 +168,7 @@ class SearchWindow : public classlib::WINDOWMANAGER {
   int Kill() override {
     frame_.Kill();
     helpers_.Kill();
-    if (opened_) {
-      Relate_JCCODE.Close();
-      Relate_JCCOST.Close();
-    }
+    files_.close();
     return WINDOWMANAGER::Kill();
   }
 
@@ -203,7 +199,8 @@ class SearchWindow : public classlib::WINDOWMANAGER {
   }
 
   int list_ = 0;
-  bool jobMode_ = false, opened_ = false;
+  bool jobMode_ = false;
+  db::ManagerScope files_;
   rt::FString<20> searchText_;
   StripedList shown_{true};
   LookupFrame frame_;

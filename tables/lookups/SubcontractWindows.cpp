@@ -5,6 +5,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "kits/ReportDesignerKit.h"
 #include "kits/RuntimeReport.h"
@@ -35,9 +36,7 @@ class SubcontractInfo : public AuxWindow {
     F10Control = feq("?CLOSE");
     CancelControl = feq("?CLOSE");
     OkControl = 0;
-    Relate_JCCOST.Open();
-    Relate_SYSTEMS.Open();
-    opened_ = true;
+    files_.open({Relate_JCCOST, Relate_SYSTEMS});
     Frame.autoEntryControls = {"?JCC:ContractNumber", "?JCC:PaymentDescription"};
     Frame.caseRules = {{"?JCC:CONTRACTNUMBER", "JCC:ContractNumber"}};
     Frame.dateEntries = {{"?JCC:CONTRACTDATE", "?CALENDAR"}};
@@ -68,10 +67,7 @@ class SubcontractInfo : public AuxWindow {
     return AuxWindow::TakeAccepted();
   }
   int Kill() override {
-    if (opened_) {
-      Relate_JCCOST.Close();
-      Relate_SYSTEMS.Close();
-    }
+    files_.close();
     return AuxWindow::Kill();
   }
 
@@ -125,7 +121,7 @@ class SubcontractInfo : public AuxWindow {
     db::GET(JCCOST, JCC_KEYRECORDID);
   }
 
-  bool opened_ = false;
+  db::ManagerScope files_;
 };
 
 class SubcontractChange : public AuxWindow {
@@ -137,8 +133,7 @@ class SubcontractChange : public AuxWindow {
     F10Control = feq("?CLOSE");
     CancelControl = feq("?CLOSE");
     OkControl = 0;
-    Relate_APVENDOR.Open();
-    opened_ = true;
+    files_.open(Relate_APVENDOR);
     jobCode_ = JCCOD.JobID.clip() + " - " + std::string(JCCOD.CostCode.view());
     // the budget line's vendor, not the detail's
     const LookupReads reads;
@@ -179,14 +174,14 @@ class SubcontractChange : public AuxWindow {
     return AuxWindow::TakeAccepted();
   }
   int Kill() override {
-    if (opened_) Relate_APVENDOR.Close();
+    files_.close();
     return AuxWindow::Kill();
   }
 
  private:
   static constexpr const char* kDates[3] = {"?JCCOD:SUBMITDATE", "?JCCOD:RESPONSEDATE", "?JCCOD:ACCEPTDATE"};
   static constexpr const char* kCalendars[3] = {"?CALENDAR:1", "?CALENDAR:2", "?CALENDAR:3"};
-  bool opened_ = false;
+  db::ManagerScope files_;
   rt::FString<30> jobCode_;
   rt::FString<60> vendor_;
 };

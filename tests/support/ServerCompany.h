@@ -83,6 +83,14 @@ class ServerSchema {
   std::string uri_, name_, location_, why_;
 };
 
+// The locks of the server that wait for the company's hold (its transaction,
+// keyed by the schema a connection to `location` works in): those of this
+// company only, never another test's that shares the server.
+inline const char* kWaitsForTheCompanysHold =
+    "FROM pg_locks WHERE locktype = 'advisory' AND NOT granted AND classid = 7405 AND objsubid = 2 AND "
+    "objid::bigint = (hashtext(current_schema())::bigint & 4294967295) AND "
+    "database = (SELECT oid FROM pg_database WHERE datname = current_database())";
+
 // Another station holds the transaction of the company at `location`, and
 // the connection of whichever station waits to start one behind it is cut
 // as the server would cut it on a restart: a start cut so fails with a lost
@@ -100,8 +108,7 @@ class CutWhileAStartWaits {
       // Until a start waits for the hold (at most five seconds).
       auto watcher = db::openConnection(location);
       for (int i = 0; watcher && i < 500; ++i) {
-        auto st = watcher->prepareOnce(
-            "SELECT pg_terminate_backend(pid) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted");
+        auto st = watcher->prepareOnce(std::string("SELECT pg_terminate_backend(pid) ") + kWaitsForTheCompanysHold);
         if (st && st->step() == db::Stmt::Row) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }

@@ -39,13 +39,16 @@ class PrivateServer {
   const std::string& why() const { return why_; }
   // Stops the server (its connections end, as at a restart); true when done.
   bool down() { return run("down"); }
+  // Stops it at once, as a crash would: a connection's locks go with the
+  // server, never to a connection that waits behind them.
+  bool crash() { return run("down", " immediate"); }
   // Starts it again on the same folder and socket.
   bool up() { return run("up"); }
 
  private:
-  bool run(const char* command) const {
+  bool run(const char* command, const char* mode = "") const {
     const std::string cmd = "bash '" + std::string(TLY_SOURCE_DIR) + "/scripts/pg-test-server.sh' " + command + " '" +
-                            state_ + "' >/dev/null 2>&1";
+                            state_ + "'" + mode + " >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
   }
 

@@ -286,13 +286,23 @@ TEST_F(ServerRestartTest, AReadInsideAVisitThatTakesTheNewConnectionLeavesTheOut
 
 // The server stops while a transaction's start waits for another station's
 // hold on the company: the start says the connection was lost, not that the
-// other station is writing (error 48).
+// other station is writing (error 48). The server goes at once, once the
+// start waits: a stop that ended the other station's connection first would
+// hand the hold to the start before its own connection ended.
 TEST_F(ServerRestartTest, AStartCutWhileWaitingForAnotherStationSaysTheConnectionWasLost) {
   auto other = openConnection(schema_->location());
   ASSERT_TRUE(other && other->exec("BEGIN; SELECT pg_advisory_xact_lock(7405, hashtext(current_schema()))"));
-  std::thread stop([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    server().down();
+  std::thread stop([location = schema_->location()] {
+    {
+      // Until the start waits for the hold (at most five seconds).
+      auto watcher = openConnection(location);
+      for (int i = 0; watcher && i < 500; ++i) {
+        auto st = watcher->prepareOnce(std::string("SELECT 1 ") + tlytest::kWaitsForTheCompanysHold);
+        if (st && st->step() == Stmt::Row) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    server().crash();
   });
   LOGOUT(5, TSTJOB);
   stop.join();
