@@ -1,13 +1,14 @@
 #pragma once
 // Saved formats a test starts from (`addFormats`), and a saved format read
-// back as a test checks it: its JCLIMITS row by id, left in the JCL buffer,
-// and its list rows.
+// back as a test checks it: its JCLIMITS (or APLIMITS) row by id, left in
+// the JCL (or APL) buffer, and its list rows.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "data/tables/APLIMITS.h"
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/LIMLIST.h"
 #include "db/File.h"
@@ -39,6 +40,17 @@ inline bool fetchFormat(std::uint32_t id) {
   db::GET(JCLIMITS, JCL_KEYLIMITID);
   const bool found = rt::ERRORCODE() == 0;
   db::CLOSE(JCLIMITS);
+  return found;
+}
+
+// Reads APLIMITS format `id` into APL; false when there is none.
+inline bool fetchApFormat(std::uint32_t id) {
+  db::OPEN(APLIMITS);
+  db::CLEAR(APLIMITS);
+  APL.LimitID = id;
+  db::GET(APLIMITS, APL_KEYLIMITID);
+  const bool found = rt::ERRORCODE() == 0;
+  db::CLOSE(APLIMITS);
   return found;
 }
 

@@ -21,6 +21,7 @@
 #include "rt/Strings.h"
 #include "support/MenuState.h"
 #include "support/ReportCompany.h"
+#include "support/SavedFormats.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/ResourceLibrary.h"
 #include "ui/Window.h"
@@ -221,15 +222,6 @@ class FormatTableTest : public tlytest::ReportCompanyTest {
     std::sort(out.begin(), out.end());
     return out;
   }
-  bool fetch(std::uint32_t id) {
-    db::OPEN(APLIMITS);
-    db::CLEAR(APLIMITS);
-    APL.LimitID = id;
-    db::GET(APLIMITS, APL_KEYLIMITID);
-    const bool found = rt::ERRORCODE() == 0;
-    db::CLOSE(APLIMITS);
-    return found;
-  }
   std::uint32_t idOf(const char* title) {
     std::uint32_t id = 0;
     db::OPEN(APLIMITS);
@@ -269,8 +261,8 @@ TEST_F(FormatTableTest, BrowseListsTheFamilyAndDeletesUnderTheLock) {
   tlytest::fromMenu(BrowseUniversal);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(d.messages()[0].icon, "Exclamation");
-  EXPECT_TRUE(fetch(4));
-  EXPECT_FALSE(fetch(5));
+  EXPECT_TRUE(tlytest::fetchApFormat(4));
+  EXPECT_FALSE(tlytest::fetchApFormat(5));
   EXPECT_EQ(lists(5), std::vector<std::string>{"JCLimits:K5"});
   EXPECT_EQ(favourites(), std::vector<std::string>{"JCLimits:5:"});
 }
@@ -294,7 +286,7 @@ TEST_F(FormatTableTest, DuplicateAndFavourites) {
   EXPECT_TRUE(d.ok()) << d.report();
   const std::uint32_t copy = idOf("Copy of Alpha jobs");
   ASSERT_GT(copy, 6u);
-  ASSERT_TRUE(fetch(copy));
+  ASSERT_TRUE(tlytest::fetchApFormat(copy));
   EXPECT_EQ(APL.UserID.clip(), "ADM");
   EXPECT_EQ(APL.Locked, 0);
   EXPECT_EQ(APL.ModifyDate, rt::TODAY());
@@ -330,7 +322,7 @@ TEST_F(FormatTableTest, FavouriteModeShowsTheOneFormat) {
 // (numbered) before it prints.
 TEST_F(FormatTableTest, FormKeepsListsLockAndSavesBeforePrinting) {
   {
-    ASSERT_TRUE(fetch(3));
+    ASSERT_TRUE(tlytest::fetchApFormat(3));
     GLOBALREQUEST = ChangeRecord;
     ui::Script s;
     s.window("Universal Job Reports")
@@ -351,7 +343,7 @@ TEST_F(FormatTableTest, FormKeepsListsLockAndSavesBeforePrinting) {
     EXPECT_TRUE(lists(3).empty());
   }
   {
-    ASSERT_TRUE(fetch(4));
+    ASSERT_TRUE(tlytest::fetchApFormat(4));
     GLOBALREQUEST = ChangeRecord;
     ui::Script s;
     s.window("Universal Job Reports")
@@ -379,7 +371,7 @@ TEST_F(FormatTableTest, FormKeepsListsLockAndSavesBeforePrinting) {
     const std::uint32_t id = idOf("Month end");
     ASSERT_GT(id, 6u);
     EXPECT_EQ(printedId, id);
-    ASSERT_TRUE(fetch(id));
+    ASSERT_TRUE(tlytest::fetchApFormat(id));
     EXPECT_EQ(APL.Report.clip(), kKind);
     EXPECT_EQ(APL.ModifyDate, rt::TODAY());
   }

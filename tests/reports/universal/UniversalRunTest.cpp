@@ -29,6 +29,7 @@
 #include "rt/Picture.h"
 #include "support/MenuState.h"
 #include "support/ReportFromMenu.h"
+#include "support/SavedFormats.h"
 #include "support/HelpPages.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
@@ -395,12 +396,9 @@ TEST_F(UniversalRunTest, OneJobFormatIsStoredBackAndMissingLaunchersNamedOnce) {
   ui::Script s;
   s.answer(1, "These reports are not available yet");
   run(s);
-  db::OPEN(APLIMITS);
-  APL.LimitID = 40;
-  db::GET(APLIMITS, APL_KEYLIMITID);
+  ASSERT_TRUE(tlytest::fetchApFormat(40));
   EXPECT_EQ(APL.SelectedJobs, 1);
   EXPECT_EQ(APL.JobTo.clip(), "J200");
-  db::CLOSE(APLIMITS);
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0].title, "Not Available");
   nothingLeft(0);
@@ -416,12 +414,9 @@ TEST_F(UniversalRunTest, ARangeWithOnlyAFromJobIsThatJob) {
   ui::Script s;
   s.answer(1, "These reports are not available yet");
   run(s);
-  db::OPEN(APLIMITS);
-  APL.LimitID = 40;
-  db::GET(APLIMITS, APL_KEYLIMITID);
+  ASSERT_TRUE(tlytest::fetchApFormat(40));
   EXPECT_EQ(APL.SelectedJobs, 1);
   EXPECT_EQ(APL.JobTo.clip(), "J200");
-  db::CLOSE(APLIMITS);
   std::string jobs;
   for (const RunJob& j : RunJobs(APL)) jobs += j.id + " ";
   EXPECT_EQ(jobs, "J200 ");

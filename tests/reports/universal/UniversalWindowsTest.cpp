@@ -15,6 +15,7 @@
 #include "rt/DateTime.h"
 #include "support/MenuState.h"
 #include "support/ReportFromMenu.h"
+#include "support/SavedFormats.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
 
@@ -48,13 +49,8 @@ class UniversalWindowsTest : public UniversalFixture {
     s.allow("Universal Job Report").allow("Progress...").allow("Generating Report").allow("P51$PROGRESSWINDOW");
   }
   APLIMITS_Record stored(std::uint32_t id) {
-    db::OPEN(APLIMITS);
-    db::CLEAR(APLIMITS);
-    APL.LimitID = id;
-    db::GET(APLIMITS, APL_KEYLIMITID);
-    const APLIMITS_Record r = APL;
-    db::CLOSE(APLIMITS);
-    return r;
+    tlytest::fetchApFormat(id);
+    return APL;
   }
 };
 

@@ -31,6 +31,7 @@
 #include "support/Files.h"
 #include "support/QtTestSupport.h"
 #include "support/ReportFromMenu.h"
+#include "support/SavedFormats.h"
 #include "ui/Events.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
@@ -148,11 +149,8 @@ TEST_F(UniversalWindowsQt, ReportsMoveBetweenTheLists) {
   });
   UPDATEUNIVERSALREPORTLIMITS();
   EXPECT_TRUE(user.done());
-  db::OPEN(APLIMITS);
-  APL.LimitID = 4;
-  db::GET(APLIMITS, APL_KEYLIMITID);
+  ASSERT_TRUE(tlytest::fetchApFormat(4));
   EXPECT_EQ(APL.ReportCodes.clip(), "080201");
-  db::CLOSE(APLIMITS);
 }
 
 // A range of one from-job switched to "All" by its radio button and run by
@@ -241,11 +239,8 @@ TEST_F(UniversalWindowsQt, AllJobsChosenIsWhatSaveAndPrintRunsAndStores) {
     EXPECT_NE(text.find(std::string("Job ") + id), std::string::npos) << text;
     EXPECT_EQ(text.find(other), std::string::npos) << text;
   }
-  db::OPEN(APLIMITS);
-  APL.LimitID = 7;
-  db::GET(APLIMITS, APL_KEYLIMITID);
+  ASSERT_TRUE(tlytest::fetchApFormat(7));
   EXPECT_EQ(APL.SelectedJobs, 0);
-  db::CLOSE(APLIMITS);
 }
 
 // The Output tab shows one choice: a click on "Universal PDF" takes the
@@ -286,11 +281,8 @@ TEST_F(UniversalWindowsQt, OutputTabShowsOneChoice) {
   });
   UPDATEUNIVERSALREPORTLIMITS();
   EXPECT_TRUE(user.done());
-  db::OPEN(APLIMITS);
-  APL.LimitID = 4;
-  db::GET(APLIMITS, APL_KEYLIMITID);
+  ASSERT_TRUE(tlytest::fetchApFormat(4));
   EXPECT_EQ(APL.LabelFormat.clip(), "PDF");
-  db::CLOSE(APLIMITS);
 }
 
 // The jobs the payables aging stand-in was called for (its launcher is not
