@@ -15,6 +15,7 @@
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
+#include "support/TableRows.h"
 #include "reports/common/ReportRun.h"
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
@@ -29,19 +30,10 @@ namespace doctest {
 
 template <typename File, typename Fill>
 void add(File& file, Fill fill) {
-  db::OPEN(file);
-  db::CLEAR(file);
-  fill();
-  db::ADD(file);
-  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-  db::CLOSE(file);
+  tlytest::addRow(file, fill);
 }
 
-inline rt::Decimal dec(const char* text) {
-  rt::Decimal d;
-  rt::Decimal::parse(text, d);
-  return d;
-}
+inline rt::Decimal dec(const char* text) { return tlytest::decimal(text); }
 
 // Export cells without the blanks a number's picture pads them with.
 inline std::vector<std::string> cells(const std::string& line) {

@@ -12,6 +12,7 @@
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
+#include "support/TableRows.h"
 #include "frame/TempDir.h"
 #include "rt/Paths.h"
 #include "reports/listings/JobListFormat.h"
@@ -28,19 +29,10 @@ using tlytest::columns;
 
 template <typename File, typename Fill>
 void add(File& file, Fill fill) {
-  db::OPEN(file);
-  db::CLEAR(file);
-  fill();
-  db::ADD(file);
-  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-  db::CLOSE(file);
+  tlytest::addRow(file, fill);
 }
 
-inline rt::Decimal dec(const char* s) {
-  rt::Decimal d;
-  rt::Decimal::parse(s, d);
-  return d;
-}
+inline rt::Decimal dec(const char* s) { return tlytest::decimal(s); }
 
 // A company for the limits forms: the signed-on user; what they print goes
 // to the test's preview.

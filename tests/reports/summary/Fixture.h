@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "db/File.h"
+#include "support/TableRows.h"
 #include "support/MenuState.h"
 #include "rt/Errors.h"
 
@@ -11,12 +12,7 @@ namespace summarytest {
 // Adds one row to `file`, filled by `fill` in the table's buffer.
 template <typename File, typename Fill>
 void add(File& file, Fill fill) {
-  db::OPEN(file);
-  db::CLEAR(file);
-  fill();
-  db::ADD(file);
-  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-  db::CLOSE(file);
+  tlytest::addRow(file, fill);
 }
 
 }  // namespace summarytest

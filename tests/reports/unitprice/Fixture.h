@@ -13,6 +13,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/File.h"
+#include "support/TableRows.h"
 #include "report/PageRenderer.h"
 #include "report/qt/QtRenderers.h"
 #include "reports/common/SummaryVariants.h"
@@ -32,19 +33,10 @@ using tlytest::columns;
 
 template <typename File, typename Fill>
 void add(File& file, Fill fill) {
-  db::OPEN(file);
-  db::CLEAR(file);
-  fill();
-  db::ADD(file);
-  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-  db::CLOSE(file);
+  tlytest::addRow(file, fill);
 }
 
-inline rt::Decimal dec(const char* s) {
-  rt::Decimal d;
-  rt::Decimal::parse(s, d);
-  return d;
-}
+inline rt::Decimal dec(const char* s) { return tlytest::decimal(s); }
 
 // Prints nowhere: keeps the pages it was given.
 struct RecordingPrinter : report::PageRenderer {

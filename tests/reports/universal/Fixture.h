@@ -16,6 +16,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/File.h"
+#include "support/TableRows.h"
 #include "ui/OpenFile.h"
 #include "report/PageFile.h"
 #include "report/PrintPreview.h"
@@ -29,12 +30,7 @@ namespace universaltest {
 
 template <typename File, typename Fill>
 void add(File& file, Fill fill) {
-  db::OPEN(file);
-  db::CLEAR(file);
-  fill();
-  db::ADD(file);
-  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-  db::CLOSE(file);
+  tlytest::addRow(file, fill);
 }
 
 template <typename File>

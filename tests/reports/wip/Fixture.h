@@ -19,6 +19,7 @@
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
+#include "support/TableRows.h"
 #include "frame/TempDir.h"
 #include "report/PrintPreview.h"
 #include "report/ReportExport.h"
@@ -36,12 +37,7 @@ namespace wiptest {
 
 template <typename File, typename Fill>
 void add(File& file, Fill fill) {
-  db::OPEN(file);
-  db::CLEAR(file);
-  fill();
-  db::ADD(file);
-  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-  db::CLOSE(file);
+  tlytest::addRow(file, fill);
 }
 
 using tlytest::columns;
