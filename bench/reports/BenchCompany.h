@@ -11,18 +11,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "bench/RawStatement.h"
 #include "bench/ScratchFolder.h"
 #include "data/DemoCompany.h"
+#include "data/Globals.h"
+#include "data/tables/JCLIMITS.h"
 #include "db/Company.h"
 #include "db/Connection.h"
+#include "db/File.h"
 #include "report/PrintPreview.h"
 #include "report/qt/QtRenderers.h"
 #include "rt/DateTime.h"
+#include "ui/HeadlessDriver.h"
 
 namespace benchreports {
 
@@ -116,6 +122,29 @@ inline std::int64_t jobsLinesLedgerSql(rt::Date from, rt::Date to, const std::st
     sqlite3_bind_text(st, 4, lastJob.c_str(), -1, SQLITE_TRANSIENT);
   }
   return stepRows(st, {1, 2});
+}
+
+// Runs a saved format as its browse's Print does: the format in REPORTFILTER
+// and the JCLIMITS buffer, the run's progress windows allowed, the preview
+// closed at once (with TLY_BENCH_PDF set, the PDF made into that file).
+inline void runSavedFormat(std::uint32_t id, std::span<const char* const> progress,
+                           const std::function<void()>& procedure) {
+  GLO.PRINTPREVIEW = 1;
+  UNIVERSALREPORT = 0;
+  USERID = "ADM";
+  REPORTFILTER = std::to_string(id);
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = id;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  db::CLOSE(JCLIMITS);
+  ui::Script s;
+  for (const char* w : progress) s.allow(w);
+  if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
+    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+  ui::HeadlessDriver d(s);
+  procedure();
+  if (!d.ok()) std::fprintf(stderr, "%s\n", d.report().c_str());
 }
 
 }  // namespace benchreports

@@ -114,26 +114,8 @@ const char* const kProgressWindows[] = {
     "P711$PROGRESSWINDOW", "P749$PROGRESSWINDOW", "P772$PROGRESSWINDOW", "P811$PROGRESSWINDOW",
     "P862$PROGRESSWINDOW", "P90$PROGRESSWINDOW", "Retrieving Job Information ...", "Please Wait"};
 
-// Runs a report as its browse's Print does: the format in REPORTFILTER and
-// the JCLIMITS buffer, the preview closed at once (or the PDF made, see
-// above).
 void runFormat(std::uint32_t id, const std::function<void()>& procedure) {
-  GLO.PRINTPREVIEW = 1;
-  UNIVERSALREPORT = 0;
-  USERID = "ADM";
-  REPORTFILTER = std::to_string(id);
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = id;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  db::CLOSE(JCLIMITS);
-  ui::Script s;
-  for (const char* w : kProgressWindows) s.allow(w);
-  if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
-    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
-  ui::HeadlessDriver d(s);
-  procedure();
-  if (!d.ok()) std::fprintf(stderr, "%s\n", d.report().c_str());
+  benchreports::runSavedFormat(id, kProgressWindows, procedure);
 }
 
 void analysis() {

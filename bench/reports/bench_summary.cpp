@@ -151,26 +151,15 @@ std::int64_t plainSqlLinesInWindow(const Company& c, bool changeOrders, bool inv
 }
 
 void run(std::uint32_t id, const char* progress, const char* procedure = nullptr) {
-  GLO.PRINTPREVIEW = 1;
-  UNIVERSALREPORT = 0;
-  USERID = "ADM";
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = id;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  db::CLOSE(JCLIMITS);
-  ui::Script s;
-  s.allow(progress);
-  if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
-    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
-  ui::HeadlessDriver d(s);
-  if (procedure) {
-    REPORTFILTER = std::to_string(id);
-    tlyjc::summary::ResetSummaryRequests();
-    tlyjc::CallProcedure(procedure);
-  } else {
-    tlyjc::summary::PrintSummaryFormat(JCL);
-  }
+  const char* const windows[] = {progress};
+  benchreports::runSavedFormat(id, windows, [&] {
+    if (procedure) {
+      tlyjc::summary::ResetSummaryRequests();
+      tlyjc::CallProcedure(procedure);
+    } else {
+      tlyjc::summary::PrintSummaryFormat(JCL);
+    }
+  });
 }
 
 void BM_SqlCostBillingRows(benchmark::State& state) {

@@ -80,20 +80,8 @@ std::int64_t plainSql(const Company& c, bool window) {
 }
 
 void run(std::uint32_t id) {
-  GLO.PRINTPREVIEW = 1;
-  USERID = "ADM";
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = id;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  db::CLOSE(JCLIMITS);
-  ui::Script s;
-  s.allow("P48$PROGRESSWINDOW");
-  if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
-    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
-  ui::HeadlessDriver d(s);
-  REPORTFILTER = std::to_string(id);
-  PRINTUNITPRICESERVER();
+  const char* const windows[] = {"P48$PROGRESSWINDOW"};
+  benchreports::runSavedFormat(id, windows, [] { PRINTUNITPRICESERVER(); });
 }
 
 void BM_SqlLaborLinesInWindow(benchmark::State& state) {
