@@ -1,7 +1,10 @@
 #pragma once
 // What the real Qt preview showed of a report: `run` prints under the Qt
 // driver; once the preview opens, its pages are counted, the dialog is
-// grabbed into build/screenshots/`shot` and closed.
+// grabbed into build/screenshots/`shot` and closed. `PreviewCompanyTest`
+// is a company of its own whose reports go to that preview.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 
@@ -10,7 +13,11 @@
 #include <QListView>
 #include <QTimer>
 
+#include "data/Globals.h"
 #include "report/qt/QtPreviewDialog.h"
+#include "report/qt/QtRenderers.h"
+#include "rt/Paths.h"
+#include "support/QtCompany.h"
 #include "support/QtTestSupport.h"
 #include "ui/qt/QtDriver.h"
 
@@ -55,5 +62,30 @@ inline PreviewShot capturePreview(const std::string& shot, const std::function<v
   poll.stop();
   return got;
 }
+
+// Reports of "Zentrova Builders" printed on the Qt renderers to the real
+// preview, the Windows folder the test's own.
+class PreviewCompanyTest : public QtCompanyTest {
+ protected:
+  void SetUp() override {
+    app();
+    report::qt::installQtRenderers(true);
+    rt::setFolder(rt::Folder::kWindows, dir_.path());
+    QtCompanyTest::SetUp();
+    COMPANYNAME = "Zentrova Builders";
+    GLO.PRINTPREVIEW = 1;
+    UNIVERSALREPORT = 0;
+  }
+  void TearDown() override {
+    QtCompanyTest::TearDown();
+    rt::setFolder(rt::Folder::kWindows, "");
+  }
+  // The preview came up with one page, and ink on it.
+  static void expectOnePageInked(const PreviewShot& shot) {
+    EXPECT_EQ(shot.pages, 1);
+    ASSERT_FALSE(shot.image.isNull());
+    EXPECT_GT(shot.ink(), 200) << "the page shows ink";
+  }
+};
 
 }  // namespace qttest

@@ -2,6 +2,9 @@
 // What the Qt tests share: the one QApplication, the simulated users that act
 // on real widgets from timer ticks while a procedure runs its loops, and the
 // folder screenshots go to.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -9,6 +12,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
@@ -36,6 +41,23 @@ inline QApplication* app() {
 template <typename W>
 W* widgetOf(ui::Window& w, const char* label) {
   return qobject_cast<W*>(ui::QtDriver::controlWidget(w, w.feq(label)));
+}
+
+// A user's click on the button `label` (a `B`): a check box or radio is
+// clicked on its box, as a user clicks it, not amid its caption's row.
+template <typename B = QAbstractButton>
+void click(ui::Window& w, const char* label) {
+  auto* b = widgetOf<B>(w, label);
+  ASSERT_NE(b, nullptr) << label;
+  const bool boxed = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
+  QTest::mouseClick(b, Qt::LeftButton, {}, boxed ? QPoint(6, b->height() / 2) : QPoint());
+}
+
+// The window's sheet (?CURRENTTAB) turned to its page `index` (from 0).
+inline void showPage(ui::Window& w, int index) {
+  auto* tabs = widgetOf<QTabWidget>(w, "?CURRENTTAB");
+  ASSERT_NE(tabs, nullptr);
+  tabs->setCurrentIndex(index);
 }
 
 // Screenshots are kept in the build folder for people to look at.

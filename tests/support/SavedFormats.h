@@ -1,5 +1,6 @@
 #pragma once
-// Saved formats a test starts from (`addFormats`), and a saved format read
+// Saved formats a test starts from (`addFormats`; one of ADM's,
+// `addOwnFormat`), and a saved format read
 // back as a test checks it: its JCLIMITS (or APLIMITS) row by id, left in
 // the JCL (or APL) buffer, and its list rows.
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "data/tables/LIMLIST.h"
 #include "db/File.h"
 #include "rt/Errors.h"
+#include "support/TableRows.h"
 
 namespace tlytest {
 
@@ -30,6 +32,20 @@ inline void addFormats(const std::vector<const char*>& titles, const std::functi
     db::ADD(JCLIMITS);
   }
   db::CLOSE(JCLIMITS);
+}
+
+// Format `id` of ADM's for `report`, titled `title`, added to `file`
+// (JCLIMITS or APLIMITS) through its buffer `format`, `fill` setting the rest.
+template <typename File, typename Format>
+void addOwnFormat(File& file, Format& format, std::uint32_t id, const char* report, const char* title,
+                  const std::function<void()>& fill) {
+  addRow(file, [&] {
+    format.LimitID = id;
+    format.Report = report;
+    format.ReportTitle = title;
+    format.UserID = "ADM";
+    fill();
+  });
 }
 
 // Reads format `id` into JCL; false when there is none.

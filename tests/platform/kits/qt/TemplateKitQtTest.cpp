@@ -23,6 +23,7 @@
 #include "report/qt/QtRenderers.h"
 #include "report/qt/QtTemplateDesigner.h"
 #include "support/QtTestSupport.h"
+#include "support/ScriptedDesigner.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
@@ -93,20 +94,6 @@ TEST_F(TemplateKitQt, PrintedPdfReadsInBreakOrder) {
   EXPECT_TRUE(fs::exists(preview_->png));
 }
 
-// Drives the real designer window as the kit's designer host.
-struct QtScriptedDesigner : report::DesignerHost {
-  std::function<void(report::qt::QtTemplateDesigner&, report::TemplateDesigner&)> act;
-  bool run(report::DesignerSetup& setup) override {
-    report::TemplateDesigner model(setup);
-    report::qt::QtTemplateDesigner w(model);
-    w.show();
-    QApplication::processEvents();
-    act(w, model);
-    w.close();
-    return model.savedOnce();
-  }
-};
-
 QTreeWidgetItem* fieldItem(QTreeWidget* tree, const QString& caption) {
   for (QTreeWidgetItemIterator it(tree); *it; ++it)
     if ((*it)->text(0) == caption && (*it)->data(0, Qt::UserRole).isValid()) return *it;
@@ -115,7 +102,7 @@ QTreeWidgetItem* fieldItem(QTreeWidget* tree, const QString& caption) {
 
 TEST_F(TemplateKitQt, DesignerWindowPlacesMovesTotalsSavesAndPreviews) {
   preview_->png = qttest::shotPath("template_designer_preview_page1.png");
-  auto host = std::make_shared<QtScriptedDesigner>();
+  auto host = std::make_shared<qttest::ScriptedDesigner>();
   host->act = [&](report::qt::QtTemplateDesigner& w, report::TemplateDesigner& m) {
     using report::BandRef;
     using report::TBandKind;
@@ -223,7 +210,7 @@ QPoint onBox(QWidget* box) { return QPoint(8, box->height() / 2); }
 // the template through the model, and the panel shows what the model holds.
 TEST_F(TemplateKitQt, PropertyPanelPickersSetFontColoursBordersBandsAndPaper) {
   const std::string logo = (forms_ / "logo.png").string();
-  auto host = std::make_shared<QtScriptedDesigner>();
+  auto host = std::make_shared<qttest::ScriptedDesigner>();
   host->act = [&](report::qt::QtTemplateDesigner& w, report::TemplateDesigner& m) {
     using report::BandRef;
     using report::TBandKind;
@@ -336,7 +323,7 @@ TEST_F(TemplateKitQt, PropertyPanelPickersSetFontColoursBordersBandsAndPaper) {
 
 // Bands and break levels from the Add list and the toolbar.
 TEST_F(TemplateKitQt, BandsAndBreakLevelsFromTheAddListAndToolbar) {
-  auto host = std::make_shared<QtScriptedDesigner>();
+  auto host = std::make_shared<qttest::ScriptedDesigner>();
   host->act = [&](report::qt::QtTemplateDesigner& w, report::TemplateDesigner& m) {
     using report::BandRef;
     using report::TBandKind;
@@ -402,7 +389,7 @@ TEST_F(TemplateKitQt, BandsAndBreakLevelsFromTheAddListAndToolbar) {
 // The designer fits a screen of 1024 by 768 with its frame: the page
 // narrows, the toolbar folds, the field list and the properties stay whole.
 TEST_F(TemplateKitQt, DesignerWindowFitsASmallScreen) {
-  auto host = std::make_shared<QtScriptedDesigner>();
+  auto host = std::make_shared<qttest::ScriptedDesigner>();
   host->act = [&](report::qt::QtTemplateDesigner& w, report::TemplateDesigner&) {
     const QRect room = w.screen()->availableGeometry();
     EXPECT_LE(w.frameGeometry().width(), room.width());

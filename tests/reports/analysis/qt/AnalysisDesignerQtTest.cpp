@@ -20,24 +20,12 @@
 #include "report/qt/QtTemplateDesigner.h"
 #include "reports/analysis/AnalysisTemplate.h"
 #include "support/QtTestSupport.h"
+#include "support/ScriptedDesigner.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ScriptedDesigner : report::DesignerHost {
-  std::function<void(report::qt::QtTemplateDesigner&, report::TemplateDesigner&)> act;
-  bool run(report::DesignerSetup& setup) override {
-    report::TemplateDesigner model(setup);
-    report::qt::QtTemplateDesigner w(model);
-    w.show();
-    QApplication::processEvents();
-    act(w, model);
-    w.close();
-    return model.savedOnce();
-  }
-};
 
 QTreeWidgetItem* item(QTreeWidget* tree, const QString& caption) {
   for (QTreeWidgetItemIterator it(tree); *it; ++it)
@@ -49,7 +37,7 @@ TEST(AnalysisDesignerQt, DesignsOnTheAnalysisDictionary) {
   qttest::app();
   tlytest::TempDir dir;
   ASSERT_TRUE(db::Company::openOrCreate(dir.file("c.tly"))) << db::Company::message();
-  auto host = std::make_shared<ScriptedDesigner>();
+  auto host = std::make_shared<qttest::ScriptedDesigner>();
   host->act = [&](report::qt::QtTemplateDesigner& w, report::TemplateDesigner& m) {
     QTreeWidget* tree = w.fieldTree();
     for (const char* file : {"'JCCost'", "'JCHeader'", "'ARCust'", "'APVendor'"})

@@ -6,7 +6,6 @@
 #include <functional>
 #include <vector>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,13 +15,11 @@
 #include <QTreeView>
 
 #include "data/Globals.h"
-#include "support/MenuState.h"
 #include "data/tables/AllTables.h"
-#include "db/Company.h"
-#include "db/File.h"
-#include "frame/TempDir.h"
-#include "rt/Paths.h"
+#include "support/MenuState.h"
+#include "support/QtCompany.h"
 #include "support/QtTestSupport.h"
+#include "support/SavedFormats.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
@@ -31,31 +28,19 @@ extern "C" void UpdateJCAnalysisLimits();
 
 namespace {
 
-using qttest::app;
 using qttest::User;
 
-void click(ui::Window& w, const char* label) {
-  auto* b = qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
-  ASSERT_NE(b, nullptr) << label;
-  QTest::mouseClick(b, Qt::LeftButton);
-}
+using AnalysisWindowsQt = qttest::QtCompanyTest;
 
 // An analysis format of ADM's, filled further by `more`.
 void AddOwnFormat(std::uint32_t id, const char* title, const char* type, const std::function<void()>& more) {
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = id;
-  JCL.Report = "Analysis Report";
-  JCL.ReportTitle = title;
-  JCL.UserID = "ADM";
-  JCL.AnalysisType = type;
-  more();
-  db::ADD(JCLIMITS);
-  db::CLOSE(JCLIMITS);
+  tlytest::addOwnFormat(JCLIMITS, JCL, id, "Analysis Report", title, [&] {
+    JCL.AnalysisType = type;
+    more();
+  });
 }
 
-TEST(AnalysisWindowsQt, BurdenWindowStoresTheMask) {
-  app();
+TEST_F(AnalysisWindowsQt, BurdenWindowStoresTheMask) {
   JCL.GJournal = 5;
   UDCOSTTYPE = "Overhead";
   ui::QtDriver driver;
@@ -68,7 +53,7 @@ TEST(AnalysisWindowsQt, BurdenWindowStoresTheMask) {
         EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("analysis_burden.png")));
         QTest::mouseClick(burden, Qt::LeftButton);
       },
-      [](ui::Window& w) { click(w, "?OK"); },
+      [](ui::Window& w) { qttest::click<QPushButton>(w, "?OK"); },
   });
   tlytest::fromMenu(UPDATEBURDENLIMIT);
   EXPECT_TRUE(user.done());
@@ -77,12 +62,7 @@ TEST(AnalysisWindowsQt, BurdenWindowStoresTheMask) {
 
 // The column designer's tab in Qt: the add button puts the highlighted
 // available column in the used list and its caption in the sample heading.
-TEST(AnalysisWindowsQt, ColumnDesignerTab) {
-  app();
-  tlytest::TempDir dir;
-  rt::setFolder(rt::Folder::kCurrent, dir.path());
-  ASSERT_TRUE(db::Company::openOrCreate(dir.file("c.tly")));
-  USERID = "ADM";
+TEST_F(AnalysisWindowsQt, ColumnDesignerTab) {
   COMPANYNAME = "Zentrova Builders";
   AddOwnFormat(3, "Own columns", "U", [] {
     JCL.NameTo = "Cost and budget by code";
@@ -107,7 +87,7 @@ TEST(AnalysisWindowsQt, ColumnDesignerTab) {
         ASSERT_EQ(available->model()->data(vendor).toString(), "Vendor");
         available->setCurrentIndex(vendor);
       },
-      [](ui::Window& w) { click(w, "?ADDCOLUMN"); },
+      [](ui::Window& w) { qttest::click<QPushButton>(w, "?ADDCOLUMN"); },
       [](ui::Window& w) {
         auto* used = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?USEDLIST")));
         ASSERT_NE(used, nullptr);
@@ -115,23 +95,16 @@ TEST(AnalysisWindowsQt, ColumnDesignerTab) {
         EXPECT_EQ(used->model()->data(used->model()->index(4, 0)).toString(), "Vendor");
         EXPECT_FALSE(w.control("?UDCAPTION18")->hidden);
         EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("analysis_column_designer.png")));
-        click(w, "?CANCEL");
+        qttest::click<QPushButton>(w, "?CANCEL");
       },
   });
   tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(user.done());
-  db::Company::close();
-  rt::setFolder(rt::Folder::kCurrent, "");
 }
 
 // The limits form in Qt: each tab shown in turn (a trade-analysis format
 // shows its setup tab), the report type chosen on a real radio button.
-TEST(AnalysisWindowsQt, LimitsFormTabs) {
-  app();
-  tlytest::TempDir dir;
-  rt::setFolder(rt::Folder::kCurrent, dir.path());
-  ASSERT_TRUE(db::Company::openOrCreate(dir.file("c.tly")));
-  USERID = "ADM";
+TEST_F(AnalysisWindowsQt, LimitsFormTabs) {
   AddOwnFormat(4, "Trade review", "M", [] {
     JCL.SelectedJobs = 1;
     JCL.JobFrom = "J100";
@@ -182,19 +155,14 @@ TEST(AnalysisWindowsQt, LimitsFormTabs) {
     auto* burden = qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq("?BURDEN")));
     EXPECT_TRUE(burden->isEnabled());
     EXPECT_TRUE(w.control("?TAB:TRADE")->hidden);
-    click(w, "?OK");
+    qttest::click<QPushButton>(w, "?OK");
   });
   ui::QtDriver driver;
   User user(steps);
   tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(user.done());
-  db::OPEN(JCLIMITS);
-  JCL.LimitID = 4;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  ASSERT_TRUE(tlytest::fetchFormat(4));
   EXPECT_EQ(JCL.AnalysisType.clip(), "K");
-  db::CLOSE(JCLIMITS);
-  db::Company::close();
-  rt::setFolder(rt::Folder::kCurrent, "");
 }
 
 }  // namespace

@@ -3,25 +3,19 @@
 // and form, and the prior-year reset.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QColor>
-#include <QPushButton>
 #include <QScrollArea>
-#include <QTabWidget>
-#include <QTest>
 #include <QTreeView>
+#include <tuple>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
-#include "db/Company.h"
-#include "db/File.h"
-#include "frame/TempDir.h"
 #include "reports/bonding/BondingFormat.h"
 #include "reports/bonding/JobParameters.h"
-#include "rt/Errors.h"
-#include "rt/Paths.h"
+#include "support/QtCompany.h"
 #include "support/QtTestSupport.h"
 #include "support/SavedFormats.h"
+#include "support/TableRows.h"
 #include "support/WindowChecksQt.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
@@ -31,68 +25,40 @@ extern "C" void BROWSEJOBPARAMETERS();
 
 namespace {
 
-using qttest::app;
+using qttest::click;
 using qttest::User;
 
-void click(ui::Window& w, const char* label) {
-  auto* b = qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
-  ASSERT_NE(b, nullptr) << label;
-  QTest::mouseClick(b, Qt::LeftButton);
-}
-
-class BondingWindowsQt : public ::testing::Test {
+class BondingWindowsQt : public qttest::QtCompanyTest {
  protected:
   void SetUp() override {
-    app();
-    rt::setFolder(rt::Folder::kCurrent, dir_.path());
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
-    USERID = "ADM";
-    INIPATH = dir_.path();
-    GLOBALREPORTLIMIT = 0;
+    QtCompanyTest::SetUp();
     tlytest::addFormats({"Year end", "Quarterly bonding", "Surety review"},
                         [] { tlyjc::bonding::DefaultBondingFormat(JCL, "ADM"); });
-    db::OPEN(JCHEADER);
     for (const auto& [jobId, name, active, closed] :
          {std::tuple{"100", "Riverside Medical", 1, 0}, std::tuple{"200", "Harbor Warehouse", 0, 0},
-          std::tuple{"300", "Old School Renovation", 1, 1}}) {
-      db::CLEAR(JCHEADER);
-      JCH.JobID = jobId;
-      JCH.JobName = name;
-      JCH.Active = static_cast<std::uint8_t>(active);
-      JCH.Closed = static_cast<std::uint8_t>(closed);
-      JCH.CurrentContract = rt::Decimal(125000);
-      JCH.CompletionStatus = "E";
-      db::ADD(JCHEADER);
-    }
-    db::CLOSE(JCHEADER);
+          std::tuple{"300", "Old School Renovation", 1, 1}})
+      tlytest::addRow(JCHEADER, [&] {
+        JCH.JobID = jobId;
+        JCH.JobName = name;
+        JCH.Active = static_cast<std::uint8_t>(active);
+        JCH.Closed = static_cast<std::uint8_t>(closed);
+        JCH.CurrentContract = rt::Decimal(125000);
+        JCH.CompletionStatus = "E";
+      });
   }
-  void TearDown() override {
-    db::Company::close();
-    rt::setFolder(rt::Folder::kCurrent, "");
-  }
-  tlytest::TempDir dir_;
 };
 
 // The form fits a small screen: every page whole, nothing over anything else.
 TEST_F(BondingWindowsQt, FormOnItsThreeTabs) {
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = 1;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  db::CLOSE(JCLIMITS);
+  ASSERT_TRUE(tlytest::fetchFormat(1));
   GLOBALREQUEST = ChangeRecord;
   ui::QtDriver driver;
-  auto tab = [](ui::Window& w, int n) {
-    auto* tabs = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
-    ASSERT_NE(tabs, nullptr);
-    tabs->setCurrentIndex(n);
-  };
   User user({
-      [&](ui::Window& w) {
+      [](ui::Window& w) {
         EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Changing a Bonding Report  (Year end)");
         click(w, "?JOBS:RANGE");
       },
-      [&](ui::Window& w) {
+      [](ui::Window& w) {
         EXPECT_TRUE(w.shown(w.feq("?JCL:JOBFROM")));
         // whole on an 800x600 screen, its frame and title bar aside: nothing scrolls
         QWidget* dlg = ui::QtDriver::widget(w);
@@ -102,12 +68,12 @@ TEST_F(BondingWindowsQt, FormOnItsThreeTabs) {
         for (const auto& f : windowcheck::windowFaults(w)) ADD_FAILURE() << f.text();
         EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
         EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("bonding_form.png")));
-        tab(w, 1);
+        qttest::showPage(w, 1);
       },
-      [&](ui::Window& w) {
+      [](ui::Window& w) {
         EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
         EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("bonding_form_mismatch.png")));
-        tab(w, 2);
+        qttest::showPage(w, 2);
       },
       [](ui::Window& w) {
         EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
@@ -117,12 +83,8 @@ TEST_F(BondingWindowsQt, FormOnItsThreeTabs) {
   });
   UPDATEJCBONDINGLIMITS();
   EXPECT_TRUE(user.done());
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = 1;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  ASSERT_TRUE(tlytest::fetchFormat(1));
   EXPECT_EQ(JCL.SelectedJobs, 1);
-  db::CLOSE(JCLIMITS);
 }
 
 TEST_F(BondingWindowsQt, JobSettingsBrowseFormAndReset) {

@@ -5,44 +5,23 @@
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
-#include "db/Company.h"
-#include "db/File.h"
-#include "frame/TempDir.h"
-#include "report/qt/QtRenderers.h"
 #include "reports/detail/CombinedReport.h"
 #include "reports/detail/DetailFormat.h"
-#include "rt/Paths.h"
 #include "support/MenuState.h"
 #include "support/PreviewCapture.h"
-#include "support/QtTestSupport.h"
+#include "support/TableRows.h"
 
 namespace {
 
-template <typename File, typename Fill>
-void add(File& file, Fill fill) {
-  db::OPEN(file);
-  db::CLEAR(file);
-  fill();
-  db::ADD(file);
-  db::CLOSE(file);
-}
+using CombinedPreviewQt = qttest::PreviewCompanyTest;
 
-TEST(CombinedPreviewQt, JobCostAndBillingDetailInThePreview) {
-  qttest::app();
-  report::qt::installQtRenderers(true);
-  tlytest::TempDir dir;
-  rt::setFolder(rt::Folder::kWindows, dir.path());
-  ASSERT_TRUE(db::Company::openOrCreate(dir.file("c.tly")));
-  USERID = "ADM";
-  COMPANYNAME = "Zentrova Builders";
-  GLO.PRINTPREVIEW = 1;
-  UNIVERSALREPORT = 0;
-  add(USERFILE, [] {
+TEST_F(CombinedPreviewQt, JobCostAndBillingDetailInThePreview) {
+  tlytest::addRow(USERFILE, [] {
     USR.UserID = "ADM";
     USR.PayrollRight = 1;
     USR.Options = "11111111111111111111";
   });
-  add(JCHEADER, [] {
+  tlytest::addRow(JCHEADER, [] {
     JCH.JobID = "J1";
     JCH.JobName = "Harbor Tower";
     JCH.Active = 1;
@@ -50,7 +29,7 @@ TEST(CombinedPreviewQt, JobCostAndBillingDetailInThePreview) {
   });
   std::uint32_t id = 0;
   for (const char* code : {"01-100", "02-200", "0000000000"})
-    add(GLTRANS, [&] {
+    tlytest::addRow(GLTRANS, [&] {
       GLT.RecordID = ++id;
       GLT.SubsidiaryID = "J";
       GLT.JobID = "J1";
@@ -63,7 +42,7 @@ TEST(CombinedPreviewQt, JobCostAndBillingDetailInThePreview) {
       GLT.TransDate = 81000;
       GLT.Description = id == 3 ? "Progress billing" : "Materials";
     });
-  add(JCLIMITS, [] {
+  tlytest::addRow(JCLIMITS, [] {
     tlyjc::detail::DefaultDetailFormat(JCL, "ADM");
     JCL.LimitID = 4;
     JCL.ReportTitle = "Billing detail";
@@ -72,11 +51,7 @@ TEST(CombinedPreviewQt, JobCostAndBillingDetailInThePreview) {
   REPORTFILTER = "4";
   const qttest::PreviewShot shot =
       qttest::capturePreview("combined_detail_preview.png", [] { tlytest::fromMenu(PRINTJCDETAILCOMBINED); });
-  EXPECT_EQ(shot.pages, 1);
-  ASSERT_FALSE(shot.image.isNull());
-  EXPECT_GT(shot.ink(), 200) << "the page shows ink";
-  db::Company::close();
-  rt::setFolder(rt::Folder::kWindows, "");
+  expectOnePageInked(shot);
 }
 
 }  // namespace

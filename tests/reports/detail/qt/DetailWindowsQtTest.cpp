@@ -2,19 +2,10 @@
 // (the formats browse: tests/reports/common/qt).
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTest>
-
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
-#include "db/Company.h"
-#include "db/File.h"
-#include "frame/TempDir.h"
 #include "reports/detail/DetailFormat.h"
-#include "rt/Errors.h"
-#include "rt/Paths.h"
+#include "support/QtCompany.h"
 #include "support/QtTestSupport.h"
 #include "support/SavedFormats.h"
 #include "ui/Window.h"
@@ -24,41 +15,22 @@ extern "C" void UPDATEJCDETAILLIMITS();
 
 namespace {
 
-using qttest::app;
+using qttest::click;
 using qttest::User;
 
-void click(ui::Window& w, const char* label) {
-  auto* b = qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
-  ASSERT_NE(b, nullptr) << label;
-  QTest::mouseClick(b, Qt::LeftButton);
-}
-
-class DetailWindowsQt : public ::testing::Test {
+class DetailWindowsQt : public qttest::QtCompanyTest {
  protected:
   void SetUp() override {
-    app();
-    rt::setFolder(rt::Folder::kCurrent, dir_.path());
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
-    USERID = "ADM";
-    GLOBALREPORTLIMIT = 0;
+    QtCompanyTest::SetUp();
     tlytest::addFormats({"Framing detail", "Labor by employee", "Open jobs summary"},
                         [] { tlyjc::detail::DefaultDetailFormat(JCL, "ADM"); });
   }
-  void TearDown() override {
-    db::Company::close();
-    rt::setFolder(rt::Folder::kCurrent, "");
-  }
-  tlytest::TempDir dir_;
 };
 
 // The form on each tab; "Summary by Employee" takes the cost types away and
 // OK saves it.
 TEST_F(DetailWindowsQt, FormOnItsThreeTabs) {
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = 2;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  db::CLOSE(JCLIMITS);
+  ASSERT_TRUE(tlytest::fetchFormat(2));
   GLOBALREQUEST = ChangeRecord;
   ui::QtDriver driver;
   User user({
@@ -66,17 +38,14 @@ TEST_F(DetailWindowsQt, FormOnItsThreeTabs) {
         EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Changing a Job Detail Listing  (Labor by employee)");
         EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
         EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("detail_form.png")));
-        auto* tabs = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
-        ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(1);
+        qttest::showPage(w, 1);
       },
       [](ui::Window& w) { click(w, "?FORMATLE"); },
       [](ui::Window& w) {
         EXPECT_FALSE(w.usable(w.feq("?JCL:TYPEL")));
         EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
         EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("detail_form_formatting.png")));
-        auto* tabs = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
-        tabs->setCurrentIndex(2);
+        qttest::showPage(w, 2);
       },
       [](ui::Window& w) {
         EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
@@ -86,12 +55,8 @@ TEST_F(DetailWindowsQt, FormOnItsThreeTabs) {
   });
   UPDATEJCDETAILLIMITS();
   EXPECT_TRUE(user.done());
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = 2;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  ASSERT_TRUE(tlytest::fetchFormat(2));
   EXPECT_EQ(JCL.DetailSummary.clip(), "e");
-  db::CLOSE(JCLIMITS);
 }
 
 }  // namespace

@@ -5,19 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QCheckBox>
-#include <QRadioButton>
-#include <QTest>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
-#include "db/Company.h"
 #include "db/File.h"
-#include "frame/TempDir.h"
-#include "rt/Errors.h"
-#include "rt/Paths.h"
 #include "support/LayoutChecks.h"
+#include "support/QtCompany.h"
 #include "support/QtTestSupport.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
@@ -29,17 +22,10 @@ extern "C" void BROWSEJOBLISTLIMITS();
 
 namespace {
 
-using qttest::app;
+using qttest::click;
 using qttest::Robot;
 using qttest::User;
 
-void click(ui::Window& w, const char* label) {
-  auto* b = qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
-  ASSERT_NE(b, nullptr) << label;
-  // A check box or radio takes a click on its box or caption, as a user's.
-  const bool boxed = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
-  QTest::mouseClick(b, Qt::LeftButton, {}, boxed ? QPoint(6, b->height() / 2) : QPoint());
-}
 bool visible(ui::Window& w, const char* label) { return ui::QtDriver::controlWidget(w, w.feq(label))->isVisible(); }
 bool enabled(ui::Window& w, const char* label) { return ui::QtDriver::controlWidget(w, w.feq(label))->isEnabled(); }
 
@@ -49,24 +35,12 @@ bool mayShare(const ui::Control& a, const ui::Control& b) {
          (a.label == "?JOBIDSGROUP" && b.label == "?JOBNAMESGROUP");
 }
 
-class ListingWindowsQt : public ::testing::Test {
+class ListingWindowsQt : public qttest::QtCompanyTest {
  protected:
   void SetUp() override {
-    app();
-    rt::setFolder(rt::Folder::kCurrent, dir_.path());
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
-    USERID = "ADM";
-    db::OPEN(USERFILE);
-    db::CLEAR(USERFILE);
-    USR.UserID = "ADM";
-    db::ADD(USERFILE);
-    db::CLOSE(USERFILE);
+    QtCompanyTest::SetUp();
+    addUser();
   }
-  void TearDown() override {
-    db::Company::close();
-    rt::setFolder(rt::Folder::kCurrent, "");
-  }
-  tlytest::TempDir dir_;
 };
 
 TEST_F(ListingWindowsQt, JobListingFormSwitchesRangesAndLabels) {

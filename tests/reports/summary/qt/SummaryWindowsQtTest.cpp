@@ -2,23 +2,17 @@
 // (offscreen), with screenshots (the browse's list: tests/reports/common/qt).
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
 
 #include "data/Globals.h"
-#include "support/MenuState.h"
 #include "data/tables/AllTables.h"
-#include "db/Company.h"
 #include "db/File.h"
 #include "frame/BrowseListHelpers.h"
-#include "frame/TempDir.h"
 #include "reports/common/SummaryVariants.h"
 #include "rt/Errors.h"
-#include "rt/Paths.h"
+#include "support/MenuState.h"
+#include "support/QtCompany.h"
 #include "support/QtTestSupport.h"
 #include "support/SavedFormats.h"
 #include "ui/Window.h"
@@ -29,25 +23,15 @@ extern "C" void UPDATEJCSUMMARYLIMITS();
 
 namespace {
 
-using qttest::app;
+using qttest::click;
 using qttest::User;
 
-void click(ui::Window& w, const char* label) {
-  auto* b = qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
-  ASSERT_NE(b, nullptr) << label;
-  QTest::mouseClick(b, Qt::LeftButton);
-}
-
-class SummaryWindowsQt : public ::testing::Test {
+// The summary variants are read from the company's own settings file.
+class SummaryWindowsQt : public qttest::QtCompanyTest {
  protected:
   void SetUp() override {
-    app();
-    rt::setFolder(rt::Folder::kCurrent, dir_.path());
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
-    INIPATH = dir_.path();
+    QtCompanyTest::SetUp();
     tlyjc::ReloadSummaryVariants();
-    USERID = "ADM";
-    GLOBALREPORTLIMIT = 0;
     tlytest::addFormats({"Monthly cost by type", "Billing review", "Blended, open jobs"}, [] {
       JCL.Report = "Summary Report";
       JCL.UserID = "ADM";
@@ -55,22 +39,15 @@ class SummaryWindowsQt : public ::testing::Test {
     });
   }
   void TearDown() override {
-    db::Company::close();
-    rt::setFolder(rt::Folder::kCurrent, "");
-    INIPATH = "";
+    QtCompanyTest::TearDown();
     tlyjc::ReloadSummaryVariants();
   }
-  tlytest::TempDir dir_;
 };
 
 // The form on its second tab: choosing "Costs vs. Billing" shows the GP %
 // method; OK saves the type.
 TEST_F(SummaryWindowsQt, FormShowsTheTypeOptions) {
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = 2;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  db::CLOSE(JCLIMITS);
+  ASSERT_TRUE(tlytest::fetchFormat(2));
   GLOBALREQUEST = ChangeRecord;
   ui::QtDriver driver;
   User user({
@@ -78,13 +55,9 @@ TEST_F(SummaryWindowsQt, FormShowsTheTypeOptions) {
         EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Changing a Summary Report  (Billing review)");
         EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
         EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("summary_form.png")));
-        auto* tabs = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
-        ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(1);
+        qttest::showPage(w, 1);
       },
-      [](ui::Window& w) {
-        click(w, "?TYPEC");
-      },
+      [](ui::Window& w) { click(w, "?TYPEC"); },
       [](ui::Window& w) {
         EXPECT_FALSE(w.control("?JCL:TYPEB")->hidden);
         EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
@@ -94,12 +67,8 @@ TEST_F(SummaryWindowsQt, FormShowsTheTypeOptions) {
   });
   tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
   EXPECT_TRUE(user.done());
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = 2;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  ASSERT_TRUE(tlytest::fetchFormat(2));
   EXPECT_EQ(JCL.SummaryType.clip(), "C");
-  db::CLOSE(JCLIMITS);
 }
 
 }  // namespace

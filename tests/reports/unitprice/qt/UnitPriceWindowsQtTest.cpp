@@ -3,18 +3,10 @@
 // browse: tests/reports/common/qt).
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QTest>
-
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
-#include "db/Company.h"
-#include "db/File.h"
-#include "frame/TempDir.h"
-#include "rt/Errors.h"
-#include "rt/Paths.h"
 #include "support/LayoutChecks.h"
+#include "support/QtCompany.h"
 #include "support/QtTestSupport.h"
 #include "support/SavedFormats.h"
 #include "ui/Window.h"
@@ -25,40 +17,21 @@ extern "C" void UpdateJCUnitLimits();
 
 namespace {
 
-using qttest::app;
+using qttest::click;
 using qttest::User;
 
-void click(ui::Window& w, const char* label) {
-  auto* b = qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
-  ASSERT_NE(b, nullptr) << label;
-  QTest::mouseClick(b, Qt::LeftButton);
-}
-
-class UnitPriceWindowsQt : public ::testing::Test {
+class UnitPriceWindowsQt : public qttest::QtCompanyTest {
  protected:
   void SetUp() override {
-    app();
-    rt::setFolder(rt::Folder::kCurrent, dir_.path());
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
-    USERID = "ADM";
-    GLOBALREPORTLIMIT = 0;
+    QtCompanyTest::SetUp();
     GLO.LISTBOXGREENBAR = 0xE0FFE0;
-    db::OPEN(USERFILE);
-    db::CLEAR(USERFILE);
-    USR.UserID = "ADM";
-    db::ADD(USERFILE);
-    db::CLOSE(USERFILE);
+    addUser();
     tlytest::addFormats({"Framing crews", "Concrete, all jobs", "Equipment on site"}, [] {
       JCL.Report = "Unit Price Report";
       JCL.UserID = "ADM";
       JCL.SummaryType = "L";
     });
   }
-  void TearDown() override {
-    db::Company::close();
-    rt::setFolder(rt::Folder::kCurrent, "");
-  }
-  tlytest::TempDir dir_;
 };
 
 TEST_F(UnitPriceWindowsQt, FieldReportBrowseIsTheWiderMember) {
@@ -79,11 +52,7 @@ TEST_F(UnitPriceWindowsQt, FieldReportBrowseIsTheWiderMember) {
 // The form of a stored format: the list radio enables "Edit Job List";
 // choosing "Range" enables the range entries; OK saves the choice.
 TEST_F(UnitPriceWindowsQt, FormSwitchesItsBlocks) {
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = 1;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  db::CLOSE(JCLIMITS);
+  ASSERT_TRUE(tlytest::fetchFormat(1));
   GLOBALREQUEST = ChangeRecord;
   ui::QtDriver driver;
   User user({
@@ -106,13 +75,9 @@ TEST_F(UnitPriceWindowsQt, FormSwitchesItsBlocks) {
   });
   UpdateJCUnitLimits();
   EXPECT_TRUE(user.done());
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = 1;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  ASSERT_TRUE(tlytest::fetchFormat(1));
   EXPECT_EQ(JCL.SelectedJobs, 1);
   EXPECT_EQ(JCL.SummaryType.clip(), "E");
-  db::CLOSE(JCLIMITS);
 }
 
 }  // namespace

@@ -19,20 +19,19 @@
 #include "../Fixture.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
-#include "db/Company.h"
 #include "db/File.h"
 #include "frame/CallByName.h"
-#include "ui/OpenFile.h"
-#include "frame/TempDir.h"
 #include "report/qt/QtRenderers.h"
 #include "reports/universal/UniversalRun.h"
-#include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
+#include "support/QtCompany.h"
 #include "support/QtTestSupport.h"
 #include "support/ReportFromMenu.h"
 #include "support/SavedFormats.h"
+#include "support/TableRows.h"
 #include "ui/Events.h"
+#include "ui/OpenFile.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
@@ -43,14 +42,9 @@ extern "C" void PRINTUNIVERSALREPORTSERVER();
 namespace {
 
 using qttest::app;
+using qttest::click;
 using qttest::Robot;
 using qttest::User;
-
-void click(ui::Window& w, const char* label) {
-  auto* b = qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
-  ASSERT_NE(b, nullptr) << label;
-  QTest::mouseClick(b, Qt::LeftButton);
-}
 
 QTreeView* list(ui::Window& w, const char* label) {
   return qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq(label)));
@@ -73,52 +67,39 @@ void chooseRow(ui::Window& w, const char* label, int row) {
   QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, r.center());
 }
 
-class UniversalWindowsQt : public ::testing::Test {
+class UniversalWindowsQt : public qttest::QtCompanyTest {
  protected:
   void SetUp() override {
-    app();
-    rt::setFolder(rt::Folder::kCurrent, dir_.path());
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
-    USERID = "ADM";
+    QtCompanyTest::SetUp();
     GLO.LISTBOXGREENBAR = 0xDDFFDD;
-    db::OPEN(USERFILE);
-    db::CLEAR(USERFILE);
-    USR.UserID = "ADM";
-    db::ADD(USERFILE);
-    db::CLOSE(USERFILE);
-  }
-  void TearDown() override {
-    db::Company::close();
-    rt::setFolder(rt::Folder::kCurrent, "");
+    addUser();
   }
   // Two jobs, J100 and J200.
   static void depots() {
-    for (const char* id : {"J100", "J200"}) {
-      db::OPEN(JCHEADER);
-      db::CLEAR(JCHEADER);
-      JCH.JobID = id;
-      JCH.JobName = "Depot";
-      JCH.Active = 1;
-      db::ADD(JCHEADER);
-      db::CLOSE(JCHEADER);
-    }
+    for (const char* id : {"J100", "J200"})
+      tlytest::addRow(JCHEADER, [&] {
+        JCH.JobID = id;
+        JCH.JobName = "Depot";
+        JCH.Active = 1;
+      });
   }
-  tlytest::TempDir dir_;
+  // A universal format of ADM's: `id` titled `title`, its reports `codes`
+  // sent to `output`; `more` fills the rest.
+  static void addUniversalFormat(std::uint32_t id, const char* title, const char* codes, const char* output,
+                                 const std::function<void()>& more) {
+    tlytest::addOwnFormat(APLIMITS, APL, id, "Universal Job Report", title, [&] {
+      APL.ReportCodes = codes;
+      APL.LabelFormat = output;
+      more();
+    });
+  }
 };
 
 TEST_F(UniversalWindowsQt, ReportsMoveBetweenTheLists) {
-  db::OPEN(APLIMITS);
-  db::CLEAR(APLIMITS);
-  APL.LimitID = 4;
-  APL.Report = "Universal Job Report";
-  APL.ReportTitle = "Month end";
-  APL.UserID = "ADM";
-  APL.ReportCodes = "0801";
-  APL.LabelFormat = "PDF";
-  APL.Orientation = "P";
-  APL.NonJob = 1;
-  db::ADD(APLIMITS);
-  db::CLOSE(APLIMITS);
+  addUniversalFormat(4, "Month end", "0801", "PDF", [] {
+    APL.Orientation = "P";
+    APL.NonJob = 1;
+  });
   GLOBALREQUEST = ChangeRecord;
   ui::QtDriver driver;
   User user({
@@ -158,39 +139,28 @@ TEST_F(UniversalWindowsQt, ReportsMoveBetweenTheLists) {
 // row says "All".
 TEST_F(UniversalWindowsQt, AllJobsChosenIsWhatSaveAndPrintRunsAndStores) {
   depots();
-  for (const char* id : {"J100", "J200"}) {
-    db::OPEN(JCCOST);
-    db::CLEAR(JCCOST);
-    JCC.JobID = id;
-    JCC.CostCode = "01-100";
-    JCC.CostType = "L";
-    JCC.RecordID = rt::FString<10>(id).str() + rt::FString<10>("01-100").str() + "L   ";
-    JCC.EntryMask = "01-100L";
-    JCC.Description = "Line 01-100";
-    JCC.CurrentBudget = rt::Decimal(400);
-    db::ADD(JCCOST);
-    db::CLOSE(JCCOST);
-  }
+  for (const char* id : {"J100", "J200"})
+    tlytest::addRow(JCCOST, [&] {
+      JCC.JobID = id;
+      JCC.CostCode = "01-100";
+      JCC.CostType = "L";
+      JCC.RecordID = rt::FString<10>(id).str() + rt::FString<10>("01-100").str() + "L   ";
+      JCC.EntryMask = "01-100L";
+      JCC.Description = "Line 01-100";
+      JCC.CurrentBudget = rt::Decimal(400);
+    });
   report::qt::installQtRenderers(false);
   rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
   PDFPATH = rt::pdfFolder();
   std::filesystem::create_directories(dir_.file("temp"));
   GLO.TEMPPATH = dir_.file("temp");
   ui::SetDesktopOpener("/bin/true");
-  db::OPEN(APLIMITS);
-  db::CLEAR(APLIMITS);
-  APL.LimitID = 7;
-  APL.Report = "Universal Job Report";
-  APL.ReportTitle = "Depots";
-  APL.UserID = "ADM";
-  APL.ReportCodes = "08";
-  APL.LabelFormat = "PDF";
-  APL.Orientation = "P";
-  APL.NonJob = 1;
-  APL.SelectedJobs = 1;
-  APL.JobFrom = "J100";
-  db::ADD(APLIMITS);
-  db::CLOSE(APLIMITS);
+  addUniversalFormat(7, "Depots", "08", "PDF", [] {
+    APL.Orientation = "P";
+    APL.NonJob = 1;
+    APL.SelectedJobs = 1;
+    APL.JobFrom = "J100";
+  });
   GLOBALREQUEST = ChangeRecord;
   ui::QtDriver driver;
   const char* form = "Changing a Universal Report";
@@ -198,7 +168,7 @@ TEST_F(UniversalWindowsQt, AllJobsChosenIsWhatSaveAndPrintRunsAndStores) {
       {"jobs tab", [&] {
          ui::Window* w = Robot::window(form);
          if (!w) return false;
-         qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(*w, w->feq("?CURRENTTAB")))->setCurrentIndex(1);
+         qttest::showPage(*w, 1);
          return true;
        }},
       {"all jobs", [&] {
@@ -246,17 +216,7 @@ TEST_F(UniversalWindowsQt, AllJobsChosenIsWhatSaveAndPrintRunsAndStores) {
 // The Output tab shows one choice: a click on "Universal PDF" takes the
 // mark from "Report Previews" at once, and OK stores that choice.
 TEST_F(UniversalWindowsQt, OutputTabShowsOneChoice) {
-  db::OPEN(APLIMITS);
-  db::CLEAR(APLIMITS);
-  APL.LimitID = 4;
-  APL.Report = "Universal Job Report";
-  APL.ReportTitle = "Month end";
-  APL.UserID = "ADM";
-  APL.ReportCodes = "08";
-  APL.LabelFormat = "Preview";
-  APL.Orientation = "P";
-  db::ADD(APLIMITS);
-  db::CLOSE(APLIMITS);
+  addUniversalFormat(4, "Month end", "08", "Preview", [] { APL.Orientation = "P"; });
   GLOBALREQUEST = ChangeRecord;
   ui::QtDriver driver;
   auto radio = [](ui::Window& w, const char* text) -> QRadioButton* {
@@ -312,17 +272,7 @@ void AgingStandIn() {
 // of its timer came while the report ran (a slow report, a busy machine).
 TEST_F(UniversalWindowsQt, RunnerShowsItsProgressAndCancels) {
   depots();
-  db::OPEN(APLIMITS);
-  db::CLEAR(APLIMITS);
-  APL.LimitID = 5;
-  APL.Report = "Universal Job Report";
-  APL.ReportTitle = "Month end";
-  APL.UserID = "ADM";
-  APL.ReportCodes = "30";
-  APL.LabelFormat = "Preview";
-  APL.NonJob = 1;
-  db::ADD(APLIMITS);
-  db::CLOSE(APLIMITS);
+  addUniversalFormat(5, "Month end", "30", "Preview", [] { APL.NonJob = 1; });
   for (bool tick : {false, true}) {
     SCOPED_TRACE(tick ? "a tick waiting before the press" : "the press alone");
     tickWhileRunning = tick;
@@ -396,11 +346,8 @@ TEST_F(UniversalWindowsQt, EquipmentFormHidesWhatTheChoiceLeavesOut) {
   });
   UPDATEEQUIPMENTUSAGEBYJOBLIMITS();
   EXPECT_TRUE(user.done());
-  db::OPEN(JCLIMITS);
-  JCL.LimitID = 6;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  ASSERT_TRUE(tlytest::fetchFormat(6));
   EXPECT_EQ(JCL.SelectedEquipment, 2);
-  db::CLOSE(JCLIMITS);
 }
 
 }  // namespace
