@@ -6,30 +6,25 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
-#include "db/Company.h"
 #include "db/File.h"
-#include "frame/TempDir.h"
 #include "kits/ReportDesignerKit.h"
 #include "kits/RuntimeReport.h"
 #include "report/FieldDictionary.h"
-#include "report/PageFile.h"
 #include "report/PrintPreview.h"
 #include "report/TemplateDesigner.h"
-#include "report/qt/QtRenderers.h"
 #include "reports/analysis/AnalysisTemplate.h"
 #include "reports/common/ReportRun.h"
 #include "rt/Errors.h"
 #include "rt/Expression.h"
 #include "rt/Paths.h"
-#include "support/MenuState.h"
-#include "support/ReportCompany.h"
-#include "support/TextPreview.h"
-#include "ui/HeadlessDriver.h"
+#include "support/Files.h"
 #include "support/ManagedUser.h"
+#include "support/MenuState.h"
+#include "support/TemplateReportTest.h"
+#include "ui/HeadlessDriver.h"
 
 namespace {
 
@@ -47,23 +42,6 @@ const char* kTemplate = R"TPL(report "Lines by Job" type=PrintJCAnalysis order="
   footer report { string "All jobs" at=1100,0,1500,180; total "JCC:CurrentBudget" function=sum reset=report picture=@n15.2 at=5000,0,1500,180 align=right }
 }
 )TPL";
-
-struct Preview : tlytest::TextPreview {
-  // The texts in order; false (and `missing` told) at the first one not
-  // found after the one before.
-  bool inOrder(const std::vector<std::string>& want, std::string& missing) const {
-    int i = -1;
-    for (const std::string& s : want) {
-      const int next = at(s, i + 1);
-      if (next <= i) {
-        missing = s;
-        return false;
-      }
-      i = next;
-    }
-    return true;
-  }
-};
 
 // Not run: the dictionary and the captions need no company.
 TEST(AnalysisDictionary, EntriesInThePartsOrderWithTheirCaptionsAndPictures) {
@@ -158,21 +136,11 @@ TEST(AnalysisDictionary, CaptionsSplitTheFieldNameIntoWords) {
     EXPECT_NE(d.find(t), std::string_view::npos) << t;
 }
 
-class AnalysisTemplateTest : public ::testing::Test {
+class AnalysisTemplateTest : public tlytest::TemplateReportTest {
  protected:
   void SetUp() override {
-    report::qt::installQtRenderers(false);
-    preview_ = std::make_shared<Preview>();
-    previous_ = report::previewHost();
-    report::installPreviewHost(preview_);
-    rt::setFolder(rt::Folder::kWindows, dir_.path());
-    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
-    USERID = "ADM";
-    PDFPATH = rt::pdfFolder();
-    COMPANYNAME = "Zentrova Builders";
-    GLO.PREVIEWZOOM = 0;
-    for (db::File* f : {&JCHEADER, &JCCOST, &ARCUST, &APVENDOR, &USERFILE}) db::OPEN(*f);
+    TemplateReportTest::SetUp();
+    for (db::File* f : {&JCHEADER, &JCCOST, &ARCUST, &APVENDOR}) db::OPEN(*f);
     job("J1", "Harbor Clinic", 42);
     job("J2", "Quarry Bridge", 0);
     db::CLEAR(ARCUST);
@@ -186,26 +154,9 @@ class AnalysisTemplateTest : public ::testing::Test {
     line("J1", "01-100", "L", 1200, 0);
     line("J1", "02-100", "S", 2000, 7);
     line("J2", "01-100", "M", 500, 0);
-    db::CLEAR(USERFILE);
-    USR.UserID = "ADM";
-    USR.Options = "11111111111111111111";
-    db::ADD(USERFILE);
-    for (db::File* f : {&JCHEADER, &JCCOST, &ARCUST, &APVENDOR, &USERFILE}) db::CLOSE(*f);
-    fs::create_directories(fs::path(dir_.path()) / "forms");
-    write(kTemplate);
-    kits::FRB_REPORTSEARCHPATH = (fs::path(dir_.path()) / "forms").string();
-    kits::FRB_REPORTFILENAME = "Analysis.tpl";
-    kits::FRB_REPORTEDITACTION = 0;
-    kits::FRB_USESAVEDDEVMODE = 0;
+    for (db::File* f : {&JCHEADER, &JCCOST, &ARCUST, &APVENDOR}) db::CLOSE(*f);
+    useTemplate("Analysis.tpl", kTemplate);
   }
-  void TearDown() override {
-    report::installPreviewHost(previous_);
-    report::installDesignerHost(nullptr);
-    db::Company::close();
-    rt::setFolder(rt::Folder::kWindows, "");
-    rt::setFolder(rt::Folder::kPdf, "");
-  }
-  void write(const std::string& text) { std::ofstream(fs::path(dir_.path()) / "forms" / "Analysis.tpl") << text; }
   static void job(const char* id, const char* name, std::uint32_t customer) {
     db::CLEAR(JCHEADER);
     JCH.JobID = id;
@@ -230,14 +181,6 @@ class AnalysisTemplateTest : public ::testing::Test {
     text.replace(text.find(order), order.size(), attributes);
     return text;
   }
-  std::string texts() const {
-    std::string all;
-    for (const auto& t : preview_->texts) all += "[" + t + "]";
-    return all;
-  }
-  tlytest::TempDir dir_;
-  std::shared_ptr<Preview> preview_;
-  std::shared_ptr<report::PreviewHost> previous_;
 };
 
 // Each line once, under its job and the job's customer, with its vendor;
@@ -250,10 +193,10 @@ TEST_F(AnalysisTemplateTest, PrintsLinesWithTheirJobCustomerAndVendor) {
   EXPECT_EQ(GLOBALRESPONSE, 1);
   ASSERT_EQ(preview_->runs, 1);
   std::string missing;
-  EXPECT_TRUE(preview_->inOrder({"Zentrova Builders", "J1", "Harbor Homes", "01-100", "1,200.00", "02-100",
-                                 "Bayside Concrete", "2,000.00", "Job budget", "3,200.00", "J2", "01-100", "500.00",
-                                 "Job budget", "500.00", "All jobs", "3,700.00"},
-                                missing))
+  EXPECT_TRUE(inOrder({"Zentrova Builders", "J1", "Harbor Homes", "01-100", "1,200.00", "02-100", "Bayside Concrete",
+                       "2,000.00", "Job budget", "3,200.00", "J2", "01-100", "500.00", "Job budget", "500.00",
+                       "All jobs", "3,700.00"},
+                      missing))
       << missing << texts();
   EXPECT_EQ(kits::FRB_REPORTEDITACTION, 0);
 }
@@ -343,9 +286,8 @@ TEST_F(AnalysisTemplateTest, AManagersUserSeesOnlyHisJobs) {
 // The layout the program ships, printed to its PDF from the preview; the
 // first page kept to look at.
 TEST_F(AnalysisTemplateTest, TheShippedLayoutToPdf) {
-  const std::string shipped = kits::ShippedTemplate("PrintJCAnalysis");
-  ASSERT_FALSE(shipped.empty());
-  fs::copy_file(shipped, fs::path(dir_.path()) / "forms" / "Analysis.tpl", fs::copy_options::overwrite_existing);
+  useShipped("PrintJCAnalysis");
+  if (HasFatalFailure()) return;
   preview_->act = [](report::PreviewSession& s) { s.choose(1); };  // "Generate PDF File"
   ui::Script sc;
   sc.window("PDF Options").press("?OK");
@@ -353,10 +295,10 @@ TEST_F(AnalysisTemplateTest, TheShippedLayoutToPdf) {
   tlytest::fromMenu(PRINTJCANALYSIS);
   EXPECT_TRUE(drv.ok()) << drv.report();
   std::string missing;
-  EXPECT_TRUE(preview_->inOrder({"Zentrova Builders", "Job Cost Analysis", "J1", "Harbor Clinic", "Harbor Homes",
-                                 "01-100", "1,200.00", "02-100", "Bayside Concrete", "2,000.00", "3,200.00", "J2",
-                                 "Quarry Bridge", "500.00", "3,700.00"},
-                                missing))
+  EXPECT_TRUE(inOrder({"Zentrova Builders", "Job Cost Analysis", "J1", "Harbor Clinic", "Harbor Homes", "01-100",
+                       "1,200.00", "02-100", "Bayside Concrete", "2,000.00", "3,200.00", "J2", "Quarry Bridge",
+                       "500.00", "3,700.00"},
+                      missing))
       << missing << texts();
   const fs::path pdf = fs::path(rt::pdfFolder()) / "Job Cost Analysis Report.pdf";
   ASSERT_TRUE(fs::exists(pdf));

@@ -8,25 +8,21 @@
 #include <fstream>
 
 #include "data/Globals.h"
-#include "support/MenuState.h"
 #include "data/tables/AllTables.h"
-#include "db/Company.h"
 #include "db/File.h"
-#include "frame/TempDir.h"
 #include "kits/ReportDesignerKit.h"
 #include "kits/RuntimeReport.h"
 #include "report/FieldDictionary.h"
-#include "report/PageFile.h"
 #include "report/PrintPreview.h"
 #include "report/TemplateDesigner.h"
-#include "report/qt/QtRenderers.h"
 #include "reports/common/ReportRun.h"
 #include "reports/summary/SummaryTemplate.h"
+#include "rt/Expression.h"
 #include "rt/Paths.h"
-#include "ui/Dialogs.h"
-#include "support/TextPreview.h"
-#include "ui/HeadlessDriver.h"
 #include "support/ManagedUser.h"
+#include "support/MenuState.h"
+#include "support/TemplateReportTest.h"
+#include "ui/HeadlessDriver.h"
 
 namespace {
 
@@ -43,50 +39,18 @@ const char* kTemplate = R"TPL(report "Jobs and Ledger" type=PrintJCSummaryQX ord
 }
 )TPL";
 
-using Preview = tlytest::TextPreview;
-
-class SummaryTemplateTest : public ::testing::Test {
+class SummaryTemplateTest : public tlytest::TemplateReportTest {
  protected:
   void SetUp() override {
-    report::qt::installQtRenderers(false);
-    preview_ = std::make_shared<Preview>();
-    previous_ = report::previewHost();
-    report::installPreviewHost(preview_);
-    rt::setFolder(rt::Folder::kWindows, dir_.path());
-    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
-    USERID = "ADM";
-    PDFPATH = rt::pdfFolder();
-    COMPANYNAME = "Zentrova Builders";
-    GLO.PREVIEWZOOM = 0;
-    for (db::File* f : {&JCHEADER, &JCCOST, &GLTRANS, &USERFILE, &PREMP, &JCMANAGER}) db::OPEN(*f);
+    TemplateReportTest::SetUp();
+    for (db::File* f : {&JCHEADER, &JCCOST, &GLTRANS, &PREMP, &JCMANAGER}) db::OPEN(*f);
     job("J1", "Harbor Clinic");
     job("J2", "Quarry Bridge");
     line("J1", "01-100", {12000, 3000});
     line("J1", "02-200", {});
     line("J2", "01-100", {50000});
-    db::CLEAR(USERFILE);
-    USR.UserID = "ADM";
-    USR.Options = "11111111111111111111";
-    db::ADD(USERFILE);
-    for (db::File* f : {&JCHEADER, &JCCOST, &GLTRANS, &USERFILE, &PREMP, &JCMANAGER}) db::CLOSE(*f);
-    fs::create_directories(fs::path(dir_.path()) / "forms");
-    write(kTemplate);
-    kits::FRB_REPORTSEARCHPATH = (fs::path(dir_.path()) / "forms").string();
-    kits::FRB_REPORTFILENAME = "Summary.tpl";
-    kits::FRB_REPORTEDITACTION = 0;
-    kits::FRB_USESAVEDDEVMODE = 0;
-  }
-  void TearDown() override {
-    report::installPreviewHost(previous_);
-    report::installDesignerHost(nullptr);
-    db::Company::close();
-    // The folders go with the test's own; tests after it find the defaults.
-    rt::setFolder(rt::Folder::kWindows, "");
-    rt::setFolder(rt::Folder::kPdf, "");
-  }
-  void write(const std::string& text) {
-    std::ofstream(fs::path(dir_.path()) / "forms" / "Summary.tpl") << text;
+    for (db::File* f : {&JCHEADER, &JCCOST, &GLTRANS, &PREMP, &JCMANAGER}) db::CLOSE(*f);
+    useTemplate("Summary.tpl", kTemplate);
   }
   static void job(const char* id, const char* name) {
     db::CLEAR(JCHEADER);
@@ -108,9 +72,6 @@ class SummaryTemplateTest : public ::testing::Test {
       db::ADD(GLTRANS);
     }
   }
-  tlytest::TempDir dir_;
-  std::shared_ptr<Preview> preview_;
-  std::shared_ptr<report::PreviewHost> previous_;
 };
 
 TEST_F(SummaryTemplateTest, DictionaryIsTheSummarysOwnAndEveryNameIsBound) {
@@ -249,9 +210,8 @@ TEST_F(SummaryTemplateTest, EmailFromThePreviewWritesTheDefaultPdfAndMailsIt) {
 // The layout the program ships: each budget line once with its ledger rows'
 // total (never a line per ledger row), job and report totals of the ledger.
 TEST_F(SummaryTemplateTest, TheShippedLayoutPrintsEachLineOnceWithLedgerTotals) {
-  const std::string shipped = kits::ShippedTemplate("PrintJCSummaryQX");
-  ASSERT_FALSE(shipped.empty());
-  fs::copy_file(shipped, fs::path(dir_.path()) / "forms" / "Summary.tpl", fs::copy_options::overwrite_existing);
+  useShipped("PrintJCSummaryQX");
+  if (HasFatalFailure()) return;
   preview_->act = [](report::PreviewSession& s) { s.choose(1); };  // "Generate PDF File"
   ui::Script sc;
   sc.window("PDF Options").press("?OK");
@@ -263,9 +223,7 @@ TEST_F(SummaryTemplateTest, TheShippedLayoutPrintsEachLineOnceWithLedgerTotals) 
                         "01-100", "150.00", "02-200", "0.00", "Job ledger total", "150.00", "J2", "Quarry Bridge",
                         "01-100", "500.00", "Job ledger total", "500.00", "All jobs", "650.00"}) {
     const int next = preview_->at(s, i + 1);
-    std::string all;
-    for (const auto& t : preview_->texts) all += "[" + t + "]";
-    ASSERT_GT(next, i) << s << all;
+    ASSERT_GT(next, i) << s << texts();
     i = next;
   }
   EXPECT_EQ(preview_->at("120.00"), -1) << "a ledger row is not a line of its own";
