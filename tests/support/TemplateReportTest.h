@@ -1,8 +1,7 @@
 #pragma once
-// A report printed from a user's template on a small company of the test's
-// own: the Qt renderers, a preview that keeps the texts it is shown (in
-// place of the host before, put back after), the Windows, PDF and template
-// folders in the test's folder, the signed-on user "ADM" with every option,
+// A report printed from a user's template on the small company of
+// ReportCompany.h: a preview that keeps the texts it is shown, the template
+// folder in the test's folder, the signed-on user "ADM" with every option,
 // and the template the next print reads. The designed reports' fixtures
 // derive from it and add their rows.
 #include <gtest/gtest.h>
@@ -16,33 +15,25 @@
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
-#include "db/Company.h"
 #include "db/File.h"
-#include "frame/TempDir.h"
 #include "kits/ReportDesignerKit.h"
+#include "kits/RuntimeReport.h"
 #include "report/PrintPreview.h"
 #include "report/TemplateDesigner.h"
-#include "report/qt/QtRenderers.h"
 #include "rt/Errors.h"
-#include "rt/Paths.h"
+#include "support/ReportCompany.h"
 #include "support/TableRows.h"
 #include "support/TextPreview.h"
 
 namespace tlytest {
 
-class TemplateReportTest : public ::testing::Test {
+class TemplateReportTest : public ReportCompanyTest {
  protected:
   void SetUp() override {
-    report::qt::installQtRenderers(false);
+    ReportCompanyTest::SetUp();
+    if (HasFatalFailure()) return;
     preview_ = std::make_shared<TextPreview>();
-    previous_ = report::previewHost();
     report::installPreviewHost(preview_);
-    rt::setFolder(rt::Folder::kWindows, dir_.path());
-    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
-    USERID = "ADM";
-    PDFPATH = rt::pdfFolder();
-    COMPANYNAME = "Zentrova Builders";
     GLO.PREVIEWZOOM = 0;
     addRow(USERFILE, [] {
       USR.UserID = "ADM";
@@ -54,12 +45,8 @@ class TemplateReportTest : public ::testing::Test {
     kits::FRB_USESAVEDDEVMODE = 0;
   }
   void TearDown() override {
-    report::installPreviewHost(previous_);
     report::installDesignerHost(nullptr);
-    db::Company::close();
-    // The folders go with the test's own; tests after it find the defaults.
-    rt::setFolder(rt::Folder::kWindows, "");
-    rt::setFolder(rt::Folder::kPdf, "");
+    ReportCompanyTest::TearDown();
   }
 
   // The folder the templates are read from.
@@ -115,9 +102,8 @@ class TemplateReportTest : public ::testing::Test {
     return all;
   }
 
-  TempDir dir_;
+  // In place of the base's preview: this one keeps the texts it is shown.
   std::shared_ptr<TextPreview> preview_;
-  std::shared_ptr<report::PreviewHost> previous_;
   std::string file_;
 };
 

@@ -1,10 +1,8 @@
 // The designer-laid job cost analysis: its field dictionary, a print over
 // budget lines with their jobs, customers and vendors, the template's type,
-// filter and order checked, the manager restriction, the shipped layout to
-// PDF, and a design run.
+// filter and order checked, the shipped layout to PDF, and a design run.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "data/Globals.h"
@@ -21,7 +19,6 @@
 #include "rt/Expression.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
-#include "support/ManagedUser.h"
 #include "support/MenuState.h"
 #include "support/TemplateReportTest.h"
 #include "ui/HeadlessDriver.h"
@@ -270,19 +267,6 @@ TEST_F(AnalysisTemplateTest, OrderOfFieldsOnlyAndNoRows) {
   EXPECT_EQ(preview_->runs, 0);
 }
 
-// A user tied to a manager sees only that manager's jobs' lines.
-TEST_F(AnalysisTemplateTest, AManagersUserSeesOnlyHisJobs) {
-  tlytest::limitUserToManagerOf("ADM", 7, "J2");
-  ui::HeadlessDriver drv;
-  tlytest::fromMenu(PRINTJCANALYSIS);
-  EXPECT_TRUE(drv.ok()) << drv.report();
-  EXPECT_EQ(preview_->at("Harbor Homes"), -1) << texts();
-  EXPECT_EQ(preview_->at("2,000.00"), -1) << texts();
-  const int all = preview_->at("All jobs");
-  ASSERT_GE(all, 0) << texts();
-  EXPECT_GE(preview_->at("500.00", all), 0) << texts();
-}
-
 // The layout the program ships, printed to its PDF from the preview; the
 // first page kept to look at.
 TEST_F(AnalysisTemplateTest, TheShippedLayoutToPdf) {
@@ -305,10 +289,7 @@ TEST_F(AnalysisTemplateTest, TheShippedLayoutToPdf) {
   EXPECT_EQ(tlyjc::PDFME, 1);
   const std::string text = tlytest::pdfText(pdf.string());
   EXPECT_LT(text.find("Harbor Clinic"), text.find("Quarry Bridge")) << text;
-  fs::create_directories(TLY_SHOT_DIR);
-  const std::string cmd = "pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" +
-                          std::string(TLY_SHOT_DIR) + "/template_job_cost_analysis_page1'";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  picture(pdf.string(), "template_job_cost_analysis_page1");
 }
 
 // The design run offers this dictionary and binds every field of it.

@@ -86,7 +86,6 @@ class DetailTemplateTest : public tlytest::TemplateReportTest {
     EXPECT_TRUE(drv.ok()) << drv.report();
     messages_ = drv.messages();
   }
-  std::vector<ui::LoggedMessage> messages_;
 };
 
 // The dictionary as the designer gets it: its length and entries, the last

@@ -1,11 +1,9 @@
 // The designer-laid job summary: its dictionary, a print over jobs, budget
-// lines and ledger rows, the order it accepts, the manager restriction, the
-// PDF asked for in the preview, and a design run.
+// lines and ledger rows, the order it accepts, the PDF asked for in the
+// preview, and a design run.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
@@ -19,7 +17,6 @@
 #include "reports/summary/SummaryTemplate.h"
 #include "rt/Expression.h"
 #include "rt/Paths.h"
-#include "support/ManagedUser.h"
 #include "support/MenuState.h"
 #include "support/TemplateReportTest.h"
 #include "ui/HeadlessDriver.h"
@@ -139,17 +136,6 @@ TEST_F(SummaryTemplateTest, OrderNamesFieldsOnlyAndFilterReadsBoundNames) {
   EXPECT_GE(preview_->at("620.00"), 0);
 }
 
-TEST_F(SummaryTemplateTest, AManagersUserSeesOnlyHisJobs) {
-  tlytest::limitUserToManagerOf("ADM", 7, "J2");
-  ui::HeadlessDriver drv;
-  tlytest::fromMenu(PRINTJCSUMMARYQX);
-  EXPECT_TRUE(drv.ok()) << drv.report();
-  EXPECT_EQ(preview_->at("Harbor Clinic"), -1);
-  EXPECT_GE(preview_->at("Quarry Bridge"), 0);
-  const int all = preview_->at("All jobs");
-  EXPECT_GE(preview_->at("500.00", all), 0);
-}
-
 TEST_F(SummaryTemplateTest, GeneratePdfFromThePreview) {
   preview_->act = [](report::PreviewSession& s) { s.choose(1); };  // "Generate PDF File"
   ui::Script sc;
@@ -160,51 +146,7 @@ TEST_F(SummaryTemplateTest, GeneratePdfFromThePreview) {
   ASSERT_TRUE(fs::exists(pdf)) << drv.report();
   EXPECT_EQ(tlyjc::ReportPdfRequested, 1);
   // The first page kept to look at.
-  const fs::path shots = TLY_SHOT_DIR;
-  fs::create_directories(shots);
-  const std::string cmd = "pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" +
-                          (shots / "template_job_summary_page1").string() + "'";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
-}
-
-// "Email Report (pdf)" in the template's preview goes through the report
-// run frame: the PDF is written under its default name without the options
-// dialog, not opened, and handed to the mail program with the user's text.
-TEST_F(SummaryTemplateTest, EmailFromThePreviewWritesTheDefaultPdfAndMailsIt) {
-  const fs::path tools = fs::path(dir_.path()) / "tools";
-  fs::create_directories(tools);
-  for (const char* tool : {"xdg-email", "xdg-open"}) {
-    const fs::path p = tools / tool;
-    std::ofstream(p) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
-                     << (tools / (std::string(tool) + ".txt")).string() << "'; done\n";
-    fs::permissions(p, fs::perms::owner_all);
-  }
-  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  ::setenv("PATH", (tools.string() + ":" + oldPath).c_str(), 1);
-  db::OPEN(USERFILE);
-  db::CLEAR(USERFILE);
-  USR.UserID = "ADM";
-  db::GET(USERFILE, USR_KEYUSERID);
-  USR.EmailText = "The summary.";
-  db::PUT(USERFILE);
-  db::CLOSE(USERFILE);
-  MM.TOADDRESS = "pm@example.com";
-  MM.TONAME = "Pat Manager";
-  MM.SUBJECT = "Job summary";
-  preview_->act = [](report::PreviewSession& s) { s.choose(0); };  // "Email Report (pdf)"
-  ui::Script sc;
-  ui::HeadlessDriver drv(sc);
-  tlytest::fromMenu(PRINTJCSUMMARYQX);
-  ::setenv("PATH", oldPath.c_str(), 1);
-  EXPECT_TRUE(drv.ok()) << drv.report();
-  const fs::path pdf = fs::path(rt::pdfFolder()) / "Job Cost Summary Report.pdf";
-  ASSERT_TRUE(fs::exists(pdf)) << drv.report();
-  EXPECT_EQ(tlyjc::ReportViewPdf, 0);
-  EXPECT_FALSE(fs::exists(tools / "xdg-open.txt")) << "a mailed PDF is not opened";
-  std::ifstream mail(tools / "xdg-email.txt");
-  const std::string sent((std::istreambuf_iterator<char>(mail)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(sent, "--utf8\n--attach\n" + pdf.string() + "\n--subject\nJob summary\n--body\nThe summary.\n"
-                  "Pat Manager <pm@example.com>\n");
+  picture(pdf.string(), "template_job_summary_page1");
 }
 
 // The layout the program ships: each budget line once with its ledger rows'
@@ -229,11 +171,7 @@ TEST_F(SummaryTemplateTest, TheShippedLayoutPrintsEachLineOnceWithLedgerTotals) 
   EXPECT_EQ(preview_->at("120.00"), -1) << "a ledger row is not a line of its own";
   const fs::path pdf = fs::path(rt::pdfFolder()) / "Job Cost Summary Report.pdf";
   ASSERT_TRUE(fs::exists(pdf));
-  const fs::path shots = TLY_SHOT_DIR;
-  fs::create_directories(shots);
-  const std::string cmd = "pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" +
-                          (shots / "template_job_summary_standard_page1").string() + "'";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  picture(pdf.string(), "template_job_summary_standard_page1");
 }
 
 // Designing under a new name starts from the shipped layout, named after the

@@ -1,0 +1,212 @@
+// What every report printed from a user's template does alike: the manager
+// restriction of the signed-on user, and "Email Report (pdf)" from the
+// preview. One small company serves every report: two jobs, their budget
+// lines and ledger rows, a change order with a detail line.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "report/PrintPreview.h"
+#include "reports/analysis/AnalysisTemplate.h"
+#include "reports/common/ReportRun.h"
+#include "reports/detail/DetailTemplate.h"
+#include "reports/forms/FormMembers.h"
+#include "reports/summary/SummaryTemplate.h"
+#include "rt/DateTime.h"
+#include "rt/Paths.h"
+#include "support/MailTools.h"
+#include "support/ManagedUser.h"
+#include "support/MenuState.h"
+#include "support/TableRows.h"
+#include "support/TemplateReportTest.h"
+#include "ui/HeadlessDriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tlytest::addRow;
+using tlytest::decimal;
+
+// Each report's own small template: a line a row with its job's name and an
+// amount, the report's total after "All jobs".
+const char* kAnalysis = R"TPL(report "Managed" type=PrintJCAnalysis {
+  detail { field use=JCH:JobName picture=@s30 at=0,0,2000,167; field use=ARC:CustomerName picture=@s30 at=2100,0,2000,167; field use=JCC:CurrentBudget picture=@n15.2 at=5000,0,1500,167 align=right }
+  footer report { string "All jobs" at=1100,0,1500,180; total "JCC:CurrentBudget" function=sum reset=report picture=@n15.2 at=5000,0,1500,180 align=right }
+}
+)TPL";
+const char* kSummary = R"TPL(report "Managed" type=PrintJCSummaryQX {
+  detail { field use=JCH:JobName picture=@s30 at=0,0,2000,167; field use=GLT:Amount picture=@n15.2 at=5000,0,1500,167 align=right }
+  footer report { string "All jobs" at=1100,0,1500,180; total "GLT:Amount" function=sum reset=report picture=@n15.2 at=5000,0,1500,180 align=right }
+}
+)TPL";
+const char* kDetail = R"TPL(report "Managed" type=PrintJCDetailQX {
+  detail { field use=JCH:JobName picture=@s30 at=0,0,2000,167; field use=ARC:CustomerName picture=@s30 at=2100,0,2000,167; field use=GLT:Amount picture=@n15.2 at=5000,0,1500,167 align=right }
+  footer report { string "All jobs" at=1100,0,1500,180; total "GLT:Amount" function=sum reset=report picture=@n15.2 at=5000,0,1500,180 align=right }
+}
+)TPL";
+
+class DesignedReports : public tlytest::TemplateReportTest {
+ protected:
+  void SetUp() override {
+    TemplateReportTest::SetUp();
+    if (HasFatalFailure()) return;
+    DECIMALVARIABLE = 0;
+    REPORTFILTER = "";
+    addRow(ARCUST, [] {
+      ARC.CustomerID = 42;
+      ARC.CustomerName = "Harbor Homes";
+    });
+    addRow(APVENDOR, [] {
+      APV.VendorID = 40;
+      APV.VendorName = "Granite Masonry";
+    });
+    job("J1", "Harbor Clinic", 42);
+    job("J2", "Quarry Bridge", 0);
+    line("J1", "01-100", "L", "1200.00", {"120.00", "30.00"});
+    line("J1", "02-100", "S", "2000.00", {});
+    line("J2", "01-100", "M", "500.00", {"500.00"});
+    addRow(JCCOH, [] {
+      JCCOH.COID = 1;
+      JCCOH.JobID = "J1";
+      JCCOH.ChangeOrderID = "CO-001";
+      JCCOH.Status = "Approved";
+      JCCOH.ApprovedAmt = decimal("3000.00");
+      JCCOH.OriginationDate = rt::DATE(3, 2, 2026);
+    });
+    addRow(JCCOD, [] {
+      JCCOD.CODID = 11;
+      JCCOD.COID = 1;
+      JCCOD.JobID = "J1";
+      JCCOD.CostCode = "02-100S";
+      JCCOD.BudgetRevisionAmt = decimal("3000.00");
+      JCCOD.Specs = "Canopy piers";
+    });
+  }
+  static std::string recordId(const char* job, const char* code, const char* type) {
+    return rt::FString<10>(job).str() + rt::FString<10>(code).str() + type + "   ";
+  }
+  static void job(const char* id, const char* name, std::uint32_t customer) {
+    addRow(JCHEADER, [&] {
+      JCH.JobID = id;
+      JCH.JobName = name;
+      JCH.CustomerID = customer;
+    });
+  }
+  // A budget line of `job` and its ledger rows.
+  void line(const char* job, const char* code, const char* type, const char* budget,
+            const std::vector<const char*>& ledger) {
+    const std::string id = recordId(job, code, type);
+    addRow(JCCOST, [&] {
+      JCC.RecordID = id;
+      JCC.JobID = job;
+      JCC.CostCode = code;
+      JCC.CostType = type;
+      JCC.VendorNo = 40;
+      JCC.CurrentBudget = decimal(budget);
+    });
+    for (const char* amount : ledger)
+      addRow(GLTRANS, [&] {
+        GLT.RecordID = ++ledgerRows_;
+        GLT.SubsidiaryCode = id;
+        GLT.JobID = job;
+        GLT.Amount = decimal(amount);
+      });
+  }
+  std::uint32_t ledgerRows_ = 0;
+};
+
+// A user tied to a project manager sees only the jobs that manager manages:
+// J2's rows print, J1's (its name, its customer, its figures) do not, and
+// the report's total is J2's alone.
+TEST_F(DesignedReports, AManagersUserSeesOnlyHisJobs) {
+  struct Case {
+    const char* name;
+    void (*print)();
+    const char* tpl;
+    std::vector<const char*> leftOut;  // J1's texts
+    const char* total;                 // J2's figure after "All jobs"
+  };
+  const Case cases[] = {
+      // J2's budget line: 500.00; J1's lines 1,200.00 and 2,000.00.
+      {"analysis", PRINTJCANALYSIS, kAnalysis, {"Harbor Clinic", "Harbor Homes", "1,200.00", "2,000.00"}, "500.00"},
+      // J2's ledger row: 500.00; J1's rows 120.00 and 30.00.
+      {"summary", PRINTJCSUMMARYQX, kSummary, {"Harbor Clinic", "120.00", "30.00"}, "500.00"},
+      {"detail", PRINTJCDETAILQX, kDetail, {"Harbor Clinic", "Harbor Homes", "120.00", "30.00"}, "500.00"},
+  };
+  tlytest::limitUserToManagerOf("ADM", 7, "J2");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    useTemplate(std::string(c.name) + ".tpl", c.tpl);
+    preview_->runs = 0;
+    ui::HeadlessDriver drv;
+    tlytest::fromMenu(c.print);
+    EXPECT_TRUE(drv.ok()) << drv.report();
+    ASSERT_EQ(preview_->runs, 1);
+    for (const char* s : c.leftOut) EXPECT_FALSE(shows(s)) << s << texts();
+    EXPECT_TRUE(shows("Quarry Bridge")) << texts();
+    const int all = preview_->at("All jobs");
+    ASSERT_GE(all, 0) << texts();
+    EXPECT_GE(preview_->at(c.total, all), 0) << texts();
+  }
+}
+
+// "Email Report (pdf)" in a template's preview goes through the report run
+// frame: the PDF is written under the report's default name without the
+// options dialog, neither opened nor kept to view, and handed to the mail
+// program with the user's text.
+TEST_F(DesignedReports, EmailFromThePreviewWritesTheDefaultPdfAndMailsIt) {
+  struct Case {
+    const char* name;
+    void (*print)();
+    const char* tpl;   // nullptr: the layout shipped for `type`
+    const char* type;
+    int handed;        // the record a caller hands over
+    const char* pdf;
+    std::uint8_t* viewPdf;
+    const char *text, *address, *to, *subject;
+  };
+  const Case cases[] = {
+      {"summary", PRINTJCSUMMARYQX, kSummary, "PrintJCSummaryQX", 0, "Job Cost Summary Report.pdf",
+       &tlyjc::ReportViewPdf, "The summary.", "pm@example.com", "Pat Manager", "Job summary"},
+      {"subcontract change order", PRINTSUBCHANGEORDERQX, nullptr, "PrintSubChangeOrderQX", 11, "Change Order.pdf",
+       &tlyjc::ViewPdfWhenDone, "The change order.", "sub@example.com", "Granite Masonry", "Change order"},
+      {"analysis", PRINTJCANALYSIS, kAnalysis, "PrintJCAnalysis", 0, "Job Cost Analysis Report.pdf", &tlyjc::VIEWPDF,
+       "The analysis.", "pm@example.com", "Pat Manager", "Job analysis"},
+      {"detail", PRINTJCDETAILQX, kDetail, "PrintJCDetailQX", 0, "Job Cost Detail Listing.pdf",
+       &tlyjc::ViewPdfWhenDone, "The detail.", "pm@example.com", "Pat Manager", "Job detail"},
+  };
+  preview_->act = [](report::PreviewSession& s) { s.choose(0); };  // "Email Report (pdf)"
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.tpl) {
+      useTemplate(std::string(c.name) + ".tpl", c.tpl);
+    } else {
+      useTemplate(std::string(c.type) + ".tpl", "");
+      useShipped(c.type);
+      if (HasFatalFailure()) return;
+    }
+    DECIMALVARIABLE = c.handed;
+    changeUser([&] { USR.EmailText = c.text; });
+    MM.TOADDRESS = c.address;
+    MM.TONAME = c.to;
+    MM.SUBJECT = c.subject;
+    tlytest::StubMailTools tools(fs::path(dir_.path()) / "tools" / c.name);
+    ui::HeadlessDriver drv;
+    tlytest::fromMenu(c.print);
+    EXPECT_TRUE(drv.ok()) << drv.report();
+    const fs::path pdf = fs::path(rt::pdfFolder()) / c.pdf;
+    ASSERT_TRUE(fs::exists(pdf)) << drv.report();
+    EXPECT_EQ(*c.viewPdf, 0);
+    EXPECT_FALSE(tools.opened()) << "a mailed PDF is not opened";
+    EXPECT_EQ(tools.mailed(), "--utf8\n--attach\n" + pdf.string() + "\n--subject\n" + c.subject + "\n--body\n" +
+                                  c.text + "\n" + c.to + " <" + c.address + ">\n");
+    fs::remove(pdf);
+  }
+}
+
+}  // namespace
