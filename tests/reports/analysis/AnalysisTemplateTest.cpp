@@ -1,6 +1,6 @@
 // The designer-laid job cost analysis: its field dictionary, a print over
 // budget lines with their jobs, customers and vendors, the template's type,
-// filter and order checked, the shipped layout to PDF, and a design run.
+// filter and order checked, and the shipped layout to PDF.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -137,6 +137,7 @@ class AnalysisTemplateTest : public tlytest::TemplateReportTest {
  protected:
   void SetUp() override {
     TemplateReportTest::SetUp();
+    if (HasFatalFailure()) return;
     for (db::File* f : {&JCHEADER, &JCCOST, &ARCUST, &APVENDOR}) db::OPEN(*f);
     job("J1", "Harbor Clinic", 42);
     job("J2", "Quarry Bridge", 0);
@@ -290,37 +291,6 @@ TEST_F(AnalysisTemplateTest, TheShippedLayoutToPdf) {
   const std::string text = tlytest::pdfText(pdf.string());
   EXPECT_LT(text.find("Harbor Clinic"), text.find("Quarry Bridge")) << text;
   picture(pdf.string(), "template_job_cost_analysis_page1");
-}
-
-// The design run offers this dictionary and binds every field of it.
-TEST_F(AnalysisTemplateTest, DesigningOffersTheDictionaryWithEveryNameBound) {
-  struct Host : report::DesignerHost {
-    std::vector<std::string> unknown;
-    std::size_t fields = 0;
-    std::string type, name;
-    bool run(report::DesignerSetup& s) override {
-      for (const auto& f : s.dictionary) {
-        ++fields;
-        std::string why;
-        if (!rt::Expression::compile(f.name, *s.names, why)) unknown.push_back(f.name);
-      }
-      type = s.tpl->reportType;
-      name = s.tpl->name;
-      return false;
-    }
-  };
-  auto host = std::make_shared<Host>();
-  report::installDesignerHost(host);
-  kits::FRB_REPORTEDITACTION = 1;
-  kits::FRB_REPORTFILENAME = "";
-  ui::HeadlessDriver drv;
-  tlytest::fromMenu(PRINTJCANALYSIS);
-  EXPECT_EQ(GLOBALRESPONSE, 2);
-  EXPECT_EQ(host->fields, 370u);
-  EXPECT_TRUE(host->unknown.empty()) << host->unknown.front();
-  EXPECT_EQ(host->type, "PrintJCAnalysis");
-  EXPECT_EQ(host->name, "New report");
-  EXPECT_EQ(kits::FRB_REPORTEDITACTION, 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// What every report printed from a user's template does alike: the manager
-// restriction of the signed-on user, and "Email Report (pdf)" from the
-// preview. One small company serves every report: two jobs, their budget
+// What every report printed from a user's template does alike: the design
+// run, the manager restriction of the signed-on user, and "Email Report
+// (pdf)" from the preview. One small company serves every report: two jobs, their budget
 // lines and ledger rows, a change order with a detail line.
 #include <gtest/gtest.h>
 
@@ -11,13 +11,18 @@
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "kits/ReportDesignerKit.h"
+#include "kits/RuntimeReport.h"
+#include "report/FieldDictionary.h"
 #include "report/PrintPreview.h"
+#include "report/TemplateDesigner.h"
 #include "reports/analysis/AnalysisTemplate.h"
 #include "reports/common/ReportRun.h"
 #include "reports/detail/DetailTemplate.h"
 #include "reports/forms/FormMembers.h"
 #include "reports/summary/SummaryTemplate.h"
 #include "rt/DateTime.h"
+#include "rt/Expression.h"
 #include "rt/Paths.h"
 #include "support/MailTools.h"
 #include "support/ManagedUser.h"
@@ -49,6 +54,25 @@ const char* kDetail = R"TPL(report "Managed" type=PrintJCDetailQX {
   footer report { string "All jobs" at=1100,0,1500,180; total "GLT:Amount" function=sum reset=report picture=@n15.2 at=5000,0,1500,180 align=right }
 }
 )TPL";
+
+// The designer, closed without saving: what the design run gave it.
+struct Designer : report::DesignerHost {
+  std::size_t fields = 0;
+  std::vector<std::string> unknown;  // names the run does not bind
+  std::string type, name;
+  std::size_t breaks = 0;
+  bool run(report::DesignerSetup& s) override {
+    for (const auto& f : s.dictionary) {
+      ++fields;
+      std::string why;
+      if (!rt::Expression::compile(f.name, *s.names, why)) unknown.push_back(f.name);
+    }
+    type = s.tpl->reportType;
+    name = s.tpl->name;
+    breaks = s.tpl->groups.size();
+    return false;
+  }
+};
 
 class DesignedReports : public tlytest::TemplateReportTest {
  protected:
@@ -119,6 +143,77 @@ class DesignedReports : public tlytest::TemplateReportTest {
   }
   std::uint32_t ledgerRows_ = 0;
 };
+
+// A design run without a file name offers the report's dictionary, every
+// field of it, each name bound, on a new template of the report's type; the
+// run answers cancelled and asks no second design run.
+TEST_F(DesignedReports, ADesignRunOffersTheDictionaryWithEveryNameBound) {
+  struct Case {
+    const char* name;
+    void (*print)();
+    std::string_view (*dictionary)();
+    const char* type;
+    std::size_t fields;  // counted by hand; 0 where not
+  };
+  const Case cases[] = {
+      // 63 of the budget line, 170 of the job, 65 of the customer, 71 of the
+      // vendor and the company's name: the 377 entries less seven headings.
+      {"analysis", PRINTJCANALYSIS, tlyjc::analysis::JobCostAnalysisDictionary, "PrintJCAnalysis", 370},
+      {"summary", PRINTJCSUMMARYQX, tlyjc::JobSummaryDictionary, "PrintJCSummaryQX", 0},
+      {"detail", PRINTJCDETAILQX, tlyjc::detail::DetailDesignerDictionary, "PrintJCDetailQX", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<report::DictionaryEntry> e;
+    ASSERT_TRUE(report::parseFieldDictionary(c.dictionary(), e));
+    auto host = std::make_shared<Designer>();
+    report::installDesignerHost(host);
+    kits::FRB_REPORTEDITACTION = 1;
+    kits::FRB_REPORTFILENAME = "";
+    ui::HeadlessDriver drv;
+    tlytest::fromMenu(c.print);
+    EXPECT_TRUE(drv.ok()) << drv.report();
+    EXPECT_EQ(GLOBALRESPONSE, 2);
+    EXPECT_EQ(host->fields, report::dictionaryFields(e).size());
+    if (c.fields) {
+      EXPECT_EQ(host->fields, c.fields);
+    }
+    EXPECT_TRUE(host->unknown.empty()) << host->unknown.front();
+    EXPECT_EQ(host->type, c.type);
+    EXPECT_EQ(host->name, "New report");
+    EXPECT_EQ(kits::FRB_REPORTEDITACTION, 0);
+  }
+}
+
+// Designing under a new name starts from the layout the program ships (its
+// breaks), named after the file.
+TEST_F(DesignedReports, DesigningANewTemplateStartsFromTheShippedLayout) {
+  struct Case {
+    void (*print)();
+    const char* type;
+    const char* file;
+    const char* name;
+    std::size_t breaks;  // of resources/templates/<type>.tpl
+  };
+  const Case cases[] = {
+      {PRINTJCSUMMARYQX, "PrintJCSummaryQX", "My Summary.tpl", "My Summary", 2},  // job, cost code and type
+      {PRINTJCDETAILQX, "PrintJCDetailQX", "My Detail.tpl", "My Detail", 2},       // job, budget line
+      {PRINTJCANALYSIS, "PrintJCAnalysis", "My Analysis.tpl", "My Analysis", 1},   // job
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto host = std::make_shared<Designer>();
+    report::installDesignerHost(host);
+    kits::FRB_REPORTEDITACTION = 1;
+    kits::FRB_REPORTFILENAME = c.file;
+    ui::HeadlessDriver drv;
+    tlytest::fromMenu(c.print);
+    EXPECT_TRUE(drv.ok()) << drv.report();
+    EXPECT_EQ(host->name, c.name);
+    EXPECT_EQ(host->type, c.type);
+    EXPECT_EQ(host->breaks, c.breaks) << "a new template starts from the shipped layout, not an empty page";
+  }
+}
 
 // A user tied to a project manager sees only the jobs that manager manages:
 // J2's rows print, J1's (its name, its customer, its figures) do not, and

@@ -24,7 +24,6 @@
 
 namespace {
 
-
 const char* kTemplate = R"TPL(report "Ledger by job" type=PrintJCDetailQX order="GLT:RecordID" {
   header height=400 { field use=CompanyName picture=@s40 at=0,0,4000,200 }
   detail {
@@ -41,6 +40,7 @@ class DetailTemplateTest : public tlytest::TemplateReportTest {
  protected:
   void SetUp() override {
     TemplateReportTest::SetUp();
+    if (HasFatalFailure()) return;
     EXECPR = 1;
     changeUser([] { USR.PayrollRight = 1; });
     for (db::File* f : {&JCHEADER, &JCCOST, &GLTRANS, &PREMP, &ARCUST}) db::OPEN(*f);
@@ -209,8 +209,7 @@ TEST_F(DetailTemplateTest, OtherTypeAndAFailingFilter) {
 
 // The layout the program ships: the ledger rows by job and budget line,
 // with the line's and the job's totals and the report's (worked by hand:
-// J1 120.00 + 333.00 = 453.00, J9 75.00, all 528.00). A design run under a
-// new name starts from it.
+// J1 120.00 + 333.00 = 453.00, J9 75.00, all 528.00).
 TEST_F(DetailTemplateTest, TheShippedLayoutListsTheLedgerByJobAndLine) {
   useShipped("PrintJCDetailQX");
   if (HasFatalFailure()) return;
@@ -224,26 +223,6 @@ TEST_F(DetailTemplateTest, TheShippedLayoutListsTheLedgerByJobAndLine) {
     ASSERT_LT(at, preview_->texts.size()) << s << " is missing or out of order";
     ++at;
   }
-
-  struct Host : report::DesignerHost {
-    std::string name, type;
-    std::size_t breaks = 0;
-    bool run(report::DesignerSetup& setup) override {
-      name = setup.tpl->name;
-      type = setup.tpl->reportType;
-      breaks = setup.tpl->groups.size();
-      return false;
-    }
-  };
-  auto host = std::make_shared<Host>();
-  report::installDesignerHost(host);
-  kits::FRB_REPORTFILENAME = "My Detail.tpl";
-  kits::FRB_REPORTEDITACTION = 1;
-  run();
-  report::installDesignerHost(nullptr);
-  EXPECT_EQ(host->name, "My Detail");
-  EXPECT_EQ(host->type, "PrintJCDetailQX");
-  EXPECT_EQ(host->breaks, 2u) << "a new template starts from the shipped layout, not an empty page";
 }
 
 // A job whose ledger rows have no budget line (an income row) still prints

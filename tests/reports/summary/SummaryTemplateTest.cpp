@@ -1,6 +1,6 @@
 // The designer-laid job summary: its dictionary, a print over jobs, budget
-// lines and ledger rows, the order it accepts, the PDF asked for in the
-// preview, and a design run.
+// lines and ledger rows, the order it accepts, and the PDF asked for in the
+// preview.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,6 +40,7 @@ class SummaryTemplateTest : public tlytest::TemplateReportTest {
  protected:
   void SetUp() override {
     TemplateReportTest::SetUp();
+    if (HasFatalFailure()) return;
     for (db::File* f : {&JCHEADER, &JCCOST, &GLTRANS, &PREMP, &JCMANAGER}) db::OPEN(*f);
     job("J1", "Harbor Clinic");
     job("J2", "Quarry Bridge");
@@ -71,7 +72,7 @@ class SummaryTemplateTest : public tlytest::TemplateReportTest {
   }
 };
 
-TEST_F(SummaryTemplateTest, DictionaryIsTheSummarysOwnAndEveryNameIsBound) {
+TEST_F(SummaryTemplateTest, DictionaryIsTheSummarysOwn) {
   const std::string_view d = tlyjc::JobSummaryDictionary();
   EXPECT_EQ(d.size(), 1874u);
   EXPECT_EQ(d.back(), '|');
@@ -80,26 +81,6 @@ TEST_F(SummaryTemplateTest, DictionaryIsTheSummarysOwnAndEveryNameIsBound) {
   EXPECT_EQ(e.front().expression, "PrintJCSummaryQX");
   const auto fields = report::dictionaryFields(e);
   EXPECT_EQ(fields.back().name, "CompanyName");
-  // The designer gets every field; the design run binds each of them.
-  struct Host : report::DesignerHost {
-    std::vector<std::string> unknown;
-    bool run(report::DesignerSetup& s) override {
-      for (const auto& f : s.dictionary) {
-        std::string why;
-        if (!rt::Expression::compile(f.name, *s.names, why)) unknown.push_back(f.name);
-      }
-      EXPECT_EQ(s.tpl->reportType, "PrintJCSummaryQX");
-      return false;
-    }
-  };
-  auto host = std::make_shared<Host>();
-  report::installDesignerHost(host);
-  kits::FRB_REPORTEDITACTION = 1;
-  kits::FRB_REPORTFILENAME = "";
-  ui::HeadlessDriver drv;
-  tlytest::fromMenu(PRINTJCSUMMARYQX);
-  EXPECT_EQ(GLOBALRESPONSE, 2);
-  EXPECT_TRUE(host->unknown.empty()) << host->unknown.front();
 }
 
 TEST_F(SummaryTemplateTest, PrintsJobsLinesAndLedgerRowsWithTotals) {
@@ -172,31 +153,6 @@ TEST_F(SummaryTemplateTest, TheShippedLayoutPrintsEachLineOnceWithLedgerTotals) 
   const fs::path pdf = fs::path(rt::pdfFolder()) / "Job Cost Summary Report.pdf";
   ASSERT_TRUE(fs::exists(pdf));
   picture(pdf.string(), "template_job_summary_standard_page1");
-}
-
-// Designing under a new name starts from the shipped layout, named after the
-// file.
-TEST_F(SummaryTemplateTest, DesigningANewTemplateStartsFromTheShippedLayout) {
-  struct Host : report::DesignerHost {
-    std::string name, type;
-    std::size_t breaks = 0;
-    bool run(report::DesignerSetup& s) override {
-      name = s.tpl->name;
-      type = s.tpl->reportType;
-      breaks = s.tpl->groups.size();
-      return false;
-    }
-  };
-  auto host = std::make_shared<Host>();
-  report::installDesignerHost(host);
-  kits::FRB_REPORTEDITACTION = 1;
-  kits::FRB_REPORTFILENAME = "My Summary.tpl";
-  ui::HeadlessDriver drv;
-  tlytest::fromMenu(PRINTJCSUMMARYQX);
-  EXPECT_TRUE(drv.ok()) << drv.report();
-  EXPECT_EQ(host->name, "My Summary");
-  EXPECT_EQ(host->type, "PrintJCSummaryQX");
-  EXPECT_EQ(host->breaks, 2u);
 }
 
 TEST_F(SummaryTemplateTest, AnotherReportsTemplateIsRefused) {
