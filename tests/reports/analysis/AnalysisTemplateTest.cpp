@@ -1,6 +1,6 @@
 // The designer-laid job cost analysis: its field dictionary, a print over
-// budget lines with their jobs, customers and vendors, the template's type,
-// filter and order checked, and the shipped layout to PDF.
+// budget lines with their jobs, customers and vendors, the template's
+// filter and order, and the shipped layout to PDF.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -199,44 +199,14 @@ TEST_F(AnalysisTemplateTest, PrintsLinesWithTheirJobCustomerAndVendor) {
   EXPECT_EQ(kits::FRB_REPORTEDITACTION, 0);
 }
 
-// Another report's template is refused with the kit's words; nothing prints.
-TEST_F(AnalysisTemplateTest, AnotherReportsTemplateIsRefused) {
-  std::string text = kTemplate;
-  text.replace(text.find("type=PrintJCAnalysis"), 20, "type=Other");
-  write(text);
-  ui::Script s;
-  s.answer(1, "Required report type: \"PrintJCAnalysis\"!");
-  ui::HeadlessDriver drv(s);
-  tlytest::fromMenu(PRINTJCANALYSIS);
-  EXPECT_TRUE(drv.ok()) << drv.report();
-  ASSERT_EQ(drv.messages().size(), 1u);
-  EXPECT_EQ(drv.messages()[0].title, "Different report type");
-  EXPECT_NE(drv.messages()[0].text.find("Analysis.tpl File contain report of type"), std::string::npos)
-      << drv.messages()[0].text;
-  EXPECT_EQ(GLOBALRESPONSE, 2);
-  EXPECT_EQ(preview_->runs, 0);
-}
-
-// A filter led by "=" is an expression whose text is the filter; one that
-// cannot be worked out is told with the runtime's words and selects
-// nothing ("No records found!").
-TEST_F(AnalysisTemplateTest, ComputedFilterAndOneThatFails) {
+// A filter led by "=" is an expression whose text is the filter.
+TEST_F(AnalysisTemplateTest, AComputedFilterSelectsByItsText) {
   write(with("order=\"JCH:JobID\" filter=\"='JCC:CurrentBudget > ' & 1000\""));
-  {
-    ui::HeadlessDriver drv;
-    tlytest::fromMenu(PRINTJCANALYSIS);
-    EXPECT_TRUE(drv.ok()) << drv.report();
-    EXPECT_GE(preview_->at("2,000.00"), 0) << texts();
-    EXPECT_EQ(preview_->at("500.00"), -1) << texts();
-  }
-  preview_->runs = 0;
-  write(with("filter=\"=NOSUCHFUNCTION(1)\""));
-  ui::Script s;
-  s.answer(1, "NOSUCHFUNCTION").answer(1, "No records found!");
-  ui::HeadlessDriver drv(s);
+  ui::HeadlessDriver drv;
   tlytest::fromMenu(PRINTJCANALYSIS);
   EXPECT_TRUE(drv.ok()) << drv.report();
-  EXPECT_EQ(preview_->runs, 0);
+  EXPECT_GE(preview_->at("2,000.00"), 0) << texts();
+  EXPECT_EQ(preview_->at("500.00"), -1) << texts();
 }
 
 // An order naming anything but the report's fields is told and dropped:

@@ -1,10 +1,12 @@
-// What every report printed from a user's template does alike: the design
+// What every report printed from a user's template does alike: a template
+// of another report refused, a filter that cannot be worked out, the design
 // run, the manager restriction of the signed-on user, and "Email Report
 // (pdf)" from the preview. One small company serves every report: two jobs, their budget
 // lines and ledger rows, a change order with a detail line.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -144,6 +146,77 @@ class DesignedReports : public tlytest::TemplateReportTest {
   std::uint32_t ledgerRows_ = 0;
 };
 
+// The reports whose own template the tests below print.
+struct Designed {
+  const char* name;
+  void (*print)();
+  const char* type;
+  const char* tpl;
+};
+const Designed kDesigned[] = {
+    {"analysis", PRINTJCANALYSIS, "PrintJCAnalysis", kAnalysis},
+    {"summary", PRINTJCSUMMARYQX, "PrintJCSummaryQX", kSummary},
+    {"detail", PRINTJCDETAILQX, "PrintJCDetailQX", kDetail},
+};
+
+// `text` with its report line's attributes followed by `attributes`.
+std::string withAttributes(std::string text, const std::string& attributes) {
+  text.insert(text.find(" {"), " " + attributes);
+  return text;
+}
+
+// A template of another report is refused with the kit's words naming the
+// file and both types; nothing prints and the run answers cancelled.
+TEST_F(DesignedReports, AnotherReportsTemplateIsRefused) {
+  const char* other[] = {"Other", "PrintJCAnalysis", "PrintJCSummaryQX"};
+  for (std::size_t i = 0; i < std::size(kDesigned); ++i) {
+    const Designed& d = kDesigned[i];
+    SCOPED_TRACE(std::string(d.name) + " with a template of " + other[i]);
+    std::string text = d.tpl;
+    const std::string type = std::string("type=") + d.type;
+    text.replace(text.find(type), type.size(), std::string("type=") + other[i]);
+    useTemplate(std::string(d.name) + ".tpl", text);
+    preview_->runs = 0;
+    ui::Script s;
+    s.answer(1, std::string("Required report type: \"") + d.type + "\"!");
+    ui::HeadlessDriver drv(s);
+    tlytest::fromMenu(d.print);
+    EXPECT_TRUE(drv.ok()) << drv.report();
+    ASSERT_EQ(drv.messages().size(), 1u);
+    const ui::LoggedMessage& m = drv.messages()[0];
+    EXPECT_EQ(m.title, "Different report type");
+    EXPECT_NE(m.text.find(std::string(d.name) + ".tpl File contain report of type"), std::string::npos) << m.text;
+    EXPECT_NE(m.text.find(other[i]), std::string::npos) << m.text;
+    EXPECT_NE(m.text.find(d.type), std::string::npos) << m.text;
+    EXPECT_EQ(GLOBALRESPONSE, 2);
+    EXPECT_EQ(preview_->runs, 0);
+  }
+}
+
+// A filter led by "=" that cannot be worked out is told with the runtime's
+// words and selects nothing ("No records found!"): no row prints.
+TEST_F(DesignedReports, AFilterThatCannotBeWorkedOutSelectsNothing) {
+  struct Case {
+    const char* filter;
+    const char* told;  // the runtime's words hold it
+  };
+  const Case cases[] = {{"=NOSUCHFUNCTION(1)", "NOSUCHFUNCTION"}, {"=NOSUCH(1", "=NOSUCH(1"}};
+  for (const Designed& d : kDesigned)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(d.name) + " filtered by " + c.filter);
+      useTemplate(std::string(d.name) + ".tpl", withAttributes(d.tpl, std::string("filter=\"") + c.filter + "\""));
+      preview_->runs = 0;
+      preview_->texts.clear();
+      ui::Script s;
+      s.answer(1, c.told).answer(1, "No records found!");
+      ui::HeadlessDriver drv(s);
+      tlytest::fromMenu(d.print);
+      EXPECT_TRUE(drv.ok()) << drv.report();
+      EXPECT_EQ(preview_->runs, 0);
+      EXPECT_FALSE(shows("120.00")) << texts();
+    }
+}
+
 // A design run without a file name offers the report's dictionary, every
 // field of it, each name bound, on a new template of the report's type; the
 // run answers cancelled and asks no second design run.
@@ -220,26 +293,24 @@ TEST_F(DesignedReports, DesigningANewTemplateStartsFromTheShippedLayout) {
 // the report's total is J2's alone.
 TEST_F(DesignedReports, AManagersUserSeesOnlyHisJobs) {
   struct Case {
-    const char* name;
-    void (*print)();
-    const char* tpl;
+    const Designed& report;
     std::vector<const char*> leftOut;  // J1's texts
     const char* total;                 // J2's figure after "All jobs"
   };
   const Case cases[] = {
       // J2's budget line: 500.00; J1's lines 1,200.00 and 2,000.00.
-      {"analysis", PRINTJCANALYSIS, kAnalysis, {"Harbor Clinic", "Harbor Homes", "1,200.00", "2,000.00"}, "500.00"},
+      {kDesigned[0], {"Harbor Clinic", "Harbor Homes", "1,200.00", "2,000.00"}, "500.00"},
       // J2's ledger row: 500.00; J1's rows 120.00 and 30.00.
-      {"summary", PRINTJCSUMMARYQX, kSummary, {"Harbor Clinic", "120.00", "30.00"}, "500.00"},
-      {"detail", PRINTJCDETAILQX, kDetail, {"Harbor Clinic", "Harbor Homes", "120.00", "30.00"}, "500.00"},
+      {kDesigned[1], {"Harbor Clinic", "120.00", "30.00"}, "500.00"},
+      {kDesigned[2], {"Harbor Clinic", "Harbor Homes", "120.00", "30.00"}, "500.00"},
   };
   tlytest::limitUserToManagerOf("ADM", 7, "J2");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    useTemplate(std::string(c.name) + ".tpl", c.tpl);
+    SCOPED_TRACE(c.report.name);
+    useTemplate(std::string(c.report.name) + ".tpl", c.report.tpl);
     preview_->runs = 0;
     ui::HeadlessDriver drv;
-    tlytest::fromMenu(c.print);
+    tlytest::fromMenu(c.report.print);
     EXPECT_TRUE(drv.ok()) << drv.report();
     ASSERT_EQ(preview_->runs, 1);
     for (const char* s : c.leftOut) EXPECT_FALSE(shows(s)) << s << texts();

@@ -1,6 +1,6 @@
 // The designer-laid detail listing: its field dictionary, a print over
 // ledger rows with their budget line, job and customer, the rows a user may
-// not see, a template of another type, and a filter that cannot be read.
+// not see, a read that fails, and the shipped layout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -153,8 +153,6 @@ TEST_F(DetailTemplateTest, AnExecutivesRowNeedsTheExecutiveRight) {
   }
 }
 
-// A template of another type is refused with both types named; a filter
-// that cannot be evaluated is said and feeds nothing.
 // A report laid out from a template whose ledger or joined rows fail in
 // mid-run (a damaged page), or whose user's rights cannot be read before
 // its first row: warning 35 naming the table and the reason, nothing
@@ -182,29 +180,6 @@ TEST_F(DetailTemplateTest, AReadThatFailsInMidRunShowsNothingAndSaysWhy) {
     EXPECT_EQ(messages_[0].text, "Error: (" + tlytest::kDamagedPage + " (11)) attempting to access a record from the " +
                                      c.named + " file.  Returning to previous window.");
   }
-}
-
-TEST_F(DetailTemplateTest, OtherTypeAndAFailingFilter) {
-  std::string text = kTemplate;
-  text.replace(text.find("type=PrintJCDetailQX"), 20, "type=PrintJCSummaryQX");
-  write(text);
-  ui::Script s;
-  s.answer(1, "Required report type");
-  run(s);
-  EXPECT_EQ(preview_->runs, 0);
-  EXPECT_EQ(GLOBALRESPONSE, 2);
-  ASSERT_FALSE(messages_.empty());
-  EXPECT_EQ(messages_.back().title, "Different report type");
-  EXPECT_NE(messages_.back().text.find("PrintJCSummaryQX"), std::string::npos);
-  EXPECT_NE(messages_.back().text.find("PrintJCDetailQX"), std::string::npos);
-
-  text = kTemplate;
-  text.replace(text.find("order=\"GLT:RecordID\""), 20, "order=\"GLT:RecordID\" filter=\"=NOSUCH(1\"");
-  write(text);
-  ui::Script f;
-  f.answer(1, "=NOSUCH(1").answer(1, "No records found!");
-  run(f);
-  EXPECT_FALSE(shows("120.00"));
 }
 
 // The layout the program ships: the ledger rows by job and budget line,

@@ -155,17 +155,4 @@ TEST_F(SummaryTemplateTest, TheShippedLayoutPrintsEachLineOnceWithLedgerTotals) 
   picture(pdf.string(), "template_job_summary_standard_page1");
 }
 
-TEST_F(SummaryTemplateTest, AnotherReportsTemplateIsRefused) {
-  std::string text = kTemplate;
-  text.replace(text.find("type=PrintJCSummaryQX"), 21, "type=PrintJCAnalysis");
-  write(text);
-  ui::Script s;
-  s.answer(1, "Different report type");
-  ui::HeadlessDriver drv(s);
-  tlytest::fromMenu(PRINTJCSUMMARYQX);
-  EXPECT_TRUE(drv.ok()) << drv.report();
-  EXPECT_EQ(GLOBALRESPONSE, 2);
-  EXPECT_EQ(preview_->runs, 0);
-}
-
 }  // namespace
