@@ -209,27 +209,12 @@ TEST_F(AnalysisTemplateTest, AComputedFilterSelectsByItsText) {
   EXPECT_EQ(preview_->at("500.00"), -1) << texts();
 }
 
-// An order naming anything but the report's fields is told and dropped:
-// the lines come in their own order. Without any row: "No records found!".
-TEST_F(AnalysisTemplateTest, OrderOfFieldsOnlyAndNoRows) {
-  write(with("order=\"JCH:JobName, JCC:NoSuchField\""));
-  {
-    ui::Script s;
-    s.answer(1, "JCC:NoSuchField");
-    ui::HeadlessDriver drv(s);
-    tlytest::fromMenu(PRINTJCANALYSIS);
-    EXPECT_TRUE(drv.ok()) << drv.report();
-    ASSERT_EQ(drv.messages().size(), 1u);
-    EXPECT_NE(drv.messages()[0].text.find("The rows print in the order of the budget lines."), std::string::npos)
-        << drv.messages()[0].text;
-    EXPECT_GE(preview_->at("Harbor Homes"), 0) << texts();
-  }
+// Without any row: "No records found!".
+TEST_F(AnalysisTemplateTest, NoRowsFound) {
   db::OPEN(JCCOST);
   db::SET(JCCOST);
   for (db::NEXT(JCCOST); rt::ERRORCODE() == 0; db::NEXT(JCCOST)) db::DELETE(JCCOST);
   db::CLOSE(JCCOST);
-  write(kTemplate);
-  preview_->runs = 0;
   ui::Script s;
   s.answer(1, "No records found!");
   ui::HeadlessDriver drv(s);

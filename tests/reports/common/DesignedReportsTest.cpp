@@ -1,5 +1,6 @@
 // What every report printed from a user's template does alike: a template
-// of another report refused, a filter that cannot be worked out, the design
+// of another report refused, an order of anything but the report's fields
+// dropped, a filter that cannot be worked out, the design
 // run, the manager restriction of the signed-on user, and "Email Report
 // (pdf)" from the preview. One small company serves every report: two jobs, their budget
 // lines and ledger rows, a change order with a detail line.
@@ -190,6 +191,43 @@ TEST_F(DesignedReports, AnotherReportsTemplateIsRefused) {
     EXPECT_NE(m.text.find(d.type), std::string::npos) << m.text;
     EXPECT_EQ(GLOBALRESPONSE, 2);
     EXPECT_EQ(preview_->runs, 0);
+  }
+}
+
+// An order naming anything but the report's fields is told, naming it and
+// the order the rows come in instead, and dropped whole: J1's rows come
+// before J2's as they lie.
+TEST_F(DesignedReports, AnOrderOfAnythingButTheReportsFieldsIsDropped) {
+  struct Case {
+    const Designed& report;
+    const char* order;
+    const char* named;  // the part that is no field
+    const char* rowsIn;
+    const char* shown;  // a text of J1's rows
+  };
+  const Case cases[] = {
+      {kDesigned[0], "JCH:JobName, JCC:NoSuchField", "JCC:NoSuchField", "the order of the budget lines", "Harbor Homes"},
+      {kDesigned[1], "-JCH:JobID, UPPER(JCH:JobName)", "UPPER(JCH:JobName)", "job order", "120.00"},
+      {kDesigned[2], "-GLT:RecordID, GLT:NoSuchField", "GLT:NoSuchField", "job order", "120.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report.name);
+    useTemplate(std::string(c.report.name) + ".tpl",
+                withAttributes(c.report.tpl, std::string("order=\"") + c.order + "\""));
+    preview_->runs = 0;
+    ui::Script s;
+    s.answer(1, c.named);
+    ui::HeadlessDriver drv(s);
+    tlytest::fromMenu(c.report.print);
+    EXPECT_TRUE(drv.ok()) << drv.report();
+    ASSERT_EQ(drv.messages().size(), 1u);
+    EXPECT_NE(drv.messages()[0].text.find(std::string("The rows print in ") + c.rowsIn + "."), std::string::npos)
+        << drv.messages()[0].text;
+    ASSERT_EQ(preview_->runs, 1);
+    EXPECT_TRUE(shows(c.shown)) << texts();
+    const int harbor = preview_->at("Harbor Clinic");
+    EXPECT_GE(harbor, 0) << texts();
+    EXPECT_LT(harbor, preview_->at("Quarry Bridge")) << texts();
   }
 }
 

@@ -1,5 +1,5 @@
 // The designer-laid job summary: its dictionary, a print over jobs, budget
-// lines and ledger rows, the order it accepts, and the PDF asked for in the
+// lines and ledger rows, the filter it reads, and the PDF asked for in the
 // preview.
 #include <gtest/gtest.h>
 
@@ -101,17 +101,16 @@ TEST_F(SummaryTemplateTest, PrintsJobsLinesAndLedgerRowsWithTotals) {
   EXPECT_EQ(kits::FRB_REPORTEDITACTION, 0);
 }
 
-TEST_F(SummaryTemplateTest, OrderNamesFieldsOnlyAndFilterReadsBoundNames) {
+// A filter reads the names the run binds: only ledger rows over 100.
+TEST_F(SummaryTemplateTest, AFilterReadsBoundNames) {
   std::string text = kTemplate;
   text.replace(text.find("order=\"JCH:JobID, JCC:CostCode\""), 31,
-               "order=\"-JCH:JobID, UPPER(JCH:JobName)\" filter=\"GLT:Amount > 100\"");
+               "order=\"JCH:JobID, JCC:CostCode\" filter=\"GLT:Amount > 100\"");
   write(text);
-  ui::Script s;
-  s.answer(1, "UPPER(JCH:JobName)");
-  ui::HeadlessDriver drv(s);
+  ui::HeadlessDriver drv;
   tlytest::fromMenu(PRINTJCSUMMARYQX);
   EXPECT_TRUE(drv.ok()) << drv.report();
-  // Job order, only rows over 100.
+  // Job order, only rows over 100: 120.00 + 500.00 = 620.00.
   EXPECT_LT(preview_->at("Harbor Clinic"), preview_->at("Quarry Bridge"));
   EXPECT_EQ(preview_->at("30.00"), -1);
   EXPECT_GE(preview_->at("620.00"), 0);
