@@ -1,8 +1,8 @@
 // What every report printed from a user's template does alike: a template
 // of another report refused, an order of anything but the report's fields
 // dropped, a filter that cannot be worked out, the design
-// run, the manager restriction of the signed-on user, and "Email Report
-// (pdf)" from the preview. One small company serves every report: two jobs, their budget
+// run, the manager restriction of the signed-on user, and "Generate PDF
+// File" and "Email Report (pdf)" from the preview. One small company serves every report: two jobs, their budget
 // lines and ledger rows, a change order with a detail line.
 #include <gtest/gtest.h>
 
@@ -356,6 +356,36 @@ TEST_F(DesignedReports, AManagersUserSeesOnlyHisJobs) {
     const int all = preview_->at("All jobs");
     ASSERT_GE(all, 0) << texts();
     EXPECT_GE(preview_->at(c.total, all), 0) << texts();
+  }
+}
+
+// "Generate PDF File" in a template's preview passes the PDF options and
+// writes the report's PDF under its name, its PDF request raised.
+TEST_F(DesignedReports, GeneratePdfFromThePreview) {
+  struct Case {
+    const Designed& report;
+    const char* pdf;
+    const std::uint8_t* requested;
+    const char* shot;  // the first page kept to look at
+  };
+  const Case cases[] = {
+      {kDesigned[0], "Job Cost Analysis Report.pdf", &tlyjc::PDFME, "template_job_cost_analysis_managed_page1"},
+      {kDesigned[1], "Job Cost Summary Report.pdf", &tlyjc::ReportPdfRequested, "template_job_summary_page1"},
+      {kDesigned[2], "Job Cost Detail Listing.pdf", &tlyjc::PdfRequested, "template_job_cost_detail_page1"},
+  };
+  preview_->act = [](report::PreviewSession& s) { s.choose(1); };  // "Generate PDF File"
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report.name);
+    useTemplate(std::string(c.report.name) + ".tpl", c.report.tpl);
+    ui::Script sc;
+    sc.window("PDF Options").press("?OK");
+    ui::HeadlessDriver drv(sc);
+    tlytest::fromMenu(c.report.print);
+    EXPECT_TRUE(drv.ok()) << drv.report();
+    const fs::path pdf = fs::path(rt::pdfFolder()) / c.pdf;
+    ASSERT_TRUE(fs::exists(pdf)) << drv.report();
+    EXPECT_EQ(*c.requested, 1);
+    picture(pdf.string(), c.shot);
   }
 }
 

@@ -1,6 +1,5 @@
 // The designer-laid job summary: its dictionary, a print over jobs, budget
-// lines and ledger rows, the filter it reads, and the PDF asked for in the
-// preview.
+// lines and ledger rows, the filter it reads, and the layout it ships.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -114,19 +113,6 @@ TEST_F(SummaryTemplateTest, AFilterReadsBoundNames) {
   EXPECT_LT(preview_->at("Harbor Clinic"), preview_->at("Quarry Bridge"));
   EXPECT_EQ(preview_->at("30.00"), -1);
   EXPECT_GE(preview_->at("620.00"), 0);
-}
-
-TEST_F(SummaryTemplateTest, GeneratePdfFromThePreview) {
-  preview_->act = [](report::PreviewSession& s) { s.choose(1); };  // "Generate PDF File"
-  ui::Script sc;
-  sc.window("PDF Options").press("?OK");
-  ui::HeadlessDriver drv(sc);
-  tlytest::fromMenu(PRINTJCSUMMARYQX);
-  const fs::path pdf = fs::path(rt::pdfFolder()) / "Job Cost Summary Report.pdf";
-  ASSERT_TRUE(fs::exists(pdf)) << drv.report();
-  EXPECT_EQ(tlyjc::ReportPdfRequested, 1);
-  // The first page kept to look at.
-  picture(pdf.string(), "template_job_summary_page1");
 }
 
 // The layout the program ships: each budget line once with its ledger rows'
