@@ -1,14 +1,15 @@
 // What every report printed from a user's template does alike: a template
 // of another report refused, an order of anything but the report's fields
-// dropped, a filter that cannot be worked out, the design
-// run, the manager restriction of the signed-on user, and "Generate PDF
-// File" and "Email Report (pdf)" from the preview. One small company serves every report: two jobs, their budget
-// lines and ledger rows, a change order with a detail line.
+// dropped, a filter that cannot be worked out, the design run, the manager
+// restriction of the signed-on user, and "Generate PDF File" and "Email
+// Report (pdf)" from the preview. One small company serves every report:
+// two jobs, their budget lines and ledger rows, a change order with a
+// detail line.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,17 +43,17 @@ using tlytest::decimal;
 
 // Each report's own small template: a line a row with its job's name and an
 // amount, the report's total after "All jobs".
-const char* kAnalysis = R"TPL(report "Managed" type=PrintJCAnalysis {
+const char* kAnalysis = R"TPL(report "Designed" type=PrintJCAnalysis {
   detail { field use=JCH:JobName picture=@s30 at=0,0,2000,167; field use=ARC:CustomerName picture=@s30 at=2100,0,2000,167; field use=JCC:CurrentBudget picture=@n15.2 at=5000,0,1500,167 align=right }
   footer report { string "All jobs" at=1100,0,1500,180; total "JCC:CurrentBudget" function=sum reset=report picture=@n15.2 at=5000,0,1500,180 align=right }
 }
 )TPL";
-const char* kSummary = R"TPL(report "Managed" type=PrintJCSummaryQX {
+const char* kSummary = R"TPL(report "Designed" type=PrintJCSummaryQX {
   detail { field use=JCH:JobName picture=@s30 at=0,0,2000,167; field use=GLT:Amount picture=@n15.2 at=5000,0,1500,167 align=right }
   footer report { string "All jobs" at=1100,0,1500,180; total "GLT:Amount" function=sum reset=report picture=@n15.2 at=5000,0,1500,180 align=right }
 }
 )TPL";
-const char* kDetail = R"TPL(report "Managed" type=PrintJCDetailQX {
+const char* kDetail = R"TPL(report "Designed" type=PrintJCDetailQX {
   detail { field use=JCH:JobName picture=@s30 at=0,0,2000,167; field use=ARC:CustomerName picture=@s30 at=2100,0,2000,167; field use=GLT:Amount picture=@n15.2 at=5000,0,1500,167 align=right }
   footer report { string "All jobs" at=1100,0,1500,180; total "GLT:Amount" function=sum reset=report picture=@n15.2 at=5000,0,1500,180 align=right }
 }
@@ -257,24 +258,22 @@ TEST_F(DesignedReports, AFilterThatCannotBeWorkedOutSelectsNothing) {
 
 // A design run without a file name offers the report's dictionary, every
 // field of it, each name bound, on a new template of the report's type; the
-// run answers cancelled and asks no second design run.
+// run answers cancelled and the design request is put back.
 TEST_F(DesignedReports, ADesignRunOffersTheDictionaryWithEveryNameBound) {
   struct Case {
-    const char* name;
-    void (*print)();
+    const Designed& report;
     std::string_view (*dictionary)();
-    const char* type;
     std::size_t fields;  // counted by hand; 0 where not
   };
   const Case cases[] = {
       // 63 of the budget line, 170 of the job, 65 of the customer, 71 of the
       // vendor and the company's name: the 377 entries less seven headings.
-      {"analysis", PRINTJCANALYSIS, tlyjc::analysis::JobCostAnalysisDictionary, "PrintJCAnalysis", 370},
-      {"summary", PRINTJCSUMMARYQX, tlyjc::JobSummaryDictionary, "PrintJCSummaryQX", 0},
-      {"detail", PRINTJCDETAILQX, tlyjc::detail::DetailDesignerDictionary, "PrintJCDetailQX", 0},
+      {kDesigned[0], tlyjc::analysis::JobCostAnalysisDictionary, 370},
+      {kDesigned[1], tlyjc::JobSummaryDictionary, 0},
+      {kDesigned[2], tlyjc::detail::DetailDesignerDictionary, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.report.name);
     std::vector<report::DictionaryEntry> e;
     ASSERT_TRUE(report::parseFieldDictionary(c.dictionary(), e));
     auto host = std::make_shared<Designer>();
@@ -282,7 +281,7 @@ TEST_F(DesignedReports, ADesignRunOffersTheDictionaryWithEveryNameBound) {
     kits::FRB_REPORTEDITACTION = 1;
     kits::FRB_REPORTFILENAME = "";
     ui::HeadlessDriver drv;
-    tlytest::fromMenu(c.print);
+    tlytest::fromMenu(c.report.print);
     EXPECT_TRUE(drv.ok()) << drv.report();
     EXPECT_EQ(GLOBALRESPONSE, 2);
     EXPECT_EQ(host->fields, report::dictionaryFields(e).size());
@@ -290,7 +289,7 @@ TEST_F(DesignedReports, ADesignRunOffersTheDictionaryWithEveryNameBound) {
       EXPECT_EQ(host->fields, c.fields);
     }
     EXPECT_TRUE(host->unknown.empty()) << host->unknown.front();
-    EXPECT_EQ(host->type, c.type);
+    EXPECT_EQ(host->type, c.report.type);
     EXPECT_EQ(host->name, "New report");
     EXPECT_EQ(kits::FRB_REPORTEDITACTION, 0);
   }
@@ -300,28 +299,27 @@ TEST_F(DesignedReports, ADesignRunOffersTheDictionaryWithEveryNameBound) {
 // breaks), named after the file.
 TEST_F(DesignedReports, DesigningANewTemplateStartsFromTheShippedLayout) {
   struct Case {
-    void (*print)();
-    const char* type;
+    const Designed& report;
     const char* file;
     const char* name;
     std::size_t breaks;  // of resources/templates/<type>.tpl
   };
   const Case cases[] = {
-      {PRINTJCSUMMARYQX, "PrintJCSummaryQX", "My Summary.tpl", "My Summary", 2},  // job, cost code and type
-      {PRINTJCDETAILQX, "PrintJCDetailQX", "My Detail.tpl", "My Detail", 2},       // job, budget line
-      {PRINTJCANALYSIS, "PrintJCAnalysis", "My Analysis.tpl", "My Analysis", 1},   // job
+      {kDesigned[1], "My Summary.tpl", "My Summary", 2},    // job, cost code and type
+      {kDesigned[2], "My Detail.tpl", "My Detail", 2},      // job, budget line
+      {kDesigned[0], "My Analysis.tpl", "My Analysis", 1},  // job
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.type);
+    SCOPED_TRACE(c.report.name);
     auto host = std::make_shared<Designer>();
     report::installDesignerHost(host);
     kits::FRB_REPORTEDITACTION = 1;
     kits::FRB_REPORTFILENAME = c.file;
     ui::HeadlessDriver drv;
-    tlytest::fromMenu(c.print);
+    tlytest::fromMenu(c.report.print);
     EXPECT_TRUE(drv.ok()) << drv.report();
     EXPECT_EQ(host->name, c.name);
-    EXPECT_EQ(host->type, c.type);
+    EXPECT_EQ(host->type, c.report.type);
     EXPECT_EQ(host->breaks, c.breaks) << "a new template starts from the shipped layout, not an empty page";
   }
 }
@@ -369,7 +367,7 @@ TEST_F(DesignedReports, GeneratePdfFromThePreview) {
     const char* shot;  // the first page kept to look at
   };
   const Case cases[] = {
-      {kDesigned[0], "Job Cost Analysis Report.pdf", &tlyjc::PDFME, "template_job_cost_analysis_managed_page1"},
+      {kDesigned[0], "Job Cost Analysis Report.pdf", &tlyjc::PDFME, "template_job_cost_analysis_plain_page1"},
       {kDesigned[1], "Job Cost Summary Report.pdf", &tlyjc::ReportPdfRequested, "template_job_summary_page1"},
       {kDesigned[2], "Job Cost Detail Listing.pdf", &tlyjc::PdfRequested, "template_job_cost_detail_page1"},
   };
