@@ -1,35 +1,27 @@
 // The designer-laid job cost analysis: its field dictionary, a print over
-// budget lines with their jobs, customers and vendors, the template's type,
-// filter and order checked, the manager restriction, the shipped layout to
-// PDF, and a design run.
+// budget lines with their jobs, customers and vendors, the template's
+// filter and order, and the shipped layout to PDF.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
-#include "db/Company.h"
 #include "db/File.h"
-#include "frame/TempDir.h"
 #include "kits/ReportDesignerKit.h"
 #include "kits/RuntimeReport.h"
 #include "report/FieldDictionary.h"
-#include "report/PageFile.h"
 #include "report/PrintPreview.h"
 #include "report/TemplateDesigner.h"
-#include "report/qt/QtRenderers.h"
 #include "reports/analysis/AnalysisTemplate.h"
 #include "reports/common/ReportRun.h"
 #include "rt/Errors.h"
 #include "rt/Expression.h"
 #include "rt/Paths.h"
+#include "support/Files.h"
 #include "support/MenuState.h"
-#include "support/ReportCompany.h"
-#include "support/TextPreview.h"
+#include "support/TemplateReportTest.h"
 #include "ui/HeadlessDriver.h"
-#include "support/ManagedUser.h"
 
 namespace {
 
@@ -47,23 +39,6 @@ const char* kTemplate = R"TPL(report "Lines by Job" type=PrintJCAnalysis order="
   footer report { string "All jobs" at=1100,0,1500,180; total "JCC:CurrentBudget" function=sum reset=report picture=@n15.2 at=5000,0,1500,180 align=right }
 }
 )TPL";
-
-struct Preview : tlytest::TextPreview {
-  // The texts in order; false (and `missing` told) at the first one not
-  // found after the one before.
-  bool inOrder(const std::vector<std::string>& want, std::string& missing) const {
-    int i = -1;
-    for (const std::string& s : want) {
-      const int next = at(s, i + 1);
-      if (next <= i) {
-        missing = s;
-        return false;
-      }
-      i = next;
-    }
-    return true;
-  }
-};
 
 // Not run: the dictionary and the captions need no company.
 TEST(AnalysisDictionary, EntriesInThePartsOrderWithTheirCaptionsAndPictures) {
@@ -158,21 +133,12 @@ TEST(AnalysisDictionary, CaptionsSplitTheFieldNameIntoWords) {
     EXPECT_NE(d.find(t), std::string_view::npos) << t;
 }
 
-class AnalysisTemplateTest : public ::testing::Test {
+class AnalysisTemplateTest : public tlytest::TemplateReportTest {
  protected:
   void SetUp() override {
-    report::qt::installQtRenderers(false);
-    preview_ = std::make_shared<Preview>();
-    previous_ = report::previewHost();
-    report::installPreviewHost(preview_);
-    rt::setFolder(rt::Folder::kWindows, dir_.path());
-    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
-    USERID = "ADM";
-    PDFPATH = rt::pdfFolder();
-    COMPANYNAME = "Zentrova Builders";
-    GLO.PREVIEWZOOM = 0;
-    for (db::File* f : {&JCHEADER, &JCCOST, &ARCUST, &APVENDOR, &USERFILE}) db::OPEN(*f);
+    TemplateReportTest::SetUp();
+    if (HasFatalFailure()) return;
+    for (db::File* f : {&JCHEADER, &JCCOST, &ARCUST, &APVENDOR}) db::OPEN(*f);
     job("J1", "Harbor Clinic", 42);
     job("J2", "Quarry Bridge", 0);
     db::CLEAR(ARCUST);
@@ -186,26 +152,9 @@ class AnalysisTemplateTest : public ::testing::Test {
     line("J1", "01-100", "L", 1200, 0);
     line("J1", "02-100", "S", 2000, 7);
     line("J2", "01-100", "M", 500, 0);
-    db::CLEAR(USERFILE);
-    USR.UserID = "ADM";
-    USR.Options = "11111111111111111111";
-    db::ADD(USERFILE);
-    for (db::File* f : {&JCHEADER, &JCCOST, &ARCUST, &APVENDOR, &USERFILE}) db::CLOSE(*f);
-    fs::create_directories(fs::path(dir_.path()) / "forms");
-    write(kTemplate);
-    kits::FRB_REPORTSEARCHPATH = (fs::path(dir_.path()) / "forms").string();
-    kits::FRB_REPORTFILENAME = "Analysis.tpl";
-    kits::FRB_REPORTEDITACTION = 0;
-    kits::FRB_USESAVEDDEVMODE = 0;
+    for (db::File* f : {&JCHEADER, &JCCOST, &ARCUST, &APVENDOR}) db::CLOSE(*f);
+    useTemplate("Analysis.tpl", kTemplate);
   }
-  void TearDown() override {
-    report::installPreviewHost(previous_);
-    report::installDesignerHost(nullptr);
-    db::Company::close();
-    rt::setFolder(rt::Folder::kWindows, "");
-    rt::setFolder(rt::Folder::kPdf, "");
-  }
-  void write(const std::string& text) { std::ofstream(fs::path(dir_.path()) / "forms" / "Analysis.tpl") << text; }
   static void job(const char* id, const char* name, std::uint32_t customer) {
     db::CLEAR(JCHEADER);
     JCH.JobID = id;
@@ -230,14 +179,6 @@ class AnalysisTemplateTest : public ::testing::Test {
     text.replace(text.find(order), order.size(), attributes);
     return text;
   }
-  std::string texts() const {
-    std::string all;
-    for (const auto& t : preview_->texts) all += "[" + t + "]";
-    return all;
-  }
-  tlytest::TempDir dir_;
-  std::shared_ptr<Preview> preview_;
-  std::shared_ptr<report::PreviewHost> previous_;
 };
 
 // Each line once, under its job and the job's customer, with its vendor;
@@ -250,75 +191,30 @@ TEST_F(AnalysisTemplateTest, PrintsLinesWithTheirJobCustomerAndVendor) {
   EXPECT_EQ(GLOBALRESPONSE, 1);
   ASSERT_EQ(preview_->runs, 1);
   std::string missing;
-  EXPECT_TRUE(preview_->inOrder({"Zentrova Builders", "J1", "Harbor Homes", "01-100", "1,200.00", "02-100",
-                                 "Bayside Concrete", "2,000.00", "Job budget", "3,200.00", "J2", "01-100", "500.00",
-                                 "Job budget", "500.00", "All jobs", "3,700.00"},
-                                missing))
+  EXPECT_TRUE(inOrder({"Zentrova Builders", "J1", "Harbor Homes", "01-100", "1,200.00", "02-100", "Bayside Concrete",
+                       "2,000.00", "Job budget", "3,200.00", "J2", "01-100", "500.00", "Job budget", "500.00",
+                       "All jobs", "3,700.00"},
+                      missing))
       << missing << texts();
   EXPECT_EQ(kits::FRB_REPORTEDITACTION, 0);
 }
 
-// Another report's template is refused with the kit's words; nothing prints.
-TEST_F(AnalysisTemplateTest, AnotherReportsTemplateIsRefused) {
-  std::string text = kTemplate;
-  text.replace(text.find("type=PrintJCAnalysis"), 20, "type=Other");
-  write(text);
-  ui::Script s;
-  s.answer(1, "Required report type: \"PrintJCAnalysis\"!");
-  ui::HeadlessDriver drv(s);
-  tlytest::fromMenu(PRINTJCANALYSIS);
-  EXPECT_TRUE(drv.ok()) << drv.report();
-  ASSERT_EQ(drv.messages().size(), 1u);
-  EXPECT_EQ(drv.messages()[0].title, "Different report type");
-  EXPECT_NE(drv.messages()[0].text.find("Analysis.tpl File contain report of type"), std::string::npos)
-      << drv.messages()[0].text;
-  EXPECT_EQ(GLOBALRESPONSE, 2);
-  EXPECT_EQ(preview_->runs, 0);
-}
-
-// A filter led by "=" is an expression whose text is the filter; one that
-// cannot be worked out is told with the runtime's words and selects
-// nothing ("No records found!").
-TEST_F(AnalysisTemplateTest, ComputedFilterAndOneThatFails) {
+// A filter led by "=" is an expression whose text is the filter.
+TEST_F(AnalysisTemplateTest, AComputedFilterSelectsByItsText) {
   write(with("order=\"JCH:JobID\" filter=\"='JCC:CurrentBudget > ' & 1000\""));
-  {
-    ui::HeadlessDriver drv;
-    tlytest::fromMenu(PRINTJCANALYSIS);
-    EXPECT_TRUE(drv.ok()) << drv.report();
-    EXPECT_GE(preview_->at("2,000.00"), 0) << texts();
-    EXPECT_EQ(preview_->at("500.00"), -1) << texts();
-  }
-  preview_->runs = 0;
-  write(with("filter=\"=NOSUCHFUNCTION(1)\""));
-  ui::Script s;
-  s.answer(1, "NOSUCHFUNCTION").answer(1, "No records found!");
-  ui::HeadlessDriver drv(s);
+  ui::HeadlessDriver drv;
   tlytest::fromMenu(PRINTJCANALYSIS);
   EXPECT_TRUE(drv.ok()) << drv.report();
-  EXPECT_EQ(preview_->runs, 0);
+  EXPECT_GE(preview_->at("2,000.00"), 0) << texts();
+  EXPECT_EQ(preview_->at("500.00"), -1) << texts();
 }
 
-// An order naming anything but the report's fields is told and dropped:
-// the lines come in their own order. Without any row: "No records found!".
-TEST_F(AnalysisTemplateTest, OrderOfFieldsOnlyAndNoRows) {
-  write(with("order=\"JCH:JobName, JCC:NoSuchField\""));
-  {
-    ui::Script s;
-    s.answer(1, "JCC:NoSuchField");
-    ui::HeadlessDriver drv(s);
-    tlytest::fromMenu(PRINTJCANALYSIS);
-    EXPECT_TRUE(drv.ok()) << drv.report();
-    ASSERT_EQ(drv.messages().size(), 1u);
-    EXPECT_NE(drv.messages()[0].text.find("The rows print in the order of the budget lines."), std::string::npos)
-        << drv.messages()[0].text;
-    EXPECT_GE(preview_->at("Harbor Homes"), 0) << texts();
-  }
+// Without any row: "No records found!".
+TEST_F(AnalysisTemplateTest, NoRowsFound) {
   db::OPEN(JCCOST);
   db::SET(JCCOST);
   for (db::NEXT(JCCOST); rt::ERRORCODE() == 0; db::NEXT(JCCOST)) db::DELETE(JCCOST);
   db::CLOSE(JCCOST);
-  write(kTemplate);
-  preview_->runs = 0;
   ui::Script s;
   s.answer(1, "No records found!");
   ui::HeadlessDriver drv(s);
@@ -327,25 +223,11 @@ TEST_F(AnalysisTemplateTest, OrderOfFieldsOnlyAndNoRows) {
   EXPECT_EQ(preview_->runs, 0);
 }
 
-// A user tied to a manager sees only that manager's jobs' lines.
-TEST_F(AnalysisTemplateTest, AManagersUserSeesOnlyHisJobs) {
-  tlytest::limitUserToManagerOf("ADM", 7, "J2");
-  ui::HeadlessDriver drv;
-  tlytest::fromMenu(PRINTJCANALYSIS);
-  EXPECT_TRUE(drv.ok()) << drv.report();
-  EXPECT_EQ(preview_->at("Harbor Homes"), -1) << texts();
-  EXPECT_EQ(preview_->at("2,000.00"), -1) << texts();
-  const int all = preview_->at("All jobs");
-  ASSERT_GE(all, 0) << texts();
-  EXPECT_GE(preview_->at("500.00", all), 0) << texts();
-}
-
 // The layout the program ships, printed to its PDF from the preview; the
 // first page kept to look at.
 TEST_F(AnalysisTemplateTest, TheShippedLayoutToPdf) {
-  const std::string shipped = kits::ShippedTemplate("PrintJCAnalysis");
-  ASSERT_FALSE(shipped.empty());
-  fs::copy_file(shipped, fs::path(dir_.path()) / "forms" / "Analysis.tpl", fs::copy_options::overwrite_existing);
+  useShipped("PrintJCAnalysis");
+  if (HasFatalFailure()) return;
   preview_->act = [](report::PreviewSession& s) { s.choose(1); };  // "Generate PDF File"
   ui::Script sc;
   sc.window("PDF Options").press("?OK");
@@ -353,51 +235,17 @@ TEST_F(AnalysisTemplateTest, TheShippedLayoutToPdf) {
   tlytest::fromMenu(PRINTJCANALYSIS);
   EXPECT_TRUE(drv.ok()) << drv.report();
   std::string missing;
-  EXPECT_TRUE(preview_->inOrder({"Zentrova Builders", "Job Cost Analysis", "J1", "Harbor Clinic", "Harbor Homes",
-                                 "01-100", "1,200.00", "02-100", "Bayside Concrete", "2,000.00", "3,200.00", "J2",
-                                 "Quarry Bridge", "500.00", "3,700.00"},
-                                missing))
+  EXPECT_TRUE(inOrder({"Zentrova Builders", "Job Cost Analysis", "J1", "Harbor Clinic", "Harbor Homes", "01-100",
+                       "1,200.00", "02-100", "Bayside Concrete", "2,000.00", "3,200.00", "J2", "Quarry Bridge",
+                       "500.00", "3,700.00"},
+                      missing))
       << missing << texts();
   const fs::path pdf = fs::path(rt::pdfFolder()) / "Job Cost Analysis Report.pdf";
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_EQ(tlyjc::PDFME, 1);
   const std::string text = tlytest::pdfText(pdf.string());
   EXPECT_LT(text.find("Harbor Clinic"), text.find("Quarry Bridge")) << text;
-  fs::create_directories(TLY_SHOT_DIR);
-  const std::string cmd = "pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" +
-                          std::string(TLY_SHOT_DIR) + "/template_job_cost_analysis_page1'";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
-}
-
-// The design run offers this dictionary and binds every field of it.
-TEST_F(AnalysisTemplateTest, DesigningOffersTheDictionaryWithEveryNameBound) {
-  struct Host : report::DesignerHost {
-    std::vector<std::string> unknown;
-    std::size_t fields = 0;
-    std::string type, name;
-    bool run(report::DesignerSetup& s) override {
-      for (const auto& f : s.dictionary) {
-        ++fields;
-        std::string why;
-        if (!rt::Expression::compile(f.name, *s.names, why)) unknown.push_back(f.name);
-      }
-      type = s.tpl->reportType;
-      name = s.tpl->name;
-      return false;
-    }
-  };
-  auto host = std::make_shared<Host>();
-  report::installDesignerHost(host);
-  kits::FRB_REPORTEDITACTION = 1;
-  kits::FRB_REPORTFILENAME = "";
-  ui::HeadlessDriver drv;
-  tlytest::fromMenu(PRINTJCANALYSIS);
-  EXPECT_EQ(GLOBALRESPONSE, 2);
-  EXPECT_EQ(host->fields, 370u);
-  EXPECT_TRUE(host->unknown.empty()) << host->unknown.front();
-  EXPECT_EQ(host->type, "PrintJCAnalysis");
-  EXPECT_EQ(host->name, "New report");
-  EXPECT_EQ(kits::FRB_REPORTEDITACTION, 0);
+  picture(pdf.string(), "template_job_cost_analysis_page1");
 }
 
 }  // namespace

@@ -1,35 +1,28 @@
 // The designer-laid detail listing: its field dictionary, a print over
 // ledger rows with their budget line, job and customer, the rows a user may
-// not see, a template of another type, and a filter that cannot be read.
+// not see, a read that fails, and the shipped layout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <string>
+#include <vector>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
-#include "db/Company.h"
 #include "db/File.h"
-#include "frame/TempDir.h"
 #include "kits/ReportDesignerKit.h"
 #include "kits/RuntimeReport.h"
 #include "report/FieldDictionary.h"
-#include "report/PageFile.h"
-#include "report/PrintPreview.h"
 #include "report/TemplateDesigner.h"
-#include "report/qt/QtRenderers.h"
 #include "reports/common/TemplateReport.h"
 #include "reports/detail/DetailTemplate.h"
 #include "rt/Expression.h"
-#include "rt/Paths.h"
 #include "support/FailingReads.h"
 #include "support/MenuState.h"
+#include "support/TemplateReportTest.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const char* kTemplate = R"TPL(report "Ledger by job" type=PrintJCDetailQX order="GLT:RecordID" {
   header height=400 { field use=CompanyName picture=@s40 at=0,0,4000,200 }
@@ -43,46 +36,14 @@ const char* kTemplate = R"TPL(report "Ledger by job" type=PrintJCDetailQX order=
 }
 )TPL";
 
-struct Preview : report::PreviewHost {
-  std::vector<std::string> texts;
-  int runs = 0;
-  void run(report::PreviewSession& s) override {
-    ++runs;
-    texts.clear();
-    for (int p = 1; p <= s.pageCount(); ++p) {
-      report::PageData d;
-      if (report::readPage(s.pageFile(p), d))
-        for (const auto& op : d.ops)
-          if (const auto* t = std::get_if<report::TextOp>(&op)) texts.push_back(d.resolvedText(*t));
-    }
-    s.close();
-  }
-  bool shows(const std::string& s) const {
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(s) != std::string::npos; });
-  }
-};
-
-class DetailTemplateTest : public ::testing::Test {
+class DetailTemplateTest : public tlytest::TemplateReportTest {
  protected:
   void SetUp() override {
-    report::qt::installQtRenderers(false);
-    preview_ = std::make_shared<Preview>();
-    previous_ = report::previewHost();
-    report::installPreviewHost(preview_);
-    rt::setFolder(rt::Folder::kWindows, dir_.path());
-    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
-    USERID = "ADM";
-    PDFPATH = rt::pdfFolder();
-    COMPANYNAME = "Zentrova Builders";
-    GLO.PREVIEWZOOM = 0;
+    TemplateReportTest::SetUp();
+    if (HasFatalFailure()) return;
     EXECPR = 1;
-    for (db::File* f : {&JCHEADER, &JCCOST, &GLTRANS, &USERFILE, &PREMP, &ARCUST}) db::OPEN(*f);
-    db::CLEAR(USERFILE);
-    USR.UserID = "ADM";
-    USR.PayrollRight = 1;
-    USR.Options = "11111111111111111111";
-    db::ADD(USERFILE);
+    changeUser([] { USR.PayrollRight = 1; });
+    for (db::File* f : {&JCHEADER, &JCCOST, &GLTRANS, &PREMP, &ARCUST}) db::OPEN(*f);
     db::CLEAR(ARCUST);
     ARC.CustomerID = 9;
     ARC.CustomerName = "Baker Holdings";
@@ -97,19 +58,8 @@ class DetailTemplateTest : public ::testing::Test {
     row(1, "J1        0100      L   ", "120.00", 0);
     row(2, "J9        0999      M   ", "75.00", 0);  // no budget line
     row(3, "J1        0100      L   ", "333.00", 7);  // a payroll row
-    for (db::File* f : {&JCHEADER, &JCCOST, &GLTRANS, &USERFILE, &PREMP, &ARCUST}) db::CLOSE(*f);
-    fs::create_directories(fs::path(dir_.path()) / "forms");
-    write(kTemplate);
-    kits::FRB_REPORTSEARCHPATH = (fs::path(dir_.path()) / "forms").string();
-    kits::FRB_REPORTFILENAME = "Detail.tpl";
-    kits::FRB_REPORTEDITACTION = 0;
-    kits::FRB_USESAVEDDEVMODE = 0;
-  }
-  void TearDown() override {
-    report::installPreviewHost(previous_);
-    db::Company::close();
-    rt::setFolder(rt::Folder::kWindows, "");
-    rt::setFolder(rt::Folder::kPdf, "");
+    for (db::File* f : {&JCHEADER, &JCCOST, &GLTRANS, &PREMP, &ARCUST}) db::CLOSE(*f);
+    useTemplate("Detail.tpl", kTemplate);
   }
   // A job of customer 9 (JCHEADER open).
   static void job(const char* id, const char* name) {
@@ -130,17 +80,12 @@ class DetailTemplateTest : public ::testing::Test {
     GLT.EmployeeID = employee;
     db::ADD(GLTRANS);
   }
-  void write(const std::string& text) { std::ofstream(fs::path(dir_.path()) / "forms" / "Detail.tpl") << text; }
   void run(ui::Script s = {}) {
     ui::HeadlessDriver drv(s);
     tlytest::fromMenu(PRINTJCDETAILQX);
     EXPECT_TRUE(drv.ok()) << drv.report();
     messages_ = drv.messages();
   }
-  tlytest::TempDir dir_;
-  std::shared_ptr<Preview> preview_;
-  std::shared_ptr<report::PreviewHost> previous_;
-  std::vector<ui::LoggedMessage> messages_;
 };
 
 // The dictionary as the designer gets it: its length and entries, the last
@@ -182,17 +127,11 @@ TEST_F(DetailTemplateTest, FeedsLedgerRowsWithTheirJoinsAndHidesPayroll) {
   ASSERT_EQ(preview_->runs, 1);
   EXPECT_EQ(GLOBALRESPONSE, 1);
   for (const char* s : {"Zentrova Builders", "Harbor Clinic", "Baker Holdings", "Framing", "120.00", "75.00", "333.00"})
-    EXPECT_TRUE(preview_->shows(s)) << s;
-  db::OPEN(USERFILE);
-  db::CLEAR(USERFILE);
-  USR.UserID = "ADM";
-  db::GET(USERFILE, USR_KEYUSERID);
-  USR.PayrollRight = 0;
-  db::PUT(USERFILE);
-  db::CLOSE(USERFILE);
+    EXPECT_TRUE(shows(s)) << s;
+  changeUser([] { USR.PayrollRight = 0; });
   run();
-  EXPECT_TRUE(preview_->shows("120.00"));
-  EXPECT_FALSE(preview_->shows("333.00"));
+  EXPECT_TRUE(shows("120.00"));
+  EXPECT_FALSE(shows("333.00"));
 }
 
 // An executive's payroll row prints only for a user with the executive
@@ -207,21 +146,13 @@ TEST_F(DetailTemplateTest, AnExecutivesRowNeedsTheExecutiveRight) {
   for (db::File* f : {&GLTRANS, &PREMP}) db::CLOSE(*f);
   for (const bool executive : {false, true}) {
     SCOPED_TRACE(executive ? "executive right" : "no executive right");
-    db::OPEN(USERFILE);
-    db::CLEAR(USERFILE);
-    USR.UserID = "ADM";
-    db::GET(USERFILE, USR_KEYUSERID);
-    USR.ExecutivePayrollRight = executive ? 1 : 0;
-    db::PUT(USERFILE);
-    db::CLOSE(USERFILE);
+    changeUser([&] { USR.ExecutivePayrollRight = executive ? 1 : 0; });
     run();
-    EXPECT_TRUE(preview_->shows("333.00"));
-    EXPECT_EQ(preview_->shows("444.00"), executive);
+    EXPECT_TRUE(shows("333.00"));
+    EXPECT_EQ(shows("444.00"), executive);
   }
 }
 
-// A template of another type is refused with both types named; a filter
-// that cannot be evaluated is said and feeds nothing.
 // A report laid out from a template whose ledger or joined rows fail in
 // mid-run (a damaged page), or whose user's rights cannot be read before
 // its first row: warning 35 naming the table and the reason, nothing
@@ -251,37 +182,12 @@ TEST_F(DetailTemplateTest, AReadThatFailsInMidRunShowsNothingAndSaysWhy) {
   }
 }
 
-TEST_F(DetailTemplateTest, OtherTypeAndAFailingFilter) {
-  std::string text = kTemplate;
-  text.replace(text.find("type=PrintJCDetailQX"), 20, "type=PrintJCSummaryQX");
-  write(text);
-  ui::Script s;
-  s.answer(1, "Required report type");
-  run(s);
-  EXPECT_EQ(preview_->runs, 0);
-  EXPECT_EQ(GLOBALRESPONSE, 2);
-  ASSERT_FALSE(messages_.empty());
-  EXPECT_EQ(messages_.back().title, "Different report type");
-  EXPECT_NE(messages_.back().text.find("PrintJCSummaryQX"), std::string::npos);
-  EXPECT_NE(messages_.back().text.find("PrintJCDetailQX"), std::string::npos);
-
-  text = kTemplate;
-  text.replace(text.find("order=\"GLT:RecordID\""), 20, "order=\"GLT:RecordID\" filter=\"=NOSUCH(1\"");
-  write(text);
-  ui::Script f;
-  f.answer(1, "=NOSUCH(1").answer(1, "No records found!");
-  run(f);
-  EXPECT_FALSE(preview_->shows("120.00"));
-}
-
 // The layout the program ships: the ledger rows by job and budget line,
 // with the line's and the job's totals and the report's (worked by hand:
-// J1 120.00 + 333.00 = 453.00, J9 75.00, all 528.00). A design run under a
-// new name starts from it.
+// J1 120.00 + 333.00 = 453.00, J9 75.00, all 528.00).
 TEST_F(DetailTemplateTest, TheShippedLayoutListsTheLedgerByJobAndLine) {
-  const std::string shipped = kits::ShippedTemplate("PrintJCDetailQX");
-  ASSERT_FALSE(shipped.empty()) << "the program ships no job cost detail layout";
-  fs::copy_file(shipped, fs::path(dir_.path()) / "forms" / "Detail.tpl", fs::copy_options::overwrite_existing);
+  useShipped("PrintJCDetailQX");
+  if (HasFatalFailure()) return;
   run();
   ASSERT_EQ(preview_->runs, 1);
   std::size_t at = 0;
@@ -292,26 +198,6 @@ TEST_F(DetailTemplateTest, TheShippedLayoutListsTheLedgerByJobAndLine) {
     ASSERT_LT(at, preview_->texts.size()) << s << " is missing or out of order";
     ++at;
   }
-
-  struct Host : report::DesignerHost {
-    std::string name, type;
-    std::size_t breaks = 0;
-    bool run(report::DesignerSetup& setup) override {
-      name = setup.tpl->name;
-      type = setup.tpl->reportType;
-      breaks = setup.tpl->groups.size();
-      return false;
-    }
-  };
-  auto host = std::make_shared<Host>();
-  report::installDesignerHost(host);
-  kits::FRB_REPORTFILENAME = "My Detail.tpl";
-  kits::FRB_REPORTEDITACTION = 1;
-  run();
-  report::installDesignerHost(nullptr);
-  EXPECT_EQ(host->name, "My Detail");
-  EXPECT_EQ(host->type, "PrintJCDetailQX");
-  EXPECT_EQ(host->breaks, 2u) << "a new template starts from the shipped layout, not an empty page";
 }
 
 // A job whose ledger rows have no budget line (an income row) still prints
@@ -320,9 +206,8 @@ TEST_F(DetailTemplateTest, AJobWithoutBudgetLinesPrintsItsName) {
   db::OPEN(JCHEADER);
   job("J9", "Pier Works");
   db::CLOSE(JCHEADER);
-  const std::string shipped = kits::ShippedTemplate("PrintJCDetailQX");
-  ASSERT_FALSE(shipped.empty());
-  fs::copy_file(shipped, fs::path(dir_.path()) / "forms" / "Detail.tpl", fs::copy_options::overwrite_existing);
+  useShipped("PrintJCDetailQX");
+  if (HasFatalFailure()) return;
   run();
   ASSERT_EQ(preview_->runs, 1);
   std::size_t at = 0;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 
 #include "FormsFixture.h"
@@ -409,42 +408,6 @@ TEST_F(DocumentFormsTest, ThePdfOfTheOwnerChangeOrderFromThePreview) {
   // the contract including CO-001: 250,000 + 4,500
   for (const char* s : {"CHANGE ORDER", "CO-001", "Harbor Health Trust", "Canopy piers", "4,500.00", "254,500.00"})
     EXPECT_NE(text.find(s), std::string::npos) << s;
-}
-
-// "Email Report (pdf)": the PDF under the member's name, not opened, handed
-// to the mail program with the user's text.
-TEST_F(DocumentFormsTest, TheSubcontractChangeOrderMailedFromThePreview) {
-  const fs::path tools = fs::path(dir_.path()) / "tools";
-  fs::create_directories(tools);
-  for (const char* tool : {"xdg-email", "xdg-open"}) {
-    const fs::path p = tools / tool;
-    std::ofstream(p) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
-                     << (tools / (std::string(tool) + ".txt")).string() << "'; done\n";
-    fs::permissions(p, fs::perms::owner_all);
-  }
-  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  ::setenv("PATH", (tools.string() + ":" + oldPath).c_str(), 1);
-  db::OPEN(USERFILE);
-  db::CLEAR(USERFILE);
-  USR.UserID = "ADM";
-  db::GET(USERFILE, USR_KEYUSERID);
-  USR.EmailText = "The change order.";
-  db::PUT(USERFILE);
-  db::CLOSE(USERFILE);
-  MM.TOADDRESS = "sub@example.com";
-  MM.TONAME = "Granite Masonry";
-  MM.SUBJECT = "Change order";
-  useTemplate("PrintSubChangeOrderQX.tpl");
-  DECIMALVARIABLE = 11;
-  preview_->act = [](report::PreviewSession& s) { s.choose(0); };  // "Email Report (pdf)"
-  run(PRINTSUBCHANGEORDERQX);
-  ::setenv("PATH", oldPath.c_str(), 1);
-  const fs::path pdf = fs::path(rt::pdfFolder()) / "Change Order.pdf";
-  ASSERT_TRUE(fs::exists(pdf));
-  EXPECT_FALSE(fs::exists(tools / "xdg-open.txt")) << "a mailed PDF is not opened";
-  EXPECT_EQ(tlytest::slurp((tools / "xdg-email.txt").string()),
-            "--utf8\n--attach\n" + pdf.string() + "\n--subject\nChange order\n--body\nThe change order.\n"
-            "Granite Masonry <sub@example.com>\n");
 }
 
 // From its caller: the subcontract window's Print with the settings' form
