@@ -1,11 +1,17 @@
 #pragma once
 // Saved formats a test starts from (`addFormats`), and a saved format read
-// back as a test checks it: its JCLIMITS (or APLIMITS) row by id, left in
-// the JCL (or APL) buffer, and its list rows.
+// back as a test checks it: its JCLIMITS (or APLIMITS) row by id, or by its
+// kind and title, left in the JCL (or APL) buffer, and its list rows; and a
+// family's format table reached by the fields both tables give a format
+// (`FormatFile`).
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/tables/APLIMITS.h"
@@ -32,41 +38,136 @@ inline void addFormats(const std::vector<const char*>& titles, const std::functi
   db::CLOSE(JCLIMITS);
 }
 
-// Reads format `id` into JCL; false when there is none.
-inline bool fetchFormat(std::uint32_t id) {
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = id;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
+namespace saved {
+
+// Reads the row `find` keys into the table's buffer; false when there is none.
+template <typename File, typename Key, typename Find>
+bool fetch(File& file, Key key, Find find) {
+  db::OPEN(file);
+  db::CLEAR(file);
+  find();
+  db::GET(file, key);
   const bool found = rt::ERRORCODE() == 0;
-  db::CLOSE(JCLIMITS);
+  db::CLOSE(file);
   return found;
 }
 
-// Reads APLIMITS format `id` into APL; false when there is none.
-inline bool fetchApFormat(std::uint32_t id) {
-  db::OPEN(APLIMITS);
-  db::CLEAR(APLIMITS);
-  APL.LimitID = id;
-  db::GET(APLIMITS, APL_KEYLIMITID);
-  const bool found = rt::ERRORCODE() == 0;
-  db::CLOSE(APLIMITS);
-  return found;
-}
-
-// "type=value" of each list row of format `id`, sorted.
-inline std::vector<std::string> formatLists(std::uint32_t id) {
+// "type=value" (or "tag:type=value") of each list row of format `id` whose
+// tag `keep` takes, sorted.
+inline std::vector<std::string> lists(std::uint32_t id, bool tagged, const std::function<bool(const std::string&)>& keep) {
   std::vector<std::string> out;
   db::OPEN(LIMLIST);
   db::SET(LIMLIST);
   for (;;) {
     db::NEXT(LIMLIST);
     if (rt::ERRORCODE()) break;
-    if (LL.LimitID == id) out.push_back(LL.LimitType.clip() + "=" + LL.StringValue.clip());
+    const std::string tag = LL.LimitFile.clip();
+    if (LL.LimitID != id || !keep(tag)) continue;
+    out.push_back((tagged ? tag + ":" : std::string()) + LL.LimitType.clip() + "=" + LL.StringValue.clip());
   }
   db::CLOSE(LIMLIST);
   std::sort(out.begin(), out.end());
   return out;
+}
+
+}  // namespace saved
+
+// Reads format `id` into JCL; false when there is none.
+inline bool fetchFormat(std::uint32_t id) {
+  return saved::fetch(JCLIMITS, JCL_KEYLIMITID, [&] { JCL.LimitID = id; });
+}
+
+// Reads the `report` format titled `title` into JCL; false when there is none.
+inline bool fetchFormatTitled(const char* report, const char* title) {
+  return saved::fetch(JCLIMITS, JCL_KEYREPORT, [&] {
+    JCL.Report = report;
+    JCL.ReportTitle = title;
+  });
+}
+
+// Reads APLIMITS format `id` into APL; false when there is none.
+inline bool fetchApFormat(std::uint32_t id) {
+  return saved::fetch(APLIMITS, APL_KEYLIMITID, [&] { APL.LimitID = id; });
+}
+
+// "type=value" of each list row of format `id`, sorted: of every table, or
+// of the table tagged `tag` ("JCLimits") alone.
+inline std::vector<std::string> formatLists(std::uint32_t id) {
+  return saved::lists(id, false, [](const std::string&) { return true; });
+}
+inline std::vector<std::string> formatLists(std::uint32_t id, const std::string& tag) {
+  return saved::lists(id, false, [&](const std::string& t) { return t == tag; });
+}
+// "tag:type=value" of each list row of format `id`, of every table, sorted.
+inline std::vector<std::string> taggedFormatLists(std::uint32_t id) {
+  return saved::lists(id, true, [](const std::string&) { return true; });
+}
+
+// What a format of either table holds in the fields both tables give it.
+struct StoredFormat {
+  std::uint32_t id = 0;
+  std::string report, title, owner;
+  int locked = 0;
+  decltype(std::declval<JCLIMITS_Record>().ModifyDate) modified{};
+};
+
+// A family's format table: JCLIMITS (every job-cost family) or APLIMITS
+// (the universal job report).
+struct FormatFile {
+  const char* name;
+  const char* tag;           // LL:LimitFile and ML:LimitFile of its formats
+  const char* titleControl;  // the limits form's title entry
+  // Adds a format: its id, kind, title, owner and lock, then `fill` the
+  // rest in the table's buffer.
+  void (*add)(const StoredFormat& format, const std::function<void()>& fill);
+  // Format `id` as stored (left in the table's buffer); none when there is none.
+  std::optional<StoredFormat> (*fetch)(std::uint32_t id);
+};
+
+namespace saved {
+
+template <typename File, typename Row>
+void add(File& file, Row& row, const StoredFormat& f, const std::function<void()>& fill) {
+  db::OPEN(file);
+  db::CLEAR(file);
+  row.LimitID = f.id;
+  row.Report = f.report;
+  row.ReportTitle = f.title;
+  row.UserID = f.owner;
+  row.Locked = static_cast<std::uint8_t>(f.locked);
+  if (fill) fill();
+  db::ADD(file);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+  db::CLOSE(file);
+}
+
+template <typename Row>
+StoredFormat stored(const Row& row) {
+  return {row.LimitID, row.Report.clip(), row.ReportTitle.clip(), row.UserID.clip(), row.Locked, row.ModifyDate};
+}
+
+}  // namespace saved
+
+inline const FormatFile& JobCostFormatFile() {
+  static const FormatFile file{
+      "JCLIMITS", "JCLimits", "?JCL:REPORTTITLE",
+      [](const StoredFormat& f, const std::function<void()>& fill) { saved::add(JCLIMITS, JCL, f, fill); },
+      [](std::uint32_t id) -> std::optional<StoredFormat> {
+        if (!fetchFormat(id)) return std::nullopt;
+        return saved::stored(JCL);
+      }};
+  return file;
+}
+
+inline const FormatFile& UniversalFormatFile() {
+  static const FormatFile file{
+      "APLIMITS", "APLimits", "?APL:REPORTTITLE",
+      [](const StoredFormat& f, const std::function<void()>& fill) { saved::add(APLIMITS, APL, f, fill); },
+      [](std::uint32_t id) -> std::optional<StoredFormat> {
+        if (!fetchApFormat(id)) return std::nullopt;
+        return saved::stored(APL);
+      }};
+  return file;
 }
 
 }  // namespace tlytest
