@@ -54,7 +54,8 @@ bool fetch(File& file, Key key, Find find) {
 
 // "type=value" (or "tag:type=value") of each list row of format `id` whose
 // tag `keep` takes, sorted.
-inline std::vector<std::string> lists(std::uint32_t id, bool tagged, const std::function<bool(const std::string&)>& keep) {
+inline std::vector<std::string> lists(std::uint32_t id, bool tagged,
+                                      const std::function<bool(const std::string&)>& keep) {
   std::vector<std::string> out;
   db::OPEN(LIMLIST);
   db::SET(LIMLIST);
@@ -122,6 +123,8 @@ struct FormatFile {
   void (*add)(const StoredFormat& format, const std::function<void()>& fill);
   // Format `id` as stored (left in the table's buffer); none when there is none.
   std::optional<StoredFormat> (*fetch)(std::uint32_t id);
+  // The `report` format titled `title`, likewise.
+  std::optional<StoredFormat> (*fetchTitled)(const char* report, const char* title);
 };
 
 namespace saved {
@@ -155,6 +158,10 @@ inline const FormatFile& JobCostFormatFile() {
       [](std::uint32_t id) -> std::optional<StoredFormat> {
         if (!fetchFormat(id)) return std::nullopt;
         return saved::stored(JCL);
+      },
+      [](const char* report, const char* title) -> std::optional<StoredFormat> {
+        if (!fetchFormatTitled(report, title)) return std::nullopt;
+        return saved::stored(JCL);
       }};
   return file;
 }
@@ -165,6 +172,14 @@ inline const FormatFile& UniversalFormatFile() {
       [](const StoredFormat& f, const std::function<void()>& fill) { saved::add(APLIMITS, APL, f, fill); },
       [](std::uint32_t id) -> std::optional<StoredFormat> {
         if (!fetchApFormat(id)) return std::nullopt;
+        return saved::stored(APL);
+      },
+      [](const char* report, const char* title) -> std::optional<StoredFormat> {
+        const bool found = saved::fetch(APLIMITS, APL_KEYREPORT, [&] {
+          APL.Report = report;
+          APL.ReportTitle = title;
+        });
+        if (!found) return std::nullopt;
         return saved::stored(APL);
       }};
   return file;

@@ -20,6 +20,7 @@
 #include "ui/HeadlessDriver.h"
 #include "ui/WindowLayout.h"
 #include "ui/Window.h"
+#include "support/LimitsForms.h"
 #include "support/SavedFormats.h"
 
 extern "C" void UpdateJCAnalysisLimits();
@@ -84,53 +85,38 @@ class AnalysisForm : public ::testing::Test {
   tlytest::TempDir dir_;
 };
 
+// A new format's own defaults. (Stored under the typed title, numbered,
+// owned by the user and dated today: FormatFamiliesTest.)
 TEST_F(AnalysisForm, NewFormatTakesTheDefaults) {
-  GLOBALREQUEST = InsertRecord;
-  ui::Script s;
-  s.window("Adding an Analysis Report  (New)")
-      .call([](ui::Window& w) {
-        EXPECT_TRUE(w.control("?BURDEN")->disabled) << "burden is for type K";
-        w.display();
-        for (const auto& [label, text] : std::vector<std::pair<const char*, const char*>>{
-                 {"?JCL:USERID", "ADM"},
-                 {"?LOC:JOBDATEKIND", "No Job Date Limit"},
-                 {"?LOC:BILLINGTYPE", "All Billing Types"},
-                 {"?LOC:CATEGORY", "All Categories"},
-                 {"?LOC:PROJECTMANAGER", "All"},
-                 {"?LOC:SUPERINTENDENT", "All"},
-                 {"?LOC:SALESMAN", "All"},
-                 {"?LOC:FOREMAN", "All"},
-                 {"?LOC:ESTIMATOR", "All"}})
-          EXPECT_EQ(rt::CLIP(w.contents(w.feq(label))), text) << label;
-        for (const auto& [option, radio] : std::vector<std::pair<const char*, int>>{
-                 {"?JCL:ANALYSISTYPE", 1}, {"?JCL:PRINTORDER", 1}, {"?JCL:DETAILSUMMARY", 1}})
-          EXPECT_EQ(w.control(option)->selected, radio) << option;
-        for (const char* c : {"?JCL:TYPEL", "?JCL:TYPEM", "?JCL:TYPES", "?JCL:TYPEE", "?JCL:TYPEG", "?JCL:TYPEB",
-                              "?JCL:SKIP"})
-          EXPECT_EQ(w.control(c)->selected, 1) << c;
-        EXPECT_TRUE(w.control("?JCL:JOURNALFROM")->disabled);
-        EXPECT_EQ(w.control("?USEDLIST")->source->rowCount(), 14) << "the default columns";
-      })
-      .type("?JCL:REPORTTITLE", "Monthly review")
-      .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCAnalysisLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.Report = "Analysis Report";
-  JCL.ReportTitle = "Monthly review";
-  db::GET(JCLIMITS, JCL_KEYREPORT);
-  ASSERT_EQ(rt::ERRORCODE(), 0);
-  EXPECT_GT(JCL.LimitID, 0u);
-  EXPECT_EQ(JCL.UserID.clip(), "ADM");
+  const auto look = [](ui::Window& w) {
+    EXPECT_TRUE(w.control("?BURDEN")->disabled) << "burden is for type K";
+    w.display();
+    for (const auto& [label, text] : std::vector<std::pair<const char*, const char*>>{
+             {"?JCL:USERID", "ADM"},
+             {"?LOC:JOBDATEKIND", "No Job Date Limit"},
+             {"?LOC:BILLINGTYPE", "All Billing Types"},
+             {"?LOC:CATEGORY", "All Categories"},
+             {"?LOC:PROJECTMANAGER", "All"},
+             {"?LOC:SUPERINTENDENT", "All"},
+             {"?LOC:SALESMAN", "All"},
+             {"?LOC:FOREMAN", "All"},
+             {"?LOC:ESTIMATOR", "All"}})
+      EXPECT_EQ(rt::CLIP(w.contents(w.feq(label))), text) << label;
+    for (const auto& [option, radio] : std::vector<std::pair<const char*, int>>{
+             {"?JCL:ANALYSISTYPE", 1}, {"?JCL:PRINTORDER", 1}, {"?JCL:DETAILSUMMARY", 1}})
+      EXPECT_EQ(w.control(option)->selected, radio) << option;
+    for (const char* c : {"?JCL:TYPEL", "?JCL:TYPEM", "?JCL:TYPES", "?JCL:TYPEE", "?JCL:TYPEG", "?JCL:TYPEB",
+                          "?JCL:SKIP"})
+      EXPECT_EQ(w.control(c)->selected, 1) << c;
+    EXPECT_TRUE(w.control("?JCL:JOURNALFROM")->disabled);
+    EXPECT_EQ(w.control("?USEDLIST")->source->rowCount(), 14) << "the default columns";
+  };
+  tlytest::addThroughForm(UpdateJCAnalysisLimits, "Adding an Analysis Report  (New)", "Monthly review", look);
+  ASSERT_TRUE(tlytest::fetchFormatTitled("Analysis Report", "Monthly review"));
   EXPECT_EQ(JCL.AnalysisType.clip(), "A");
   EXPECT_EQ(JCL.TypeL + JCL.TypeM + JCL.TypeS + JCL.TypeE + JCL.TypeG + JCL.TypeB, 6);
   EXPECT_EQ(JCL.BarColor, 14155735);
   EXPECT_EQ(JCL.DetailSummary.clip(), "D");
-  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
-  db::CLOSE(JCLIMITS);
 }
 
 // Another user's lock: OK refuses to write; Save and Print prints without

@@ -18,9 +18,11 @@
 #include "db/ErrorClass.h"
 #include "db/File.h"
 #include "reports/universal/UniversalRun.h"
+#include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "support/FormatBrowses.h"
+#include "support/LimitsForms.h"
 #include "support/MenuState.h"
 #include "support/ReportCompany.h"
 #include "support/ReportFromMenu.h"
@@ -37,6 +39,7 @@ std::string ReportFilter() { return REPORTFILTER.clip(); }
 struct Family {
   const char* name;
   void (*browse)();
+  void (*form)();            // its limits form
   const char* browseWindow;  // its label
   const char* formWindow;
   const char* kind;          // the format's Report
@@ -60,28 +63,33 @@ void FromMenu(const Family& f) {
 
 const std::vector<Family>& Families() {
   static const std::vector<Family> all = {
-      {"analysis", BROWSEJCANALYSISLIMITS, "P42$QUICKWINDOW", "P1$QUICKWINDOW", "Analysis Report",
-       [] { JCL.AnalysisType = "A"; }, {"P237$PROGRESSWINDOW"}},
-      {"summary", BROWSEJCSUMMARYLIMITS, "P124$QUICKWINDOW", "P1$QUICKWINDOW", "Summary Report",
-       [] { JCL.SummaryType = "A"; }, {"P25$PROGRESSWINDOW"}},
-      {"detail", BROWSEJCDETAILLIMITS, "P23$QUICKWINDOW", "P1$QUICKWINDOW", "Job Detail Listing",
-       [] { JCL.DetailSummary = "D"; }, {"P193$PROGRESSWINDOW", "P44$PROGRESSWINDOW"}},
-      {"bonding", BROWSEJCBONDINGLIMITS, "P62$QUICKWINDOW", "P1$QUICKWINDOW", "Bonding Report",
-       [] { JCL.BondingFormat = "S"; }, {"P83$PROGRESSWINDOW"}, {"Your Limits have excluded the one record!"}},
-      {"unit price", BROWSEJCUNITLIMITS, "P74$QUICKWINDOW", "P1$QUICKWINDOW", "Unit Price Report",
-       [] { JCL.SummaryType = "L"; }, {"P48$PROGRESSWINDOW"}, {"Your Limits have excluded the one record!"}},
-      {"field report", BROWSEFIELDREPORTLIMITS, "P28$QUICKWINDOW", "P48$QUICKWINDOW", "Field Report", {}, {"P68$PROGRESSWINDOW"}},
-      {"job listing", BROWSEJOBLISTLIMITS, "P243$QUICKWINDOW", "P121$QUICKWINDOW", "Job Listing", {}, {"P144$PROGRESSWINDOW"}},
-      {"totals by class", BROWSEJOBTOTALSBYCLASSLIMITS, "P508$QUICKWINDOW", "P491$QUICKWINDOW",
-       "Job Totals By Class", {}, {"P465$PROGRESSWINDOW"}},
-      {"code listing", BROWSEJCCODELISTLIMITS, "P222$QUICKWINDOW", "P1$QUICKWINDOW", "Code Listing", {}, {"P28$PROGRESSWINDOW"},
-       {"The primary file has no records!"}, false},
-      {"change order listing", BROWSECHANGEORDERLISTLIMITS, "P82$QUICKWINDOW", "P81$QUICKWINDOW",
-       "Change Order Listing", {}, {"P83$PROGRESSWINDOW"}, {}, true, "Information"},
-      {"equipment usage", BROWSEEQUIPMENTUSAGEBYJOBLIMITS, "P617$QUICKWINDOW", "P618$QUICKWINDOW",
-       "Equipment Usage by Job", {}, {"P640$PROGRESSWINDOW", "WAIT$WINDOW"},
+      {"analysis", BROWSEJCANALYSISLIMITS, UpdateJCAnalysisLimits, "P42$QUICKWINDOW", "P1$QUICKWINDOW",
+       "Analysis Report", [] { JCL.AnalysisType = "A"; }, {"P237$PROGRESSWINDOW"}},
+      {"summary", BROWSEJCSUMMARYLIMITS, UPDATEJCSUMMARYLIMITS, "P124$QUICKWINDOW", "P1$QUICKWINDOW",
+       "Summary Report", [] { JCL.SummaryType = "A"; }, {"P25$PROGRESSWINDOW"}},
+      {"detail", BROWSEJCDETAILLIMITS, UPDATEJCDETAILLIMITS, "P23$QUICKWINDOW", "P1$QUICKWINDOW",
+       "Job Detail Listing", [] { JCL.DetailSummary = "D"; }, {"P193$PROGRESSWINDOW", "P44$PROGRESSWINDOW"}},
+      {"bonding", BROWSEJCBONDINGLIMITS, UPDATEJCBONDINGLIMITS, "P62$QUICKWINDOW", "P1$QUICKWINDOW",
+       "Bonding Report", [] { JCL.BondingFormat = "S"; }, {"P83$PROGRESSWINDOW"},
+       {"Your Limits have excluded the one record!"}},
+      {"unit price", BROWSEJCUNITLIMITS, UpdateJCUnitLimits, "P74$QUICKWINDOW", "P1$QUICKWINDOW",
+       "Unit Price Report", [] { JCL.SummaryType = "L"; }, {"P48$PROGRESSWINDOW"},
+       {"Your Limits have excluded the one record!"}},
+      {"field report", BROWSEFIELDREPORTLIMITS, UpdateFieldReportLimits, "P28$QUICKWINDOW", "P48$QUICKWINDOW",
+       "Field Report", {}, {"P68$PROGRESSWINDOW"}},
+      {"job listing", BROWSEJOBLISTLIMITS, UpdateJobListLimits, "P243$QUICKWINDOW", "P121$QUICKWINDOW",
+       "Job Listing", {}, {"P144$PROGRESSWINDOW"}},
+      {"totals by class", BROWSEJOBTOTALSBYCLASSLIMITS, UpdateJobTotalsByClassLimits, "P508$QUICKWINDOW",
+       "P491$QUICKWINDOW", "Job Totals By Class", {}, {"P465$PROGRESSWINDOW"}},
+      {"code listing", BROWSEJCCODELISTLIMITS, UpdateJCCodeListLimits, "P222$QUICKWINDOW", "P1$QUICKWINDOW",
+       "Code Listing", {}, {"P28$PROGRESSWINDOW"}, {"The primary file has no records!"}, false},
+      {"change order listing", BROWSECHANGEORDERLISTLIMITS, UPDATECHANGEORDERLISTLIMITS, "P82$QUICKWINDOW",
+       "P81$QUICKWINDOW", "Change Order Listing", {}, {"P83$PROGRESSWINDOW"}, {}, true, "Information"},
+      {"equipment usage", BROWSEEQUIPMENTUSAGEBYJOBLIMITS, UPDATEEQUIPMENTUSAGEBYJOBLIMITS, "P617$QUICKWINDOW",
+       "P618$QUICKWINDOW", "Equipment Usage by Job", {}, {"P640$PROGRESSWINDOW", "WAIT$WINDOW"},
        {"Nothing to Preview."}},
-      {"universal", BROWSEUNIVERSALREPORTLIMITS, "P676$QUICKWINDOW", "P678$QUICKWINDOW", "Universal Job Report",
+      {"universal", BROWSEUNIVERSALREPORTLIMITS, UPDATEUNIVERSALREPORTLIMITS, "P676$QUICKWINDOW",
+       "P678$QUICKWINDOW", "Universal Job Report",
        [] {
          APL.ReportCodes = "08";  // the analysis, previewed
          APL.LabelFormat = "Preview";
@@ -530,6 +538,21 @@ TEST_P(EveryFamily, ChangeAndDeleteAreGreyedWhileTheListIsEmpty) {
   FromMenu(f);
   EXPECT_TRUE(d2.ok()) << f.name << ": " << d2.report();
   EXPECT_TRUE(f.table->fetch(7)) << f.name << ": the locked format stays";
+}
+
+// A new format, its title typed and OK pressed, is stored under that title
+// as one of the family's kind, numbered, owned by the user and dated today.
+// (Each family's own file checks the defaults it takes.)
+TEST_P(EveryFamily, ANewFormatIsStoredUnderTheTypedTitle) {
+  const Family& f = Families()[GetParam()];
+  tlytest::addThroughForm(f.form, f.formWindow, "Month end", {}, f.table->titleControl);
+  const std::optional<tlytest::StoredFormat> stored = f.table->fetchTitled(f.kind, "Month end");
+  ASSERT_TRUE(stored) << f.name;
+  EXPECT_EQ(stored->report, f.kind) << f.name;
+  EXPECT_EQ(stored->title, "Month end") << f.name;
+  EXPECT_GT(stored->id, 0u) << f.name;
+  EXPECT_EQ(stored->owner, "ADM") << f.name;
+  EXPECT_EQ(stored->modified, rt::TODAY()) << f.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EveryFamily, ::testing::Range<std::size_t>(0, Families().size()),

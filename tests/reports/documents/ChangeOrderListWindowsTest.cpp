@@ -15,6 +15,7 @@
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
+#include "support/LimitsForms.h"
 #include "support/SavedFormats.h"
 
 extern "C" void BROWSECHANGEORDERLISTLIMITS();
@@ -63,18 +64,6 @@ class ChangeOrderListWindows : public doctest::DocumentsTest {
       LL.LimitType = type;
       LL.StringValue = text;
     });
-  }
-  std::uint32_t idOf(const char* title) {
-    std::uint32_t id = 0;
-    db::OPEN(JCLIMITS);
-    db::SET(JCLIMITS);
-    for (;;) {
-      db::NEXT(JCLIMITS);
-      if (rt::ERRORCODE()) break;
-      if (JCL.ReportTitle.clip() == title) id = JCL.LimitID;
-    }
-    db::CLOSE(JCLIMITS);
-    return id;
   }
 };
 
@@ -127,44 +116,38 @@ TEST_F(ChangeOrderListWindows, PrintWithoutFormats) {
 }
 
 // A new format: every status, the detail layout, sorted by id, portrait;
-// the job list hides the range, the customer list only disables it.
+// the job list hides the range, the customer list only disables it. (Stored
+// under the typed title, owned by the user and dated today:
+// FormatFamiliesTest.)
 TEST_F(ChangeOrderListWindows, NewFormatAndItsRules) {
-  GLOBALREQUEST = InsertRecord;
-  ui::Script s;
-  s.window("Adding a Change Order Listing  (New)")
-      .call([](ui::Window& w) {
-        EXPECT_TRUE(w.control("?JCL:JOBFROM")->disabled);
-        EXPECT_FALSE(w.control("?JCL:JOBFROM")->hidden);
-        EXPECT_TRUE(w.control("?EDITJOBLIST")->hidden);
-        for (const char* c : {"?JCL:TYPEL", "?JCL:TYPEM", "?JCL:TYPES", "?JCL:TYPEE"})
-          EXPECT_EQ(rt::CLIP(w.contents(w.feq(c))), "1") << c;
-      })
-      .radio("?LISTJOBS")
-      .radio("?LISTCUSTOMERS")
-      .call([](ui::Window& w) {
-        EXPECT_TRUE(w.control("?JCL:JOBFROM")->hidden);
-        EXPECT_FALSE(w.control("?EDITJOBLIST")->hidden);
-        EXPECT_TRUE(w.control("?JCL:CUSTOMERFROM")->disabled);
-        EXPECT_FALSE(w.control("?JCL:CUSTOMERFROM")->hidden);
-        EXPECT_FALSE(w.control("?EDITCUSTOMERLIST")->disabled);
-      })
-      .tab("?TAB:2")
-      .radio("?SORTSTATUS")
-      .type("?JCL:REPORTTITLE", "Open change orders")
-      .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UPDATECHANGEORDERLISTLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
-  ASSERT_TRUE(tlytest::fetchFormat(idOf("Open change orders")));
-  EXPECT_EQ(JCL.Report.clip(), "Change Order Listing");
+  const auto steps = [](ui::Script& s) {
+    s.call([](ui::Window& w) {
+       EXPECT_TRUE(w.control("?JCL:JOBFROM")->disabled);
+       EXPECT_FALSE(w.control("?JCL:JOBFROM")->hidden);
+       EXPECT_TRUE(w.control("?EDITJOBLIST")->hidden);
+       for (const char* c : {"?JCL:TYPEL", "?JCL:TYPEM", "?JCL:TYPES", "?JCL:TYPEE"})
+         EXPECT_EQ(rt::CLIP(w.contents(w.feq(c))), "1") << c;
+     })
+        .radio("?LISTJOBS")
+        .radio("?LISTCUSTOMERS")
+        .call([](ui::Window& w) {
+          EXPECT_TRUE(w.control("?JCL:JOBFROM")->hidden);
+          EXPECT_FALSE(w.control("?EDITJOBLIST")->hidden);
+          EXPECT_TRUE(w.control("?JCL:CUSTOMERFROM")->disabled);
+          EXPECT_FALSE(w.control("?JCL:CUSTOMERFROM")->hidden);
+          EXPECT_FALSE(w.control("?EDITCUSTOMERLIST")->disabled);
+        })
+        .tab("?TAB:2")
+        .radio("?SORTSTATUS");
+  };
+  tlytest::addThroughForm(UPDATECHANGEORDERLISTLIMITS, "Adding a Change Order Listing  (New)", "Open change orders",
+                          steps);
+  ASSERT_TRUE(tlytest::fetchFormatTitled("Change Order Listing", "Open change orders"));
   EXPECT_EQ(JCL.DetailSummary.clip(), "D");
   EXPECT_EQ(JCL.PrintOrder.clip(), "S");
   EXPECT_EQ(JCL.Orientation.clip(), "P");
   EXPECT_EQ(JCL.SelectedJobs, 2);
   EXPECT_EQ(JCL.TypeL + JCL.TypeM + JCL.TypeS + JCL.TypeE, 4);
-  EXPECT_EQ(JCL.UserID.clip(), "ADM");
-  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
   EXPECT_EQ(JCL.Salesman.clip(), "All");
 }
 

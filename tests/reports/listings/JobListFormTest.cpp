@@ -15,6 +15,7 @@
 #include "db/File.h"
 #include "frame/TempDir.h"
 #include "reports/common/SavedFormat.h"
+#include "support/LimitsForms.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
@@ -63,38 +64,26 @@ class JobListForm : public listingtest::FormTest {
   }
 };
 
+// A new format's own defaults. (Stored under the typed title, owned by the
+// user and dated today: FormatFamiliesTest.)
 TEST_F(JobListForm, NewFormatTakesTheDefaults) {
-  GLOBALREQUEST = InsertRecord;
-  ui::Script s;
-  s.window("Adding a Job Listing  (New)")
-      .call([](ui::Window& w) {
-        EXPECT_EQ(JCL.Orientation.clip(), "C");
-        EXPECT_EQ(JCL.ColumnLayout.clip(), "P");
-        EXPECT_EQ(JCL.EQFrom.clip(), "5160");
-        EXPECT_EQ(JCL.Unfinished, 1);
-        EXPECT_EQ(w.control("?SELECTFORMAT")->text, "Select (5160)");
-        EXPECT_FALSE(w.usable(w.feq("?SELECTFORMAT")));
-        EXPECT_FALSE(w.usable(w.feq("?JCL:SELECTEDAMOUNTS")));
-        EXPECT_TRUE(w.shown(w.feq("?JCL:JOBFROM")));
-        EXPECT_FALSE(w.shown(w.feq("?LOC:JOBNAMEFROM")));
-        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:CATEGORY"))), "All Categories");
-        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:SALESMAN"))), "All");
-      })
-      .type("?JCL:REPORTTITLE", "Everything")
-      .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJobListLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.Report = "Job Listing";
-  JCL.ReportTitle = "Everything";
-  db::GET(JCLIMITS, JCL_KEYREPORT);
-  ASSERT_EQ(rt::ERRORCODE(), 0);
+  const auto look = [](ui::Window& w) {
+    EXPECT_EQ(JCL.Orientation.clip(), "C");
+    EXPECT_EQ(JCL.ColumnLayout.clip(), "P");
+    EXPECT_EQ(JCL.EQFrom.clip(), "5160");
+    EXPECT_EQ(JCL.Unfinished, 1);
+    EXPECT_EQ(w.control("?SELECTFORMAT")->text, "Select (5160)");
+    EXPECT_FALSE(w.usable(w.feq("?SELECTFORMAT")));
+    EXPECT_FALSE(w.usable(w.feq("?JCL:SELECTEDAMOUNTS")));
+    EXPECT_TRUE(w.shown(w.feq("?JCL:JOBFROM")));
+    EXPECT_FALSE(w.shown(w.feq("?LOC:JOBNAMEFROM")));
+    EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:CATEGORY"))), "All Categories");
+    EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:SALESMAN"))), "All");
+  };
+  tlytest::addThroughForm(UpdateJobListLimits, "Adding a Job Listing  (New)", "Everything", look);
+  ASSERT_TRUE(tlytest::fetchFormatTitled("Job Listing", "Everything"));
   EXPECT_EQ(JCL.Orientation.clip(), "C");
   EXPECT_EQ(JCL.SelectedAmounts, 1);
-  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
-  db::CLOSE(JCLIMITS);
 }
 
 // A stored format by job name shows the names of its bounds; the order

@@ -26,6 +26,7 @@
 #include "ui/HeadlessDriver.h"
 #include "ui/Events.h"
 #include "ui/Window.h"
+#include "support/LimitsForms.h"
 #include "support/SavedFormats.h"
 
 extern "C" void BROWSEJCSUMMARYLIMITS();
@@ -87,40 +88,26 @@ class SummaryWindows : public ::testing::Test {
   tlytest::TempDir dir_;
 };
 
+// A new format's own defaults. (Stored under the typed title, owned by the
+// user and dated today: FormatFamiliesTest.)
 TEST_F(SummaryWindows, NewFormatTakesTheDefaults) {
-  GLOBALREQUEST = InsertRecord;
-  ui::Script s;
-  s.window("Adding a Summary Report  (New)")
-      .call([](ui::Window& w) {
-        EXPECT_EQ(w.control("?TYPEF")->text, "Vantor");
-        EXPECT_FALSE(w.control("?EDITPERCENT")->hidden);
-        EXPECT_TRUE(w.control("?JCL:TYPEB")->hidden) << "the GP % method is for type C";
-        EXPECT_TRUE(w.control("?JCL:CRJOURNAL")->hidden) << "work-in-progress options are for type E";
-        EXPECT_TRUE(w.control("?JCL:JOBFROM")->disabled);
-        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:CATEGORY"))), "All Categories");
-        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:JOBDATEKIND"))), "No Job Date Limit");
-      })
-      .type("?JCL:REPORTTITLE", "Monthly summary")
-      .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.Report = "Summary Report";
-  JCL.ReportTitle = "Monthly summary";
-  db::GET(JCLIMITS, JCL_KEYREPORT);
-  ASSERT_EQ(rt::ERRORCODE(), 0);
+  const auto look = [](ui::Window& w) {
+    EXPECT_EQ(w.control("?TYPEF")->text, "Vantor");
+    EXPECT_FALSE(w.control("?EDITPERCENT")->hidden);
+    EXPECT_TRUE(w.control("?JCL:TYPEB")->hidden) << "the GP % method is for type C";
+    EXPECT_TRUE(w.control("?JCL:CRJOURNAL")->hidden) << "work-in-progress options are for type E";
+    EXPECT_TRUE(w.control("?JCL:JOBFROM")->disabled);
+    EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:CATEGORY"))), "All Categories");
+    EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:JOBDATEKIND"))), "No Job Date Limit");
+  };
+  tlytest::addThroughForm(UPDATEJCSUMMARYLIMITS, "Adding a Summary Report  (New)", "Monthly summary", look);
+  ASSERT_TRUE(tlytest::fetchFormatTitled("Summary Report", "Monthly summary"));
   EXPECT_EQ(JCL.SummaryType.clip(), "A");
-  EXPECT_EQ(JCL.UserID.clip(), "ADM");
   EXPECT_EQ(JCL.UsePriorMonthBudgets, 1);
   EXPECT_EQ(JCL.Skip, 1);
   EXPECT_EQ(JCL.Orientation.clip(), "P");
   EXPECT_EQ(JCL.BarColor, 14155735);
-  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
   EXPECT_EQ(JCL.Salesman.clip(), "All");
-  db::CLOSE(JCLIMITS);
 }
 
 // The form's furniture: the title's case rule from the Ctrl+click pop-up

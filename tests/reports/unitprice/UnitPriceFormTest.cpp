@@ -20,6 +20,7 @@
 #include "rt/Strings.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
+#include "support/LimitsForms.h"
 #include "support/SavedFormats.h"
 
 extern "C" void UpdateJCUnitLimits();
@@ -98,41 +99,28 @@ class UnitPriceForm : public ::testing::Test {
   tlytest::TempDir dir_;
 };
 
+// A new format's own defaults. (Stored under the typed title, owned by the
+// user and dated today: FormatFamiliesTest.)
 TEST_F(UnitPriceForm, NewFormatTakesTheDefaults) {
-  GLOBALREQUEST = InsertRecord;
-  ui::Script s;
-  s.window("Adding a Unit Price Report  (New)")
-      .call([](ui::Window& w) {
-        EXPECT_EQ(JCL.SummaryType.clip(), "L");
-        EXPECT_EQ(JCL.PaginateJobs, 1);
-        EXPECT_EQ(JCL.UserID.clip(), "ADM");
-        for (const char* c : {"?JCL:JOBFROM", "?EDITJOBLIST", "?JCL:COSTCODEFROM", "?EDITCODELIST", "?JCL:FPFROM",
-                              "?JCL:DATEFROM", "?JCL:JOURNALFROM"})
-          EXPECT_FALSE(w.usable(w.feq(c))) << c;
-        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:CATEGORY"))), "All Categories");
-        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:BILLINGTYPE"))), "All Billing Types");
-        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:JOBDATEKIND"))), "No Job Date Limit");
-        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:SALESMAN"))), "All");
-        EXPECT_EQ(w.control("?LOC:PROJECTMANAGER")->items, (std::vector<std::string>{"All", "Ann Active"}));
-      })
-      .type("?JCL:REPORTTITLE", "Framing crews")
-      .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCUnitLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.Report = "Unit Price Report";
-  JCL.ReportTitle = "Framing crews";
-  db::GET(JCLIMITS, JCL_KEYREPORT);
-  ASSERT_EQ(rt::ERRORCODE(), 0);
+  const auto look = [](ui::Window& w) {
+    EXPECT_EQ(JCL.SummaryType.clip(), "L");
+    EXPECT_EQ(JCL.PaginateJobs, 1);
+    EXPECT_EQ(JCL.UserID.clip(), "ADM");
+    for (const char* c : {"?JCL:JOBFROM", "?EDITJOBLIST", "?JCL:COSTCODEFROM", "?EDITCODELIST", "?JCL:FPFROM",
+                          "?JCL:DATEFROM", "?JCL:JOURNALFROM"})
+      EXPECT_FALSE(w.usable(w.feq(c))) << c;
+    EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:CATEGORY"))), "All Categories");
+    EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:BILLINGTYPE"))), "All Billing Types");
+    EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:JOBDATEKIND"))), "No Job Date Limit");
+    EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:SALESMAN"))), "All");
+    EXPECT_EQ(w.control("?LOC:PROJECTMANAGER")->items, (std::vector<std::string>{"All", "Ann Active"}));
+  };
+  tlytest::addThroughForm(UpdateJCUnitLimits, "Adding a Unit Price Report  (New)", "Framing crews", look);
+  ASSERT_TRUE(tlytest::fetchFormatTitled("Unit Price Report", "Framing crews"));
   EXPECT_EQ(JCL.SummaryType.clip(), "L");
   EXPECT_EQ(JCL.PaginateJobs, 1);
-  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
   EXPECT_EQ(JCL.Salesman.clip(), "All");
   EXPECT_EQ(JCL.CompleteInProcess.clip(), "");
-  db::CLOSE(JCLIMITS);
 }
 
 // The stored choices show on opening (a list of jobs, the MSHA category,
