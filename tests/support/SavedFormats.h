@@ -1,5 +1,5 @@
 #pragma once
-// Saved formats a test starts from (`addFormats`), and a saved format read
+// Saved formats a test starts from (`addFormats`, `addFormatList`), and a saved format read
 // back as a test checks it: its JCLIMITS (or APLIMITS) row by id, or by its
 // kind and title, left in the JCL (or APL) buffer, and its list rows; and a
 // family's format table reached by the fields both tables give a format
@@ -19,6 +19,7 @@
 #include "data/tables/LIMLIST.h"
 #include "db/File.h"
 #include "rt/Errors.h"
+#include "support/TableRows.h"
 
 namespace tlytest {
 
@@ -36,6 +37,16 @@ inline void addFormats(const std::vector<const char*>& titles, const std::functi
     db::ADD(JCLIMITS);
   }
   db::CLOSE(JCLIMITS);
+}
+
+// Adds a list row ("type=text") of format `id` of the table tagged `tag`.
+inline void addFormatList(std::uint32_t id, const char* type, const char* text, const char* tag = "JCLimits") {
+  addRow(LIMLIST, [&] {
+    LL.LimitFile = tag;
+    LL.LimitID = id;
+    LL.LimitType = type;
+    LL.StringValue = text;
+  });
 }
 
 namespace saved {
@@ -84,6 +95,19 @@ inline bool fetchFormatTitled(const char* report, const char* title) {
     JCL.Report = report;
     JCL.ReportTitle = title;
   });
+}
+
+// Changes stored format `id`: `change` on its row in JCL, written back.
+inline void editFormat(std::uint32_t id, const std::function<void()>& change) {
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = id;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << id;
+  change();
+  db::PUT(JCLIMITS);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+  db::CLOSE(JCLIMITS);
 }
 
 // Reads APLIMITS format `id` into APL; false when there is none.

@@ -12,6 +12,7 @@
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
+#include "support/SavedFormats.h"
 
 extern "C" void BROWSEJCANALYSISLIMITS();
 
@@ -45,25 +46,13 @@ class AnalysisBrowse : public ::testing::Test {
   void TearDown() override { db::Company::close(); }
 
   void format(std::uint32_t id, const char* title, const char* owner, int locked, const char* type) {
-    add(JCLIMITS, [&] {
-      JCL.LimitID = id;
-      JCL.Report = "Analysis Report";
-      JCL.ReportTitle = title;
-      JCL.UserID = owner;
-      JCL.Locked = static_cast<std::uint8_t>(locked);
+    tlytest::JobCostFormatFile().add({id, "Analysis Report", title, owner, locked}, [&] {
       JCL.AnalysisType = type;
       JCL.ProjectManager = "All";
       JCL.Superintendent = "All";
     });
   }
-  void list(std::uint32_t id, const char* type, const char* text) {
-    add(LIMLIST, [&] {
-      LL.LimitFile = "JCLimits";
-      LL.LimitID = id;
-      LL.LimitType = type;
-      LL.StringValue = text;
-    });
-  }
+  void list(std::uint32_t id, const char* type, const char* text) { tlytest::addFormatList(id, type, text); }
   tlytest::TempDir dir_;
 };
 

@@ -177,14 +177,6 @@ class EveryFamily : public tlytest::ReportCompanyTest, public ::testing::WithPar
         if (id == 7 && f.fill) f.fill();
       });
   }
-  static void list(const char* tag, std::uint32_t id, const char* type, const char* text) {
-    tlytest::addRow(LIMLIST, [&] {
-      LL.LimitFile = tag;
-      LL.LimitID = id;
-      LL.LimitType = type;
-      LL.StringValue = text;
-    });
-  }
   // The user, linked to project manager 5, sees only that manager's jobs
   // (option 12 "0") and is told so (option 13 "1"); J1 is one of them.
   static void managedByTheUser() {
@@ -237,10 +229,10 @@ class EveryFamily : public tlytest::ReportCompanyTest, public ::testing::WithPar
                            std::initializer_list<Listed> lists) {
     for (const Owned& o : formats) f.table->add({o.id, f.kind, o.title, o.owner, o.locked}, f.fill);
     f.table->add({6, "Another Kind", "Not of the family"}, {});
-    for (const Listed& l : lists) list(f.table->tag, l.id, l.type, l.text);
+    for (const Listed& l : lists) tlytest::addFormatList(l.id, l.type, l.text, f.table->tag);
     other(f).add({4, f.kind, "Of the other table", "ADM"}, {});
-    list(other(f).tag, 4, "JobID", "K1");
-    list(other(f).tag, 5, "JobID", "K5");
+    tlytest::addFormatList(4, "JobID", "K1", other(f).tag);
+    tlytest::addFormatList(5, "JobID", "K5", other(f).tag);
     tlytest::addRow(MEMLIMIT, [&] {
       ML.LimitFile = other(f).tag;
       ML.LimitID = 5;

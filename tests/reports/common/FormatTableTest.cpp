@@ -117,22 +117,9 @@ class FormatTableTest : public tlytest::ReportCompanyTest {
     favourite("JCLimits", 5);
   }
   void format(std::uint32_t id, const char* title, const char* owner, int locked) {
-    tlytest::addRow(APLIMITS, [&] {
-      APL.LimitID = id;
-      APL.Report = kKind;
-      APL.ReportTitle = title;
-      APL.UserID = owner;
-      APL.Locked = static_cast<std::uint8_t>(locked);
-    });
+    tlytest::UniversalFormatFile().add({id, kKind, title, owner, locked}, {});
   }
-  void list(const char* file, std::uint32_t id, const char* job) {
-    tlytest::addRow(LIMLIST, [&] {
-      LL.LimitFile = file;
-      LL.LimitID = id;
-      LL.LimitType = "JobID";
-      LL.StringValue = job;
-    });
-  }
+  void list(const char* file, std::uint32_t id, const char* job) { tlytest::addFormatList(id, "JobID", job, file); }
   void favourite(const char* file, std::uint32_t id) {
     tlytest::addRow(MEMLIMIT, [&] {
       ML.LimitFile = file;

@@ -47,24 +47,12 @@ class ChangeOrderListWindows : public doctest::DocumentsTest {
     changeOrder(1, "J1", "CO-001", "Approved", "1000", "0", today_);
   }
   void format(std::uint32_t id, const char* title, const char* owner, int locked) {
-    add(JCLIMITS, [&] {
-      JCL.LimitID = id;
-      JCL.Report = "Change Order Listing";
-      JCL.ReportTitle = title;
-      JCL.UserID = owner;
-      JCL.Locked = static_cast<std::uint8_t>(locked);
+    tlytest::JobCostFormatFile().add({id, "Change Order Listing", title, owner, locked}, [] {
       JCL.DetailSummary = "D";
       JCL.TypeM = 1;
     });
   }
-  void list(std::uint32_t id, const char* type, const char* text) {
-    add(LIMLIST, [&] {
-      LL.LimitFile = "JCLimits";
-      LL.LimitID = id;
-      LL.LimitType = type;
-      LL.StringValue = text;
-    });
-  }
+  void list(std::uint32_t id, const char* type, const char* text) { tlytest::addFormatList(id, type, text); }
 };
 
 // Print from the browse runs the listing on the highlighted format in the
@@ -154,8 +142,6 @@ TEST_F(ChangeOrderListWindows, NewFormatAndItsRules) {
 // Load Defaults keeps the title and id, checks every status and removes the
 // lists; Cancel puts the lists back and stores nothing.
 TEST_F(ChangeOrderListWindows, LoadDefaultsThenCancel) {
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Change Order Listing  (Zoning review)")
       .press("?LOADDEFAULTS")
@@ -168,9 +154,7 @@ TEST_F(ChangeOrderListWindows, LoadDefaultsThenCancel) {
       })
       .press("?CANCEL")
       .answer(1);
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UPDATECHANGEORDERLISTLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UPDATECHANGEORDERLISTLIMITS, 3, s);
   EXPECT_EQ(tlytest::formatLists(3), (std::vector<std::string>{"CustomerID=7"}));
   ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.TypeL, 0);
@@ -201,8 +185,6 @@ TEST_F(ChangeOrderListWindows, SaveAndPrintAndTheLock) {
   EXPECT_EQ(JCL.PrintOrder.clip(), "O");
   EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
 
-  ASSERT_TRUE(tlytest::fetchFormat(4));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script r;
   r.window("Changing a Change Order Listing  (Alpha jobs)")
       .call([](ui::Window& w) {
@@ -210,11 +192,7 @@ TEST_F(ChangeOrderListWindows, SaveAndPrintAndTheLock) {
         EXPECT_TRUE(w.usable(w.feq("?SAVEANDPRINT")));
       })
       .press("?OK");
-  {
-    ui::HeadlessDriver d(r);
-    tlytest::fromMenu(UPDATECHANGEORDERLISTLIMITS);
-    EXPECT_TRUE(d.ok()) << d.report();
-  }
+  tlytest::changeThroughForm(UPDATECHANGEORDERLISTLIMITS, 4, r);
   ASSERT_TRUE(tlytest::fetchFormat(4));
   EXPECT_EQ(JCL.ModifyDate, 0);
 }

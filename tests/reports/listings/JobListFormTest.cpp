@@ -55,12 +55,7 @@ class JobListForm : public listingtest::FormTest {
       JCL.ProjectManager = "All";
       JCL.Superintendent = "All";
     });
-    add(LIMLIST, [] {
-      LL.LimitFile = "JCLimits";
-      LL.LimitID = 3;
-      LL.LimitType = "JobID";
-      LL.StringValue = "J100";
-    });
+    tlytest::addFormatList(3, "JobID", "J100");
   }
 };
 
@@ -89,8 +84,6 @@ TEST_F(JobListForm, NewFormatTakesTheDefaults) {
 // A stored format by job name shows the names of its bounds; the order
 // switches the ranges; a typed name sets its bound, "To" following "From".
 TEST_F(JobListForm, PrintOrderSwitchesTheRanges) {
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Job Listing  (Harbor jobs)")
       .call([](ui::Window& w) {
@@ -113,17 +106,13 @@ TEST_F(JobListForm, PrintOrderSwitchesTheRanges) {
         EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:JOBNAMETO"))), "Mill Street");
       })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJobListLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJobListLimits, 3, s);
   ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.Orientation.clip(), "D");
   EXPECT_EQ(JCL.JobFrom.clip(), "K200");
 }
 
 TEST_F(JobListForm, NameLookupFillsNameAndId) {
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Job Listing  (Harbor jobs)")
       .type("?LOC:JOBNAMETO", "")
@@ -137,14 +126,10 @@ TEST_F(JobListForm, NameLookupFillsNameAndId) {
         EXPECT_EQ(JCL.JobTo.clip(), "J101");
       })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJobListLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJobListLimits, 3, s);
 }
 
 TEST_F(JobListForm, InformationButtons) {
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   std::vector<std::uint8_t> after;
   auto switches = [&after](ui::Window&) {
     after = {JCL.TypeL,      JCL.TypeM,           JCL.TypeS,     JCL.TypeE,    JCL.TypeG,    JCL.TypeB,
@@ -170,9 +155,7 @@ TEST_F(JobListForm, InformationButtons) {
       })
       .press("?CANCEL")
       .answer(1, "Are you sure you want to cancel?");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJobListLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJobListLimits, 3, s);
 }
 
 // Labels: the switch trades the details for the sheet; the sheet chosen
@@ -209,8 +192,6 @@ TEST_F(JobListForm, LabelsSheetAndSaveAndPrint) {
 // Load Defaults: the lists go at once (a cancel gives them back), the
 // window shows a new format's choices with the title kept.
 TEST_F(JobListForm, LoadDefaults) {
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Job Listing  (Harbor jobs)")
       .press("?LOADDEFAULTS")
@@ -224,9 +205,7 @@ TEST_F(JobListForm, LoadDefaults) {
         EXPECT_TRUE(w.shown(w.feq("?JCL:JOBFROM")));
       })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJobListLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJobListLimits, 3, s);
   ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.SelectedJobs, 0);
   EXPECT_TRUE(tlyjc::FormatListRows(3).empty());

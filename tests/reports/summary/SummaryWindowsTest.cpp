@@ -68,23 +68,9 @@ class SummaryWindows : public ::testing::Test {
     rt::setFolder(rt::Folder::kWindows, "");
   }
   void format(std::uint32_t id, const char* title, const char* owner, int locked) {
-    add(JCLIMITS, [&] {
-      JCL.LimitID = id;
-      JCL.Report = "Summary Report";
-      JCL.ReportTitle = title;
-      JCL.UserID = owner;
-      JCL.Locked = static_cast<std::uint8_t>(locked);
-      JCL.SummaryType = "A";
-    });
+    tlytest::JobCostFormatFile().add({id, "Summary Report", title, owner, locked}, [] { JCL.SummaryType = "A"; });
   }
-  void list(std::uint32_t id, const char* type, const char* text) {
-    add(LIMLIST, [&] {
-      LL.LimitFile = "JCLimits";
-      LL.LimitID = id;
-      LL.LimitType = type;
-      LL.StringValue = text;
-    });
-  }
+  void list(std::uint32_t id, const char* type, const char* text) { tlytest::addFormatList(id, type, text); }
   tlytest::TempDir dir_;
 };
 
@@ -115,8 +101,6 @@ TEST_F(SummaryWindows, NewFormatTakesTheDefaults) {
 // pressing OK.
 TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
   rt::setFolder(rt::Folder::kWindows, dir_.path());  // the case rules' file
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Zoning review)")
       .call([](ui::Window& w) {
@@ -129,11 +113,7 @@ TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
       .key(ui::Key::MouseRight, "?JCL:REPORTTITLE")
       .popup(3)  // Paste
       .key(ui::Key::F10, "?JCL:REPORTTITLE");
-  {
-    ui::HeadlessDriver d(s);
-    tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
-    EXPECT_TRUE(d.ok()) << d.report();
-  }
+  tlytest::changeThroughForm(UPDATEJCSUMMARYLIMITS, 3, s);
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
   ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.ReportTitle.clip(), "Zoning review plan");
@@ -155,21 +135,15 @@ TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
 
 // A stored format opened and left unchanged: Cancel has nothing to ask.
 TEST_F(SummaryWindows, CancelOfAnUnchangedFormatAsksNothing) {
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Zoning review)").press("?CANCEL");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UPDATEJCSUMMARYLIMITS, 3, s);
   EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
 }
 
 // The summary type shows and hides its own options; the ranges come back in
 // order; dates or periods switch committed costs off; MTD folds.
 TEST_F(SummaryWindows, TypeRulesAndFinishingSteps) {
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Zoning review)")
       .tab("?TAB:2")
@@ -195,9 +169,7 @@ TEST_F(SummaryWindows, TypeRulesAndFinishingSteps) {
       .check("?JCL:SELECTEDDATES", true)
       .call([](ui::Window& w) { EXPECT_TRUE(w.control("?JCL:ECJOURNAL")->disabled); })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UPDATEJCSUMMARYLIMITS, 3, s);
   ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.SummaryType.clip(), "C");
   EXPECT_EQ(JCL.GJournal, 2) << "the work-in-progress options keep their values when hidden";
@@ -236,15 +208,10 @@ TEST(SummaryFinish, RangesComeBackInOrderAndMtdFolds) {
 // Load Defaults asks; No changes nothing; Yes keeps the title and removes
 // the lists (Cancel puts them back).
 TEST_F(SummaryWindows, LoadDefaults) {
-  db::OPEN(JCLIMITS);
-  JCL.LimitID = 4;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  JCL.UserID = "ADM";
-  JCL.SummaryType = "H";
-  db::PUT(JCLIMITS);
-  db::CLOSE(JCLIMITS);
-  ASSERT_TRUE(tlytest::fetchFormat(4));
-  GLOBALREQUEST = ChangeRecord;
+  tlytest::editFormat(4, [] {
+    JCL.UserID = "ADM";
+    JCL.SummaryType = "H";
+  });
   ui::Script s;
   s.window("Changing a Summary Report  (Alpha jobs)")
       .press("?LOADDEFAULTS")
@@ -261,9 +228,7 @@ TEST_F(SummaryWindows, LoadDefaults) {
         EXPECT_TRUE(tlytest::formatLists(4).empty());
       })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UPDATEJCSUMMARYLIMITS, 4, s);
   EXPECT_TRUE(tlytest::formatLists(4).empty());
   ASSERT_TRUE(tlytest::fetchFormat(4));
   EXPECT_EQ(JCL.SummaryType.clip(), "A");
@@ -273,8 +238,6 @@ TEST_F(SummaryWindows, LoadDefaults) {
 // Another known user's locked format: every editing control is disabled and
 // OK writes nothing.
 TEST_F(SummaryWindows, LockedFormatIsLookAndPrintOnly) {
-  ASSERT_TRUE(tlytest::fetchFormat(4));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Alpha jobs)")
       .call([](ui::Window& w) {
@@ -283,9 +246,7 @@ TEST_F(SummaryWindows, LockedFormatIsLookAndPrintOnly) {
         EXPECT_TRUE(w.usable(w.feq("?SAVEANDPRINT")));
       })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UPDATEJCSUMMARYLIMITS, 4, s);
   ASSERT_TRUE(tlytest::fetchFormat(4));
   EXPECT_EQ(JCL.ModifyDate, 0);
 }
@@ -336,8 +297,6 @@ TEST_F(SummaryWindows, PickersFindJobsAndListPeople) {
       PRE.Status = static_cast<std::uint8_t>(status);
       PRE.ProjectManager = 1;
     });
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Zoning review)")
       .call([](ui::Window& w) {
@@ -361,9 +320,7 @@ TEST_F(SummaryWindows, PickersFindJobsAndListPeople) {
       .type("?JCL:JOBTO", "mill")
       .call([](ui::Window&) { EXPECT_EQ(JCL.JobTo.clip(), "K200"); })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UPDATEJCSUMMARYLIMITS, 3, s);
   ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.JobFrom.clip(), "J101");
   EXPECT_EQ(JCL.JobTo.clip(), "K200");
