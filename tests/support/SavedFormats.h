@@ -68,16 +68,11 @@ bool fetch(File& file, Key key, Find find) {
 inline std::vector<std::string> lists(std::uint32_t id, bool tagged,
                                       const std::function<bool(const std::string&)>& keep) {
   std::vector<std::string> out;
-  db::OPEN(LIMLIST);
-  db::SET(LIMLIST);
-  for (;;) {
-    db::NEXT(LIMLIST);
-    if (rt::ERRORCODE()) break;
+  forEachRow(LIMLIST, [&] {
     const std::string tag = LL.LimitFile.clip();
-    if (LL.LimitID != id || !keep(tag)) continue;
+    if (LL.LimitID != id || !keep(tag)) return;
     out.push_back((tagged ? tag + ":" : std::string()) + LL.LimitType.clip() + "=" + LL.StringValue.clip());
-  }
-  db::CLOSE(LIMLIST);
+  });
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -99,20 +94,21 @@ inline bool fetchFormatTitled(const char* report, const char* title) {
 
 // Changes stored format `id`: `change` on its row in JCL, written back.
 inline void editFormat(std::uint32_t id, const std::function<void()>& change) {
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = id;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  ASSERT_EQ(rt::ERRORCODE(), 0) << id;
-  change();
-  db::PUT(JCLIMITS);
-  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-  db::CLOSE(JCLIMITS);
+  editRow(JCLIMITS, JCL_KEYLIMITID, [&] { JCL.LimitID = id; }, change);
 }
 
 // Reads APLIMITS format `id` into APL; false when there is none.
 inline bool fetchApFormat(std::uint32_t id) {
   return saved::fetch(APLIMITS, APL_KEYLIMITID, [&] { APL.LimitID = id; });
+}
+
+// Reads the APLIMITS `report` format titled `title` into APL; false when
+// there is none.
+inline bool fetchApFormatTitled(const char* report, const char* title) {
+  return saved::fetch(APLIMITS, APL_KEYREPORT, [&] {
+    APL.Report = report;
+    APL.ReportTitle = title;
+  });
 }
 
 // "type=value" of each list row of format `id`, sorted: of every table, or
@@ -168,9 +164,12 @@ void add(File& file, Row& row, const StoredFormat& f, const std::function<void()
   db::CLOSE(file);
 }
 
+// The row in the buffer, when it was found.
 template <typename Row>
-StoredFormat stored(const Row& row) {
-  return {row.LimitID, row.Report.clip(), row.ReportTitle.clip(), row.UserID.clip(), row.Locked, row.ModifyDate};
+std::optional<StoredFormat> storedIf(bool found, const Row& row) {
+  if (!found) return std::nullopt;
+  return StoredFormat{row.LimitID, row.Report.clip(), row.ReportTitle.clip(), row.UserID.clip(), row.Locked,
+                      row.ModifyDate};
 }
 
 }  // namespace saved
@@ -179,14 +178,8 @@ inline const FormatFile& JobCostFormatFile() {
   static const FormatFile file{
       "JCLIMITS", "JCLimits", "?JCL:REPORTTITLE",
       [](const StoredFormat& f, const std::function<void()>& fill) { saved::add(JCLIMITS, JCL, f, fill); },
-      [](std::uint32_t id) -> std::optional<StoredFormat> {
-        if (!fetchFormat(id)) return std::nullopt;
-        return saved::stored(JCL);
-      },
-      [](const char* report, const char* title) -> std::optional<StoredFormat> {
-        if (!fetchFormatTitled(report, title)) return std::nullopt;
-        return saved::stored(JCL);
-      }};
+      [](std::uint32_t id) { return saved::storedIf(fetchFormat(id), JCL); },
+      [](const char* report, const char* title) { return saved::storedIf(fetchFormatTitled(report, title), JCL); }};
   return file;
 }
 
@@ -194,18 +187,8 @@ inline const FormatFile& UniversalFormatFile() {
   static const FormatFile file{
       "APLIMITS", "APLimits", "?APL:REPORTTITLE",
       [](const StoredFormat& f, const std::function<void()>& fill) { saved::add(APLIMITS, APL, f, fill); },
-      [](std::uint32_t id) -> std::optional<StoredFormat> {
-        if (!fetchApFormat(id)) return std::nullopt;
-        return saved::stored(APL);
-      },
-      [](const char* report, const char* title) -> std::optional<StoredFormat> {
-        const bool found = saved::fetch(APLIMITS, APL_KEYREPORT, [&] {
-          APL.Report = report;
-          APL.ReportTitle = title;
-        });
-        if (!found) return std::nullopt;
-        return saved::stored(APL);
-      }};
+      [](std::uint32_t id) { return saved::storedIf(fetchApFormat(id), APL); },
+      [](const char* report, const char* title) { return saved::storedIf(fetchApFormatTitled(report, title), APL); }};
   return file;
 }
 

@@ -42,14 +42,7 @@ class AnalysisForm : public ::testing::Test {
     USERID = "ADM";
     GLO.PRINTPREVIEW = 1;
     for (const char* u : {"ADM", "BOB"}) tlytest::addRow(USERFILE, [&] { USR.UserID = u; });
-    tlytest::addRow(JCLIMITS, [] {
-      JCL.LimitID = 8;
-      JCL.Report = "Analysis Report";
-      JCL.ReportTitle = "Bob's review";
-      JCL.UserID = "BOB";
-      JCL.Locked = 1;
-      JCL.AnalysisType = "T";
-    });
+    tlytest::JobCostFormatFile().add({8, "Analysis Report", "Bob's review", "BOB", 1}, [] { JCL.AnalysisType = "T"; });
     addList(8, "JobID", "J1");
   }
   void TearDown() override { db::Company::close(); }
@@ -226,11 +219,7 @@ namespace {
 
 // A format of ADM's (unlocked) with id 9 and type `type`.
 void OwnFormat(const char* type, std::function<void()> more = {}) {
-  tlytest::addRow(JCLIMITS, [&] {
-    JCL.LimitID = 9;
-    JCL.Report = "Analysis Report";
-    JCL.ReportTitle = "Own review";
-    JCL.UserID = "ADM";
+  tlytest::JobCostFormatFile().add({9, "Analysis Report", "Own review", "ADM"}, [&] {
     JCL.AnalysisType = type;
     if (more) more();
   });

@@ -247,15 +247,10 @@ class EveryFamily : public tlytest::ReportCompanyTest, public ::testing::WithPar
   // "user tag id report name / title" of each favourite, sorted.
   static std::vector<std::string> favourites() {
     std::vector<std::string> out;
-    db::OPEN(MEMLIMIT);
-    db::SET(MEMLIMIT);
-    for (;;) {
-      db::NEXT(MEMLIMIT);
-      if (rt::ERRORCODE()) break;
+    tlytest::forEachRow(MEMLIMIT, [&] {
       out.push_back(ML.UserID.clip() + " " + ML.LimitFile.clip() + " " + std::to_string(ML.LimitID) + " " +
                     ML.ReportName.clip() + " / " + ML.ReportTitle.clip());
-    }
-    db::CLOSE(MEMLIMIT);
+    });
     std::sort(out.begin(), out.end());
     return out;
   }
