@@ -17,6 +17,7 @@
 #include "data/tables/APLIMITS.h"
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/LIMLIST.h"
+#include "data/tables/USERFILE.h"
 #include "db/File.h"
 #include "rt/Errors.h"
 #include "support/TableRows.h"
@@ -190,6 +191,24 @@ inline const FormatFile& UniversalFormatFile() {
       [](std::uint32_t id) { return saved::storedIf(fetchApFormat(id), APL); },
       [](const char* report, const char* title) { return saved::storedIf(fetchApFormatTitled(report, title), APL); }};
   return file;
+}
+
+// What a family's browse and form tests start from: users ADM and BOB, and
+// the family's formats of kind `report`, each filled by `fill`: 3 "Zoning
+// review" of ADM's, 4 "Alpha jobs" locked by BOB, 5 "Old owner" locked by
+// XYZ (no user); and format 6, `another` {kind, title}, beside them; in
+// JCLIMITS, or in the family's `table`.
+struct OtherFormat {
+  const char* report;
+  const char* title;
+};
+inline void addOwnedFormats(const char* report, const std::function<void()>& fill, OtherFormat another,
+                            const FormatFile& table = JobCostFormatFile()) {
+  for (const char* u : {"ADM", "BOB"}) addRow(USERFILE, [&] { USR.UserID = u; });
+  table.add({3, report, "Zoning review", "ADM", 0}, fill);
+  table.add({4, report, "Alpha jobs", "BOB", 1}, fill);
+  table.add({5, report, "Old owner", "XYZ", 1}, fill);
+  table.add({6, another.report, another.title}, {});
 }
 
 }  // namespace tlytest

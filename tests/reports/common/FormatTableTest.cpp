@@ -94,15 +94,7 @@ class FormatTableTest : public tlytest::ReportCompanyTest {
     ASSERT_TRUE(ui::ResourceLibrary::instance().addText("tests/universalformats", kWindows));
     GLOBALREPORTLIMIT = 0;
     printedId = 0;
-    for (const char* u : {"ADM", "BOB"}) tlytest::addRow(USERFILE, [&] { USR.UserID = u; });
-    format(3, "Zoning review", "ADM", 0);
-    format(4, "Alpha jobs", "BOB", 1);
-    format(5, "Old owner", "XYZ", 1);
-    tlytest::addRow(APLIMITS, [] {
-      APL.LimitID = 6;
-      APL.Report = "Vendor History";
-      APL.ReportTitle = "Not universal";
-    });
+    tlytest::addOwnedFormats(kKind, {}, {"Vendor History", "Not universal"}, tlytest::UniversalFormatFile());
     // A job-cost format under the same ids, with its own lists and favourite.
     tlytest::addRow(JCLIMITS, [] {
       JCL.LimitID = 4;
@@ -115,9 +107,6 @@ class FormatTableTest : public tlytest::ReportCompanyTest {
     list("JCLimits", 4, "K1");
     list("JCLimits", 5, "K5");
     favourite("JCLimits", 5);
-  }
-  void format(std::uint32_t id, const char* title, const char* owner, int locked) {
-    tlytest::UniversalFormatFile().add({id, kKind, title, owner, locked}, {});
   }
   void list(const char* file, std::uint32_t id, const char* job) { tlytest::addFormatList(id, "JobID", job, file); }
   void favourite(const char* file, std::uint32_t id) {

@@ -31,26 +31,16 @@ class ChangeOrderListWindows : public doctest::DocumentsTest {
   void SetUp() override {
     DocumentsTest::SetUp();
     GLOBALREPORTLIMIT = 0;
-    for (const char* u : {"ADM", "BOB"}) add(USERFILE, [&] { USR.UserID = u; });
-    format(3, "Zoning review", "ADM", 0);
-    format(4, "Alpha jobs", "BOB", 1);
-    format(5, "Old owner", "XYZ", 1);
-    add(JCLIMITS, [] {
-      JCL.LimitID = 6;
-      JCL.Report = "Summary Report";
-      JCL.ReportTitle = "Not a listing";
-    });
+    const auto fill = [] {
+      JCL.DetailSummary = "D";
+      JCL.TypeM = 1;
+    };
+    tlytest::addOwnedFormats("Change Order Listing", fill, {"Summary Report", "Not a listing"});
     list(4, "JobID", "J1");
     list(4, "JCHeaderUD", "X");
     list(3, "CustomerID", "7");
     job("J1", "Harbor Tower", "10000");
     changeOrder(1, "J1", "CO-001", "Approved", "1000", "0", today_);
-  }
-  void format(std::uint32_t id, const char* title, const char* owner, int locked) {
-    tlytest::JobCostFormatFile().add({id, "Change Order Listing", title, owner, locked}, [] {
-      JCL.DetailSummary = "D";
-      JCL.TypeM = 1;
-    });
   }
   void list(std::uint32_t id, const char* type, const char* text) { tlytest::addFormatList(id, type, text); }
 };

@@ -48,15 +48,7 @@ class SummaryWindows : public ::testing::Test {
     USERID = "ADM";
     GLOBALREPORTLIMIT = 0;
     GLO.PRINTPREVIEW = 1;
-    for (const char* u : {"ADM", "BOB"}) add(USERFILE, [&] { USR.UserID = u; });
-    format(3, "Zoning review", "ADM", 0);
-    format(4, "Alpha jobs", "BOB", 1);
-    format(5, "Old owner", "XYZ", 1);
-    add(JCLIMITS, [] {
-      JCL.LimitID = 6;
-      JCL.Report = "Analysis Report";
-      JCL.ReportTitle = "Not a summary";
-    });
+    tlytest::addOwnedFormats("Summary Report", [] { JCL.SummaryType = "A"; }, {"Analysis Report", "Not a summary"});
     list(4, "JobID", "J1");
     list(4, "JCHeaderUD", "X");
     list(3, "CustomerID", "7");
@@ -66,9 +58,6 @@ class SummaryWindows : public ::testing::Test {
     INIPATH = "";
     ReloadSummaryVariants();
     rt::setFolder(rt::Folder::kWindows, "");
-  }
-  void format(std::uint32_t id, const char* title, const char* owner, int locked) {
-    tlytest::JobCostFormatFile().add({id, "Summary Report", title, owner, locked}, [] { JCL.SummaryType = "A"; });
   }
   void list(std::uint32_t id, const char* type, const char* text) { tlytest::addFormatList(id, type, text); }
   tlytest::TempDir dir_;
