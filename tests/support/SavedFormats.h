@@ -78,19 +78,27 @@ inline std::vector<std::string> lists(std::uint32_t id, bool tagged,
   return out;
 }
 
+// A format by its id, or by its kind and title (the table's two keys).
+template <typename File, typename Row, typename Key>
+bool fetchById(File& file, Row& row, Key byId, std::uint32_t id) {
+  return fetch(file, byId, [&] { row.LimitID = id; });
+}
+template <typename File, typename Row, typename Key>
+bool fetchByTitle(File& file, Row& row, Key byReport, const char* report, const char* title) {
+  return fetch(file, byReport, [&] {
+    row.Report = report;
+    row.ReportTitle = title;
+  });
+}
+
 }  // namespace saved
 
 // Reads format `id` into JCL; false when there is none.
-inline bool fetchFormat(std::uint32_t id) {
-  return saved::fetch(JCLIMITS, JCL_KEYLIMITID, [&] { JCL.LimitID = id; });
-}
+inline bool fetchFormat(std::uint32_t id) { return saved::fetchById(JCLIMITS, JCL, JCL_KEYLIMITID, id); }
 
 // Reads the `report` format titled `title` into JCL; false when there is none.
 inline bool fetchFormatTitled(const char* report, const char* title) {
-  return saved::fetch(JCLIMITS, JCL_KEYREPORT, [&] {
-    JCL.Report = report;
-    JCL.ReportTitle = title;
-  });
+  return saved::fetchByTitle(JCLIMITS, JCL, JCL_KEYREPORT, report, title);
 }
 
 // Changes stored format `id`: `change` on its row in JCL, written back.
@@ -99,17 +107,12 @@ inline void editFormat(std::uint32_t id, const std::function<void()>& change) {
 }
 
 // Reads APLIMITS format `id` into APL; false when there is none.
-inline bool fetchApFormat(std::uint32_t id) {
-  return saved::fetch(APLIMITS, APL_KEYLIMITID, [&] { APL.LimitID = id; });
-}
+inline bool fetchApFormat(std::uint32_t id) { return saved::fetchById(APLIMITS, APL, APL_KEYLIMITID, id); }
 
 // Reads the APLIMITS `report` format titled `title` into APL; false when
 // there is none.
 inline bool fetchApFormatTitled(const char* report, const char* title) {
-  return saved::fetch(APLIMITS, APL_KEYREPORT, [&] {
-    APL.Report = report;
-    APL.ReportTitle = title;
-  });
+  return saved::fetchByTitle(APLIMITS, APL, APL_KEYREPORT, report, title);
 }
 
 // "type=value" of each list row of format `id`, sorted: of every table, or
