@@ -58,7 +58,7 @@ void FromMenu(const Family& f) {
   if (f.keepsCalculation)
     tlytest::reportFromMenu(f.browse);
   else
-    FromMenu(f);
+    tlytest::fromMenu(f.browse);
 }
 
 const std::vector<Family>& Families() {
