@@ -139,7 +139,6 @@ struct StoredFormat {
 // A family's format table: JCLIMITS (every job-cost family) or APLIMITS
 // (the universal job report).
 struct FormatFile {
-  const char* name;
   const char* tag;           // LL:LimitFile and ML:LimitFile of its formats
   const char* titleControl;  // the limits form's title entry
   // Adds a format: its id, kind, title, owner and lock, then `fill` the
@@ -180,7 +179,7 @@ std::optional<StoredFormat> storedIf(bool found, const Row& row) {
 
 inline const FormatFile& JobCostFormatFile() {
   static const FormatFile file{
-      "JCLIMITS", "JCLimits", "?JCL:REPORTTITLE",
+      "JCLimits", "?JCL:REPORTTITLE",
       [](const StoredFormat& f, const std::function<void()>& fill) { saved::add(JCLIMITS, JCL, f, fill); },
       [](std::uint32_t id) { return saved::storedIf(fetchFormat(id), JCL); },
       [](const char* report, const char* title) { return saved::storedIf(fetchFormatTitled(report, title), JCL); }};
@@ -189,7 +188,7 @@ inline const FormatFile& JobCostFormatFile() {
 
 inline const FormatFile& UniversalFormatFile() {
   static const FormatFile file{
-      "APLIMITS", "APLimits", "?APL:REPORTTITLE",
+      "APLimits", "?APL:REPORTTITLE",
       [](const StoredFormat& f, const std::function<void()>& fill) { saved::add(APLIMITS, APL, f, fill); },
       [](std::uint32_t id) { return saved::storedIf(fetchApFormat(id), APL); },
       [](const char* report, const char* title) { return saved::storedIf(fetchApFormatTitled(report, title), APL); }};
