@@ -1,5 +1,6 @@
 #pragma once
-// The saved-format browses of the report families, as their menus start them.
+// The saved-format browses of the report families, as their menus start
+// them, and the limits forms that edit their formats.
 extern "C" {
 void BROWSEJCANALYSISLIMITS();
 void BROWSEJCSUMMARYLIMITS();
@@ -13,4 +14,17 @@ void BROWSEJCCODELISTLIMITS();
 void BROWSECHANGEORDERLISTLIMITS();
 void BROWSEEQUIPMENTUSAGEBYJOBLIMITS();
 void BROWSEUNIVERSALREPORTLIMITS();
+
+void UpdateJCAnalysisLimits();
+void UPDATEJCSUMMARYLIMITS();
+void UPDATEJCDETAILLIMITS();
+void UPDATEJCBONDINGLIMITS();
+void UpdateJCUnitLimits();
+void UpdateFieldReportLimits();
+void UpdateJobListLimits();
+void UpdateJobTotalsByClassLimits();
+void UpdateJCCodeListLimits();
+void UPDATECHANGEORDERLISTLIMITS();
+void UPDATEEQUIPMENTUSAGEBYJOBLIMITS();
+void UPDATEUNIVERSALREPORTLIMITS();
 }

@@ -12,6 +12,7 @@
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
+#include "support/SavedFormats.h"
 
 extern "C" void BROWSEJCANALYSISLIMITS();
 
@@ -28,42 +29,19 @@ class AnalysisBrowse : public ::testing::Test {
     USERID = "ADM";
     GLOBALREPORTLIMIT = 0;
     GLO.PRINTPREVIEW = 1;
-    for (const char* u : {"ADM", "BOB"})
-      add(USERFILE, [&] { USR.UserID = u; });
-    format(3, "Zoning review", "ADM", 0, "T");
-    format(4, "Alpha jobs", "BOB", 1, "T");
-    format(5, "Old owner", "XYZ", 1, "T");
-    add(JCLIMITS, [] {
-      JCL.LimitID = 6;
-      JCL.Report = "Summary Report";
-      JCL.ReportTitle = "Not an analysis";
-    });
+    const auto fill = [] {
+      JCL.AnalysisType = "T";
+      JCL.ProjectManager = "All";
+      JCL.Superintendent = "All";
+    };
+    tlytest::addOwnedFormats("Analysis Report", fill, {"Summary Report", "Not an analysis"});
     list(4, "JobID", "J1");
     list(4, "CostCode", "01-100");
     list(3, "JobID", "J9");
   }
   void TearDown() override { db::Company::close(); }
 
-  void format(std::uint32_t id, const char* title, const char* owner, int locked, const char* type) {
-    add(JCLIMITS, [&] {
-      JCL.LimitID = id;
-      JCL.Report = "Analysis Report";
-      JCL.ReportTitle = title;
-      JCL.UserID = owner;
-      JCL.Locked = static_cast<std::uint8_t>(locked);
-      JCL.AnalysisType = type;
-      JCL.ProjectManager = "All";
-      JCL.Superintendent = "All";
-    });
-  }
-  void list(std::uint32_t id, const char* type, const char* text) {
-    add(LIMLIST, [&] {
-      LL.LimitFile = "JCLimits";
-      LL.LimitID = id;
-      LL.LimitType = type;
-      LL.StringValue = text;
-    });
-  }
+  void list(std::uint32_t id, const char* type, const char* text) { tlytest::addFormatList(id, type, text); }
   tlytest::TempDir dir_;
 };
 

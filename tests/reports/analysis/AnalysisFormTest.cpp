@@ -20,7 +20,9 @@
 #include "ui/HeadlessDriver.h"
 #include "ui/WindowLayout.h"
 #include "ui/Window.h"
+#include "support/LimitsForms.h"
 #include "support/SavedFormats.h"
+#include "support/TableRows.h"
 
 extern "C" void UpdateJCAnalysisLimits();
 
@@ -39,105 +41,53 @@ class AnalysisForm : public ::testing::Test {
     ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
     USERID = "ADM";
     GLO.PRINTPREVIEW = 1;
-    for (const char* u : {"ADM", "BOB"}) {
-      db::OPEN(USERFILE);
-      db::CLEAR(USERFILE);
-      USR.UserID = u;
-      db::ADD(USERFILE);
-      db::CLOSE(USERFILE);
-    }
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = 8;
-    JCL.Report = "Analysis Report";
-    JCL.ReportTitle = "Bob's review";
-    JCL.UserID = "BOB";
-    JCL.Locked = 1;
-    JCL.AnalysisType = "T";
-    db::ADD(JCLIMITS);
-    db::CLOSE(JCLIMITS);
+    for (const char* u : {"ADM", "BOB"}) tlytest::addRow(USERFILE, [&] { USR.UserID = u; });
+    tlytest::JobCostFormatFile().add({8, "Analysis Report", "Bob's review", "BOB", 1}, [] { JCL.AnalysisType = "T"; });
     addList(8, "JobID", "J1");
   }
   void TearDown() override { db::Company::close(); }
-  void addList(std::uint32_t id, const char* type, const char* text) {
-    db::OPEN(LIMLIST);
-    db::CLEAR(LIMLIST);
-    LL.LimitFile = "JCLimits";
-    LL.LimitID = id;
-    LL.LimitType = type;
-    LL.StringValue = text;
-    db::ADD(LIMLIST);
-    db::CLOSE(LIMLIST);
-  }
-  std::size_t lists(std::uint32_t id) {
-    std::size_t n = 0;
-    db::OPEN(LIMLIST);
-    db::SET(LIMLIST);
-    for (;;) {
-      db::NEXT(LIMLIST);
-      if (rt::ERRORCODE()) break;
-      n += LL.LimitID == id;
-    }
-    db::CLOSE(LIMLIST);
-    return n;
-  }
+  void addList(std::uint32_t id, const char* type, const char* text) { tlytest::addFormatList(id, type, text); }
+  std::size_t lists(std::uint32_t id) { return tlytest::formatLists(id).size(); }
   tlytest::TempDir dir_;
 };
 
+// A new format's own defaults. (Stored under the typed title, numbered,
+// owned by the user and dated today: FormatFamiliesTest.)
 TEST_F(AnalysisForm, NewFormatTakesTheDefaults) {
-  GLOBALREQUEST = InsertRecord;
-  ui::Script s;
-  s.window("Adding an Analysis Report  (New)")
-      .call([](ui::Window& w) {
-        EXPECT_TRUE(w.control("?BURDEN")->disabled) << "burden is for type K";
-        w.display();
-        for (const auto& [label, text] : std::vector<std::pair<const char*, const char*>>{
-                 {"?JCL:USERID", "ADM"},
-                 {"?LOC:JOBDATEKIND", "No Job Date Limit"},
-                 {"?LOC:BILLINGTYPE", "All Billing Types"},
-                 {"?LOC:CATEGORY", "All Categories"},
-                 {"?LOC:PROJECTMANAGER", "All"},
-                 {"?LOC:SUPERINTENDENT", "All"},
-                 {"?LOC:SALESMAN", "All"},
-                 {"?LOC:FOREMAN", "All"},
-                 {"?LOC:ESTIMATOR", "All"}})
-          EXPECT_EQ(rt::CLIP(w.contents(w.feq(label))), text) << label;
-        for (const auto& [option, radio] : std::vector<std::pair<const char*, int>>{
-                 {"?JCL:ANALYSISTYPE", 1}, {"?JCL:PRINTORDER", 1}, {"?JCL:DETAILSUMMARY", 1}})
-          EXPECT_EQ(w.control(option)->selected, radio) << option;
-        for (const char* c : {"?JCL:TYPEL", "?JCL:TYPEM", "?JCL:TYPES", "?JCL:TYPEE", "?JCL:TYPEG", "?JCL:TYPEB",
-                              "?JCL:SKIP"})
-          EXPECT_EQ(w.control(c)->selected, 1) << c;
-        EXPECT_TRUE(w.control("?JCL:JOURNALFROM")->disabled);
-        EXPECT_EQ(w.control("?USEDLIST")->source->rowCount(), 14) << "the default columns";
-      })
-      .type("?JCL:REPORTTITLE", "Monthly review")
-      .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCAnalysisLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.Report = "Analysis Report";
-  JCL.ReportTitle = "Monthly review";
-  db::GET(JCLIMITS, JCL_KEYREPORT);
-  ASSERT_EQ(rt::ERRORCODE(), 0);
-  EXPECT_GT(JCL.LimitID, 0u);
-  EXPECT_EQ(JCL.UserID.clip(), "ADM");
+  const auto look = [](ui::Window& w) {
+    EXPECT_TRUE(w.control("?BURDEN")->disabled) << "burden is for type K";
+    w.display();
+    for (const auto& [label, text] : std::vector<std::pair<const char*, const char*>>{
+             {"?JCL:USERID", "ADM"},
+             {"?LOC:JOBDATEKIND", "No Job Date Limit"},
+             {"?LOC:BILLINGTYPE", "All Billing Types"},
+             {"?LOC:CATEGORY", "All Categories"},
+             {"?LOC:PROJECTMANAGER", "All"},
+             {"?LOC:SUPERINTENDENT", "All"},
+             {"?LOC:SALESMAN", "All"},
+             {"?LOC:FOREMAN", "All"},
+             {"?LOC:ESTIMATOR", "All"}})
+      EXPECT_EQ(rt::CLIP(w.contents(w.feq(label))), text) << label;
+    for (const auto& [option, radio] : std::vector<std::pair<const char*, int>>{
+             {"?JCL:ANALYSISTYPE", 1}, {"?JCL:PRINTORDER", 1}, {"?JCL:DETAILSUMMARY", 1}})
+      EXPECT_EQ(w.control(option)->selected, radio) << option;
+    for (const char* c : {"?JCL:TYPEL", "?JCL:TYPEM", "?JCL:TYPES", "?JCL:TYPEE", "?JCL:TYPEG", "?JCL:TYPEB",
+                          "?JCL:SKIP"})
+      EXPECT_EQ(w.control(c)->selected, 1) << c;
+    EXPECT_TRUE(w.control("?JCL:JOURNALFROM")->disabled);
+    EXPECT_EQ(w.control("?USEDLIST")->source->rowCount(), 14) << "the default columns";
+  };
+  tlytest::addThroughForm(UpdateJCAnalysisLimits, "Adding an Analysis Report  (New)", "Monthly review", look);
+  ASSERT_TRUE(tlytest::fetchFormatTitled("Analysis Report", "Monthly review"));
   EXPECT_EQ(JCL.AnalysisType.clip(), "A");
   EXPECT_EQ(JCL.TypeL + JCL.TypeM + JCL.TypeS + JCL.TypeE + JCL.TypeG + JCL.TypeB, 6);
   EXPECT_EQ(JCL.BarColor, 14155735);
   EXPECT_EQ(JCL.DetailSummary.clip(), "D");
-  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
-  db::CLOSE(JCLIMITS);
 }
 
 // Another user's lock: OK refuses to write; Save and Print prints without
 // writing; the stored row keeps its title.
 TEST_F(AnalysisForm, TheLockHoldsOnOkAndSaveAndPrint) {
-  ASSERT_TRUE(tlytest::fetchFormat(8));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing an Analysis Report  (Bob's review)")
       .call([](ui::Window& w) {
@@ -154,9 +104,7 @@ TEST_F(AnalysisForm, TheLockHoldsOnOkAndSaveAndPrint) {
       .press("?SAVEANDPRINT")
       .call([](ui::Window&) { EXPECT_EQ(REPORTFILTER.clip(), "8"); })
       .press("?CANCEL");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCAnalysisLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJCAnalysisLimits, 8, s);
   ASSERT_TRUE(tlytest::fetchFormat(8));
   EXPECT_EQ(JCL.ReportTitle.clip(), "Bob's review");
 }
@@ -164,14 +112,7 @@ TEST_F(AnalysisForm, TheLockHoldsOnOkAndSaveAndPrint) {
 // "Load Defaults" empties the lists only for the save: Cancel brings them
 // back.
 TEST_F(AnalysisForm, LoadDefaultsThenCancelKeepsTheLists) {
-  db::OPEN(JCLIMITS);
-  JCL.LimitID = 8;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  JCL.UserID = "ADM";
-  db::PUT(JCLIMITS);
-  db::CLOSE(JCLIMITS);
-  ASSERT_TRUE(tlytest::fetchFormat(8));
-  GLOBALREQUEST = ChangeRecord;
+  tlytest::editFormat(8, [] { JCL.UserID = "ADM"; });
   ui::Script s;
   s.window("Changing an Analysis Report  (Bob's review)")
       .press("?LOADDEFAULTS")
@@ -179,28 +120,19 @@ TEST_F(AnalysisForm, LoadDefaultsThenCancelKeepsTheLists) {
       .call([this](ui::Window&) { EXPECT_EQ(lists(8), 0u); })
       .press("?CANCEL")
       .answer(1);
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCAnalysisLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJCAnalysisLimits, 8, s);
   EXPECT_EQ(lists(8), 1u);
   ASSERT_TRUE(tlytest::fetchFormat(8));
   EXPECT_EQ(JCL.AnalysisType.clip(), "T");
 }
 
 TEST_F(AnalysisForm, DeletingAFormatTakesItsListsAndFavourites) {
-  db::OPEN(JCLIMITS);
-  JCL.LimitID = 8;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  JCL.Locked = 0;
-  db::PUT(JCLIMITS);
-  db::CLOSE(JCLIMITS);
-  db::OPEN(MEMLIMIT);
-  db::CLEAR(MEMLIMIT);
-  ML.LimitID = 8;
-  ML.LimitFile = "JCLimits";
-  ML.UserID = "ADM";
-  db::ADD(MEMLIMIT);
-  db::CLOSE(MEMLIMIT);
+  tlytest::editFormat(8, [] { JCL.Locked = 0; });
+  tlytest::addRow(MEMLIMIT, [] {
+    ML.LimitID = 8;
+    ML.LimitFile = "JCLimits";
+    ML.UserID = "ADM";
+  });
   ASSERT_TRUE(tlytest::fetchFormat(8));
   GLOBALREQUEST = DeleteRecord;
   ui::Script s;
@@ -222,16 +154,11 @@ TEST_F(AnalysisForm, DeletingAFormatTakesItsListsAndFavourites) {
 // keeping the row highlighted, the sample heading, and the layout packed
 // on OK.
 TEST_F(AnalysisForm, ColumnDesignerPacksTheUsedColumnsOnOk) {
-  db::OPEN(JCLIMITS);
-  JCL.LimitID = 8;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  JCL.UserID = "ADM";
-  JCL.AnalysisType = "U";
-  JCL.ColumnLayout = "25Code 60Desc 20EstQ ";
-  db::PUT(JCLIMITS);
-  db::CLOSE(JCLIMITS);
-  ASSERT_TRUE(tlytest::fetchFormat(8));
-  GLOBALREQUEST = ChangeRecord;
+  tlytest::editFormat(8, [] {
+    JCL.UserID = "ADM";
+    JCL.AnalysisType = "U";
+    JCL.ColumnLayout = "25Code 60Desc 20EstQ ";
+  });
   auto caption = [](ui::Window& w, const char* label) { return w.control(label); };
   ui::Script s;
   s.window("Changing an Analysis Report  (Bob's review)")
@@ -267,32 +194,23 @@ TEST_F(AnalysisForm, ColumnDesignerPacksTheUsedColumnsOnOk) {
       .choose("?USEDLIST", 2)
       .press("?MOVEDOWN")
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCAnalysisLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJCAnalysisLimits, 8, s);
   ASSERT_TRUE(tlytest::fetchFormat(8));
   EXPECT_EQ(JCL.ColumnLayout.clip(), "15Unit 20EstQ 25Code");
 }
 
 // The tab is hidden for other types, yet the layout survives the save.
 TEST_F(AnalysisForm, ColumnLayoutSurvivesAnotherType) {
-  db::OPEN(JCLIMITS);
-  JCL.LimitID = 8;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  JCL.UserID = "ADM";
-  JCL.AnalysisType = "B";
-  JCL.ColumnLayout = "28Proj 25Code ";
-  db::PUT(JCLIMITS);
-  db::CLOSE(JCLIMITS);
-  ASSERT_TRUE(tlytest::fetchFormat(8));
-  GLOBALREQUEST = ChangeRecord;
+  tlytest::editFormat(8, [] {
+    JCL.UserID = "ADM";
+    JCL.AnalysisType = "B";
+    JCL.ColumnLayout = "28Proj 25Code ";
+  });
   ui::Script s;
   s.window("Changing an Analysis Report  (Bob's review)")
       .call([](ui::Window& w) { EXPECT_TRUE(w.control("?TAB:4")->hidden); })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCAnalysisLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJCAnalysisLimits, 8, s);
   ASSERT_TRUE(tlytest::fetchFormat(8));
   EXPECT_EQ(JCL.ColumnLayout.clip(), "28Proj 25Code");
 }
@@ -301,20 +219,11 @@ namespace {
 
 // A format of ADM's (unlocked) with id 9 and type `type`.
 void OwnFormat(const char* type, std::function<void()> more = {}) {
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = 9;
-  JCL.Report = "Analysis Report";
-  JCL.ReportTitle = "Own review";
-  JCL.UserID = "ADM";
-  JCL.AnalysisType = type;
-  if (more) more();
-  db::ADD(JCLIMITS);
-  db::CLOSE(JCLIMITS);
-  db::OPEN(JCLIMITS);
-  JCL.LimitID = 9;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  db::CLOSE(JCLIMITS);
+  tlytest::JobCostFormatFile().add({9, "Analysis Report", "Own review", "ADM"}, [&] {
+    JCL.AnalysisType = type;
+    if (more) more();
+  });
+  tlytest::fetchFormat(9);
 }
 
 // Laid out for the screen: every control inside its group, over no other,
@@ -401,14 +310,11 @@ TEST_F(AnalysisForm, ReportTypeRules) {
 // A stored lower-case "d" shows its own radio, not "Committed Costs".
 TEST_F(AnalysisForm, LowerCaseTypeShowsItsRadio) {
   OwnFormat("d");
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing an Analysis Report  (Own review)")
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?JCL:ANALYSISTYPE")->selected, 8); })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCAnalysisLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJCAnalysisLimits, 9, s);
   ASSERT_TRUE(tlytest::fetchFormat(9));
   EXPECT_EQ(JCL.AnalysisType.str().substr(0, 1), "d");
 }
@@ -417,7 +323,6 @@ TEST_F(AnalysisForm, LowerCaseTypeShowsItsRadio) {
 // for a click.
 TEST_F(AnalysisForm, SomeRadiosTakeEffectOnFocus) {
   OwnFormat("A");
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing an Analysis Report  (Own review)")
       .focus("?RANGEJOBS")
@@ -434,9 +339,7 @@ TEST_F(AnalysisForm, SomeRadiosTakeEffectOnFocus) {
       .focus("?TYPE:N")
       .call([](ui::Window&) { EXPECT_EQ(JCL.AnalysisType.clip(), "K") << "Job Cost Sheet waits for a click"; })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCAnalysisLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJCAnalysisLimits, 9, s);
   ASSERT_TRUE(tlytest::fetchFormat(9));
   EXPECT_EQ(JCL.AnalysisType.clip(), "K");
   EXPECT_EQ(JCL.SelectedJobs, 1);
@@ -450,7 +353,6 @@ TEST_F(AnalysisForm, TitleCaseRuleFromThePopup) {
   std::filesystem::current_path(rules.path());  // the case rules are kept here
   GETCASE("UPRReportTitle");
   OwnFormat("A");
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing an Analysis Report  (Own review)")
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?JCL:REPORTTITLE")->letterCase(), ui::LetterCase::Upper); })
@@ -458,9 +360,7 @@ TEST_F(AnalysisForm, TitleCaseRuleFromThePopup) {
       .popup(1)  // small text
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?JCL:REPORTTITLE")->letterCase(), ui::LetterCase::AsTyped); })
       .press("?CANCEL");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCAnalysisLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJCAnalysisLimits, 9, s);
   const std::string rule = GETCASE("000ReportTitle");
   std::filesystem::current_path(old);
   EXPECT_EQ(rule, "DEF");
@@ -470,7 +370,6 @@ TEST_F(AnalysisForm, TitleCaseRuleFromThePopup) {
 // enable what they govern.
 TEST_F(AnalysisForm, ChoicesShowAndEnableTheirControls) {
   OwnFormat("A");
-  GLOBALREQUEST = ChangeRecord;
   struct Range {
     const char *all, *range, *list, *from, *lookup, *editList;
   };
@@ -519,9 +418,7 @@ TEST_F(AnalysisForm, ChoicesShowAndEnableTheirControls) {
       });
     }
   s.tab("?TAB:1").choose("?LOC:JOBDATEKIND", 7).press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCAnalysisLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJCAnalysisLimits, 9, s);
   ASSERT_TRUE(tlytest::fetchFormat(9));
   EXPECT_EQ(JCL.SelectedJournals, 6) << "Contract Date";
 }
@@ -547,7 +444,6 @@ TEST_F(AnalysisForm, OkPacksTheFormsChoices) {
     PRE.ProjectManager = 1;
   });
   OwnFormat("A", [] { JCL.UDJournal2Text = "00X"; });
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing an Analysis Report  (Own review)")
       .choose("?LOC:CATEGORY", 3)      // Residential
@@ -583,9 +479,7 @@ TEST_F(AnalysisForm, OkPacksTheFormsChoices) {
       .check("?LOC:USEBUDGET", true)
       .check("?JCL:COMMITTEDCOSTSUMMARY", true)
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCAnalysisLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJCAnalysisLimits, 9, s);
   ASSERT_TRUE(tlytest::fetchFormat(9));
   EXPECT_EQ(JCL.CompleteInProcess.clip(), "R");
   EXPECT_EQ(JCL.BillingType, 2);
@@ -738,7 +632,6 @@ TEST_F(AnalysisForm, HelpFollowsTheTab) {
   HELPNAME = "";  // the help shipped with the program
   tlytest::HelpOpened help;
   OwnFormat("A");
-  GLOBALREQUEST = ChangeRecord;
   const std::string page = "html/JC_Analysis_Reports.htm#";
   ui::Script s;
   s.window("Changing an Analysis Report  (Own review)")
@@ -748,9 +641,7 @@ TEST_F(AnalysisForm, HelpFollowsTheTab) {
       .tab("?TAB:3")
       .press("?HELP")
       .press("?CANCEL");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCAnalysisLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJCAnalysisLimits, 9, s);
   EXPECT_EQ(help.topics(), (std::vector<std::string>{page + "jc_analysis_report_add_or_change_a_report",
                                                      page + "jc_analysis_report_format_tab",
                                                      page + "jc_analysis_report_special_tab"}));

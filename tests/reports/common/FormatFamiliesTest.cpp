@@ -3,10 +3,13 @@
 // favourites and the browse opened on one, the buttons an empty list greys,
 // "Save and Print" in the limits form, pressed again and again, and the
 // "Jobs Filtered by Manager" notice of a report printed from the browse.
+// A family keeps its formats in JCLIMITS or APLIMITS; the other table holds
+// rows of the same ids beside them that nothing here may touch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +17,15 @@
 #include "data/tables/AllTables.h"
 #include "db/ErrorClass.h"
 #include "db/File.h"
+#include "reports/universal/UniversalRun.h"
+#include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "support/FormatBrowses.h"
+#include "support/LimitsForms.h"
 #include "support/MenuState.h"
 #include "support/ReportCompany.h"
+#include "support/ReportFromMenu.h"
 #include "support/TableRows.h"
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
@@ -27,9 +34,12 @@
 
 namespace {
 
+std::string ReportFilter() { return REPORTFILTER.clip(); }
+
 struct Family {
   const char* name;
   void (*browse)();
+  void (*form)();            // its limits form
   const char* browseWindow;  // its label
   const char* formWindow;
   const char* kind;          // the format's Report
@@ -38,31 +48,54 @@ struct Family {
   std::vector<const char*> messages = {};  // what the run says instead of previewing, answered OK
   bool jobs = true;  // it prints jobs (the manager restriction holds)
   const char* noticeIcon = "Exclamation";  // of the browse's notices (a locked format's Delete)
+  const tlytest::FormatFile* table = &tlytest::JobCostFormatFile();  // where its formats are kept
+  std::string (*printed)() = ReportFilter;  // the id of the format Print handed the report
+  bool keepsCalculation = false;  // its run keeps the job cost calculation's tables open for the next
 };
+
+// The family's browse as its menu starts it.
+void FromMenu(const Family& f) {
+  if (f.keepsCalculation)
+    tlytest::reportFromMenu(f.browse);
+  else
+    tlytest::fromMenu(f.browse);
+}
 
 const std::vector<Family>& Families() {
   static const std::vector<Family> all = {
-      {"analysis", BROWSEJCANALYSISLIMITS, "P42$QUICKWINDOW", "P1$QUICKWINDOW", "Analysis Report",
-       [] { JCL.AnalysisType = "A"; }, {"P237$PROGRESSWINDOW"}},
-      {"summary", BROWSEJCSUMMARYLIMITS, "P124$QUICKWINDOW", "P1$QUICKWINDOW", "Summary Report",
-       [] { JCL.SummaryType = "A"; }, {"P25$PROGRESSWINDOW"}},
-      {"detail", BROWSEJCDETAILLIMITS, "P23$QUICKWINDOW", "P1$QUICKWINDOW", "Job Detail Listing",
-       [] { JCL.DetailSummary = "D"; }, {"P193$PROGRESSWINDOW", "P44$PROGRESSWINDOW"}},
-      {"bonding", BROWSEJCBONDINGLIMITS, "P62$QUICKWINDOW", "P1$QUICKWINDOW", "Bonding Report",
-       [] { JCL.BondingFormat = "S"; }, {"P83$PROGRESSWINDOW"}, {"Your Limits have excluded the one record!"}},
-      {"unit price", BROWSEJCUNITLIMITS, "P74$QUICKWINDOW", "P1$QUICKWINDOW", "Unit Price Report",
-       [] { JCL.SummaryType = "L"; }, {"P48$PROGRESSWINDOW"}, {"Your Limits have excluded the one record!"}},
-      {"field report", BROWSEFIELDREPORTLIMITS, "P28$QUICKWINDOW", "P48$QUICKWINDOW", "Field Report", {}, {"P68$PROGRESSWINDOW"}},
-      {"job listing", BROWSEJOBLISTLIMITS, "P243$QUICKWINDOW", "P121$QUICKWINDOW", "Job Listing", {}, {"P144$PROGRESSWINDOW"}},
-      {"totals by class", BROWSEJOBTOTALSBYCLASSLIMITS, "P508$QUICKWINDOW", "P491$QUICKWINDOW",
-       "Job Totals By Class", {}, {"P465$PROGRESSWINDOW"}},
-      {"code listing", BROWSEJCCODELISTLIMITS, "P222$QUICKWINDOW", "P1$QUICKWINDOW", "Code Listing", {}, {"P28$PROGRESSWINDOW"},
-       {"The primary file has no records!"}, false},
-      {"change order listing", BROWSECHANGEORDERLISTLIMITS, "P82$QUICKWINDOW", "P81$QUICKWINDOW",
-       "Change Order Listing", {}, {"P83$PROGRESSWINDOW"}, {}, true, "Information"},
-      {"equipment usage", BROWSEEQUIPMENTUSAGEBYJOBLIMITS, "P617$QUICKWINDOW", "P618$QUICKWINDOW",
-       "Equipment Usage by Job", {}, {"P640$PROGRESSWINDOW", "WAIT$WINDOW"},
+      {"analysis", BROWSEJCANALYSISLIMITS, UpdateJCAnalysisLimits, "P42$QUICKWINDOW", "P1$QUICKWINDOW",
+       "Analysis Report", [] { JCL.AnalysisType = "A"; }, {"P237$PROGRESSWINDOW"}},
+      {"summary", BROWSEJCSUMMARYLIMITS, UPDATEJCSUMMARYLIMITS, "P124$QUICKWINDOW", "P1$QUICKWINDOW",
+       "Summary Report", [] { JCL.SummaryType = "A"; }, {"P25$PROGRESSWINDOW"}},
+      {"detail", BROWSEJCDETAILLIMITS, UPDATEJCDETAILLIMITS, "P23$QUICKWINDOW", "P1$QUICKWINDOW",
+       "Job Detail Listing", [] { JCL.DetailSummary = "D"; }, {"P193$PROGRESSWINDOW", "P44$PROGRESSWINDOW"}},
+      {"bonding", BROWSEJCBONDINGLIMITS, UPDATEJCBONDINGLIMITS, "P62$QUICKWINDOW", "P1$QUICKWINDOW",
+       "Bonding Report", [] { JCL.BondingFormat = "S"; }, {"P83$PROGRESSWINDOW"},
+       {"Your Limits have excluded the one record!"}},
+      {"unit price", BROWSEJCUNITLIMITS, UpdateJCUnitLimits, "P74$QUICKWINDOW", "P1$QUICKWINDOW",
+       "Unit Price Report", [] { JCL.SummaryType = "L"; }, {"P48$PROGRESSWINDOW"},
+       {"Your Limits have excluded the one record!"}},
+      {"field report", BROWSEFIELDREPORTLIMITS, UpdateFieldReportLimits, "P28$QUICKWINDOW", "P48$QUICKWINDOW",
+       "Field Report", {}, {"P68$PROGRESSWINDOW"}},
+      {"job listing", BROWSEJOBLISTLIMITS, UpdateJobListLimits, "P243$QUICKWINDOW", "P121$QUICKWINDOW",
+       "Job Listing", {}, {"P144$PROGRESSWINDOW"}},
+      {"totals by class", BROWSEJOBTOTALSBYCLASSLIMITS, UpdateJobTotalsByClassLimits, "P508$QUICKWINDOW",
+       "P491$QUICKWINDOW", "Job Totals By Class", {}, {"P465$PROGRESSWINDOW"}},
+      {"code listing", BROWSEJCCODELISTLIMITS, UpdateJCCodeListLimits, "P222$QUICKWINDOW", "P1$QUICKWINDOW",
+       "Code Listing", {}, {"P28$PROGRESSWINDOW"}, {"The primary file has no records!"}, false},
+      {"change order listing", BROWSECHANGEORDERLISTLIMITS, UPDATECHANGEORDERLISTLIMITS, "P82$QUICKWINDOW",
+       "P81$QUICKWINDOW", "Change Order Listing", {}, {"P83$PROGRESSWINDOW"}, {}, true, "Information"},
+      {"equipment usage", BROWSEEQUIPMENTUSAGEBYJOBLIMITS, UPDATEEQUIPMENTUSAGEBYJOBLIMITS, "P617$QUICKWINDOW",
+       "P618$QUICKWINDOW", "Equipment Usage by Job", {}, {"P640$PROGRESSWINDOW", "WAIT$WINDOW"},
        {"Nothing to Preview."}},
+      {"universal", BROWSEUNIVERSALREPORTLIMITS, UPDATEUNIVERSALREPORTLIMITS, "P676$QUICKWINDOW",
+       "P678$QUICKWINDOW", "Universal Job Report",
+       [] {
+         APL.ReportCodes = "08";  // the analysis, previewed
+         APL.LabelFormat = "Preview";
+       },
+       {"Universal Job Report", "Progress...", "Generating Report", "P51$PROGRESSWINDOW"}, {}, true, "Exclamation",
+       &tlytest::UniversalFormatFile(), [] { return std::to_string(tlyjc::UniversalReportLimitID); }, true},
   };
   return all;
 }
@@ -88,6 +121,7 @@ const Favourite& FavouriteOf(const Family& f) {
       {"code listing", "J/C Cost Code Listing", false},
       {"change order listing", "J/C Change Order Listing", true},
       {"equipment usage", "Equipment Usage by Job", true},
+      {"universal", "Universal Job Report", true},
   };
   for (const Favourite& each : all)
     if (std::string(each.family) == f.name) return each;
@@ -129,16 +163,17 @@ class EveryFamily : public tlytest::ReportCompanyTest, public ::testing::WithPar
     });
 
   }
+  static bool jobCost(const Family& f) { return f.table == &tlytest::JobCostFormatFile(); }
+  // The table the family does not keep its formats in.
+  static const tlytest::FormatFile& other(const Family& f) {
+    return jobCost(f) ? tlytest::UniversalFormatFile() : tlytest::JobCostFormatFile();
+  }
   // The family's format 7, and rows of other kinds on both sides of it, so
   // that a report reading the formats in id order ends on another row.
   static void formats(const Family& f) {
     for (const std::uint32_t id : {3u, 7u, 9u})
-      tlytest::addRow(JCLIMITS, [&] {
-        JCL.LimitID = id;
-        JCL.UserID = "ADM";
-        JCL.Report = id == 7 ? f.kind : "Another Kind";
-        JCL.ReportTitle = id == 7 ? "First" : "Not this one";
-        JCL.ProjectManager = JCL.Superintendent = JCL.Salesman = JCL.Foreman = JCL.Estimator = "All";
+      f.table->add({id, id == 7 ? f.kind : "Another Kind", id == 7 ? "First" : "Not this one", "ADM"}, [&] {
+        if (jobCost(f)) JCL.ProjectManager = JCL.Superintendent = JCL.Salesman = JCL.Foreman = JCL.Estimator = "All";
         if (id == 7 && f.fill) f.fill();
       });
   }
@@ -187,40 +222,37 @@ class EveryFamily : public tlytest::ReportCompanyTest, public ::testing::WithPar
     const char* text;
   };
   // The family's formats with their owners and locks, format 6 of another
-  // kind beside them, and their list rows.
+  // kind beside them, and their list rows. In the other table: a format 4
+  // of the family's kind, list rows of its 4 and 5, and ADM's favourite of
+  // its 5.
   static void ownedFormats(const Family& f, std::initializer_list<Owned> formats,
                            std::initializer_list<Listed> lists) {
-    for (const Owned& o : formats)
-      tlytest::addRow(JCLIMITS, [&] {
-        JCL.LimitID = o.id;
-        JCL.Report = f.kind;
-        JCL.ReportTitle = o.title;
-        JCL.UserID = o.owner;
-        JCL.Locked = static_cast<std::uint8_t>(o.locked);
-        if (f.fill) f.fill();
-      });
-    tlytest::addRow(JCLIMITS, [] {
-      JCL.LimitID = 6;
-      JCL.Report = "Another Kind";
-      JCL.ReportTitle = "Not of the family";
+    for (const Owned& o : formats) f.table->add({o.id, f.kind, o.title, o.owner, o.locked}, f.fill);
+    f.table->add({6, "Another Kind", "Not of the family"}, {});
+    for (const Listed& l : lists) tlytest::addFormatList(l.id, l.type, l.text, f.table->tag);
+    other(f).add({4, f.kind, "Of the other table", "ADM"}, {});
+    tlytest::addFormatList(4, "JobID", "K1", other(f).tag);
+    tlytest::addFormatList(5, "JobID", "K5", other(f).tag);
+    tlytest::addRow(MEMLIMIT, [&] {
+      ML.LimitFile = other(f).tag;
+      ML.LimitID = 5;
+      ML.UserID = "ADM";
     });
-    for (const Listed& l : lists)
-      tlytest::addRow(LIMLIST, [&] {
-        LL.LimitFile = "JCLimits";
-        LL.LimitID = l.id;
-        LL.LimitType = l.type;
-        LL.StringValue = l.text;
-      });
   }
-  static JCLIMITS_Record stored(std::uint32_t id) {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = id;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    EXPECT_EQ(rt::ERRORCODE(), 0) << id;
-    const JCLIMITS_Record r = JCL;
-    db::CLOSE(JCLIMITS);
-    return r;
+  static tlytest::StoredFormat stored(const Family& f, std::uint32_t id) {
+    const std::optional<tlytest::StoredFormat> r = f.table->fetch(id);
+    EXPECT_TRUE(r) << id;
+    return r.value_or(tlytest::StoredFormat{});
+  }
+  // "user tag id report name / title" of each favourite, sorted.
+  static std::vector<std::string> favourites() {
+    std::vector<std::string> out;
+    tlytest::forEachRow(MEMLIMIT, [&] {
+      out.push_back(ML.UserID.clip() + " " + ML.LimitFile.clip() + " " + std::to_string(ML.LimitID) + " " +
+                    ML.ReportName.clip() + " / " + ML.ReportTitle.clip());
+    });
+    std::sort(out.begin(), out.end());
+    return out;
   }
 };
 
@@ -235,16 +267,16 @@ TEST_P(EveryFamily, EachSaveAndPrintKeepsWhatWasChangedSinceTheLastRun) {
   for (const char* w : f.windows) s.allow(w);
   s.window(f.browseWindow).choose("?BROWSE:1", 1).press("?CHANGE").window(f.formWindow);
   for (const char* title : {"Second", "Third"}) {
-    s.type("?JCL:REPORTTITLE", title).press("?SAVEANDPRINT");
+    s.type(f.table->titleControl, title).press("?SAVEANDPRINT");
     for (const char* m : f.messages) s.answer(1, m);
   }
-  s.type("?JCL:REPORTTITLE", "Fourth").press("?OK").press("?CLOSE");
+  s.type(f.table->titleControl, "Fourth").press("?OK").press("?CLOSE");
   ui::HeadlessDriver d(s);
-  tlytest::fromMenu(f.browse);
+  FromMenu(f);
   EXPECT_TRUE(d.ok()) << f.name << ": " << d.report();
   EXPECT_EQ(preview_->runs, f.messages.empty() ? 2 : 0) << f.name;
-  EXPECT_EQ(stored(7).ReportTitle.clip(), "Fourth") << f.name;
-  for (const std::uint32_t other : {3u, 9u}) EXPECT_EQ(stored(other).ReportTitle.clip(), "Not this one") << f.name;
+  EXPECT_EQ(stored(f, 7).title, "Fourth") << f.name;
+  for (const std::uint32_t id : {3u, 9u}) EXPECT_EQ(stored(f, id).title, "Not this one") << f.name;
 }
 
 // A user limited to his own jobs asks the notice not to show again: the
@@ -263,7 +295,7 @@ TEST_P(EveryFamily, TheManagerNoticeCanBeTurnedOffFromAReport) {
     s.press("?CLOSE");
     ui::HeadlessDriver d(s);
     db::ERRORCLASS::recorded(true);
-    tlytest::fromMenu(f.browse);
+    FromMenu(f);
     EXPECT_TRUE(d.ok()) << f.name << (first ? ", first print: " : ", second print: ") << d.report();
     EXPECT_TRUE(db::ERRORCLASS::recorded(true).empty()) << f.name;
     EXPECT_EQ(rt::SUB(userOptions(), 12, 2), f.jobs ? "00" : "01") << f.name;
@@ -273,7 +305,8 @@ TEST_P(EveryFamily, TheManagerNoticeCanBeTurnedOffFromAReport) {
 // The browse lists the family's formats alone, by title. Another known
 // user's lock holds against Delete, told with the family's icon; a lock
 // whose owner is no user any more, or is blank, does not. Cancel keeps the
-// format; OK deletes it with its list rows.
+// format; OK deletes it with its list rows, and the other table's format,
+// list rows and favourite of the same ids stay.
 TEST_P(EveryFamily, TheBrowseListsItsFamilyAndTheLockHoldsOnDelete) {
   const Family& f = Families()[GetParam()];
   tlytest::addRow(USERFILE, [] { USR.UserID = "BOB"; });
@@ -309,27 +342,31 @@ TEST_P(EveryFamily, TheBrowseListsItsFamilyAndTheLockHoldsOnDelete) {
       .call(titles({"Alpha jobs", "Zoning review"}))
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  tlytest::fromMenu(f.browse);
+  FromMenu(f);
   EXPECT_TRUE(d.ok()) << f.name << ": " << d.report();
   ASSERT_FALSE(d.messages().empty()) << f.name;
   EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted") << f.name;
   EXPECT_EQ(d.messages()[0].icon, f.noticeIcon) << f.name;
-  EXPECT_TRUE(tlytest::fetchFormat(3)) << f.name;
-  EXPECT_TRUE(tlytest::fetchFormat(4)) << f.name;
-  EXPECT_FALSE(tlytest::fetchFormat(5)) << f.name;
-  EXPECT_TRUE(tlytest::fetchFormat(6)) << f.name;
-  EXPECT_FALSE(tlytest::fetchFormat(7)) << f.name;
-  EXPECT_EQ(tlytest::formatLists(4), (std::vector<std::string>{"JCHeaderUD=X", "JobID=J1"})) << f.name;
-  EXPECT_TRUE(tlytest::formatLists(5).empty()) << f.name << ": the list rows go with the format";
+  EXPECT_TRUE(f.table->fetch(3)) << f.name;
+  EXPECT_TRUE(f.table->fetch(4)) << f.name;
+  EXPECT_FALSE(f.table->fetch(5)) << f.name;
+  EXPECT_TRUE(f.table->fetch(6)) << f.name;
+  EXPECT_FALSE(f.table->fetch(7)) << f.name;
+  EXPECT_EQ(tlytest::formatLists(4, f.table->tag), (std::vector<std::string>{"JCHeaderUD=X", "JobID=J1"})) << f.name;
+  EXPECT_TRUE(tlytest::formatLists(5, f.table->tag).empty()) << f.name << ": the list rows go with the format";
   EXPECT_TRUE(tlytest::formatLists(7).empty()) << f.name;
+  EXPECT_TRUE(other(f).fetch(4)) << f.name;
+  EXPECT_EQ(tlytest::formatLists(4, other(f).tag), std::vector<std::string>{"JobID=K1"}) << f.name;
+  EXPECT_EQ(tlytest::formatLists(5, other(f).tag), std::vector<std::string>{"JobID=K5"}) << f.name;
+  EXPECT_EQ(favourites(), std::vector<std::string>{"ADM " + std::string(other(f).tag) + " 5  / "}) << f.name;
 }
 
 // Duplicate makes an unlocked copy of the current user, dated today, of the
 // family's kind, its title "Copy of " and the first 32 characters of the
 // source's (40 in all, clipped), numbered after the highest id (6: 7, then
-// 8), with the source's list rows where the family copies them; the source
-// keeps its own. A favourite is added once per user, under the family's
-// report name.
+// 8), with the source's list rows where the family copies them (never the
+// other table's); the source keeps its own. A favourite is added once per
+// user, tagged with the family's table, under the family's report name.
 TEST_P(EveryFamily, DuplicateCopiesTheFormatAndFavouritesAreOncePerUser) {
   const Family& f = Families()[GetParam()];
   const Favourite& fav = FavouriteOf(f);
@@ -356,28 +393,29 @@ TEST_P(EveryFamily, DuplicateCopiesTheFormatAndFavouritesAreOncePerUser) {
       .answer(1, "already been added")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  tlytest::fromMenu(f.browse);
+  FromMenu(f);
   EXPECT_TRUE(d.ok()) << f.name << ": " << d.report();
   db::OPEN(MEMLIMIT);
-  EXPECT_EQ(db::RECORDS(MEMLIMIT), 1) << f.name;
+  EXPECT_EQ(db::RECORDS(MEMLIMIT), 2) << f.name << ": the other table's and the one added";
   db::CLOSE(MEMLIMIT);
 
-  JCLIMITS_Record copy = stored(7);
-  EXPECT_EQ(copy.ReportTitle.clip(), "Copy of Alpha jobs") << f.name;
-  EXPECT_EQ(copy.Report.clip(), f.kind) << f.name;
-  EXPECT_EQ(copy.UserID.clip(), "ADM") << f.name;
-  EXPECT_EQ(copy.Locked, 0) << f.name;
-  EXPECT_EQ(copy.ModifyDate, rt::TODAY()) << f.name;
-  copy = stored(8);
-  EXPECT_EQ(copy.ReportTitle.clip(), "Copy of Forty characters of title for a") << f.name;
-  EXPECT_EQ(copy.UserID.clip(), "ADM") << f.name;
-  EXPECT_EQ(copy.Locked, 0) << f.name;
-  EXPECT_EQ(copy.ModifyDate, rt::TODAY()) << f.name;
+  tlytest::StoredFormat copy = stored(f, 7);
+  EXPECT_EQ(copy.title, "Copy of Alpha jobs") << f.name;
+  EXPECT_EQ(copy.report, f.kind) << f.name;
+  EXPECT_EQ(copy.owner, "ADM") << f.name;
+  EXPECT_EQ(copy.locked, 0) << f.name;
+  EXPECT_EQ(copy.modified, rt::TODAY()) << f.name;
+  copy = stored(f, 8);
+  EXPECT_EQ(copy.title, "Copy of Forty characters of title for a") << f.name;
+  EXPECT_EQ(copy.owner, "ADM") << f.name;
+  EXPECT_EQ(copy.locked, 0) << f.name;
+  EXPECT_EQ(copy.modified, rt::TODAY()) << f.name;
   const std::vector<std::string> alpha{"JCHeaderUD=X", "JobID=J1"}, forty{"CostCode=0100"};
   EXPECT_EQ(tlytest::formatLists(7), fav.copiesLists ? alpha : std::vector<std::string>{}) << f.name;
   EXPECT_EQ(tlytest::formatLists(8), fav.copiesLists ? forty : std::vector<std::string>{}) << f.name;
-  EXPECT_EQ(tlytest::formatLists(4), alpha) << f.name;
-  EXPECT_EQ(tlytest::formatLists(5), forty) << f.name;
+  EXPECT_EQ(tlytest::formatLists(4, f.table->tag), alpha) << f.name;
+  EXPECT_EQ(tlytest::formatLists(5, f.table->tag), forty) << f.name;
+  EXPECT_EQ(tlytest::formatLists(4, other(f).tag), std::vector<std::string>{"JobID=K1"}) << f.name;
 
   // Another user favours the same format.
   USERID = "BOB";
@@ -388,21 +426,12 @@ TEST_P(EveryFamily, DuplicateCopiesTheFormatAndFavouritesAreOncePerUser) {
       .answer(1, "This report has now been added to your Favorite Report list")
       .press("?CLOSE");
   ui::HeadlessDriver db(b);
-  tlytest::fromMenu(f.browse);
+  FromMenu(f);
   EXPECT_TRUE(db.ok()) << f.name << ": " << db.report();
-  std::vector<std::string> favourites;
-  db::OPEN(MEMLIMIT);
-  db::SET(MEMLIMIT);
-  for (;;) {
-    db::NEXT(MEMLIMIT);
-    if (rt::ERRORCODE()) break;
-    favourites.push_back(ML.UserID.clip() + " " + ML.LimitFile.clip() + " " + std::to_string(ML.LimitID) + " " +
-                         ML.ReportName.clip() + " / " + ML.ReportTitle.clip());
-  }
-  db::CLOSE(MEMLIMIT);
-  std::sort(favourites.begin(), favourites.end());
-  const std::string each = std::string(" JCLimits 4 ") + fav.reportName + " / Alpha jobs";
-  EXPECT_EQ(favourites, (std::vector<std::string>{"ADM" + each, "BOB" + each})) << f.name;
+  const std::string each = " " + std::string(f.table->tag) + " 4 " + fav.reportName + " / Alpha jobs";
+  std::vector<std::string> expected{"ADM" + each, "BOB" + each, "ADM " + std::string(other(f).tag) + " 5  / "};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(favourites(), expected) << f.name;
 }
 
 // Opened on a favourite (GLOBALREPORTLIMIT), the browse shows that format
@@ -436,11 +465,11 @@ TEST_P(EveryFamily, AFavouriteOpensTheBrowseOnItsFormatAlone) {
   for (const char* m : f.messages) s.answer(1, m);
   s.press("?CLOSE");
   ui::HeadlessDriver d(s);
-  tlytest::fromMenu(f.browse);
+  FromMenu(f);
   EXPECT_TRUE(d.ok()) << f.name << ": " << d.report();
   EXPECT_EQ(GLOBALREPORTLIMIT, 0) << f.name;
   EXPECT_EQ(preview_->runs, f.messages.empty() ? 1 : 0) << f.name;
-  EXPECT_EQ(REPORTFILTER.clip(), "7") << f.name;
+  EXPECT_EQ(f.printed(), "7") << f.name;
 
   GLOBALREPORTLIMIT = 3;  // a format of another kind
   ui::Script o;
@@ -450,7 +479,7 @@ TEST_P(EveryFamily, AFavouriteOpensTheBrowseOnItsFormatAlone) {
       .answer(1, "This report cannot be printed without first creating")
       .press("?CLOSE");
   ui::HeadlessDriver d2(o);
-  tlytest::fromMenu(f.browse);
+  FromMenu(f);
   EXPECT_TRUE(d2.ok()) << f.name << ": " << d2.report();
   EXPECT_EQ(GLOBALREPORTLIMIT, 0) << f.name;
 }
@@ -477,18 +506,11 @@ TEST_P(EveryFamily, ChangeAndDeleteAreGreyedWhileTheListIsEmpty) {
       .answer(1, "Press the Insert button to create a report format.")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  tlytest::fromMenu(f.browse);
+  FromMenu(f);
   EXPECT_TRUE(d.ok()) << f.name << ": " << d.report();
 
   tlytest::addRow(USERFILE, [] { USR.UserID = "BOB"; });
-  tlytest::addRow(JCLIMITS, [&] {
-    JCL.LimitID = 7;
-    JCL.Report = f.kind;
-    JCL.ReportTitle = "Alpha";
-    JCL.UserID = "BOB";
-    JCL.Locked = 1;
-    if (f.fill) f.fill();
-  });
+  f.table->add({7, f.kind, "Alpha", "BOB", 1}, f.fill);
   ui::Script t;
   t.window(f.browseWindow)
       .choose("?BROWSE:1", 1)
@@ -500,9 +522,24 @@ TEST_P(EveryFamily, ChangeAndDeleteAreGreyedWhileTheListIsEmpty) {
       .answer(1, "This report is locked and can only be modified or deleted by user BOB.")
       .press("?CLOSE");
   ui::HeadlessDriver d2(t);
-  tlytest::fromMenu(f.browse);
+  FromMenu(f);
   EXPECT_TRUE(d2.ok()) << f.name << ": " << d2.report();
-  EXPECT_TRUE(tlytest::fetchFormat(7)) << f.name << ": the locked format stays";
+  EXPECT_TRUE(f.table->fetch(7)) << f.name << ": the locked format stays";
+}
+
+// A new format, its title typed and OK pressed, is stored under that title
+// as one of the family's kind, numbered, owned by the user and dated today.
+// (Each family's own file checks the defaults it takes.)
+TEST_P(EveryFamily, ANewFormatIsStoredUnderTheTypedTitle) {
+  const Family& f = Families()[GetParam()];
+  tlytest::addThroughForm(f.form, f.formWindow, "Month end", {}, f.table->titleControl);
+  const std::optional<tlytest::StoredFormat> stored = f.table->fetchTitled(f.kind, "Month end");
+  ASSERT_TRUE(stored) << f.name;
+  EXPECT_EQ(stored->report, f.kind) << f.name;
+  EXPECT_EQ(stored->title, "Month end") << f.name;
+  EXPECT_GT(stored->id, 0u) << f.name;
+  EXPECT_EQ(stored->owner, "ADM") << f.name;
+  EXPECT_EQ(stored->modified, rt::TODAY()) << f.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EveryFamily, ::testing::Range<std::size_t>(0, Families().size()),

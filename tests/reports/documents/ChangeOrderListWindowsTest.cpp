@@ -15,6 +15,7 @@
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
+#include "support/LimitsForms.h"
 #include "support/SavedFormats.h"
 
 extern "C" void BROWSECHANGEORDERLISTLIMITS();
@@ -30,52 +31,18 @@ class ChangeOrderListWindows : public doctest::DocumentsTest {
   void SetUp() override {
     DocumentsTest::SetUp();
     GLOBALREPORTLIMIT = 0;
-    for (const char* u : {"ADM", "BOB"}) add(USERFILE, [&] { USR.UserID = u; });
-    format(3, "Zoning review", "ADM", 0);
-    format(4, "Alpha jobs", "BOB", 1);
-    format(5, "Old owner", "XYZ", 1);
-    add(JCLIMITS, [] {
-      JCL.LimitID = 6;
-      JCL.Report = "Summary Report";
-      JCL.ReportTitle = "Not a listing";
-    });
+    const auto fill = [] {
+      JCL.DetailSummary = "D";
+      JCL.TypeM = 1;
+    };
+    tlytest::addOwnedFormats("Change Order Listing", fill, {"Summary Report", "Not a listing"});
     list(4, "JobID", "J1");
     list(4, "JCHeaderUD", "X");
     list(3, "CustomerID", "7");
     job("J1", "Harbor Tower", "10000");
     changeOrder(1, "J1", "CO-001", "Approved", "1000", "0", today_);
   }
-  void format(std::uint32_t id, const char* title, const char* owner, int locked) {
-    add(JCLIMITS, [&] {
-      JCL.LimitID = id;
-      JCL.Report = "Change Order Listing";
-      JCL.ReportTitle = title;
-      JCL.UserID = owner;
-      JCL.Locked = static_cast<std::uint8_t>(locked);
-      JCL.DetailSummary = "D";
-      JCL.TypeM = 1;
-    });
-  }
-  void list(std::uint32_t id, const char* type, const char* text) {
-    add(LIMLIST, [&] {
-      LL.LimitFile = "JCLimits";
-      LL.LimitID = id;
-      LL.LimitType = type;
-      LL.StringValue = text;
-    });
-  }
-  std::uint32_t idOf(const char* title) {
-    std::uint32_t id = 0;
-    db::OPEN(JCLIMITS);
-    db::SET(JCLIMITS);
-    for (;;) {
-      db::NEXT(JCLIMITS);
-      if (rt::ERRORCODE()) break;
-      if (JCL.ReportTitle.clip() == title) id = JCL.LimitID;
-    }
-    db::CLOSE(JCLIMITS);
-    return id;
-  }
+  void list(std::uint32_t id, const char* type, const char* text) { tlytest::addFormatList(id, type, text); }
 };
 
 // Print from the browse runs the listing on the highlighted format in the
@@ -127,52 +94,44 @@ TEST_F(ChangeOrderListWindows, PrintWithoutFormats) {
 }
 
 // A new format: every status, the detail layout, sorted by id, portrait;
-// the job list hides the range, the customer list only disables it.
+// the job list hides the range, the customer list only disables it. (Stored
+// under the typed title, owned by the user and dated today:
+// FormatFamiliesTest.)
 TEST_F(ChangeOrderListWindows, NewFormatAndItsRules) {
-  GLOBALREQUEST = InsertRecord;
-  ui::Script s;
-  s.window("Adding a Change Order Listing  (New)")
-      .call([](ui::Window& w) {
-        EXPECT_TRUE(w.control("?JCL:JOBFROM")->disabled);
-        EXPECT_FALSE(w.control("?JCL:JOBFROM")->hidden);
-        EXPECT_TRUE(w.control("?EDITJOBLIST")->hidden);
-        for (const char* c : {"?JCL:TYPEL", "?JCL:TYPEM", "?JCL:TYPES", "?JCL:TYPEE"})
-          EXPECT_EQ(rt::CLIP(w.contents(w.feq(c))), "1") << c;
-      })
-      .radio("?LISTJOBS")
-      .radio("?LISTCUSTOMERS")
-      .call([](ui::Window& w) {
-        EXPECT_TRUE(w.control("?JCL:JOBFROM")->hidden);
-        EXPECT_FALSE(w.control("?EDITJOBLIST")->hidden);
-        EXPECT_TRUE(w.control("?JCL:CUSTOMERFROM")->disabled);
-        EXPECT_FALSE(w.control("?JCL:CUSTOMERFROM")->hidden);
-        EXPECT_FALSE(w.control("?EDITCUSTOMERLIST")->disabled);
-      })
-      .tab("?TAB:2")
-      .radio("?SORTSTATUS")
-      .type("?JCL:REPORTTITLE", "Open change orders")
-      .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UPDATECHANGEORDERLISTLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
-  ASSERT_TRUE(tlytest::fetchFormat(idOf("Open change orders")));
-  EXPECT_EQ(JCL.Report.clip(), "Change Order Listing");
+  const auto steps = [](ui::Script& s) {
+    s.call([](ui::Window& w) {
+       EXPECT_TRUE(w.control("?JCL:JOBFROM")->disabled);
+       EXPECT_FALSE(w.control("?JCL:JOBFROM")->hidden);
+       EXPECT_TRUE(w.control("?EDITJOBLIST")->hidden);
+       for (const char* c : {"?JCL:TYPEL", "?JCL:TYPEM", "?JCL:TYPES", "?JCL:TYPEE"})
+         EXPECT_EQ(rt::CLIP(w.contents(w.feq(c))), "1") << c;
+     })
+        .radio("?LISTJOBS")
+        .radio("?LISTCUSTOMERS")
+        .call([](ui::Window& w) {
+          EXPECT_TRUE(w.control("?JCL:JOBFROM")->hidden);
+          EXPECT_FALSE(w.control("?EDITJOBLIST")->hidden);
+          EXPECT_TRUE(w.control("?JCL:CUSTOMERFROM")->disabled);
+          EXPECT_FALSE(w.control("?JCL:CUSTOMERFROM")->hidden);
+          EXPECT_FALSE(w.control("?EDITCUSTOMERLIST")->disabled);
+        })
+        .tab("?TAB:2")
+        .radio("?SORTSTATUS");
+  };
+  tlytest::addThroughForm(UPDATECHANGEORDERLISTLIMITS, "Adding a Change Order Listing  (New)", "Open change orders",
+                          steps);
+  ASSERT_TRUE(tlytest::fetchFormatTitled("Change Order Listing", "Open change orders"));
   EXPECT_EQ(JCL.DetailSummary.clip(), "D");
   EXPECT_EQ(JCL.PrintOrder.clip(), "S");
   EXPECT_EQ(JCL.Orientation.clip(), "P");
   EXPECT_EQ(JCL.SelectedJobs, 2);
   EXPECT_EQ(JCL.TypeL + JCL.TypeM + JCL.TypeS + JCL.TypeE, 4);
-  EXPECT_EQ(JCL.UserID.clip(), "ADM");
-  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
   EXPECT_EQ(JCL.Salesman.clip(), "All");
 }
 
 // Load Defaults keeps the title and id, checks every status and removes the
 // lists; Cancel puts the lists back and stores nothing.
 TEST_F(ChangeOrderListWindows, LoadDefaultsThenCancel) {
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Change Order Listing  (Zoning review)")
       .press("?LOADDEFAULTS")
@@ -185,9 +144,7 @@ TEST_F(ChangeOrderListWindows, LoadDefaultsThenCancel) {
       })
       .press("?CANCEL")
       .answer(1);
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UPDATECHANGEORDERLISTLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UPDATECHANGEORDERLISTLIMITS, 3, s);
   EXPECT_EQ(tlytest::formatLists(3), (std::vector<std::string>{"CustomerID=7"}));
   ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.TypeL, 0);
@@ -218,8 +175,6 @@ TEST_F(ChangeOrderListWindows, SaveAndPrintAndTheLock) {
   EXPECT_EQ(JCL.PrintOrder.clip(), "O");
   EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
 
-  ASSERT_TRUE(tlytest::fetchFormat(4));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script r;
   r.window("Changing a Change Order Listing  (Alpha jobs)")
       .call([](ui::Window& w) {
@@ -227,11 +182,7 @@ TEST_F(ChangeOrderListWindows, SaveAndPrintAndTheLock) {
         EXPECT_TRUE(w.usable(w.feq("?SAVEANDPRINT")));
       })
       .press("?OK");
-  {
-    ui::HeadlessDriver d(r);
-    tlytest::fromMenu(UPDATECHANGEORDERLISTLIMITS);
-    EXPECT_TRUE(d.ok()) << d.report();
-  }
+  tlytest::changeThroughForm(UPDATECHANGEORDERLISTLIMITS, 4, r);
   ASSERT_TRUE(tlytest::fetchFormat(4));
   EXPECT_EQ(JCL.ModifyDate, 0);
 }

@@ -15,6 +15,7 @@
 #include "db/File.h"
 #include "frame/TempDir.h"
 #include "reports/common/SavedFormat.h"
+#include "support/LimitsForms.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
@@ -54,54 +55,35 @@ class JobListForm : public listingtest::FormTest {
       JCL.ProjectManager = "All";
       JCL.Superintendent = "All";
     });
-    add(LIMLIST, [] {
-      LL.LimitFile = "JCLimits";
-      LL.LimitID = 3;
-      LL.LimitType = "JobID";
-      LL.StringValue = "J100";
-    });
+    tlytest::addFormatList(3, "JobID", "J100");
   }
 };
 
+// A new format's own defaults. (Stored under the typed title, owned by the
+// user and dated today: FormatFamiliesTest.)
 TEST_F(JobListForm, NewFormatTakesTheDefaults) {
-  GLOBALREQUEST = InsertRecord;
-  ui::Script s;
-  s.window("Adding a Job Listing  (New)")
-      .call([](ui::Window& w) {
-        EXPECT_EQ(JCL.Orientation.clip(), "C");
-        EXPECT_EQ(JCL.ColumnLayout.clip(), "P");
-        EXPECT_EQ(JCL.EQFrom.clip(), "5160");
-        EXPECT_EQ(JCL.Unfinished, 1);
-        EXPECT_EQ(w.control("?SELECTFORMAT")->text, "Select (5160)");
-        EXPECT_FALSE(w.usable(w.feq("?SELECTFORMAT")));
-        EXPECT_FALSE(w.usable(w.feq("?JCL:SELECTEDAMOUNTS")));
-        EXPECT_TRUE(w.shown(w.feq("?JCL:JOBFROM")));
-        EXPECT_FALSE(w.shown(w.feq("?LOC:JOBNAMEFROM")));
-        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:CATEGORY"))), "All Categories");
-        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:SALESMAN"))), "All");
-      })
-      .type("?JCL:REPORTTITLE", "Everything")
-      .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJobListLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.Report = "Job Listing";
-  JCL.ReportTitle = "Everything";
-  db::GET(JCLIMITS, JCL_KEYREPORT);
-  ASSERT_EQ(rt::ERRORCODE(), 0);
+  const auto look = [](ui::Window& w) {
+    EXPECT_EQ(JCL.Orientation.clip(), "C");
+    EXPECT_EQ(JCL.ColumnLayout.clip(), "P");
+    EXPECT_EQ(JCL.EQFrom.clip(), "5160");
+    EXPECT_EQ(JCL.Unfinished, 1);
+    EXPECT_EQ(w.control("?SELECTFORMAT")->text, "Select (5160)");
+    EXPECT_FALSE(w.usable(w.feq("?SELECTFORMAT")));
+    EXPECT_FALSE(w.usable(w.feq("?JCL:SELECTEDAMOUNTS")));
+    EXPECT_TRUE(w.shown(w.feq("?JCL:JOBFROM")));
+    EXPECT_FALSE(w.shown(w.feq("?LOC:JOBNAMEFROM")));
+    EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:CATEGORY"))), "All Categories");
+    EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:SALESMAN"))), "All");
+  };
+  tlytest::addThroughForm(UpdateJobListLimits, "Adding a Job Listing  (New)", "Everything", look);
+  ASSERT_TRUE(tlytest::fetchFormatTitled("Job Listing", "Everything"));
   EXPECT_EQ(JCL.Orientation.clip(), "C");
   EXPECT_EQ(JCL.SelectedAmounts, 1);
-  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
-  db::CLOSE(JCLIMITS);
 }
 
 // A stored format by job name shows the names of its bounds; the order
 // switches the ranges; a typed name sets its bound, "To" following "From".
 TEST_F(JobListForm, PrintOrderSwitchesTheRanges) {
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Job Listing  (Harbor jobs)")
       .call([](ui::Window& w) {
@@ -124,17 +106,13 @@ TEST_F(JobListForm, PrintOrderSwitchesTheRanges) {
         EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:JOBNAMETO"))), "Mill Street");
       })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJobListLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJobListLimits, 3, s);
   ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.Orientation.clip(), "D");
   EXPECT_EQ(JCL.JobFrom.clip(), "K200");
 }
 
 TEST_F(JobListForm, NameLookupFillsNameAndId) {
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Job Listing  (Harbor jobs)")
       .type("?LOC:JOBNAMETO", "")
@@ -148,14 +126,10 @@ TEST_F(JobListForm, NameLookupFillsNameAndId) {
         EXPECT_EQ(JCL.JobTo.clip(), "J101");
       })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJobListLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJobListLimits, 3, s);
 }
 
 TEST_F(JobListForm, InformationButtons) {
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   std::vector<std::uint8_t> after;
   auto switches = [&after](ui::Window&) {
     after = {JCL.TypeL,      JCL.TypeM,           JCL.TypeS,     JCL.TypeE,    JCL.TypeG,    JCL.TypeB,
@@ -181,9 +155,7 @@ TEST_F(JobListForm, InformationButtons) {
       })
       .press("?CANCEL")
       .answer(1, "Are you sure you want to cancel?");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJobListLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJobListLimits, 3, s);
 }
 
 // Labels: the switch trades the details for the sheet; the sheet chosen
@@ -220,8 +192,6 @@ TEST_F(JobListForm, LabelsSheetAndSaveAndPrint) {
 // Load Defaults: the lists go at once (a cancel gives them back), the
 // window shows a new format's choices with the title kept.
 TEST_F(JobListForm, LoadDefaults) {
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Job Listing  (Harbor jobs)")
       .press("?LOADDEFAULTS")
@@ -235,9 +205,7 @@ TEST_F(JobListForm, LoadDefaults) {
         EXPECT_TRUE(w.shown(w.feq("?JCL:JOBFROM")));
       })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJobListLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJobListLimits, 3, s);
   ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.SelectedJobs, 0);
   EXPECT_TRUE(tlyjc::FormatListRows(3).empty());

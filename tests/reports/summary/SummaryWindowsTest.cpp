@@ -26,6 +26,7 @@
 #include "ui/HeadlessDriver.h"
 #include "ui/Events.h"
 #include "ui/Window.h"
+#include "support/LimitsForms.h"
 #include "support/SavedFormats.h"
 
 extern "C" void BROWSEJCSUMMARYLIMITS();
@@ -47,15 +48,7 @@ class SummaryWindows : public ::testing::Test {
     USERID = "ADM";
     GLOBALREPORTLIMIT = 0;
     GLO.PRINTPREVIEW = 1;
-    for (const char* u : {"ADM", "BOB"}) add(USERFILE, [&] { USR.UserID = u; });
-    format(3, "Zoning review", "ADM", 0);
-    format(4, "Alpha jobs", "BOB", 1);
-    format(5, "Old owner", "XYZ", 1);
-    add(JCLIMITS, [] {
-      JCL.LimitID = 6;
-      JCL.Report = "Analysis Report";
-      JCL.ReportTitle = "Not a summary";
-    });
+    tlytest::addOwnedFormats("Summary Report", [] { JCL.SummaryType = "A"; }, {"Analysis Report", "Not a summary"});
     list(4, "JobID", "J1");
     list(4, "JCHeaderUD", "X");
     list(3, "CustomerID", "7");
@@ -66,61 +59,30 @@ class SummaryWindows : public ::testing::Test {
     ReloadSummaryVariants();
     rt::setFolder(rt::Folder::kWindows, "");
   }
-  void format(std::uint32_t id, const char* title, const char* owner, int locked) {
-    add(JCLIMITS, [&] {
-      JCL.LimitID = id;
-      JCL.Report = "Summary Report";
-      JCL.ReportTitle = title;
-      JCL.UserID = owner;
-      JCL.Locked = static_cast<std::uint8_t>(locked);
-      JCL.SummaryType = "A";
-    });
-  }
-  void list(std::uint32_t id, const char* type, const char* text) {
-    add(LIMLIST, [&] {
-      LL.LimitFile = "JCLimits";
-      LL.LimitID = id;
-      LL.LimitType = type;
-      LL.StringValue = text;
-    });
-  }
+  void list(std::uint32_t id, const char* type, const char* text) { tlytest::addFormatList(id, type, text); }
   tlytest::TempDir dir_;
 };
 
+// A new format's own defaults. (Stored under the typed title, owned by the
+// user and dated today: FormatFamiliesTest.)
 TEST_F(SummaryWindows, NewFormatTakesTheDefaults) {
-  GLOBALREQUEST = InsertRecord;
-  ui::Script s;
-  s.window("Adding a Summary Report  (New)")
-      .call([](ui::Window& w) {
-        EXPECT_EQ(w.control("?TYPEF")->text, "Vantor");
-        EXPECT_FALSE(w.control("?EDITPERCENT")->hidden);
-        EXPECT_TRUE(w.control("?JCL:TYPEB")->hidden) << "the GP % method is for type C";
-        EXPECT_TRUE(w.control("?JCL:CRJOURNAL")->hidden) << "work-in-progress options are for type E";
-        EXPECT_TRUE(w.control("?JCL:JOBFROM")->disabled);
-        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:CATEGORY"))), "All Categories");
-        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:JOBDATEKIND"))), "No Job Date Limit");
-      })
-      .type("?JCL:REPORTTITLE", "Monthly summary")
-      .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.Report = "Summary Report";
-  JCL.ReportTitle = "Monthly summary";
-  db::GET(JCLIMITS, JCL_KEYREPORT);
-  ASSERT_EQ(rt::ERRORCODE(), 0);
+  const auto look = [](ui::Window& w) {
+    EXPECT_EQ(w.control("?TYPEF")->text, "Vantor");
+    EXPECT_FALSE(w.control("?EDITPERCENT")->hidden);
+    EXPECT_TRUE(w.control("?JCL:TYPEB")->hidden) << "the GP % method is for type C";
+    EXPECT_TRUE(w.control("?JCL:CRJOURNAL")->hidden) << "work-in-progress options are for type E";
+    EXPECT_TRUE(w.control("?JCL:JOBFROM")->disabled);
+    EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:CATEGORY"))), "All Categories");
+    EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:JOBDATEKIND"))), "No Job Date Limit");
+  };
+  tlytest::addThroughForm(UPDATEJCSUMMARYLIMITS, "Adding a Summary Report  (New)", "Monthly summary", look);
+  ASSERT_TRUE(tlytest::fetchFormatTitled("Summary Report", "Monthly summary"));
   EXPECT_EQ(JCL.SummaryType.clip(), "A");
-  EXPECT_EQ(JCL.UserID.clip(), "ADM");
   EXPECT_EQ(JCL.UsePriorMonthBudgets, 1);
   EXPECT_EQ(JCL.Skip, 1);
   EXPECT_EQ(JCL.Orientation.clip(), "P");
   EXPECT_EQ(JCL.BarColor, 14155735);
-  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
   EXPECT_EQ(JCL.Salesman.clip(), "All");
-  db::CLOSE(JCLIMITS);
 }
 
 // The form's furniture: the title's case rule from the Ctrl+click pop-up
@@ -128,8 +90,6 @@ TEST_F(SummaryWindows, NewFormatTakesTheDefaults) {
 // pressing OK.
 TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
   rt::setFolder(rt::Folder::kWindows, dir_.path());  // the case rules' file
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Zoning review)")
       .call([](ui::Window& w) {
@@ -142,11 +102,7 @@ TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
       .key(ui::Key::MouseRight, "?JCL:REPORTTITLE")
       .popup(3)  // Paste
       .key(ui::Key::F10, "?JCL:REPORTTITLE");
-  {
-    ui::HeadlessDriver d(s);
-    tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
-    EXPECT_TRUE(d.ok()) << d.report();
-  }
+  tlytest::changeThroughForm(UPDATEJCSUMMARYLIMITS, 3, s);
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
   ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.ReportTitle.clip(), "Zoning review plan");
@@ -168,21 +124,15 @@ TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
 
 // A stored format opened and left unchanged: Cancel has nothing to ask.
 TEST_F(SummaryWindows, CancelOfAnUnchangedFormatAsksNothing) {
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Zoning review)").press("?CANCEL");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UPDATEJCSUMMARYLIMITS, 3, s);
   EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
 }
 
 // The summary type shows and hides its own options; the ranges come back in
 // order; dates or periods switch committed costs off; MTD folds.
 TEST_F(SummaryWindows, TypeRulesAndFinishingSteps) {
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Zoning review)")
       .tab("?TAB:2")
@@ -208,9 +158,7 @@ TEST_F(SummaryWindows, TypeRulesAndFinishingSteps) {
       .check("?JCL:SELECTEDDATES", true)
       .call([](ui::Window& w) { EXPECT_TRUE(w.control("?JCL:ECJOURNAL")->disabled); })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UPDATEJCSUMMARYLIMITS, 3, s);
   ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.SummaryType.clip(), "C");
   EXPECT_EQ(JCL.GJournal, 2) << "the work-in-progress options keep their values when hidden";
@@ -249,15 +197,10 @@ TEST(SummaryFinish, RangesComeBackInOrderAndMtdFolds) {
 // Load Defaults asks; No changes nothing; Yes keeps the title and removes
 // the lists (Cancel puts them back).
 TEST_F(SummaryWindows, LoadDefaults) {
-  db::OPEN(JCLIMITS);
-  JCL.LimitID = 4;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  JCL.UserID = "ADM";
-  JCL.SummaryType = "H";
-  db::PUT(JCLIMITS);
-  db::CLOSE(JCLIMITS);
-  ASSERT_TRUE(tlytest::fetchFormat(4));
-  GLOBALREQUEST = ChangeRecord;
+  tlytest::editFormat(4, [] {
+    JCL.UserID = "ADM";
+    JCL.SummaryType = "H";
+  });
   ui::Script s;
   s.window("Changing a Summary Report  (Alpha jobs)")
       .press("?LOADDEFAULTS")
@@ -274,9 +217,7 @@ TEST_F(SummaryWindows, LoadDefaults) {
         EXPECT_TRUE(tlytest::formatLists(4).empty());
       })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UPDATEJCSUMMARYLIMITS, 4, s);
   EXPECT_TRUE(tlytest::formatLists(4).empty());
   ASSERT_TRUE(tlytest::fetchFormat(4));
   EXPECT_EQ(JCL.SummaryType.clip(), "A");
@@ -286,8 +227,6 @@ TEST_F(SummaryWindows, LoadDefaults) {
 // Another known user's locked format: every editing control is disabled and
 // OK writes nothing.
 TEST_F(SummaryWindows, LockedFormatIsLookAndPrintOnly) {
-  ASSERT_TRUE(tlytest::fetchFormat(4));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Alpha jobs)")
       .call([](ui::Window& w) {
@@ -296,9 +235,7 @@ TEST_F(SummaryWindows, LockedFormatIsLookAndPrintOnly) {
         EXPECT_TRUE(w.usable(w.feq("?SAVEANDPRINT")));
       })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UPDATEJCSUMMARYLIMITS, 4, s);
   ASSERT_TRUE(tlytest::fetchFormat(4));
   EXPECT_EQ(JCL.ModifyDate, 0);
 }
@@ -349,8 +286,6 @@ TEST_F(SummaryWindows, PickersFindJobsAndListPeople) {
       PRE.Status = static_cast<std::uint8_t>(status);
       PRE.ProjectManager = 1;
     });
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Summary Report  (Zoning review)")
       .call([](ui::Window& w) {
@@ -374,9 +309,7 @@ TEST_F(SummaryWindows, PickersFindJobsAndListPeople) {
       .type("?JCL:JOBTO", "mill")
       .call([](ui::Window&) { EXPECT_EQ(JCL.JobTo.clip(), "K200"); })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UPDATEJCSUMMARYLIMITS, 3, s);
   ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.JobFrom.clip(), "J101");
   EXPECT_EQ(JCL.JobTo.clip(), "K200");

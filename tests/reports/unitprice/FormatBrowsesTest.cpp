@@ -24,6 +24,7 @@
 #include "frame/LibraryFrame.h"
 #include "frame/TempDir.h"
 #include "support/MenuState.h"
+#include "support/SavedFormats.h"
 #include "rt/Errors.h"
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
@@ -66,12 +67,7 @@ class FormatBrowses : public tlytest::ReportCompanyTest {
   }
 
   void format(std::uint32_t id, const char* kind, const char* title, const char* owner = "ADM", int locked = 0) {
-    add(JCLIMITS, [&] {
-      JCL.LimitID = id;
-      JCL.Report = kind;
-      JCL.ReportTitle = title;
-      JCL.UserID = owner;
-      JCL.Locked = static_cast<std::uint8_t>(locked);
+    tlytest::JobCostFormatFile().add({id, kind, title, owner, locked}, [] {
       JCL.TypeE = 1;  // a code listing's cost code dictionary, as a new one has it
     });
   }

@@ -20,6 +20,7 @@
 #include "rt/Strings.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
+#include "support/LimitsForms.h"
 #include "support/SavedFormats.h"
 
 extern "C" void UpdateJCUnitLimits();
@@ -63,24 +64,14 @@ class UnitPriceForm : public ::testing::Test {
     });
     format(3, "Crews", "ADM", 0);
     format(4, "Locked crews", "BOB", 1);
-    add(LIMLIST, [] {
-      LL.LimitFile = "JCLimits";
-      LL.LimitID = 3;
-      LL.LimitType = "JobID";
-      LL.StringValue = "J100";
-    });
+    tlytest::addFormatList(3, "JobID", "J100");
   }
   void TearDown() override {
     db::Company::close();
     rt::setFolder(rt::Folder::kWindows, "");
   }
   void format(std::uint32_t id, const char* title, const char* owner, int locked) {
-    add(JCLIMITS, [&] {
-      JCL.LimitID = id;
-      JCL.Report = "Unit Price Report";
-      JCL.ReportTitle = title;
-      JCL.UserID = owner;
-      JCL.Locked = static_cast<std::uint8_t>(locked);
+    tlytest::JobCostFormatFile().add({id, "Unit Price Report", title, owner, locked}, [] {
       JCL.SummaryType = "E";
       JCL.SelectedJobs = 2;
       JCL.CompleteInProcess = "M";
@@ -98,41 +89,28 @@ class UnitPriceForm : public ::testing::Test {
   tlytest::TempDir dir_;
 };
 
+// A new format's own defaults. (Stored under the typed title, owned by the
+// user and dated today: FormatFamiliesTest.)
 TEST_F(UnitPriceForm, NewFormatTakesTheDefaults) {
-  GLOBALREQUEST = InsertRecord;
-  ui::Script s;
-  s.window("Adding a Unit Price Report  (New)")
-      .call([](ui::Window& w) {
-        EXPECT_EQ(JCL.SummaryType.clip(), "L");
-        EXPECT_EQ(JCL.PaginateJobs, 1);
-        EXPECT_EQ(JCL.UserID.clip(), "ADM");
-        for (const char* c : {"?JCL:JOBFROM", "?EDITJOBLIST", "?JCL:COSTCODEFROM", "?EDITCODELIST", "?JCL:FPFROM",
-                              "?JCL:DATEFROM", "?JCL:JOURNALFROM"})
-          EXPECT_FALSE(w.usable(w.feq(c))) << c;
-        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:CATEGORY"))), "All Categories");
-        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:BILLINGTYPE"))), "All Billing Types");
-        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:JOBDATEKIND"))), "No Job Date Limit");
-        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:SALESMAN"))), "All");
-        EXPECT_EQ(w.control("?LOC:PROJECTMANAGER")->items, (std::vector<std::string>{"All", "Ann Active"}));
-      })
-      .type("?JCL:REPORTTITLE", "Framing crews")
-      .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCUnitLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.Report = "Unit Price Report";
-  JCL.ReportTitle = "Framing crews";
-  db::GET(JCLIMITS, JCL_KEYREPORT);
-  ASSERT_EQ(rt::ERRORCODE(), 0);
+  const auto look = [](ui::Window& w) {
+    EXPECT_EQ(JCL.SummaryType.clip(), "L");
+    EXPECT_EQ(JCL.PaginateJobs, 1);
+    EXPECT_EQ(JCL.UserID.clip(), "ADM");
+    for (const char* c : {"?JCL:JOBFROM", "?EDITJOBLIST", "?JCL:COSTCODEFROM", "?EDITCODELIST", "?JCL:FPFROM",
+                          "?JCL:DATEFROM", "?JCL:JOURNALFROM"})
+      EXPECT_FALSE(w.usable(w.feq(c))) << c;
+    EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:CATEGORY"))), "All Categories");
+    EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:BILLINGTYPE"))), "All Billing Types");
+    EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:JOBDATEKIND"))), "No Job Date Limit");
+    EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:SALESMAN"))), "All");
+    EXPECT_EQ(w.control("?LOC:PROJECTMANAGER")->items, (std::vector<std::string>{"All", "Ann Active"}));
+  };
+  tlytest::addThroughForm(UpdateJCUnitLimits, "Adding a Unit Price Report  (New)", "Framing crews", look);
+  ASSERT_TRUE(tlytest::fetchFormatTitled("Unit Price Report", "Framing crews"));
   EXPECT_EQ(JCL.SummaryType.clip(), "L");
   EXPECT_EQ(JCL.PaginateJobs, 1);
-  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
   EXPECT_EQ(JCL.Salesman.clip(), "All");
   EXPECT_EQ(JCL.CompleteInProcess.clip(), "");
-  db::CLOSE(JCLIMITS);
 }
 
 // The stored choices show on opening (a list of jobs, the MSHA category,
@@ -140,8 +118,6 @@ TEST_F(UnitPriceForm, NewFormatTakesTheDefaults) {
 // a typed prefix shared by two jobs offers both, a blank To follows From;
 // the fiscal periods show their names, blank for one that does not exist.
 TEST_F(UnitPriceForm, StoredChoicesRadiosSearchAndPeriods) {
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Unit Price Report  (Crews)")
       .call([](ui::Window& w) {
@@ -177,9 +153,7 @@ TEST_F(UnitPriceForm, StoredChoicesRadiosSearchAndPeriods) {
       .expect("?LOC:FPTODESCRIPTION", "")
       .radio("?LABORREPORT")
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCUnitLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJCUnitLimits, 3, s);
   ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.SelectedJobs, 1);
   EXPECT_EQ(JCL.JobFrom.clip(), "J101");
@@ -194,8 +168,6 @@ TEST_F(UnitPriceForm, StoredChoicesRadiosSearchAndPeriods) {
 // A typed text no job has opens the job lookup; cancelling it keeps the
 // text.
 TEST_F(UnitPriceForm, UnknownJobOpensTheLookupAndCancelKeepsTheText) {
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Unit Price Report  (Crews)")
       .radio("?RANGEJOBS")
@@ -205,9 +177,7 @@ TEST_F(UnitPriceForm, UnknownJobOpensTheLookupAndCancelKeepsTheText) {
       .call([](ui::Window&) { EXPECT_EQ(JCL.JobFrom.clip(), "QQ"); })
       .press("?CANCEL")
       .answer(1, "Are you sure you want to cancel?");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCUnitLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJCUnitLimits, 3, s);
   EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
   ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.SelectedJobs, 2);
@@ -216,8 +186,6 @@ TEST_F(UnitPriceForm, UnknownJobOpensTheLookupAndCancelKeepsTheText) {
 // Load Defaults asks first; Yes keeps the title, the id and the list rows,
 // and sets everything else back; Cancel afterwards leaves the row as it was.
 TEST_F(UnitPriceForm, LoadDefaultsThenCancel) {
-  ASSERT_TRUE(tlytest::fetchFormat(3));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Unit Price Report  (Crews)")
       .press("?LOADDEFAULTS")
@@ -236,9 +204,7 @@ TEST_F(UnitPriceForm, LoadDefaultsThenCancel) {
       .radio("?LISTJOBS")
       .press("?CANCEL")
       .answer(1, "Are you sure you want to cancel?");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCUnitLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJCUnitLimits, 3, s);
   ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.SummaryType.clip(), "E");
   EXPECT_EQ(JCL.CompleteInProcess.clip(), "M");
@@ -250,8 +216,6 @@ TEST_F(UnitPriceForm, LoadDefaultsThenCancel) {
 // Another user's locked format: nothing editable, OK writes nothing, Save
 // and Print prints without writing.
 TEST_F(UnitPriceForm, LockedFormatIsLookAndPrintOnly) {
-  ASSERT_TRUE(tlytest::fetchFormat(4));
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Unit Price Report  (Locked crews)")
       .call([](ui::Window& w) {
@@ -263,9 +227,7 @@ TEST_F(UnitPriceForm, LockedFormatIsLookAndPrintOnly) {
       .allow("P25$PROGRESSWINDOW")
       .answer(1, "The primary file has no records!")
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCUnitLimits);
-  EXPECT_TRUE(d.ok()) << d.report();
+  tlytest::changeThroughForm(UpdateJCUnitLimits, 4, s);
   EXPECT_EQ(REPORTFILTER.clip(), "4");
   ASSERT_TRUE(tlytest::fetchFormat(4));
   EXPECT_EQ(JCL.ModifyDate, 0) << "nothing was written";

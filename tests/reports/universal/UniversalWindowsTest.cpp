@@ -52,6 +52,25 @@ class UniversalWindowsTest : public UniversalFixture {
     tlytest::fetchApFormat(id);
     return APL;
   }
+  // ADM's universal format `id`, titled `title`, for the test to fill.
+  static APLIMITS_Record format(std::uint32_t id, const char* title) {
+    APLIMITS_Record f{};
+    f.LimitID = id;
+    f.Report = "Universal Job Report";
+    f.ReportTitle = title;
+    f.UserID = "ADM";
+    return f;
+  }
+  // Format `f` stored, and the form run on it as the browse's Change opens
+  // it, `s` driving it.
+  void change(const APLIMITS_Record& f, ui::Script& s) {
+    universal(f);
+    APL = f;
+    GLOBALREQUEST = ChangeRecord;
+    ui::HeadlessDriver d(s);
+    tlytest::fromCaller(UPDATEUNIVERSALREPORTLIMITS, {});
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
 };
 
 // A new format starts with every report available; 26, 01 and 30 moved in
@@ -122,21 +141,14 @@ TEST_F(UniversalWindowsTest, ReportsChosenInOrderAreStoredAndShownAgain) {
 // opens as that one job; Load Defaults keeps the to-job and the reports and
 // removes the lists; Save and Print runs what is shown.
 TEST_F(UniversalWindowsTest, JobChoicesLoadDefaultsAndSaveAndPrint) {
-  APLIMITS_Record f{};
-  f.LimitID = 7;
-  f.Report = "Universal Job Report";
-  f.ReportTitle = "Yard jobs";
-  f.UserID = "ADM";
+  APLIMITS_Record f = format(7, "Yard jobs");
   f.JobFrom = "J100";
   f.ReportCodes = "08";
   f.SelectedDates = 1;
   f.Orientation = "L";
   f.LabelFormat = "PDF";
-  universal(f);
   limitRow("APLimits", 7, "JobID", "J200");
   limitRow("APLimits", 7, "JCHeaderUD", "North", 2);
-  APL = f;
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Universal Report")
       .call([](ui::Window& w) {
@@ -170,9 +182,7 @@ TEST_F(UniversalWindowsTest, JobChoicesLoadDefaultsAndSaveAndPrint) {
       .answer(1, "The primary file has no records!")  // the summary: no budget line
       .press("?CANCEL");
   running(s);
-  ui::HeadlessDriver d(s);
-  tlytest::fromCaller(UPDATEUNIVERSALREPORTLIMITS, {});
-  EXPECT_TRUE(d.ok()) << d.report();
+  change(f, s);
   // The runner ran the format as saved: the analysis previewed, then the
   // summary, which has nothing to print.
   EXPECT_EQ(UniversalReportLimitID, 7u);
@@ -204,11 +214,7 @@ TEST_F(UniversalWindowsTest, AllJobsIsWhatRunsAndIsSavedByEitherButton) {
     if (rt::ERRORCODE() == 0) db::DELETE(APLIMITS);
     rt::clearError();
     db::CLOSE(APLIMITS);
-    APLIMITS_Record f{};
-    f.LimitID = 8;
-    f.Report = "Universal Job Report";
-    f.ReportTitle = "Depots";
-    f.UserID = "ADM";
+    APLIMITS_Record f = format(8, "Depots");
     f.SelectedJobs = 1;
     f.JobFrom = "J100";
     f.ReportCodes = "08";
@@ -249,17 +255,10 @@ TEST_F(UniversalWindowsTest, AllJobsIsWhatRunsAndIsSavedByEitherButton) {
 // Job ranges follow one rule, the detail form's: a stored range with its
 // "To" left blank shows the one job, and a "From" typed fills a blank "To".
 TEST_F(UniversalWindowsTest, AFromJobFillsABlankToJob) {
-  APLIMITS_Record f{};
-  f.LimitID = 8;
-  f.Report = "Universal Job Report";
-  f.ReportTitle = "One job";
-  f.UserID = "ADM";
+  APLIMITS_Record f = format(8, "One job");
   f.SelectedJobs = 1;
   f.JobFrom = "J200";
   f.ReportCodes = "08";
-  universal(f);
-  APL = f;
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Universal Report")
       .tab("?TAB:2")
@@ -268,9 +267,7 @@ TEST_F(UniversalWindowsTest, AFromJobFillsABlankToJob) {
       .type("?APL:JOBFROM", "J100")
       .call([](ui::Window&) { EXPECT_EQ(APL.JobTo.clip(), "J100"); })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromCaller(UPDATEUNIVERSALREPORTLIMITS, {});
-  EXPECT_TRUE(d.ok()) << d.report();
+  change(f, s);
   const APLIMITS_Record after = stored(8);
   EXPECT_EQ(after.JobFrom.clip(), "J100");
   EXPECT_EQ(after.JobTo.clip(), "J100");
@@ -331,12 +328,8 @@ TEST_F(UniversalWindowsTest, EquipmentPeriodNamesFollowTheSpin) {
   ui::HeadlessDriver d(s);
   tlytest::fromCaller(UPDATEEQUIPMENTUSAGEBYJOBLIMITS, {});
   EXPECT_TRUE(d.ok()) << d.report();
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = 6;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  ASSERT_TRUE(tlytest::fetchFormat(6));
   EXPECT_EQ(JCL.FPFrom.value().toInt(), 4);
-  db::CLOSE(JCLIMITS);
 }
 
 // The universal form's fiscal-period spins run from the ledger's first
@@ -344,18 +337,11 @@ TEST_F(UniversalWindowsTest, EquipmentPeriodNamesFollowTheSpin) {
 // stored 4 turned up three steps stops at 5 and down five steps at 3.
 TEST_F(UniversalWindowsTest, PeriodSpinsStayWithinTheLedgersPeriods) {
   for (const int period : {3, 4, 5}) add(GLFISCAL, [&] { GLF.FiscalPeriod = static_cast<std::uint16_t>(period); });
-  APLIMITS_Record f{};
-  f.LimitID = 9;
-  f.Report = "Universal Job Report";
-  f.ReportTitle = "Quarter";
-  f.UserID = "ADM";
+  APLIMITS_Record f = format(9, "Quarter");
   f.ReportCodes = "08";
   f.SelectedFP = 1;
   f.FPFrom = 4;
   f.FPTo = 4;
-  universal(f);
-  APL = f;
-  GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Universal Report")
       .call([](ui::Window& w) {
@@ -369,9 +355,7 @@ TEST_F(UniversalWindowsTest, PeriodSpinsStayWithinTheLedgersPeriods) {
       .spin("?APL:FPTO", 3)
       .spin("?APL:FPFROM", -5)
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  tlytest::fromCaller(UPDATEUNIVERSALREPORTLIMITS, {});
-  EXPECT_TRUE(d.ok()) << d.report();
+  change(f, s);
   const APLIMITS_Record saved = stored(9);
   EXPECT_EQ(saved.FPFrom.value().toInt(), 3);
   EXPECT_EQ(saved.FPTo.value().toInt(), 5);
@@ -467,12 +451,8 @@ TEST_F(UniversalWindowsTest, EquipmentReportOptionsShowTheStoredChoice) {
   ui::HeadlessDriver d(s);
   tlytest::fromCaller(UPDATEEQUIPMENTUSAGEBYJOBLIMITS, {});
   EXPECT_TRUE(d.ok()) << d.report();
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = 6;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  ASSERT_TRUE(tlytest::fetchFormat(6));
   EXPECT_EQ(JCL.DetailSummary.clip() + JCL.BondingFormat.clip(), "ES") << "saved as shown";
-  db::CLOSE(JCLIMITS);
 }
 
 // A save the company file refuses (the disk is full) says so in the user's
