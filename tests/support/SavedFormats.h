@@ -1,7 +1,10 @@
 #pragma once
-// Saved formats a test starts from (`addFormats`), and a saved format read
-// back as a test checks it: its JCLIMITS (or APLIMITS) row by id, left in
-// the JCL (or APL) buffer, and its list rows.
+// Saved formats a test starts from (`addFormats`), a fixture's format stored
+// as the user saves it (`storeFormat`), and a saved format read back as a
+// test checks it: its JCLIMITS (or APLIMITS) row by id, left in the JCL (or
+// APL) buffer, and its list rows.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -29,6 +32,21 @@ inline void addFormats(const std::vector<const char*>& titles, const std::functi
     JCL.ModifyDate = 81000;
     db::ADD(JCLIMITS);
   }
+  db::CLOSE(JCLIMITS);
+}
+
+// Stores `format` under its id: added, or written over the format stored
+// there; left in JCL. A failure fails the test.
+inline void storeFormat(const JCLIMITS_Record& format) {
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = format.LimitID;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  const bool exists = rt::ERRORCODE() == 0;
+  JCL = format;
+  if (exists) db::PUT(JCLIMITS);
+  else db::ADD(JCLIMITS);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
   db::CLOSE(JCLIMITS);
 }
 

@@ -235,18 +235,7 @@ class DetailTest : public tlytest::ReportCompanyTest {
     gl(bill);
   }
 
-  void saveFormat() {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = format_.LimitID;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool exists = rt::ERRORCODE() == 0;
-    JCL = format_;
-    if (exists) db::PUT(JCLIMITS);
-    else db::ADD(JCLIMITS);
-    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-    db::CLOSE(JCLIMITS);
-  }
+  void saveFormat() { tlytest::storeFormat(format_); }
 
   // The sorting pass alone, without its window.
   tlyjc::detail::DetailQueues& gather() {
@@ -277,28 +266,16 @@ class DetailTest : public tlytest::ReportCompanyTest {
   // Prints the saved format through the browse's dispatch, from the
   // menu's state (no table open), the preview doing what `act` asks.
   void print(ui::Script script = {}) {
-    saveFormat();
-    std::filesystem::remove(dir_.file("export.txt"));
-    script.allow("P193$PROGRESSWINDOW").allow("P44$PROGRESSWINDOW").allow("P90$PROGRESSWINDOW");
-    ui::HeadlessDriver d(script);
-    tlytest::reportFromMenu([this] { tlyjc::detail::PrintDetailFormat(format_); });
-    EXPECT_TRUE(d.ok()) << d.report();
-    messages_ = d.messages();
+    printFromMenu(std::move(script), {"P193$PROGRESSWINDOW", "P44$PROGRESSWINDOW", "P90$PROGRESSWINDOW"},
+                  [this] { tlyjc::detail::PrintDetailFormat(format_); });
   }
   std::vector<std::string> exported() {
-    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    choosingExport();
     print();
     return exportLines();
   }
   std::string pdf(const char* shot) {
-    preview_->act = [](report::PreviewSession& s) { s.choose(1); };
-    const std::string file = rt::pdfFolder() + "/Job Cost Detail Listing.pdf";
-    ui::Script s;
-    s.file(file).answer("&No", "Do you wish to view the PDF file");
-    print(s);
-    EXPECT_TRUE(std::filesystem::exists(file));
-    picture(file, shot);
-    return tlytest::pdfText(file);
+    return printedPdf(rt::pdfFolder() + "/Job Cost Detail Listing.pdf", shot, [this](ui::Script s) { print(s); });
   }
   static const std::string* find(const std::vector<std::string>& lines, const std::string& start) {
     for (const auto& l : lines)

@@ -105,12 +105,8 @@ class JobListingBackends : public ListingTest, public ::testing::WithParamInterf
   void SetUp() override {
     ListingTest::SetUp();
     if (HasFatalFailure()) return;
-    if (GetParam() == tlytest::Backend::Server) {
-      db::Company::close();
-      schema_ = std::make_unique<tlytest::ServerSchema>();
-      if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
-      ASSERT_TRUE(db::Company::create(schema_->location())) << db::Company::message();
-    }
+    if (GetParam() == tlytest::Backend::Server) moveToServer();
+    if (HasFatalFailure() || IsSkipped()) return;
     customer(7, "Seven Oaks");
     customer(12, "Twelve Pines");
     job("a100", "Zephyr Lofts", 12);
@@ -125,17 +121,12 @@ class JobListingBackends : public ListingTest, public ::testing::WithParamInterf
       JCH.TagForClose = 1;
     });
   }
-  void TearDown() override {
-    ListingTest::TearDown();
-    schema_.reset();
-  }
   Lines ids() {
     Lines out;
     for (const std::string& r : exported())
       if (r.find('\t') != std::string::npos) out.push_back(columns(r)[0]);
     return out;
   }
-  std::unique_ptr<tlytest::ServerSchema> schema_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, JobListingBackends,

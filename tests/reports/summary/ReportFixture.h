@@ -59,15 +59,7 @@ class SummaryReportTest : public tlytest::ReportCompanyTest {
   // Saves the format and prints it as the browse does; `progress` is the
   // report's progress window label.
   void print(const char* progress, ui::Script script = {}) {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = format_.LimitID;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool exists = rt::ERRORCODE() == 0;
-    JCL = format_;
-    if (exists) db::PUT(JCLIMITS);
-    else db::ADD(JCLIMITS);
-    db::CLOSE(JCLIMITS);
+    tlytest::storeFormat(format_);
     std::filesystem::remove(dir_.file("export.txt"));
     script.allow(progress);
     ui::HeadlessDriver d(script);

@@ -125,19 +125,9 @@ class UnitPriceBackends : public UnitPriceTest, public ::testing::WithParamInter
   void SetUp() override {
     UnitPriceTest::SetUp();
     if (HasFatalFailure()) return;
-    if (GetParam() == tlytest::Backend::Server) {
-      db::Company::close();
-      schema_ = std::make_unique<tlytest::ServerSchema>();
-      if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
-      ASSERT_TRUE(db::Company::create(schema_->location())) << db::Company::message();
-      tlyjc::ResetThreadCalcSource();
-    }
+    if (GetParam() == tlytest::Backend::Server) moveToServer();
+    if (HasFatalFailure() || IsSkipped()) return;
   }
-  void TearDown() override {
-    UnitPriceTest::TearDown();
-    schema_.reset();
-  }
-  std::unique_ptr<tlytest::ServerSchema> schema_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, UnitPriceBackends,

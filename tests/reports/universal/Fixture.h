@@ -140,12 +140,7 @@ class UniversalFixture : public tlytest::ReportCompanyTest {
   }
   void line(const char* job, const char* code, const char* type, int cost, int budget) {
     add(JCCOST, [&] {
-      JCC.JobID = job;
-      JCC.CostCode = code;
-      JCC.CostType = type;
-      JCC.GroupCode = "";
-      JCC.RecordID = rt::FString<10>(job).str() + rt::FString<10>(code).str() + type + "   ";
-      JCC.EntryMask = std::string(code) + type;
+      tlytest::budgetKeys(job, code, type);
       JCC.Description = std::string("Line ") + code;
       JCC.CostToDate = rt::Decimal(cost);
       JCC.OriginalBudget = rt::Decimal(budget);
