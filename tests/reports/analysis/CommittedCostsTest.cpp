@@ -155,15 +155,11 @@ TEST_F(CommittedCostsTest, ChangeOrdersAndTheDateWindow) {
 // The first page as a picture and as text: title, columns in order, a
 // line's, the job's and the grand figures.
 TEST_F(CommittedCostsTest, FirstPageRendered) {
-  const std::string text = firstPageText("committed_costs");
-  const auto at = [&](const char* t) { return text.find(t); };
-  ASSERT_NE(at("Committed Cost Report"), std::string::npos) << text;
-  EXPECT_LT(at("Fld Rpt"), at("Estimate"));
-  EXPECT_LT(at("Estimate"), at("Actual"));
-  EXPECT_LT(at("Actual"), at("Overrun"));
-  EXPECT_NE(at("-150.00"), std::string::npos) << "line 100105's uncommitted budget";
-  EXPECT_NE(at("3,320.00"), std::string::npos) << "J1's committed total";
-  EXPECT_NE(at("3,680.00"), std::string::npos) << "the report's committed total";
+  expectFirstPage("committed_costs", "Committed Cost Report",
+                  {{"Fld Rpt", "Estimate"}, {"Estimate", "Actual"}, {"Actual", "Overrun"}},
+                  {{"-150.00", "line 100105's uncommitted budget"},
+                   {"3,320.00", "J1's committed total"},
+                   {"3,680.00", "the report's committed total"}});
 }
 
 }  // namespace
@@ -176,23 +172,10 @@ using namespace tlyjc;
 // where the caller named it without asking; a format that selects nothing
 // says so, counted over the budget lines.
 TEST_F(CommittedCostsTest, UnattendedRunAndNothingToPrint) {
-  const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
-  UNIVERSALREPORT = 1;
-  print();
-  UNIVERSALREPORT = 0;
-  EXPECT_TRUE(std::filesystem::exists(pdf));
-  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  const std::string pdf = unattendedPdf();
   EXPECT_TRUE(messages_.empty());
-  std::filesystem::remove(pdf);
-
-  format_.LimitID = format_.LimitID + 1;
-  format_.SelectedJobs = 1;
-  format_.JobFrom = "K1";  // one job: no grand totals either
-  format_.JobTo = "K1";
-  ui::Script s;
-  s.answer(1, "Your Limits have excluded all 6 records!");
-  print(s);
-  EXPECT_FALSE(std::filesystem::exists(pdf));
+  // One job: no grand totals either.
+  expectNothingToPrint(pdf, "K1", "Your Limits have excluded all 6 records!");
 }
 
 }  // namespace
@@ -204,21 +187,7 @@ using namespace tlyjc;
 // Cancel between slices of jobs: after "&Yes" and "&No" nothing is
 // previewed and the run answers cancelled.
 TEST_F(CommittedCostsTest, CancelledMidRunPreviewsNothing) {
-  for (int j = 10; j < 22; ++j) {
-    const std::string id = "K" + std::to_string(j);
-    job(id.c_str(), ("Job " + id).c_str(), 1, 0);
-    committedLine(id.c_str(), "100100", "L", 10, 10, 10, 1);
-  }
-  ui::Script s;
-  s.timer(2)
-      .press("?PROGRESS:CANCEL")
-      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
-      .answer("&No", "Preview Report generated so far?")
-      .answer(1, "The report was cancelled.");
-  preview_->runs = 0;
-  print(s);
-  EXPECT_EQ(preview_->runs, 0);
-  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  expectCancelledMidRun([this](const char* id) { committedLine(id, "100100", "L", 10, 10, 10, 1); });
 }
 
 }  // namespace

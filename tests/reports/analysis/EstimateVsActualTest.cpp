@@ -91,14 +91,6 @@ class EstimateVsActualTest : public analysistest::AnalysisReportTest {
     estimateCompany();
     format_.AnalysisType = "H";
   }
-  // The report's own rows: after the headings, up to the parameters.
-  std::vector<std::string> rows() {
-    const auto all = estimateRun();
-    std::vector<std::string> out;
-    for (std::size_t i = 5; i < all.size() && all[i] != "Report Parameters:"; ++i) out.push_back(all[i]);
-    while (!out.empty() && out.back().empty()) out.pop_back();
-    return out;
-  }
 };
 
 // Detail mode over every job: each line's estimates against its actual
@@ -168,7 +160,7 @@ TEST_F(EstimateVsActualTest, DetailRowsExported) {
 TEST_F(EstimateVsActualTest, SummaryPrintsTotalsOnly) {
   format_.DetailSummary = "S";
   format_.PrintOrder = "G";
-  const auto r = rows();
+  const auto r = estimateRows();
   EXPECT_EQ(find(r, "01-100 L"), nullptr);
   EXPECT_EQ(find(r, "\tGroup"), nullptr);
   ASSERT_NE(find(r, "03-000 Series Subtotal:"), nullptr);
@@ -184,7 +176,7 @@ TEST_F(EstimateVsActualTest, UnfinishedLinesCountTheirHoursOnly) {
   // 10 hours of 10 budgeted: 100 % done, projected = cost to date.
   budgetLine("J1", "01-120", "L", "", 300, 400, 10, 10);
   format_.Unfinished = 1;
-  const auto r = rows();
+  const auto r = estimateRows();
   EXPECT_EQ(find(r, "01-120 L"), nullptr);
   EXPECT_EQ(*find(r, "\t01-120 Series Subtotal:"),
             "\t01-120 Series Subtotal:\t\t0\t10.00\tHours\t0.00\t\t10.0\t0.00\t\t0.00\t0.00\t");
@@ -208,7 +200,7 @@ TEST_F(EstimateVsActualTest, UnfinishedLinesCountTheirHoursOnly) {
 // 200.00 leaves out the material line of exactly 200.00.
 TEST_F(EstimateVsActualTest, CostToDateExceptionKeepsCostsAboveIt) {
   format_.CTDException = rt::Decimal(200);
-  const auto r = rows();
+  const auto r = estimateRows();
   EXPECT_EQ(find(r, "01-110 M"), nullptr);
   EXPECT_EQ(find(r, "02-200 B"), nullptr);
   EXPECT_NE(find(r, "01-100 L"), nullptr);
@@ -237,7 +229,7 @@ TEST_F(EstimateVsActualTest, DateWindowExtendedHeaderAndFooter) {
   format_.JCJournal = 1;
   format_.CRJournal = 1;
   format_.ChangeOrderDetail = 1;
-  const auto r = rows();
+  const auto r = estimateRows();
   // 1,200.00 - 200.00 for 40 - 10 units.
   const auto line = columns(*find(r, "01-100 L"));
   EXPECT_EQ(line[4], "30.00");
@@ -281,7 +273,7 @@ TEST_F(EstimateVsActualTest, DateWindowExtendedHeaderAndFooter) {
 // balance, the report's unbilled is the difference of its sums.
 TEST_F(EstimateVsActualTest, ProfitFiguresOfThePanels) {
   format_.CRJournal = 1;
-  const auto r = rows();
+  const auto r = estimateRows();
   const std::string* panel = find(r, "\tOriginal Contract:");
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(columns(*(panel + 2)),
@@ -312,7 +304,7 @@ TEST_F(EstimateVsActualTest, NotesBeforeTheTitle) {
   estimateNote("J1", rt::DATE(2, 3, 2026), "Site", "Crane on site");
   format_.PrintNotes = 1;
   format_.PaginateJobs = 1;
-  const auto r = rows();
+  const auto r = estimateRows();
   ASSERT_GE(r.size(), 5u);
   EXPECT_EQ(r[0], "Job Notes");
   EXPECT_EQ(r[1], "Date\tHeading\tText");

@@ -38,13 +38,6 @@ class JobPositionTest : public analysistest::AnalysisReportTest {
     db::PUT(JCCOST);
     db::CLOSE(JCCOST);
   }
-  std::vector<std::string> rows() {
-    const auto all = estimateRun();
-    std::vector<std::string> out;
-    for (std::size_t i = 5; i < all.size() && all[i] != "Report Parameters:"; ++i) out.push_back(all[i]);
-    while (!out.empty() && out.back().empty()) out.pop_back();
-    return out;
-  }
 };
 
 // Detail mode over every job, every row exactly: 1,200.00 budgeted for 40
@@ -149,7 +142,7 @@ TEST_F(JobPositionTest, ExceptionsAtTheirEdges) {
     format_.ProjectedOverrunPercent = rt::Decimal(c.percent);
     format_.ProjectedOverrunAmount = rt::Decimal(c.amount);
     format_.CTDException = rt::Decimal(c.toDate);
-    const auto r = rows();
+    const auto r = estimateRows();
     for (const char* code : c.in) EXPECT_NE(find(r, std::string(code) + " E"), nullptr) << c.what << " " << code;
     for (const char* code : c.out) EXPECT_EQ(find(r, std::string(code) + " E"), nullptr) << c.what << " " << code;
   }
@@ -160,7 +153,7 @@ TEST_F(JobPositionTest, ExceptionsAtTheirEdges) {
 TEST_F(JobPositionTest, UnfinishedLabourKeepsItsHours) {
   budgetLine("J1", "01-120", "L", "", 300, 400, 10, 10);
   format_.Unfinished = 1;
-  const auto r = rows();
+  const auto r = estimateRows();
   EXPECT_EQ(find(r, "01-120 L"), nullptr);
   EXPECT_EQ(*find(r, "\t01-120 Series Subtotal:"),
             "\t01-120 Series Subtotal:\t10.00\t10.0\tHours\t\t\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00");
@@ -191,7 +184,7 @@ TEST_F(JobPositionTest, ReportPanelOfTwoJobs) {
   format_.JobTo = "J7";
   format_.JCJournal = 1;
   format_.CRJournal = 1;
-  const auto r = rows();
+  const auto r = estimateRows();
   const std::string* grand = find(r, "\tOriginal Contract Totals:");
   ASSERT_NE(grand, nullptr);
   EXPECT_EQ(columns(*(grand + 1))[11], "3,000.00");

@@ -43,13 +43,6 @@ class RevisedEstimateTest : public analysistest::AnalysisReportTest {
     db::PUT(SYSTEMS);
     db::CLOSE(SYSTEMS);
   }
-  std::vector<std::string> rows() {
-    const auto all = estimateRun();
-    std::vector<std::string> out;
-    for (std::size_t i = 5; i < all.size() && all[i] != "Report Parameters:"; ++i) out.push_back(all[i]);
-    while (!out.empty() && out.back().empty()) out.pop_back();
-    return out;
-  }
 };
 
 // Detail mode over every job, every row exactly.
@@ -131,7 +124,7 @@ TEST_F(RevisedEstimateTest, BurdenLineAddsToTheJobsCosts) {
   format_.SelectedJobs = 1;
   format_.JobFrom = "J4";
   format_.JobTo = "J4";
-  const auto r = rows();
+  const auto r = estimateRows();
   const std::string* burden = find(r, "Cost of Doing Business");
   ASSERT_NE(burden, nullptr);
   EXPECT_EQ(*burden, "Cost of Doing Business ( 10.0%) applied to Labor and Burden cost types.\t\t\t\t\t\t\t120.00");
@@ -148,7 +141,7 @@ TEST_F(RevisedEstimateTest, BurdenLineAddsToTheJobsCosts) {
   // costs gain 100.00 and 120.00.
   format_.LimitID = 6;
   format_.SelectedJobs = 0;
-  const auto all = rows();
+  const auto all = estimateRows();
   EXPECT_EQ(columns(*find(all, "Grand Totals this Report"))[11], "4,670.00");
 }
 
@@ -165,7 +158,7 @@ TEST_F(RevisedEstimateTest, ExcludeGroupsFormatBurdensLabour) {
   format_.SelectedJobs = 1;
   format_.JobFrom = "J4";
   format_.JobTo = "J4";
-  const auto r = rows();
+  const auto r = estimateRows();
   EXPECT_EQ(find(r, "05-100 L"), nullptr);
   EXPECT_NE(find(r, "05-400 L"), nullptr);
   EXPECT_EQ(*find(r, "Cost of Doing Business"),
