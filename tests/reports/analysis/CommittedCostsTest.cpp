@@ -27,10 +27,10 @@ class CommittedCostsTest : public analysistest::CommittedReportTest {
 TEST_F(CommittedCostsTest, LinesLevelsAndTotalsToTheCent) {
   const auto lines = run();
   ASSERT_GE(lines.size(), 5u);
-  EXPECT_EQ(lines[1], "Purchase Order Review");
-  EXPECT_EQ(lines[3], "\t\tPercent Complete\t\t\tBudget\t\t\tCosts\t\tUncommitted\tProjected\tProjected");
-  EXPECT_EQ(lines[4], "Cost Code\tDescription\tFld Rpt\tCalc\tComm\tEstimate\tCurrent\tActual\tCommitted\tTotal\t"
-                      "Budget\tCost\tOverrun");
+  expectHeadings(lines, "Purchase Order Review",
+                 "\t\tPercent Complete\t\t\tBudget\t\t\tCosts\t\tUncommitted\tProjected\tProjected",
+                 "Cost Code\tDescription\tFld Rpt\tCalc\tComm\tEstimate\tCurrent\tActual\tCommitted\tTotal\t"
+                 "Budget\tCost\tOverrun");
   const std::vector<std::string> want = {
       "J1  Harbor Tower",
       "100100 L\tLine 100100\t*\t*\t*\t1,000.00\t1,200.00\t900.00\t200.00\t1,100.00\t100.00\t1,200.00\t0.00",
@@ -87,21 +87,14 @@ TEST_F(CommittedCostsTest, LinesLevelsAndTotalsToTheCent) {
 // the group's band shows the first series' Calc as it stands and leaves
 // Comm empty.
 TEST_F(CommittedCostsTest, SummaryLevelAndGroupOrder) {
-  const auto detail = run();
-  format_.DetailSummary = "S";
-  const auto summary = run();
-  EXPECT_EQ(find(summary, "100100 L"), nullptr);
-  for (const char* t : {"\t100100 Series Subtotal:", "100000 Series Subtotal:", "\tLabor Subtotal:",
-                        "Harbor Tower Job Totals:", "Grand Totals for this Report"})
-    EXPECT_EQ(*find(summary, t), *find(detail, t)) << t;
+  expectSummaryLevelsAsDetail("100100 L", {"\t100100 Series Subtotal:", "100000 Series Subtotal:", "\tLabor Subtotal:",
+                                           "Harbor Tower Job Totals:", "Grand Totals for this Report"});
 
-  format_.DetailSummary = "D";
-  format_.PrintOrder = "G";
-  changeLine("J1", "100100", "L", [] { JCC.GroupCode = "A"; });
-  changeLine("J1", "100105", "M", [] { JCC.GroupCode = "A"; });
-  changeLine("J1", "100200", "S", [] { JCC.GroupCode = "B"; });
-  changeLine("J1", "200100", "B", [] { JCC.GroupCode = "B"; });
-  changeLine("J1", "200100", "L", [] { JCC.GroupCode = "B"; });
+  groupOrder({{"100100", "L", "A"},
+              {"100105", "M", "A"},
+              {"100200", "S", "B"},
+              {"200100", "B", "B"},
+              {"200100", "L", "B"}});
   const auto grouped = run();
   const std::string* a = find(grouped, "\tGroup A Total:");
   ASSERT_NE(a, nullptr);

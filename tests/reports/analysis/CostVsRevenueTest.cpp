@@ -95,20 +95,10 @@ TEST_F(CostVsRevenueTest, LinesLevelsAndTotalsToTheCent) {
 // Summary level: no lines; group-code order: a group's band from its own
 // sums after the job's lines of that group, none before the first line.
 TEST_F(CostVsRevenueTest, SummaryLevelAndGroupOrder) {
-  const auto detail = run();
-  format_.DetailSummary = "S";
-  const auto summary = run();
-  EXPECT_EQ(find(summary, "100100 L"), nullptr);
-  for (const char* t : {"100000 Series Subtotal:", "\tLabor Subtotal:", "Harbor Tower Job Totals:",
-                        "Grand Totals for this Report"})
-    EXPECT_EQ(*find(summary, t), *find(detail, t)) << t;
+  expectSummaryLevelsAsDetail("100100 L", {"100000 Series Subtotal:", "\tLabor Subtotal:", "Harbor Tower Job Totals:",
+                                           "Grand Totals for this Report"});
 
-  format_.DetailSummary = "D";
-  format_.PrintOrder = "G";
-  changeLine("J1", "100100", "L", [] { JCC.GroupCode = "A"; });
-  changeLine("J1", "100200", "M", [] { JCC.GroupCode = "B"; });
-  changeLine("J1", "200100", "S", [] { JCC.GroupCode = "B"; });
-  changeLine("J1", "200200", "E", [] { JCC.GroupCode = "A"; });
+  groupOrder({{"100100", "L", "A"}, {"100200", "M", "B"}, {"200100", "S", "B"}, {"200200", "E", "A"}});
   const auto grouped = run();
   const auto j1 = section(grouped, "J1  Harbor Tower", "J2  Mill Street");
   ASSERT_GE(j1.size(), 2u);

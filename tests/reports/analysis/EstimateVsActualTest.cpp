@@ -100,11 +100,11 @@ TEST_F(EstimateVsActualTest, DetailRowsExported) {
   const auto all = estimateRun();
   ASSERT_GE(all.size(), 5u);
   EXPECT_EQ(all[0], "Zentrova Builders");
-  EXPECT_EQ(all[1], "Estimated vs Actual Job Cost Analysis");
   EXPECT_EQ(all[2], "");
-  EXPECT_EQ(all[3], "\t\t% Complete\t\t\tCurrent Estimates\t\t\t\tActual Costs\t\tCost to Complete");
-  EXPECT_EQ(all[4], "Cost Code\tDescription\tFld Rpt\tCalc\tQuantity\t\tBudget\tPer Unit\tUnits To-Date\tCost To-Date\t"
-                    "Per Unit\tto Budget\tto Projected");
+  expectHeadings(all, "Estimated vs Actual Job Cost Analysis",
+                 "\t\t% Complete\t\t\tCurrent Estimates\t\t\t\tActual Costs\t\tCost to Complete",
+                 "Cost Code\tDescription\tFld Rpt\tCalc\tQuantity\t\tBudget\tPer Unit\tUnits To-Date\tCost To-Date\t"
+                 "Per Unit\tto Budget\tto Projected");
   const std::vector<std::string> want = {
       "J1  Harbor Tower",
       // 1,200.00 / 40 = 30.00 a unit budgeted, 900.00 / 25 = 36.00 spent;
@@ -146,12 +146,7 @@ TEST_F(EstimateVsActualTest, DetailRowsExported) {
       // 2,750.00 of 4,390.00 projected: 62.6 %.
       "Grand Totals for this Report\t\t\t63\t40.00\tHours\t4,100.00\t\t25.0\t2,750.00\t\t1,350.00\t1,640.00\t",
   };
-  std::vector<std::string> got(all.begin() + 5, all.end());
-  while (!got.empty() && got.back() != "Report Parameters:") got.pop_back();
-  ASSERT_FALSE(got.empty());
-  got.pop_back();
-  while (!got.empty() && got.back().empty()) got.pop_back();
-  EXPECT_EQ(got, want);
+  EXPECT_EQ(rowsBeforeParameters(all), want);
   EXPECT_EQ(find(all, "J3  Quay Road"), nullptr) << "a job without lines prints nothing";
 }
 

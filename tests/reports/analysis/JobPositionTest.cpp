@@ -46,10 +46,10 @@ class JobPositionTest : public analysistest::AnalysisReportTest {
 TEST_F(JobPositionTest, DetailRowsExported) {
   const auto all = estimateRun();
   ASSERT_GE(all.size(), 5u);
-  EXPECT_EQ(all[1], "Job Position Report");
-  EXPECT_EQ(all[3], "\t\t\tQuantity\t\t% Complete\t\tBudget\t\tActual\tCurrent\tProjected\tRemaining");
-  EXPECT_EQ(all[4], "Cost Code\tDescription\tEstimate\tTo-Date\t\tEstimate\tActual\tCurrent\tEarned\tCost To-Date\t"
-                    "Variance\tOverrun\tBudget");
+  expectHeadings(all, "Job Position Report",
+                 "\t\t\tQuantity\t\t% Complete\t\tBudget\t\tActual\tCurrent\tProjected\tRemaining",
+                 "Cost Code\tDescription\tEstimate\tTo-Date\t\tEstimate\tActual\tCurrent\tEarned\tCost To-Date\t"
+                 "Variance\tOverrun\tBudget");
   const std::string zeros = "0.00\t0.00\t0.00\t0.00\t0.00\t0.00";
   const std::vector<std::string> want = {
       "J1  Harbor Tower",
@@ -99,12 +99,7 @@ TEST_F(JobPositionTest, DetailRowsExported) {
       "",
       "Grand Totals for this Report\t\t40.00\t25.0\tHours\t\t\t4,100.00\t2,550.00\t2,750.00\t200.00\t290.00\t1,350.00",
   };
-  std::vector<std::string> got(all.begin() + 5, all.end());
-  while (!got.empty() && got.back() != "Report Parameters:") got.pop_back();
-  ASSERT_FALSE(got.empty());
-  got.pop_back();
-  while (!got.empty() && got.back().empty()) got.pop_back();
-  EXPECT_EQ(got, want);
+  EXPECT_EQ(rowsBeforeParameters(all), want);
 }
 
 // The exceptions after the calculation, each at its edge: a projection 10 %

@@ -90,10 +90,10 @@ class PaidVsUnpaidTest : public analysistest::AnalysisReportTest {
 TEST_F(PaidVsUnpaidTest, LinesLevelsAndTotalsToTheCent) {
   const auto lines = run();
   ASSERT_GE(lines.size(), 5u);
-  EXPECT_EQ(lines[1], "Accounts Payable: Paid vs Unpaid Invoices");
-  EXPECT_EQ(lines[3], "\t\tBudgets\t\t\tInvoiced\t\t\tPaid");
-  EXPECT_EQ(lines[4], "Cost Code\tDescription\tOriginal\tCurrent\tCost To-Date\tPercent\tRemaining\tPaid To-Date\t"
-                      "Percent\tRemaining\tBalance to Pay");
+  expectHeadings(lines, "Accounts Payable: Paid vs Unpaid Invoices",
+                 "\t\tBudgets\t\t\tInvoiced\t\t\tPaid",
+                 "Cost Code\tDescription\tOriginal\tCurrent\tCost To-Date\tPercent\tRemaining\tPaid To-Date\t"
+                 "Percent\tRemaining\tBalance to Pay");
   // A line's invoiced percent is the calculation's percent complete (*).
   const std::vector<std::string> want = {
       "J1  Harbor Tower",

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -178,6 +180,50 @@ class AnalysisReportTest : public tlytest::ReportCompanyTest {
     format_.JCJournal = 1;
     format_.CRJournal = 1;
     return printedPdf(rt::pdfFolder() + "/Job Cost Analysis Report.pdf", shot, [this](ui::Script s) { print(s); });
+  }
+
+  // The export's title (its second row) and its two heading rows (its
+  // fourth and fifth).
+  static void expectHeadings(const std::vector<std::string>& lines, const std::string& title, const std::string& top,
+                             const std::string& columns) {
+    EXPECT_EQ(lines[1], title);
+    EXPECT_EQ(lines[3], top);
+    EXPECT_EQ(lines[4], columns);
+  }
+  // The export's rows after its five heading rows up to its last "Report
+  // Parameters:" row, without the blank rows before that; none, failing
+  // the test, where there is no such row.
+  static std::vector<std::string> rowsBeforeParameters(const std::vector<std::string>& all) {
+    std::vector<std::string> got(all.begin() + 5, all.end());
+    while (!got.empty() && got.back() != "Report Parameters:") got.pop_back();
+    if (got.empty()) {
+      ADD_FAILURE() << "no \"Report Parameters:\" row";
+      return got;
+    }
+    got.pop_back();
+    while (!got.empty() && got.back().empty()) got.pop_back();
+    return got;
+  }
+
+  // Detail mode, then summary mode (run()): the summary prints no row
+  // starting with `line` and each level starting with one of `levels` as
+  // the detail prints it.
+  void expectSummaryLevelsAsDetail(const char* line, std::initializer_list<const char*> levels) {
+    const auto detail = run();
+    format_.DetailSummary = "S";
+    const auto summary = run();
+    EXPECT_EQ(find(summary, line), nullptr);
+    for (const char* t : levels) EXPECT_EQ(*find(summary, t), *find(detail, t)) << t;
+  }
+  // Detail mode in group-code order, J1's lines (code, type) in the groups
+  // given.
+  void groupOrder(std::initializer_list<std::array<const char*, 3>> groups) {
+    format_.DetailSummary = "D";
+    format_.PrintOrder = "G";
+    for (const auto& g : groups) {
+      const char* group = g[2];
+      changeLine("J1", g[0], g[1], [group] { JCC.GroupCode = group; });
+    }
   }
 
   // The first page's text (firstPageText) holds `title`, each pair of

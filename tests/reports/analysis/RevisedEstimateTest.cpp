@@ -49,9 +49,9 @@ class RevisedEstimateTest : public analysistest::AnalysisReportTest {
 TEST_F(RevisedEstimateTest, DetailRowsExported) {
   const auto all = estimateRun();
   ASSERT_GE(all.size(), 5u);
-  EXPECT_EQ(all[1], "Revised Estimates Job Cost Analysis");
-  EXPECT_EQ(all[3], "\t\tEstimated\tActual\tHours\tActual\tEstimated\tActual\tCost");
-  EXPECT_EQ(all[4], "Cost Code\tDescription\tHours\tHours\tVariance\t% Complete\tCosts\tCost To-Date\tVariance");
+  expectHeadings(all, "Revised Estimates Job Cost Analysis",
+                 "\t\tEstimated\tActual\tHours\tActual\tEstimated\tActual\tCost",
+                 "Cost Code\tDescription\tHours\tHours\tVariance\t% Complete\tCosts\tCost To-Date\tVariance");
   const std::vector<std::string> want = {
       "J1  Harbor Tower",
       "01-100 L\tLine 01-100\t40.0\t25.0\t-15.0\t63\t1,200.00\t900.00\t-300.00",
@@ -106,12 +106,7 @@ TEST_F(RevisedEstimateTest, DetailRowsExported) {
       "Grand Totals this Report\t\t40.0\t25.0\tHours\t\t67\t4,100.00\t4,100.00\t1,350.00\t200.00\t2,750.00\t4,390.00\t"
       "290.00",
   };
-  std::vector<std::string> got(all.begin() + 5, all.end());
-  while (!got.empty() && got.back() != "Report Parameters:") got.pop_back();
-  ASSERT_FALSE(got.empty());
-  got.pop_back();
-  while (!got.empty() && got.back().empty()) got.pop_back();
-  EXPECT_EQ(got, want);
+  EXPECT_EQ(rowsBeforeParameters(all), want);
 }
 
 // Burden on labour and burden (33) at 10 %: 1,200.00 of base, 120.00 added
