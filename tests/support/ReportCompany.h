@@ -33,6 +33,7 @@
 #include "support/ReportFromMenu.h"
 #include "support/SavedFormats.h"
 #include "support/ServerCompany.h"
+#include "support/TableRows.h"
 #include "ui/HeadlessDriver.h"
 
 namespace tlytest {

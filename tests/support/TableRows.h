@@ -1,12 +1,14 @@
 #pragma once
 // Rows a fixture adds one by one: the table opened, the buffer cleared and
 // filled, the row added (a failure fails the test), the table closed again;
-// a budget line's and a ledger row's keys; and amounts written as text.
+// a stored row (a job) changed in place; a budget line's and a ledger row's keys;
+// and amounts written as text.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "data/tables/GLTRANS.h"
+#include "data/tables/JCHEADER.h"
 #include "data/tables/JCCOST.h"
 #include "db/File.h"
 #include "rt/Decimal.h"
@@ -23,6 +25,28 @@ void addRow(File& file, Fill fill) {
   db::ADD(file);
   EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
   db::CLOSE(file);
+}
+
+// A stored row changed in place: the one `setKey` names in the buffer,
+// read by `key`, changed by `fill` and written back; a row missing or a
+// write refused fails the test (`what` names the row).
+template <typename File, typename Key, typename SetKey, typename Fill>
+void changeRow(File& file, Key key, const std::string& what, SetKey setKey, Fill fill) {
+  db::OPEN(file);
+  db::CLEAR(file);
+  setKey();
+  db::GET(file, key);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << what;
+  fill();
+  db::PUT(file);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+  db::CLOSE(file);
+}
+
+// Job `id`'s row changed in place by `fill`.
+template <typename Fill>
+void changeJob(const char* id, Fill fill) {
+  changeRow(JCHEADER, JCH_KEYJOBID, id, [&] { JCH.JobID = id; }, fill);
 }
 
 // The keys of the budget line in JCC: its job, code, type and group, its

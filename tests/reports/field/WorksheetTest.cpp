@@ -117,16 +117,7 @@ class Worksheet : public fieldtest::FieldCompany {
     db::PUT(SYSTEMS);
     db::CLOSE(SYSTEMS);
   }
-  static void change(const char* job, const std::function<void()>& set) {
-    db::OPEN(JCHEADER);
-    db::CLEAR(JCHEADER);
-    JCH.JobID = job;
-    db::GET(JCHEADER, JCH_KEYJOBID);
-    set();
-    db::PUT(JCHEADER);
-    EXPECT_EQ(rt::ERRORCODE(), 0);
-    db::CLOSE(JCHEADER);
-  }
+  static void change(const char* job, const std::function<void()>& set) { tlytest::changeJob(job, set); }
   void saveFormat() { tlytest::storeFormat(format_); }
   void print(ui::Script script = {}) { printLaunched(std::move(script), {"P68$PROGRESSWINDOW"}, PRINTFIELDREPORTS); }
   // The export's rows after its heading rows, up to the parameter block.

@@ -102,14 +102,7 @@ class SummaryReportTest : public tlytest::ReportCompanyTest {
   // Changes the job's row in place.
   template <typename Fill>
   void changeJob(const char* id, Fill fill) {
-    db::OPEN(JCHEADER);
-    db::CLEAR(JCHEADER);
-    JCH.JobID = id;
-    db::GET(JCHEADER, JCH_KEYJOBID);
-    ASSERT_EQ(rt::ERRORCODE(), 0);
-    fill();
-    db::PUT(JCHEADER);
-    db::CLOSE(JCHEADER);
+    tlytest::changeJob(id, fill);
   }
   void line(const char* job, const char* code, const char* type, int cost) {
     add(JCCOST, [&] {

@@ -86,15 +86,7 @@ class UniversalFixture : public tlytest::ReportCompanyTest {
   // Changes a stored job's row.
   template <typename Fill>
   void editJob(const char* id, Fill fill) {
-    db::OPEN(JCHEADER);
-    db::CLEAR(JCHEADER);
-    JCH.JobID = id;
-    db::GET(JCHEADER, JCH_KEYJOBID);
-    ASSERT_EQ(rt::ERRORCODE(), 0) << id;
-    fill();
-    db::PUT(JCHEADER);
-    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-    db::CLOSE(JCHEADER);
+    tlytest::changeJob(id, fill);
   }
   // A posted job cost entry of the ledger (no employee, vendor or customer).
   void entry(std::uint32_t id, const char* job, const char* code, const char* type, rt::Date date, int period,
