@@ -322,20 +322,8 @@ TEST_F(EstimateVsActualTest, NothingToPrint) {
 
 // Cancel mid-run answers cancelled and sends nothing anywhere.
 TEST_F(EstimateVsActualTest, CancelMidRun) {
-  for (int n = 4; n < 40; ++n) {
-    const std::string id = "K" + std::to_string(n);
-    job(id.c_str(), "Filler", 1, 0);
-    budgetLine(id.c_str(), "01-100", "M", "", 10, 5);
-  }
-  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
-  ui::Script s;
-  s.timer(2)
-      .press("?PROGRESS:CANCEL")
-      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
-      .answer("&No", "Preview Report generated so far?");
-  printCancelled(s, "The report was cancelled.");
-  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
-  EXPECT_EQ(preview_->runs, 0);
+  choosingExport();
+  expectLongRunCancelled(4, 39);
 }
 
 // The first page, with the extended heading and footer, as a picture and

@@ -260,6 +260,25 @@ class AnalysisReportTest : public tlytest::ReportCompanyTest {
     EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
   }
 
+  // A long run of the estimate company, jobs K`from` to K`to` more with a
+  // line each, cancelled from its progress window and the preview of what
+  // was made declined: the run answers cancelled and previews nothing.
+  void expectLongRunCancelled(int from, int to) {
+    for (int n = from; n <= to; ++n) {
+      const std::string id = "K" + std::to_string(n);
+      job(id.c_str(), "Filler", 1, 0);
+      budgetLine(id.c_str(), "01-100", "M", "", 10, 5);
+    }
+    ui::Script s;
+    s.timer(2)
+        .press("?PROGRESS:CANCEL")
+        .answer("&Yes", "Are you sure you want to CANCEL this Report?")
+        .answer("&No", "Preview Report generated so far?");
+    printCancelled(s, "The report was cancelled.");
+    EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+    EXPECT_EQ(preview_->runs, 0);
+  }
+
   // An unattended run (UNIVERSALREPORT) writes the report's PDF where the
   // caller named it, without asking, and completes: the PDF's path.
   std::string unattendedPdf() {

@@ -31,12 +31,7 @@ using tlytest::columns;
 
 template <typename File, typename Fill>
 void add(File& file, Fill fill) {
-  db::OPEN(file);
-  db::CLEAR(file);
-  fill();
-  db::ADD(file);
-  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-  db::CLOSE(file);
+  tlytest::addRow(file, fill);
 }
 
 // A ledger line of the job-cost subsidiary.
@@ -142,11 +137,7 @@ class DetailTest : public tlytest::ReportCompanyTest {
   }
   // Employee 8, Ann Boss, an executive.
   static void addExecutive() { employee(8, "Ann", "Boss", true); }
-  static rt::Decimal dec(const char* text) {
-    rt::Decimal d;
-    rt::Decimal::parse(text, d);
-    return d;
-  }
+  static rt::Decimal dec(const char* text) { return tlytest::decimal(text); }
   static void gl(const Gl& g) {
     add(GLTRANS, [&] {
       GLT.RecordID = g.id;

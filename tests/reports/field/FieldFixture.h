@@ -19,20 +19,11 @@
 
 namespace fieldtest {
 
-inline rt::Decimal dec(const char* s) {
-  rt::Decimal d;
-  rt::Decimal::parse(s, d);
-  return d;
-}
+inline rt::Decimal dec(const char* s) { return tlytest::decimal(s); }
 
 template <typename File, typename Fill>
 void add(File& file, Fill fill) {
-  db::OPEN(file);
-  db::CLEAR(file);
-  fill();
-  db::ADD(file);
-  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-  db::CLOSE(file);
+  tlytest::addRow(file, fill);
 }
 
 class FieldCompany : public tlytest::ReportCompanyTest {
