@@ -284,14 +284,9 @@ TEST_F(FullListing, FirstPageAsPdf) {
   format_.SuppressJobName = 1;
   format_.SelectedAmounts = 0;
   format_.TypeM = format_.CRJournal = format_.TypeS = format_.TypeE = format_.TypeIncome = 1;
-  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
   const std::string file = rt::pdfFolder() + "/Job Listing.pdf";
-  ui::Script s;
-  s.file(file).answer("&No", "Do you wish to view the PDF file");
-  print(s);
+  const std::string text = printedPdf(file, "job-listing", [this](ui::Script s) { print(s); });
   ASSERT_TRUE(std::filesystem::exists(file));
-  picture(file, "job-listing");
-  const std::string text = tlytest::pdfText(file);
   EXPECT_NE(text.find("Job Listing"), std::string::npos);
   EXPECT_NE(text.find("General Information"), std::string::npos);
   EXPECT_NE(text.find("Constuction Class:"), std::string::npos);
@@ -302,14 +297,9 @@ TEST_F(FullListing, FirstPageAsPdf) {
 TEST_F(JobListing, LandscapeDirectoryStaysThreeAcross) {
   jobs(7);
   format_.ColumnLayout = "L";
-  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
   const std::string file = rt::pdfFolder() + "/Job Listing.pdf";
-  ui::Script s;
-  s.file(file).answer("&No", "Do you wish to view the PDF file");
-  print(s);
+  const std::string text = printedPdf(file, "job-listing-landscape", [this](ui::Script s) { print(s); });
   ASSERT_TRUE(std::filesystem::exists(file));
-  picture(file, "job-listing-landscape");
-  const std::string text = tlytest::pdfText(file);
   // Rows read across: 1 4 6 / 2 5 7 / 3.
   const auto at = [&](const char* s) { return text.find(s); };
   EXPECT_LT(at("J0001"), at("J0004"));
