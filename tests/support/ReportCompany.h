@@ -3,12 +3,15 @@
 // test asks (then closes), the PDF and Windows folders and the export file
 // lie in the test's own folder, and the hand-over values a report reads are
 // set to a plain previewing run. The report families' fixtures derive from
-// it and add their rows, formats and print helpers.
+// it and add their rows and formats; the print helpers here store the
+// fixture's format and run a report under the headless driver, and read
+// back what it exported or wrote to its PDF.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -27,6 +30,10 @@
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
+#include "support/ReportFromMenu.h"
+#include "support/SavedFormats.h"
+#include "support/ServerCompany.h"
+#include "support/TableRows.h"
 #include "ui/HeadlessDriver.h"
 
 namespace tlytest {
@@ -85,6 +92,101 @@ class ReportCompanyTest : public ::testing::Test {
     report::setExportDestinationChooser({});
     rt::setFolder(rt::Folder::kWindows, "");
     rt::setFolder(rt::Folder::kPdf, "");
+    serverSchema_.reset();
+  }
+
+  // The company on the tests' database server instead of the file; the
+  // test is skipped where there is no server (a caller returns on
+  // IsSkipped() or HasFatalFailure()).
+  void moveToServer() {
+    db::Company::close();
+    serverSchema_ = std::make_unique<ServerSchema>();
+    if (serverSchema_->location().empty()) GTEST_SKIP() << serverSchema_->why();
+    ASSERT_TRUE(db::Company::create(serverSchema_->location())) << db::Company::message();
+    tlyjc::ResetThreadCalcSource();
+  }
+
+  // Runs `run` under the headless driver, the progress windows `progress`
+  // allowed: the driver must have done all the script asks, or, where
+  // `closing` is given, stopped before a closing message holding it; the
+  // messages shown land in messages_.
+  void drive(ui::Script script, std::initializer_list<const char*> progress, const std::function<void()>& run,
+             const std::string& closing = {}) {
+    for (const char* p : progress) script.allow(p);
+    ui::HeadlessDriver d(script);
+    run();
+    if (closing.empty()) EXPECT_TRUE(d.ok()) << d.report();
+    else EXPECT_TRUE(d.ok() || d.report().find(closing) != std::string::npos) << d.report();
+    messages_ = d.messages();
+  }
+  // Stores format_, removes the last export and runs `run` as the menus
+  // start it (no table open) under the headless driver.
+  void printFromMenu(ui::Script script, std::initializer_list<const char*> progress, const std::function<void()>& run) {
+    storeFormat(format_);
+    std::filesystem::remove(dir_.file("export.txt"));
+    drive(std::move(script), progress, [&] { reportFromMenu(run); });
+  }
+  // printFromMenu of a family's launcher as its browse starts it: format_
+  // in JCL, its id in REPORTFILTER; the report leaves no table open.
+  void printLaunched(ui::Script script, std::initializer_list<const char*> progress, void (*launcher)()) {
+    printFromMenu(std::move(script), progress, [&] {
+      JCL = format_;
+      REPORTFILTER = std::to_string(format_.LimitID);
+      launcher();
+    });
+    EXPECT_EQ(openTables(), std::vector<std::string>{}) << "the report leaves no table open";
+  }
+  // Stores format_ and hands it over as the dispatcher does (in JCL, its id
+  // in REPORTFILTER) to `report`, called directly under the headless driver.
+  void printHandedOver(void (*report)(), const char* progress, ui::Script script = {}) {
+    storeFormat(format_);
+    JCL = format_;
+    REPORTFILTER = std::to_string(format_.LimitID);
+    drive(std::move(script), {progress}, report);
+  }
+  // printHandedOver with the preview choosing "Export This Report": the
+  // export's lines.
+  std::vector<std::string> exportHandedOver(void (*report)(), const char* progress) {
+    std::filesystem::remove(dir_.file("export.txt"));
+    choosingExport();
+    printHandedOver(report, progress);
+    return exportLines();
+  }
+  // The preview chooses "Export This Report".
+  void choosingExport() {
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  }
+  // The export's rows after its first `headings` rows, up to the parameter
+  // block, without the blank row that leads the block.
+  std::vector<std::string> exportBody(std::size_t headings) {
+    const std::vector<std::string> lines = exportLines();
+    std::vector<std::string> body;
+    for (std::size_t i = headings; i < lines.size() && lines[i] != "Report Parameters:"; ++i) body.push_back(lines[i]);
+    if (!body.empty() && body.back().empty()) body.pop_back();
+    return body;
+  }
+  // The rows of the export's parameter block.
+  std::vector<std::string> exportParameters() {
+    std::vector<std::string> out;
+    bool in = false;
+    for (const auto& l : exportLines()) {
+      if (in) out.push_back(l);
+      if (l == "Report Parameters:") in = true;
+    }
+    return out;
+  }
+  // Runs `print` with the preview choosing the PDF `pdf` (and the question
+  // whether to view it answered "&No"): the file must be written; its first
+  // page pictured as build/screenshots/<shot>.png when `shot` is given; its
+  // text.
+  std::string printedPdf(const std::string& pdf, const char* shot, const std::function<void(ui::Script)>& print) {
+    preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+    ui::Script s;
+    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+    print(s);
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    if (shot) picture(pdf, shot);
+    return pdfText(pdf);
   }
 
   // The signed-on user's row (USERID) with the payroll rights given, made
@@ -129,6 +231,7 @@ class ReportCompanyTest : public ::testing::Test {
   std::shared_ptr<report::PreviewHost> previous_;
   JCLIMITS_Record format_{};
   std::vector<ui::LoggedMessage> messages_;
+  std::unique_ptr<ServerSchema> serverSchema_;
 };
 
 }  // namespace tlytest

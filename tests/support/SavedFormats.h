@@ -1,7 +1,7 @@
 #pragma once
 // Saved formats a test starts from (`addFormats`, `addFormatList`; one of
-// ADM's, `addOwnFormat`), and a saved format read
-// back as a test checks it: its JCLIMITS (or APLIMITS) row by id, or by its
+// ADM's, `addOwnFormat`), a fixture's format stored as the user saves it
+// (`storeFormat`), and a saved format read back as a test checks it: its JCLIMITS (or APLIMITS) row by id, or by its
 // kind and title, left in the JCL (or APL) buffer, and its list rows; and a
 // family's format table reached by the fields both tables give a format
 // (`FormatFile`).
@@ -63,6 +63,21 @@ inline void addFormatList(std::uint32_t id, const char* type, const char* text, 
     LL.LimitType = type;
     LL.StringValue = text;
   });
+}
+
+// Stores `format` under its id: added, or written over the format stored
+// there; left in JCL. A failure fails the test.
+inline void storeFormat(const JCLIMITS_Record& format) {
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = format.LimitID;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  const bool exists = rt::ERRORCODE() == 0;
+  JCL = format;
+  if (exists) db::PUT(JCLIMITS);
+  else db::ADD(JCLIMITS);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+  db::CLOSE(JCLIMITS);
 }
 
 namespace saved {

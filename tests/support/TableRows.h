@@ -1,13 +1,20 @@
 #pragma once
 // Rows a fixture adds one by one: the table opened, the buffer cleared and
 // filled, the row added (a failure fails the test), the table closed again;
-// a stored row changed (`editRow`) and every row visited (`forEachRow`)
-// likewise; and amounts written as text.
+// a stored row changed (`editRow`, a job's with `changeJob`) and every row
+// visited (`forEachRow`) likewise; a budget line's and a ledger row's keys;
+// and amounts written as text.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "data/tables/GLTRANS.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCCOST.h"
 #include "db/File.h"
 #include "rt/Decimal.h"
 #include "rt/Errors.h"
+#include "rt/FString.h"
 
 namespace tlytest {
 
@@ -46,6 +53,36 @@ void forEachRow(File& file, Each each) {
     each();
   }
   db::CLOSE(file);
+}
+
+// Job `id`'s row changed in place by `fill`.
+template <typename Fill>
+void changeJob(const char* id, Fill fill) {
+  editRow(JCHEADER, JCH_KEYJOBID, [&] { JCH.JobID = id; }, fill);
+}
+
+// The keys of the budget line in JCC: its job, code, type and group, its
+// record id (job and code of ten characters, type, group of three) and its
+// entry mask.
+inline void budgetKeys(const char* job, const char* code, const char* type, const char* group = "") {
+  JCC.JobID = job;
+  JCC.CostCode = code;
+  JCC.CostType = type;
+  JCC.GroupCode = group;
+  JCC.RecordID = rt::FString<10>(job).str() + rt::FString<10>(code).str() + type + rt::FString<3>(group).str();
+  JCC.EntryMask = std::string(code) + type + group;
+}
+
+// The keys of a job-cost ledger row in GLT: the subsidiary "J", its job,
+// code and type, its subsidiary code (laid out as a budget line's record
+// id) and its code, type and group.
+inline void ledgerKeys(const char* job, const char* code, const char* type, const char* group = "") {
+  GLT.SubsidiaryID = "J";
+  GLT.JobID = job;
+  GLT.CostCode = code;
+  GLT.CostType = type;
+  GLT.SubsidiaryCode = rt::FString<10>(job).str() + rt::FString<10>(code).str() + type + rt::FString<3>(group).str();
+  GLT.CodeTypeGroup = std::string(code) + type + group;
 }
 
 inline rt::Decimal decimal(const char* text) {

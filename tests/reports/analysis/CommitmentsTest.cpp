@@ -59,12 +59,7 @@ class CommitmentsTest : public analysistest::CommittedReportTest,
                         public ::testing::WithParamInterface<tlytest::Backend> {
  protected:
   void beforeRows() override {
-    if (GetParam() != tlytest::Backend::Server) return;
-    schema_ = std::make_unique<tlytest::ServerSchema>();
-    if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
-    db::Company::close();
-    ASSERT_TRUE(db::Company::create(schema_->location())) << db::Company::message();
-    ResetThreadCalcSource();
+    if (GetParam() == tlytest::Backend::Server) moveToServer();
   }
   void SetUp() override {
     CommittedReportTest::SetUp();
@@ -79,10 +74,6 @@ class CommitmentsTest : public analysistest::CommittedReportTest,
     orderLine(4, 2, 1, "Job", "J9", "100105M", 100, 120);
     order(3, "J2", "", 0);
     orderLine(5, 3, 1, "Job", "J1", "100100L", 999, 0);
-  }
-  void TearDown() override {
-    CommittedReportTest::TearDown();
-    schema_.reset();
   }
 
   void order(std::uint32_t id, const char* job, const char* code, int singleJob) {
@@ -119,7 +110,6 @@ class CommitmentsTest : public analysistest::CommittedReportTest,
     return out;
   }
 
-  std::unique_ptr<tlytest::ServerSchema> schema_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, CommitmentsTest,
@@ -219,13 +209,9 @@ TEST_P(CommitmentsTest, AFailedWriteLeavesEveryRowAsItWas) {
 // The first page as a picture and as text.
 TEST_P(CommitmentsTest, FirstPageRendered) {
   if (GetParam() != tlytest::Backend::File) GTEST_SKIP();
-  const std::string text = firstPageText("commitments");
-  const auto at = [&](const char* t) { return text.find(t); };
-  ASSERT_NE(at("Commitments Job Cost Analysis"), std::string::npos) << text;
-  EXPECT_LT(at("Cost Code"), at("Subcontractor"));
-  EXPECT_LT(at("Subcontractor"), at("Overruns"));
-  EXPECT_NE(at("Commited Cost"), std::string::npos);
-  EXPECT_NE(at("1,299.00"), std::string::npos) << "J2's projected total";
+  expectFirstPage("commitments", "Commitments Job Cost Analysis",
+                  {{"Cost Code", "Subcontractor"}, {"Subcontractor", "Overruns"}},
+                  {{"Commited Cost", ""}, {"1,299.00", "J2's projected total"}});
 }
 
 }  // namespace

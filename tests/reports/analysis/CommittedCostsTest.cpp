@@ -27,10 +27,10 @@ class CommittedCostsTest : public analysistest::CommittedReportTest {
 TEST_F(CommittedCostsTest, LinesLevelsAndTotalsToTheCent) {
   const auto lines = run();
   ASSERT_GE(lines.size(), 5u);
-  EXPECT_EQ(lines[1], "Purchase Order Review");
-  EXPECT_EQ(lines[3], "\t\tPercent Complete\t\t\tBudget\t\t\tCosts\t\tUncommitted\tProjected\tProjected");
-  EXPECT_EQ(lines[4], "Cost Code\tDescription\tFld Rpt\tCalc\tComm\tEstimate\tCurrent\tActual\tCommitted\tTotal\t"
-                      "Budget\tCost\tOverrun");
+  expectHeadings(lines, "Purchase Order Review",
+                 "\t\tPercent Complete\t\t\tBudget\t\t\tCosts\t\tUncommitted\tProjected\tProjected",
+                 "Cost Code\tDescription\tFld Rpt\tCalc\tComm\tEstimate\tCurrent\tActual\tCommitted\tTotal\t"
+                 "Budget\tCost\tOverrun");
   const std::vector<std::string> want = {
       "J1  Harbor Tower",
       "100100 L\tLine 100100\t*\t*\t*\t1,000.00\t1,200.00\t900.00\t200.00\t1,100.00\t100.00\t1,200.00\t0.00",
@@ -87,21 +87,14 @@ TEST_F(CommittedCostsTest, LinesLevelsAndTotalsToTheCent) {
 // the group's band shows the first series' Calc as it stands and leaves
 // Comm empty.
 TEST_F(CommittedCostsTest, SummaryLevelAndGroupOrder) {
-  const auto detail = run();
-  format_.DetailSummary = "S";
-  const auto summary = run();
-  EXPECT_EQ(find(summary, "100100 L"), nullptr);
-  for (const char* t : {"\t100100 Series Subtotal:", "100000 Series Subtotal:", "\tLabor Subtotal:",
-                        "Harbor Tower Job Totals:", "Grand Totals for this Report"})
-    EXPECT_EQ(*find(summary, t), *find(detail, t)) << t;
+  expectSummaryLevelsAsDetail("100100 L", {"\t100100 Series Subtotal:", "100000 Series Subtotal:", "\tLabor Subtotal:",
+                                           "Harbor Tower Job Totals:", "Grand Totals for this Report"});
 
-  format_.DetailSummary = "D";
-  format_.PrintOrder = "G";
-  changeLine("J1", "100100", "L", [] { JCC.GroupCode = "A"; });
-  changeLine("J1", "100105", "M", [] { JCC.GroupCode = "A"; });
-  changeLine("J1", "100200", "S", [] { JCC.GroupCode = "B"; });
-  changeLine("J1", "200100", "B", [] { JCC.GroupCode = "B"; });
-  changeLine("J1", "200100", "L", [] { JCC.GroupCode = "B"; });
+  groupOrder({{"100100", "L", "A"},
+              {"100105", "M", "A"},
+              {"100200", "S", "B"},
+              {"200100", "B", "B"},
+              {"200100", "L", "B"}});
   const auto grouped = run();
   const std::string* a = find(grouped, "\tGroup A Total:");
   ASSERT_NE(a, nullptr);
@@ -155,15 +148,11 @@ TEST_F(CommittedCostsTest, ChangeOrdersAndTheDateWindow) {
 // The first page as a picture and as text: title, columns in order, a
 // line's, the job's and the grand figures.
 TEST_F(CommittedCostsTest, FirstPageRendered) {
-  const std::string text = firstPageText("committed_costs");
-  const auto at = [&](const char* t) { return text.find(t); };
-  ASSERT_NE(at("Committed Cost Report"), std::string::npos) << text;
-  EXPECT_LT(at("Fld Rpt"), at("Estimate"));
-  EXPECT_LT(at("Estimate"), at("Actual"));
-  EXPECT_LT(at("Actual"), at("Overrun"));
-  EXPECT_NE(at("-150.00"), std::string::npos) << "line 100105's uncommitted budget";
-  EXPECT_NE(at("3,320.00"), std::string::npos) << "J1's committed total";
-  EXPECT_NE(at("3,680.00"), std::string::npos) << "the report's committed total";
+  expectFirstPage("committed_costs", "Committed Cost Report",
+                  {{"Fld Rpt", "Estimate"}, {"Estimate", "Actual"}, {"Actual", "Overrun"}},
+                  {{"-150.00", "line 100105's uncommitted budget"},
+                   {"3,320.00", "J1's committed total"},
+                   {"3,680.00", "the report's committed total"}});
 }
 
 }  // namespace
@@ -176,23 +165,10 @@ using namespace tlyjc;
 // where the caller named it without asking; a format that selects nothing
 // says so, counted over the budget lines.
 TEST_F(CommittedCostsTest, UnattendedRunAndNothingToPrint) {
-  const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
-  UNIVERSALREPORT = 1;
-  print();
-  UNIVERSALREPORT = 0;
-  EXPECT_TRUE(std::filesystem::exists(pdf));
-  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  const std::string pdf = unattendedPdf();
   EXPECT_TRUE(messages_.empty());
-  std::filesystem::remove(pdf);
-
-  format_.LimitID = format_.LimitID + 1;
-  format_.SelectedJobs = 1;
-  format_.JobFrom = "K1";  // one job: no grand totals either
-  format_.JobTo = "K1";
-  ui::Script s;
-  s.answer(1, "Your Limits have excluded all 6 records!");
-  print(s);
-  EXPECT_FALSE(std::filesystem::exists(pdf));
+  // One job: no grand totals either.
+  expectNothingToPrint(pdf, "K1", "Your Limits have excluded all 6 records!");
 }
 
 }  // namespace
@@ -204,21 +180,7 @@ using namespace tlyjc;
 // Cancel between slices of jobs: after "&Yes" and "&No" nothing is
 // previewed and the run answers cancelled.
 TEST_F(CommittedCostsTest, CancelledMidRunPreviewsNothing) {
-  for (int j = 10; j < 22; ++j) {
-    const std::string id = "K" + std::to_string(j);
-    job(id.c_str(), ("Job " + id).c_str(), 1, 0);
-    committedLine(id.c_str(), "100100", "L", 10, 10, 10, 1);
-  }
-  ui::Script s;
-  s.timer(2)
-      .press("?PROGRESS:CANCEL")
-      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
-      .answer("&No", "Preview Report generated so far?")
-      .answer(1, "The report was cancelled.");
-  preview_->runs = 0;
-  print(s);
-  EXPECT_EQ(preview_->runs, 0);
-  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  expectCancelledMidRun([this](const char* id) { committedLine(id, "100100", "L", 10, 10, 10, 1); });
 }
 
 }  // namespace

@@ -92,15 +92,7 @@ class CompleteTest : public analysistest::AnalysisReportTest {
   void SetUp() override {
     AnalysisReportTest::SetUp();
     progress_ = "P237$PROGRESSWINDOW";
-    add(SYSTEMS, [] {
-      SYS.CostCodeLength = 6;
-      SYS.SeriesHeaderLevel1 = rt::Decimal(4);
-      SYS.UDCOSTTYPEL = "Labor";
-      SYS.UDCOSTTYPEM = "Material";
-      SYS.UDCOSTTYPES = "Subcontract";
-      SYS.UDCOSTTYPE = "Burden";
-    });
-    COSTCODELEN = 6;
+    seriesOfFourSystems([] { SYS.UDCOSTTYPE = "Burden"; });
     add(JCHEADER, [] {
       JCH.JobID = "J1";
       JCH.JobName = "Harbor Tower";

@@ -330,15 +330,12 @@ TEST_F(CostByBillingPhaseTest, FirstPageRendered) {
     GLT.Amount = rt::Decimal(1234);
     GLT.Description = "Regular pay";
   });
-  const std::string text = firstPageText("cost_by_billing_phase");
-  const auto at = [&](const char* t) { return text.find(t); };
-  ASSERT_NE(at("Cost & Revenue by Billing Phase"), std::string::npos) << text;
-  EXPECT_LT(at("Contract"), at("Billed to Date"));
-  EXPECT_LT(at("Budget"), at("% Profit"));
-  EXPECT_NE(at("Job J1 - Harbor Tower"), std::string::npos);
-  EXPECT_NE(at("PR 12-1"), std::string::npos) << "the transaction's journal";
-  EXPECT_NE(at("1,234.00"), std::string::npos);
-  EXPECT_NE(at("20,000.00"), std::string::npos) << "phase 01's estimated profit";
+  expectFirstPage("cost_by_billing_phase", "Cost & Revenue by Billing Phase",
+                  {{"Contract", "Billed to Date"}, {"Budget", "% Profit"}},
+                  {{"Job J1 - Harbor Tower", ""},
+                   {"PR 12-1", "the transaction's journal"},
+                   {"1,234.00", ""},
+                   {"20,000.00", "phase 01's estimated profit"}});
 }
 
 // ---- the ledger detail, on both kinds of company ---------------------------
@@ -346,12 +343,7 @@ TEST_F(CostByBillingPhaseTest, FirstPageRendered) {
 class PhaseDetailTest : public CostByBillingPhaseTest, public ::testing::WithParamInterface<tlytest::Backend> {
  protected:
   void beforeRows() override {
-    if (GetParam() != tlytest::Backend::Server) return;
-    schema_ = std::make_unique<tlytest::ServerSchema>();
-    if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
-    db::Company::close();
-    ASSERT_TRUE(db::Company::create(schema_->location())) << db::Company::message();
-    ResetThreadCalcSource();
+    if (GetParam() == tlytest::Backend::Server) moveToServer();
   }
   void SetUp() override {
     CostByBillingPhaseTest::SetUp();
@@ -430,10 +422,6 @@ class PhaseDetailTest : public CostByBillingPhaseTest, public ::testing::WithPar
     });
     ledger("J1", "200100S", "C/R", 1, "C", 999, [] { GLT.Description = "Receipt"; });
   }
-  void TearDown() override {
-    CostByBillingPhaseTest::TearDown();
-    schema_.reset();
-  }
   template <class Fill>
   void ledger(const char* job, const char* mask, const char* journal, int lineNo, const char* side, int amount,
               Fill fill) {
@@ -452,7 +440,6 @@ class PhaseDetailTest : public CostByBillingPhaseTest, public ::testing::WithPar
       fill();
     });
   }
-  std::unique_ptr<tlytest::ServerSchema> schema_;
   std::uint32_t ledgerRows_ = 0;
 };
 
@@ -666,38 +653,11 @@ namespace {
 // Cancel between slices of jobs previews nothing; an unattended run writes
 // its PDF; a format selecting nothing says so.
 TEST_F(CostByBillingPhaseTest, CancelUnattendedAndNothingToPrint) {
-  for (int j = 10; j < 22; ++j) {
-    const std::string id = "K" + std::to_string(j);
-    job(id.c_str(), ("Job " + id).c_str(), 1, 0);
-    line(id.c_str(), "100100", "L", 10, 10, 10);
-  }
-  ui::Script s;
-  s.timer(2)
-      .press("?PROGRESS:CANCEL")
-      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
-      .answer("&No", "Preview Report generated so far?")
-      .answer(1, "The report was cancelled.");
-  preview_->runs = 0;
-  print(s);
-  EXPECT_EQ(preview_->runs, 0);
-  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
-
-  const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
-  format_.LimitID = format_.LimitID + 1;
-  UNIVERSALREPORT = 1;
-  print();
-  UNIVERSALREPORT = 0;
-  EXPECT_TRUE(std::filesystem::exists(pdf));
-  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
-  std::filesystem::remove(pdf);
+  expectCancelledMidRun([this](const char* id) { line(id, "100100", "L", 10, 10, 10); });
 
   format_.LimitID = format_.LimitID + 1;
-  format_.SelectedJobs = 1;
-  format_.JobFrom = format_.JobTo = "X1";
-  ui::Script empty;
-  empty.answer(1, "Your Limits have excluded all 18 records!");
-  print(empty);
-  EXPECT_FALSE(std::filesystem::exists(pdf));
+  const std::string pdf = unattendedPdf();
+  expectNothingToPrint(pdf, "X1", "Your Limits have excluded all 18 records!");
 }
 
 }  // namespace

@@ -62,6 +62,17 @@ class CostVsBudgetTest : public analysistest::AnalysisReportTest {
     });
     format_.AnalysisType = "B";
   }
+  // J1's 01-100 L: a posted cost of 100.00 on `date`.
+  static void windowCost(rt::Date date) {
+    add(GLTRANS, [&] {
+      GLT.RecordID = 1;
+      tlytest::ledgerKeys("J1", "01-100", "L");
+      GLT.TransDate = date;
+      GLT.Posted = 1;
+      GLT.CreditDebit = "D";
+      GLT.Amount = rt::Decimal(100);
+    });
+  }
 };
 
 // Active jobs only; each line's share of its job's cost; job and grand
@@ -152,19 +163,7 @@ TEST_F(CostVsBudgetTest, GrandTotalsOnlyForMoreThanOneJob) {
 // orders in the window follow it.
 TEST_F(CostVsBudgetTest, DateWindowBacksOutChangeOrdersMadeAfterIt) {
   const rt::Date from = rt::DATE(3, 1, 2026), to = rt::DATE(3, 31, 2026);
-  add(GLTRANS, [&] {
-    GLT.RecordID = 1;
-    GLT.SubsidiaryID = "J";
-    GLT.SubsidiaryCode = "J1        01-100    L   ";
-    GLT.JobID = "J1";
-    GLT.CodeTypeGroup = "01-100L";
-    GLT.CostCode = "01-100";
-    GLT.CostType = "L";
-    GLT.TransDate = from + 3;
-    GLT.Posted = 1;
-    GLT.CreditDebit = "D";
-    GLT.Amount = rt::Decimal(100);
-  });
+  windowCost(from + 3);
   struct Co {
     std::int32_t id;
     const char* number;
@@ -222,19 +221,7 @@ TEST_F(CostVsBudgetTest, DateWindowBacksOutChangeOrdersMadeAfterIt) {
 // code leaves this job's line alone.
 TEST_F(CostVsBudgetTest, DateWindowBacksOutEachLinesOwnChangeOrders) {
   const rt::Date from = rt::DATE(3, 1, 2026), to = rt::DATE(3, 31, 2026);
-  add(GLTRANS, [&] {
-    GLT.RecordID = 1;
-    GLT.SubsidiaryID = "J";
-    GLT.SubsidiaryCode = "J1        01-100    L   ";
-    GLT.JobID = "J1";
-    GLT.CodeTypeGroup = "01-100L";
-    GLT.CostCode = "01-100";
-    GLT.CostType = "L";
-    GLT.TransDate = from + 3;
-    GLT.Posted = 1;
-    GLT.CreditDebit = "D";
-    GLT.Amount = rt::Decimal(100);
-  });
+  windowCost(from + 3);
   struct Co {
     std::int32_t id;
     const char* job;        // of the detail

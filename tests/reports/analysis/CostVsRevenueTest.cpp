@@ -27,15 +27,7 @@ class CostVsRevenueTest : public analysistest::AnalysisReportTest {
     progress_ = "P811$PROGRESSWINDOW";
     format_.AnalysisType = "J";
     format_.CostTypeSummary = 1;
-    add(SYSTEMS, [] {
-      SYS.CostCodeLength = 6;
-      SYS.SeriesHeaderLevel1 = rt::Decimal(4);
-      SYS.UDCOSTTYPEL = "Labor";
-      SYS.UDCOSTTYPEM = "Material";
-      SYS.UDCOSTTYPES = "Subcontract";
-      SYS.UDCOSTTYPEE = "Equipment";
-    });
-    COSTCODELEN = 6;
+    seriesOfFourSystems([] { SYS.UDCOSTTYPEE = "Equipment"; });
     job("J1", "Harbor Tower", 1, 0);
     job("J2", "Mill Street", 1, 0);
     revenueLine("J1", "100100", "L", 900, 1000, 800, 1000);
@@ -103,20 +95,10 @@ TEST_F(CostVsRevenueTest, LinesLevelsAndTotalsToTheCent) {
 // Summary level: no lines; group-code order: a group's band from its own
 // sums after the job's lines of that group, none before the first line.
 TEST_F(CostVsRevenueTest, SummaryLevelAndGroupOrder) {
-  const auto detail = run();
-  format_.DetailSummary = "S";
-  const auto summary = run();
-  EXPECT_EQ(find(summary, "100100 L"), nullptr);
-  for (const char* t : {"100000 Series Subtotal:", "\tLabor Subtotal:", "Harbor Tower Job Totals:",
-                        "Grand Totals for this Report"})
-    EXPECT_EQ(*find(summary, t), *find(detail, t)) << t;
+  expectSummaryLevelsAsDetail("100100 L", {"100000 Series Subtotal:", "\tLabor Subtotal:", "Harbor Tower Job Totals:",
+                                           "Grand Totals for this Report"});
 
-  format_.DetailSummary = "D";
-  format_.PrintOrder = "G";
-  changeLine("J1", "100100", "L", [] { JCC.GroupCode = "A"; });
-  changeLine("J1", "100200", "M", [] { JCC.GroupCode = "B"; });
-  changeLine("J1", "200100", "S", [] { JCC.GroupCode = "B"; });
-  changeLine("J1", "200200", "E", [] { JCC.GroupCode = "A"; });
+  groupOrder({{"100100", "L", "A"}, {"100200", "M", "B"}, {"200100", "S", "B"}, {"200200", "E", "A"}});
   const auto grouped = run();
   const auto j1 = section(grouped, "J1  Harbor Tower", "J2  Mill Street");
   ASSERT_GE(j1.size(), 2u);
@@ -138,12 +120,7 @@ TEST_F(CostVsRevenueTest, DateWindowKeepsTheStoredRevenue) {
   const rt::Date from = rt::DATE(3, 1, 2026), to = rt::DATE(3, 31, 2026);
   add(GLTRANS, [&] {
     GLT.RecordID = 1;
-    GLT.SubsidiaryID = "J";
-    GLT.SubsidiaryCode = "J1        100100    L   ";
-    GLT.JobID = "J1";
-    GLT.CodeTypeGroup = "100100L";
-    GLT.CostCode = "100100";
-    GLT.CostType = "L";
+    tlytest::ledgerKeys("J1", "100100", "L");
     GLT.TransDate = from + 3;
     GLT.Posted = 1;
     GLT.CreditDebit = "D";
@@ -213,14 +190,11 @@ TEST_F(CostVsRevenueTest, NoLineTakenAndOneJob) {
 
 // The first page as a picture and as text.
 TEST_F(CostVsRevenueTest, FirstPageRendered) {
-  const std::string text = firstPageText("cost_vs_revenue");
-  const auto at = [&](const char* t) { return text.find(t); };
-  ASSERT_NE(at("Cost vs. Revenue Job Cost Analysis"), std::string::npos) << text;
-  EXPECT_LT(at("Original Budget"), at("Revenue To-Date"));
-  EXPECT_LT(at("Revenue To-Date"), at("Profit %"));
-  EXPECT_NE(at("-20.0%"), std::string::npos) << "line 100200's profit percent";
-  EXPECT_NE(at("2,300.00"), std::string::npos) << "J1's cost to date";
-  EXPECT_NE(at("3,250.00"), std::string::npos) << "the report's revenue";
+  expectFirstPage("cost_vs_revenue", "Cost vs. Revenue Job Cost Analysis",
+                  {{"Original Budget", "Revenue To-Date"}, {"Revenue To-Date", "Profit %"}},
+                  {{"-20.0%", "line 100200's profit percent"},
+                   {"2,300.00", "J1's cost to date"},
+                   {"3,250.00", "the report's revenue"}});
 }
 
 }  // namespace

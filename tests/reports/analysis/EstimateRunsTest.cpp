@@ -85,19 +85,7 @@ TEST_P(EstimateRunsTest, NothingToPrintCountsTheBudgetLines) {
 }
 
 TEST_P(EstimateRunsTest, CancelledMidRunAnswersCancelled) {
-  for (int n = 10; n < 60; ++n) {
-    const std::string id = "K" + std::to_string(n);
-    job(id.c_str(), "Filler", 1, 0);
-    budgetLine(id.c_str(), "01-100", "M", "", 10, 5);
-  }
-  ui::Script s;
-  s.timer(2)
-      .press("?PROGRESS:CANCEL")
-      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
-      .answer("&No", "Preview Report generated so far?");
-  printCancelled(s, "The report was cancelled.");
-  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
-  EXPECT_EQ(preview_->runs, 0);
+  expectLongRunCancelled(10, 59);
   EXPECT_FALSE(std::filesystem::exists(pdf()));
 }
 

@@ -21,13 +21,8 @@ class EstimateSelectionTest : public analysistest::AnalysisReportTest,
   void SetUp() override {
     AnalysisReportTest::SetUp();
     if (HasFatalFailure()) return;
-    if (GetParam() == tlytest::Backend::Server) {
-      db::Company::close();
-      schema_ = std::make_unique<tlytest::ServerSchema>();
-      if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
-      ASSERT_TRUE(db::Company::create(schema_->location())) << db::Company::message();
-      ResetThreadCalcSource();
-    }
+    if (GetParam() == tlytest::Backend::Server) moveToServer();
+    if (HasFatalFailure() || IsSkipped()) return;
     estimateSystems();
     job("J8", "Exception Yard", 1, 0);
     budgetLine("J8", "09-100", "M", "", 500, 200);
@@ -35,11 +30,6 @@ class EstimateSelectionTest : public analysistest::AnalysisReportTest,
     // 10 of 10 hours: done, its cost is its projection.
     budgetLine("J8", "09-300", "L", "", 300, 400, 10, 10);
   }
-  void TearDown() override {
-    AnalysisReportTest::TearDown();
-    schema_.reset();
-  }
-  std::unique_ptr<tlytest::ServerSchema> schema_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, EstimateSelectionTest,

@@ -91,14 +91,6 @@ class EstimateVsActualTest : public analysistest::AnalysisReportTest {
     estimateCompany();
     format_.AnalysisType = "H";
   }
-  // The report's own rows: after the headings, up to the parameters.
-  std::vector<std::string> rows() {
-    const auto all = estimateRun();
-    std::vector<std::string> out;
-    for (std::size_t i = 5; i < all.size() && all[i] != "Report Parameters:"; ++i) out.push_back(all[i]);
-    while (!out.empty() && out.back().empty()) out.pop_back();
-    return out;
-  }
 };
 
 // Detail mode over every job: each line's estimates against its actual
@@ -108,11 +100,11 @@ TEST_F(EstimateVsActualTest, DetailRowsExported) {
   const auto all = estimateRun();
   ASSERT_GE(all.size(), 5u);
   EXPECT_EQ(all[0], "Zentrova Builders");
-  EXPECT_EQ(all[1], "Estimated vs Actual Job Cost Analysis");
   EXPECT_EQ(all[2], "");
-  EXPECT_EQ(all[3], "\t\t% Complete\t\t\tCurrent Estimates\t\t\t\tActual Costs\t\tCost to Complete");
-  EXPECT_EQ(all[4], "Cost Code\tDescription\tFld Rpt\tCalc\tQuantity\t\tBudget\tPer Unit\tUnits To-Date\tCost To-Date\t"
-                    "Per Unit\tto Budget\tto Projected");
+  expectHeadings(all, "Estimated vs Actual Job Cost Analysis",
+                 "\t\t% Complete\t\t\tCurrent Estimates\t\t\t\tActual Costs\t\tCost to Complete",
+                 "Cost Code\tDescription\tFld Rpt\tCalc\tQuantity\t\tBudget\tPer Unit\tUnits To-Date\tCost To-Date\t"
+                 "Per Unit\tto Budget\tto Projected");
   const std::vector<std::string> want = {
       "J1  Harbor Tower",
       // 1,200.00 / 40 = 30.00 a unit budgeted, 900.00 / 25 = 36.00 spent;
@@ -154,12 +146,7 @@ TEST_F(EstimateVsActualTest, DetailRowsExported) {
       // 2,750.00 of 4,390.00 projected: 62.6 %.
       "Grand Totals for this Report\t\t\t63\t40.00\tHours\t4,100.00\t\t25.0\t2,750.00\t\t1,350.00\t1,640.00\t",
   };
-  std::vector<std::string> got(all.begin() + 5, all.end());
-  while (!got.empty() && got.back() != "Report Parameters:") got.pop_back();
-  ASSERT_FALSE(got.empty());
-  got.pop_back();
-  while (!got.empty() && got.back().empty()) got.pop_back();
-  EXPECT_EQ(got, want);
+  EXPECT_EQ(rowsBeforeParameters(all), want);
   EXPECT_EQ(find(all, "J3  Quay Road"), nullptr) << "a job without lines prints nothing";
 }
 
@@ -168,7 +155,7 @@ TEST_F(EstimateVsActualTest, DetailRowsExported) {
 TEST_F(EstimateVsActualTest, SummaryPrintsTotalsOnly) {
   format_.DetailSummary = "S";
   format_.PrintOrder = "G";
-  const auto r = rows();
+  const auto r = estimateRows();
   EXPECT_EQ(find(r, "01-100 L"), nullptr);
   EXPECT_EQ(find(r, "\tGroup"), nullptr);
   ASSERT_NE(find(r, "03-000 Series Subtotal:"), nullptr);
@@ -184,7 +171,7 @@ TEST_F(EstimateVsActualTest, UnfinishedLinesCountTheirHoursOnly) {
   // 10 hours of 10 budgeted: 100 % done, projected = cost to date.
   budgetLine("J1", "01-120", "L", "", 300, 400, 10, 10);
   format_.Unfinished = 1;
-  const auto r = rows();
+  const auto r = estimateRows();
   EXPECT_EQ(find(r, "01-120 L"), nullptr);
   EXPECT_EQ(*find(r, "\t01-120 Series Subtotal:"),
             "\t01-120 Series Subtotal:\t\t0\t10.00\tHours\t0.00\t\t10.0\t0.00\t\t0.00\t0.00\t");
@@ -208,7 +195,7 @@ TEST_F(EstimateVsActualTest, UnfinishedLinesCountTheirHoursOnly) {
 // 200.00 leaves out the material line of exactly 200.00.
 TEST_F(EstimateVsActualTest, CostToDateExceptionKeepsCostsAboveIt) {
   format_.CTDException = rt::Decimal(200);
-  const auto r = rows();
+  const auto r = estimateRows();
   EXPECT_EQ(find(r, "01-110 M"), nullptr);
   EXPECT_EQ(find(r, "02-200 B"), nullptr);
   EXPECT_NE(find(r, "01-100 L"), nullptr);
@@ -237,7 +224,7 @@ TEST_F(EstimateVsActualTest, DateWindowExtendedHeaderAndFooter) {
   format_.JCJournal = 1;
   format_.CRJournal = 1;
   format_.ChangeOrderDetail = 1;
-  const auto r = rows();
+  const auto r = estimateRows();
   // 1,200.00 - 200.00 for 40 - 10 units.
   const auto line = columns(*find(r, "01-100 L"));
   EXPECT_EQ(line[4], "30.00");
@@ -281,7 +268,7 @@ TEST_F(EstimateVsActualTest, DateWindowExtendedHeaderAndFooter) {
 // balance, the report's unbilled is the difference of its sums.
 TEST_F(EstimateVsActualTest, ProfitFiguresOfThePanels) {
   format_.CRJournal = 1;
-  const auto r = rows();
+  const auto r = estimateRows();
   const std::string* panel = find(r, "\tOriginal Contract:");
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(columns(*(panel + 2)),
@@ -312,7 +299,7 @@ TEST_F(EstimateVsActualTest, NotesBeforeTheTitle) {
   estimateNote("J1", rt::DATE(2, 3, 2026), "Site", "Crane on site");
   format_.PrintNotes = 1;
   format_.PaginateJobs = 1;
-  const auto r = rows();
+  const auto r = estimateRows();
   ASSERT_GE(r.size(), 5u);
   EXPECT_EQ(r[0], "Job Notes");
   EXPECT_EQ(r[1], "Date\tHeading\tText");
@@ -335,20 +322,8 @@ TEST_F(EstimateVsActualTest, NothingToPrint) {
 
 // Cancel mid-run answers cancelled and sends nothing anywhere.
 TEST_F(EstimateVsActualTest, CancelMidRun) {
-  for (int n = 4; n < 40; ++n) {
-    const std::string id = "K" + std::to_string(n);
-    job(id.c_str(), "Filler", 1, 0);
-    budgetLine(id.c_str(), "01-100", "M", "", 10, 5);
-  }
-  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
-  ui::Script s;
-  s.timer(2)
-      .press("?PROGRESS:CANCEL")
-      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
-      .answer("&No", "Preview Report generated so far?");
-  printCancelled(s, "The report was cancelled.");
-  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
-  EXPECT_EQ(preview_->runs, 0);
+  choosingExport();
+  expectLongRunCancelled(4, 39);
 }
 
 // The first page, with the extended heading and footer, as a picture and

@@ -38,13 +38,6 @@ class JobPositionTest : public analysistest::AnalysisReportTest {
     db::PUT(JCCOST);
     db::CLOSE(JCCOST);
   }
-  std::vector<std::string> rows() {
-    const auto all = estimateRun();
-    std::vector<std::string> out;
-    for (std::size_t i = 5; i < all.size() && all[i] != "Report Parameters:"; ++i) out.push_back(all[i]);
-    while (!out.empty() && out.back().empty()) out.pop_back();
-    return out;
-  }
 };
 
 // Detail mode over every job, every row exactly: 1,200.00 budgeted for 40
@@ -53,10 +46,10 @@ class JobPositionTest : public analysistest::AnalysisReportTest {
 TEST_F(JobPositionTest, DetailRowsExported) {
   const auto all = estimateRun();
   ASSERT_GE(all.size(), 5u);
-  EXPECT_EQ(all[1], "Job Position Report");
-  EXPECT_EQ(all[3], "\t\t\tQuantity\t\t% Complete\t\tBudget\t\tActual\tCurrent\tProjected\tRemaining");
-  EXPECT_EQ(all[4], "Cost Code\tDescription\tEstimate\tTo-Date\t\tEstimate\tActual\tCurrent\tEarned\tCost To-Date\t"
-                    "Variance\tOverrun\tBudget");
+  expectHeadings(all, "Job Position Report",
+                 "\t\t\tQuantity\t\t% Complete\t\tBudget\t\tActual\tCurrent\tProjected\tRemaining",
+                 "Cost Code\tDescription\tEstimate\tTo-Date\t\tEstimate\tActual\tCurrent\tEarned\tCost To-Date\t"
+                 "Variance\tOverrun\tBudget");
   const std::string zeros = "0.00\t0.00\t0.00\t0.00\t0.00\t0.00";
   const std::vector<std::string> want = {
       "J1  Harbor Tower",
@@ -106,12 +99,7 @@ TEST_F(JobPositionTest, DetailRowsExported) {
       "",
       "Grand Totals for this Report\t\t40.00\t25.0\tHours\t\t\t4,100.00\t2,550.00\t2,750.00\t200.00\t290.00\t1,350.00",
   };
-  std::vector<std::string> got(all.begin() + 5, all.end());
-  while (!got.empty() && got.back() != "Report Parameters:") got.pop_back();
-  ASSERT_FALSE(got.empty());
-  got.pop_back();
-  while (!got.empty() && got.back().empty()) got.pop_back();
-  EXPECT_EQ(got, want);
+  EXPECT_EQ(rowsBeforeParameters(all), want);
 }
 
 // The exceptions after the calculation, each at its edge: a projection 10 %
@@ -149,7 +137,7 @@ TEST_F(JobPositionTest, ExceptionsAtTheirEdges) {
     format_.ProjectedOverrunPercent = rt::Decimal(c.percent);
     format_.ProjectedOverrunAmount = rt::Decimal(c.amount);
     format_.CTDException = rt::Decimal(c.toDate);
-    const auto r = rows();
+    const auto r = estimateRows();
     for (const char* code : c.in) EXPECT_NE(find(r, std::string(code) + " E"), nullptr) << c.what << " " << code;
     for (const char* code : c.out) EXPECT_EQ(find(r, std::string(code) + " E"), nullptr) << c.what << " " << code;
   }
@@ -160,7 +148,7 @@ TEST_F(JobPositionTest, ExceptionsAtTheirEdges) {
 TEST_F(JobPositionTest, UnfinishedLabourKeepsItsHours) {
   budgetLine("J1", "01-120", "L", "", 300, 400, 10, 10);
   format_.Unfinished = 1;
-  const auto r = rows();
+  const auto r = estimateRows();
   EXPECT_EQ(find(r, "01-120 L"), nullptr);
   EXPECT_EQ(*find(r, "\t01-120 Series Subtotal:"),
             "\t01-120 Series Subtotal:\t10.00\t10.0\tHours\t\t\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00");
@@ -191,7 +179,7 @@ TEST_F(JobPositionTest, ReportPanelOfTwoJobs) {
   format_.JobTo = "J7";
   format_.JCJournal = 1;
   format_.CRJournal = 1;
-  const auto r = rows();
+  const auto r = estimateRows();
   const std::string* grand = find(r, "\tOriginal Contract Totals:");
   ASSERT_NE(grand, nullptr);
   EXPECT_EQ(columns(*(grand + 1))[11], "3,000.00");

@@ -28,15 +28,7 @@ class PaidVsUnpaidTest : public analysistest::AnalysisReportTest {
     progress_ = "P772$PROGRESSWINDOW";
     format_.AnalysisType = "I";
     format_.CostTypeSummary = 1;
-    add(SYSTEMS, [] {
-      SYS.CostCodeLength = 6;
-      SYS.SeriesHeaderLevel1 = rt::Decimal(4);
-      SYS.UDCOSTTYPEL = "Labor";
-      SYS.UDCOSTTYPEM = "Material";
-      SYS.UDCOSTTYPES = "Subcontract";
-      SYS.UDCOSTTYPEE = "Equipment";
-    });
-    COSTCODELEN = 6;
+    seriesOfFourSystems([] { SYS.UDCOSTTYPEE = "Equipment"; });
     add(APVENDOR, [] {
       APV.VendorID = 7;
       APV.VendorName = "Keel Concrete";
@@ -98,10 +90,10 @@ class PaidVsUnpaidTest : public analysistest::AnalysisReportTest {
 TEST_F(PaidVsUnpaidTest, LinesLevelsAndTotalsToTheCent) {
   const auto lines = run();
   ASSERT_GE(lines.size(), 5u);
-  EXPECT_EQ(lines[1], "Accounts Payable: Paid vs Unpaid Invoices");
-  EXPECT_EQ(lines[3], "\t\tBudgets\t\t\tInvoiced\t\t\tPaid");
-  EXPECT_EQ(lines[4], "Cost Code\tDescription\tOriginal\tCurrent\tCost To-Date\tPercent\tRemaining\tPaid To-Date\t"
-                      "Percent\tRemaining\tBalance to Pay");
+  expectHeadings(lines, "Accounts Payable: Paid vs Unpaid Invoices",
+                 "\t\tBudgets\t\t\tInvoiced\t\t\tPaid",
+                 "Cost Code\tDescription\tOriginal\tCurrent\tCost To-Date\tPercent\tRemaining\tPaid To-Date\t"
+                 "Percent\tRemaining\tBalance to Pay");
   // A line's invoiced percent is the calculation's percent complete (*).
   const std::vector<std::string> want = {
       "J1  Harbor Tower",
@@ -192,32 +184,15 @@ TEST_F(PaidVsUnpaidTest, GroupOrder) {
 // The first page as a picture and as text: the vendor band prints the
 // overpaid line's unpaid amount with its sign.
 TEST_F(PaidVsUnpaidTest, FirstPageRendered) {
-  const std::string text = firstPageText("paid_vs_unpaid");
-  const auto at = [&](const char* t) { return text.find(t); };
-  ASSERT_NE(at("Accounts Payable: Paid vs Unpaid Invoices"), std::string::npos) << text;
-  EXPECT_LT(at("Budgets"), at("Invoiced"));
-  EXPECT_LT(at("Original"), at("Balance to Pay"));
-  EXPECT_NE(at("-100.00"), std::string::npos) << "line 100200's unpaid amount, signed";
-  EXPECT_NE(at("3,900.00"), std::string::npos) << "J1's invoiced amount";
+  expectFirstPage("paid_vs_unpaid", "Accounts Payable: Paid vs Unpaid Invoices",
+                  {{"Budgets", "Invoiced"}, {"Original", "Balance to Pay"}},
+                  {{"-100.00", "line 100200's unpaid amount, signed"}, {"3,900.00", "J1's invoiced amount"}});
 }
 
 // An unattended run writes its PDF; nothing selected says so.
 TEST_F(PaidVsUnpaidTest, UnattendedRunAndNothingToPrint) {
-  const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
-  UNIVERSALREPORT = 1;
-  print();
-  UNIVERSALREPORT = 0;
-  EXPECT_TRUE(std::filesystem::exists(pdf));
-  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
-  std::filesystem::remove(pdf);
-
-  format_.LimitID = format_.LimitID + 1;
-  format_.SelectedJobs = 1;
-  format_.JobFrom = format_.JobTo = "K1";
-  ui::Script s;
-  s.answer(1, "Your Limits have excluded all 5 records!");
-  print(s);
-  EXPECT_FALSE(std::filesystem::exists(pdf));
+  const std::string pdf = unattendedPdf();
+  expectNothingToPrint(pdf, "K1", "Your Limits have excluded all 5 records!");
 }
 
 }  // namespace
@@ -227,21 +202,7 @@ namespace {
 // Cancel between slices of jobs: after "&Yes" and "&No" nothing is
 // previewed and the run answers cancelled.
 TEST_F(PaidVsUnpaidTest, CancelledMidRunPreviewsNothing) {
-  for (int j = 10; j < 22; ++j) {
-    const std::string id = "K" + std::to_string(j);
-    job(id.c_str(), ("Job " + id).c_str(), 1, 0);
-    line(id.c_str(), "100100", "L", 10, 10, 10);
-  }
-  ui::Script s;
-  s.timer(2)
-      .press("?PROGRESS:CANCEL")
-      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
-      .answer("&No", "Preview Report generated so far?")
-      .answer(1, "The report was cancelled.");
-  preview_->runs = 0;
-  print(s);
-  EXPECT_EQ(preview_->runs, 0);
-  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  expectCancelledMidRun([this](const char* id) { line(id, "100100", "L", 10, 10, 10); });
 }
 
 }  // namespace

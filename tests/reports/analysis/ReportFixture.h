@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Fixture.h"
@@ -74,12 +77,7 @@ class AnalysisReportTest : public tlytest::ReportCompanyTest {
   void line(const char* job, const char* code, const char* type, int cost, int original, int current,
             std::uint32_t vendor = 0, int unitBudget = 0, int units = 0) {
     add(JCCOST, [&] {
-      JCC.JobID = job;
-      JCC.CostCode = code;
-      JCC.CostType = type;
-      JCC.GroupCode = "";
-      JCC.RecordID = rt::FString<10>(job).str() + rt::FString<10>(code).str() + type + "   ";
-      JCC.EntryMask = std::string(code) + type;
+      tlytest::budgetKeys(job, code, type);
       JCC.Description = std::string("Line ") + code;
       JCC.CostToDate = rt::Decimal(cost);
       JCC.OriginalBudget = rt::Decimal(original);
@@ -93,39 +91,25 @@ class AnalysisReportTest : public tlytest::ReportCompanyTest {
 
   // Saves the format, hands it over as the browse does and prints it.
   void print(ui::Script script = {}) {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL = format_;
-    db::ADD(JCLIMITS);
-    db::CLOSE(JCLIMITS);
-    JCL = format_;
-    REPORTFILTER = std::to_string(format_.LimitID);
-    FillJobListQueue(format_);
-    FillGroupQueue(format_.Groups.clip());
-    script.allow(progress_);
-    ui::HeadlessDriver d(script);
-    tlytest::reportFromMenu(JCANALYSISSERVER);
-    EXPECT_TRUE(d.ok()) << d.report();
-    messages_ = d.messages();
+    handOver();
+    drive(std::move(script), {progress_.c_str()}, [] { tlytest::reportFromMenu(JCANALYSISSERVER); });
   }
 
   // print() for a run the user cancels: the script may end before a
   // closing message that says so (`closing`), which is then not a fault.
   void printCancelled(ui::Script script, const std::string& closing) {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL = format_;
-    db::ADD(JCLIMITS);
-    db::CLOSE(JCLIMITS);
+    handOver();
+    drive(std::move(script), {progress_.c_str()}, JCANALYSISSERVER, closing);
+  }
+
+  // The format stored and handed over: in JCL, its id in REPORTFILTER, its
+  // jobs and groups in the queues the browse fills.
+  void handOver() {
+    tlytest::storeFormat(format_);
     JCL = format_;
     REPORTFILTER = std::to_string(format_.LimitID);
     FillJobListQueue(format_);
     FillGroupQueue(format_.Groups.clip());
-    script.allow(progress_);
-    ui::HeadlessDriver d(script);
-    JCANALYSISSERVER();
-    EXPECT_TRUE(d.ok() || d.report().find(closing) != std::string::npos) << d.report();
-    messages_ = d.messages();
   }
 
   std::vector<std::string> exported() { return exportLines(); }
@@ -195,14 +179,128 @@ class AnalysisReportTest : public tlytest::ReportCompanyTest {
   std::string firstPageText(const char* shot) {
     format_.JCJournal = 1;
     format_.CRJournal = 1;
-    preview_->act = [](report::PreviewSession& s) { s.choose(1); };
-    const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
+    return printedPdf(rt::pdfFolder() + "/Job Cost Analysis Report.pdf", shot, [this](ui::Script s) { print(s); });
+  }
+
+  // The export's title (its second row) and its two heading rows (its
+  // fourth and fifth).
+  static void expectHeadings(const std::vector<std::string>& lines, const std::string& title, const std::string& top,
+                             const std::string& columns) {
+    EXPECT_EQ(lines[1], title);
+    EXPECT_EQ(lines[3], top);
+    EXPECT_EQ(lines[4], columns);
+  }
+  // The export's rows after its five heading rows up to its last "Report
+  // Parameters:" row, without the blank rows before that; none, failing
+  // the test, where there is no such row.
+  static std::vector<std::string> rowsBeforeParameters(const std::vector<std::string>& all) {
+    std::vector<std::string> got(all.begin() + 5, all.end());
+    while (!got.empty() && got.back() != "Report Parameters:") got.pop_back();
+    if (got.empty()) {
+      ADD_FAILURE() << "no \"Report Parameters:\" row";
+      return got;
+    }
+    got.pop_back();
+    while (!got.empty() && got.back().empty()) got.pop_back();
+    return got;
+  }
+
+  // Detail mode, then summary mode (run()): the summary prints no row
+  // starting with `line` and each level starting with one of `levels` as
+  // the detail prints it.
+  void expectSummaryLevelsAsDetail(const char* line, std::initializer_list<const char*> levels) {
+    const auto detail = run();
+    format_.DetailSummary = "S";
+    const auto summary = run();
+    EXPECT_EQ(find(summary, line), nullptr);
+    for (const char* t : levels) EXPECT_EQ(*find(summary, t), *find(detail, t)) << t;
+  }
+  // Detail mode in group-code order, J1's lines (code, type) in the groups
+  // given.
+  void groupOrder(std::initializer_list<std::array<const char*, 3>> groups) {
+    format_.DetailSummary = "D";
+    format_.PrintOrder = "G";
+    for (const auto& g : groups) {
+      const char* group = g[2];
+      changeLine("J1", g[0], g[1], [group] { JCC.GroupCode = group; });
+    }
+  }
+
+  // The first page's text (firstPageText) holds `title`, each pair of
+  // `ordered` in that order, and each text of `shown` (with what it is).
+  void expectFirstPage(const char* shot, const char* title,
+                       const std::vector<std::pair<const char*, const char*>>& ordered,
+                       const std::vector<std::pair<const char*, const char*>>& shown) {
+    const std::string text = firstPageText(shot);
+    const auto at = [&](const char* t) { return text.find(t); };
+    ASSERT_NE(at(title), std::string::npos) << text;
+    for (const auto& [first, then] : ordered) EXPECT_LT(at(first), at(then)) << first << " before " << then;
+    for (const auto& [figure, what] : shown) EXPECT_NE(at(figure), std::string::npos) << figure << ": " << what;
+  }
+
+  // A long run cancelled between slices of jobs: jobs K10 to K21 more, each
+  // with the line `addLine` gives it; the user cancels, previews nothing of
+  // what was made and is told the report was cancelled. Nothing is
+  // previewed and the run answers cancelled.
+  void expectCancelledMidRun(const std::function<void(const char* job)>& addLine) {
+    for (int j = 10; j < 22; ++j) {
+      const std::string id = "K" + std::to_string(j);
+      job(id.c_str(), ("Job " + id).c_str(), 1, 0);
+      addLine(id.c_str());
+    }
     ui::Script s;
-    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+    s.timer(2)
+        .press("?PROGRESS:CANCEL")
+        .answer("&Yes", "Are you sure you want to CANCEL this Report?")
+        .answer("&No", "Preview Report generated so far?")
+        .answer(1, "The report was cancelled.");
+    preview_->runs = 0;
     print(s);
+    EXPECT_EQ(preview_->runs, 0);
+    EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  }
+
+  // A long run of the estimate company, jobs K`from` to K`to` more with a
+  // line each, cancelled from its progress window and the preview of what
+  // was made declined: the run answers cancelled and previews nothing.
+  void expectLongRunCancelled(int from, int to) {
+    for (int n = from; n <= to; ++n) {
+      const std::string id = "K" + std::to_string(n);
+      job(id.c_str(), "Filler", 1, 0);
+      budgetLine(id.c_str(), "01-100", "M", "", 10, 5);
+    }
+    ui::Script s;
+    s.timer(2)
+        .press("?PROGRESS:CANCEL")
+        .answer("&Yes", "Are you sure you want to CANCEL this Report?")
+        .answer("&No", "Preview Report generated so far?");
+    printCancelled(s, "The report was cancelled.");
+    EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+    EXPECT_EQ(preview_->runs, 0);
+  }
+
+  // An unattended run (UNIVERSALREPORT) writes the report's PDF where the
+  // caller named it, without asking, and completes: the PDF's path.
+  std::string unattendedPdf() {
+    const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
+    UNIVERSALREPORT = 1;
+    print();
+    UNIVERSALREPORT = 0;
     EXPECT_TRUE(std::filesystem::exists(pdf));
-    picture(pdf, shot);
-    return tlytest::pdfText(pdf);
+    EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+    return pdf;
+  }
+  // The PDF `pdf` removed, a format of job `job` alone selects nothing: the
+  // run says `excluded` and writes no PDF.
+  void expectNothingToPrint(const std::string& pdf, const char* job, const char* excluded) {
+    std::filesystem::remove(pdf);
+    format_.LimitID = format_.LimitID + 1;
+    format_.SelectedJobs = 1;
+    format_.JobFrom = format_.JobTo = job;
+    ui::Script s;
+    s.answer(1, excluded);
+    print(s);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
   }
 
   // The export lines from `first` (a line starting so) up to, not
@@ -229,17 +327,26 @@ class AnalysisReportTest : public tlytest::ReportCompanyTest {
     return out;
   }
 
+  // Codes of six characters in series of four, and the captions of the
+  // labor, material and subcontract types; `more` sets the rest of the row.
+  void seriesOfFourSystems(const std::function<void()>& more) {
+    add(SYSTEMS, [&] {
+      SYS.CostCodeLength = 6;
+      SYS.SeriesHeaderLevel1 = rt::Decimal(4);
+      SYS.UDCOSTTYPEL = "Labor";
+      SYS.UDCOSTTYPEM = "Material";
+      SYS.UDCOSTTYPES = "Subcontract";
+      more();
+    });
+    COSTCODELEN = 6;
+  }
+
   // ---- the estimate reports' company (types H, F, K)
   // A budget line with its group code, budgeted quantity and units to date.
   void budgetLine(const char* job, const char* code, const char* type, const char* group, int current, int cost,
                   int unitBudget = 0, int units = 0, std::uint32_t vendor = 0) {
     add(JCCOST, [&] {
-      JCC.JobID = job;
-      JCC.CostCode = code;
-      JCC.CostType = type;
-      JCC.GroupCode = group;
-      JCC.RecordID = rt::FString<10>(job).str() + rt::FString<10>(code).str() + type + rt::FString<3>(group).str();
-      JCC.EntryMask = std::string(code) + type + group;
+      tlytest::budgetKeys(job, code, type, group);
       JCC.Description = std::string("Line ") + code;
       JCC.CostToDate = rt::Decimal(cost);
       JCC.OriginalBudget = rt::Decimal(current);
@@ -380,9 +487,18 @@ class AnalysisReportTest : public tlytest::ReportCompanyTest {
   // Prints the saved format into the preview and answers the export.
   std::vector<std::string> estimateRun() {
     std::filesystem::remove(dir_.file("export.txt"));
-    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    choosingExport();
     print();
     return exported();
+  }
+  // The estimate report's own rows: after its five heading rows, up to the
+  // parameters, without the blank rows before them.
+  std::vector<std::string> estimateRows() {
+    const auto all = estimateRun();
+    std::vector<std::string> out;
+    for (std::size_t i = 5; i < all.size() && all[i] != "Report Parameters:"; ++i) out.push_back(all[i]);
+    while (!out.empty() && out.back().empty()) out.pop_back();
+    return out;
   }
 };
 

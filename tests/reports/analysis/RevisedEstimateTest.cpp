@@ -43,22 +43,15 @@ class RevisedEstimateTest : public analysistest::AnalysisReportTest {
     db::PUT(SYSTEMS);
     db::CLOSE(SYSTEMS);
   }
-  std::vector<std::string> rows() {
-    const auto all = estimateRun();
-    std::vector<std::string> out;
-    for (std::size_t i = 5; i < all.size() && all[i] != "Report Parameters:"; ++i) out.push_back(all[i]);
-    while (!out.empty() && out.back().empty()) out.pop_back();
-    return out;
-  }
 };
 
 // Detail mode over every job, every row exactly.
 TEST_F(RevisedEstimateTest, DetailRowsExported) {
   const auto all = estimateRun();
   ASSERT_GE(all.size(), 5u);
-  EXPECT_EQ(all[1], "Revised Estimates Job Cost Analysis");
-  EXPECT_EQ(all[3], "\t\tEstimated\tActual\tHours\tActual\tEstimated\tActual\tCost");
-  EXPECT_EQ(all[4], "Cost Code\tDescription\tHours\tHours\tVariance\t% Complete\tCosts\tCost To-Date\tVariance");
+  expectHeadings(all, "Revised Estimates Job Cost Analysis",
+                 "\t\tEstimated\tActual\tHours\tActual\tEstimated\tActual\tCost",
+                 "Cost Code\tDescription\tHours\tHours\tVariance\t% Complete\tCosts\tCost To-Date\tVariance");
   const std::vector<std::string> want = {
       "J1  Harbor Tower",
       "01-100 L\tLine 01-100\t40.0\t25.0\t-15.0\t63\t1,200.00\t900.00\t-300.00",
@@ -113,12 +106,7 @@ TEST_F(RevisedEstimateTest, DetailRowsExported) {
       "Grand Totals this Report\t\t40.0\t25.0\tHours\t\t67\t4,100.00\t4,100.00\t1,350.00\t200.00\t2,750.00\t4,390.00\t"
       "290.00",
   };
-  std::vector<std::string> got(all.begin() + 5, all.end());
-  while (!got.empty() && got.back() != "Report Parameters:") got.pop_back();
-  ASSERT_FALSE(got.empty());
-  got.pop_back();
-  while (!got.empty() && got.back().empty()) got.pop_back();
-  EXPECT_EQ(got, want);
+  EXPECT_EQ(rowsBeforeParameters(all), want);
 }
 
 // Burden on labour and burden (33) at 10 %: 1,200.00 of base, 120.00 added
@@ -131,7 +119,7 @@ TEST_F(RevisedEstimateTest, BurdenLineAddsToTheJobsCosts) {
   format_.SelectedJobs = 1;
   format_.JobFrom = "J4";
   format_.JobTo = "J4";
-  const auto r = rows();
+  const auto r = estimateRows();
   const std::string* burden = find(r, "Cost of Doing Business");
   ASSERT_NE(burden, nullptr);
   EXPECT_EQ(*burden, "Cost of Doing Business ( 10.0%) applied to Labor and Burden cost types.\t\t\t\t\t\t\t120.00");
@@ -148,7 +136,7 @@ TEST_F(RevisedEstimateTest, BurdenLineAddsToTheJobsCosts) {
   // costs gain 100.00 and 120.00.
   format_.LimitID = 6;
   format_.SelectedJobs = 0;
-  const auto all = rows();
+  const auto all = estimateRows();
   EXPECT_EQ(columns(*find(all, "Grand Totals this Report"))[11], "4,670.00");
 }
 
@@ -165,7 +153,7 @@ TEST_F(RevisedEstimateTest, ExcludeGroupsFormatBurdensLabour) {
   format_.SelectedJobs = 1;
   format_.JobFrom = "J4";
   format_.JobTo = "J4";
-  const auto r = rows();
+  const auto r = estimateRows();
   EXPECT_EQ(find(r, "05-100 L"), nullptr);
   EXPECT_NE(find(r, "05-400 L"), nullptr);
   EXPECT_EQ(*find(r, "Cost of Doing Business"),

@@ -68,20 +68,7 @@ class BondingReport : public BondingTest {
     format_.ReportTitle = "Year end";
     format_.EffectiveDate = rt::DATE(12, 31, 2025);
   }
-  void saveFormat() {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = format_.LimitID;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool found = rt::ERRORCODE() == 0;
-    JCL = format_;
-    if (found)
-      db::PUT(JCLIMITS);
-    else
-      db::ADD(JCLIMITS);
-    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-    db::CLOSE(JCLIMITS);
-  }
+  void saveFormat() { tlytest::storeFormat(format_); }
   void print(ui::Script script = {}) {
     saveFormat();
     std::filesystem::remove(dir_.file("export.txt"));

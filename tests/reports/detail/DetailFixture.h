@@ -31,12 +31,7 @@ using tlytest::columns;
 
 template <typename File, typename Fill>
 void add(File& file, Fill fill) {
-  db::OPEN(file);
-  db::CLEAR(file);
-  fill();
-  db::ADD(file);
-  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-  db::CLOSE(file);
+  tlytest::addRow(file, fill);
 }
 
 // A ledger line of the job-cost subsidiary.
@@ -142,11 +137,7 @@ class DetailTest : public tlytest::ReportCompanyTest {
   }
   // Employee 8, Ann Boss, an executive.
   static void addExecutive() { employee(8, "Ann", "Boss", true); }
-  static rt::Decimal dec(const char* text) {
-    rt::Decimal d;
-    rt::Decimal::parse(text, d);
-    return d;
-  }
+  static rt::Decimal dec(const char* text) { return tlytest::decimal(text); }
   static void gl(const Gl& g) {
     add(GLTRANS, [&] {
       GLT.RecordID = g.id;
@@ -235,18 +226,7 @@ class DetailTest : public tlytest::ReportCompanyTest {
     gl(bill);
   }
 
-  void saveFormat() {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = format_.LimitID;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool exists = rt::ERRORCODE() == 0;
-    JCL = format_;
-    if (exists) db::PUT(JCLIMITS);
-    else db::ADD(JCLIMITS);
-    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-    db::CLOSE(JCLIMITS);
-  }
+  void saveFormat() { tlytest::storeFormat(format_); }
 
   // The sorting pass alone, without its window.
   tlyjc::detail::DetailQueues& gather() {
@@ -277,28 +257,16 @@ class DetailTest : public tlytest::ReportCompanyTest {
   // Prints the saved format through the browse's dispatch, from the
   // menu's state (no table open), the preview doing what `act` asks.
   void print(ui::Script script = {}) {
-    saveFormat();
-    std::filesystem::remove(dir_.file("export.txt"));
-    script.allow("P193$PROGRESSWINDOW").allow("P44$PROGRESSWINDOW").allow("P90$PROGRESSWINDOW");
-    ui::HeadlessDriver d(script);
-    tlytest::reportFromMenu([this] { tlyjc::detail::PrintDetailFormat(format_); });
-    EXPECT_TRUE(d.ok()) << d.report();
-    messages_ = d.messages();
+    printFromMenu(std::move(script), {"P193$PROGRESSWINDOW", "P44$PROGRESSWINDOW", "P90$PROGRESSWINDOW"},
+                  [this] { tlyjc::detail::PrintDetailFormat(format_); });
   }
   std::vector<std::string> exported() {
-    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    choosingExport();
     print();
     return exportLines();
   }
   std::string pdf(const char* shot) {
-    preview_->act = [](report::PreviewSession& s) { s.choose(1); };
-    const std::string file = rt::pdfFolder() + "/Job Cost Detail Listing.pdf";
-    ui::Script s;
-    s.file(file).answer("&No", "Do you wish to view the PDF file");
-    print(s);
-    EXPECT_TRUE(std::filesystem::exists(file));
-    picture(file, shot);
-    return tlytest::pdfText(file);
+    return printedPdf(rt::pdfFolder() + "/Job Cost Detail Listing.pdf", shot, [this](ui::Script s) { print(s); });
   }
   static const std::string* find(const std::vector<std::string>& lines, const std::string& start) {
     for (const auto& l : lines)

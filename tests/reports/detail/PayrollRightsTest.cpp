@@ -253,14 +253,7 @@ class PayrollRuleInEveryFamily : public PayrollRights {
     f.UDJournal2Text = detail;
     f.TypeL = f.TypeM = f.TypeS = f.TypeE = f.TypeG = f.TypeB = 1;
     f.ProjectManager = f.Superintendent = f.Salesman = f.Foreman = f.Estimator = "All";
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = f.LimitID;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool stored = rt::ERRORCODE() == 0;
-    JCL = f;
-    stored ? db::PUT(JCLIMITS) : db::ADD(JCLIMITS);
-    db::CLOSE(JCLIMITS);
+    tlytest::storeFormat(f);
     JCL = f;
     REPORTFILTER = std::to_string(f.LimitID);
     tlyjc::FillJobListQueue(f);

@@ -205,7 +205,8 @@ class ChangeOrderSelection : public ChangeOrderListingTest, public ::testing::Wi
   void SetUp() override {
     ChangeOrderListingTest::SetUp();
     if (HasFatalFailure()) return;
-    if (GetParam() == tlytest::Backend::Server && !onServer()) GTEST_SKIP() << schema_->why();
+    if (GetParam() == tlytest::Backend::Server) moveToServer();
+    if (HasFatalFailure() || IsSkipped()) return;
     company();
   }
   struct Case {

@@ -52,19 +52,8 @@ class DocumentsTest : public tlytest::ReportCompanyTest {
   }
   void TearDown() override {
     ReportCompanyTest::TearDown();
-    schema_.reset();
     rt::setClockHook({});
   }
-  // The company on the tests' database server instead of the file.
-  bool onServer() {
-    db::Company::close();
-    schema_ = std::make_unique<tlytest::ServerSchema>();
-    if (schema_->location().empty()) return false;
-    EXPECT_TRUE(db::Company::create(schema_->location())) << db::Company::message();
-    tlyjc::ResetThreadCalcSource();
-    return true;
-  }
-
   void job(const char* id, const char* name, const char* contract, int active = 1, std::uint32_t customer = 0,
            int closed = 0) {
     add(JCHEADER, [&] {
@@ -126,24 +115,11 @@ class DocumentsTest : public tlytest::ReportCompanyTest {
 
   // Stores the format and runs `report` on it.
   void print(void (*report)(), const char* progress, ui::Script script = {}) {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL = format_;
-    db::ADD(JCLIMITS);
-    db::CLOSE(JCLIMITS);
-    REPORTFILTER = std::to_string(format_.LimitID);
-    script.allow(progress);
-    ui::HeadlessDriver d(script);
-    report();
-    EXPECT_TRUE(d.ok()) << d.report();
-    messages_ = d.messages();
+    printHandedOver(report, progress, std::move(script));
   }
   // Prints and chooses "Export This Report" in the preview.
   std::vector<std::string> exported(void (*report)(), const char* progress) {
-    std::filesystem::remove(dir_.file("export.txt"));
-    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
-    print(report, progress);
-    return exportLines();
+    return exportHandedOver(report, progress);
   }
   static std::size_t indexOf(const std::vector<std::string>& lines, const std::string& start, std::size_t from = 0) {
     for (std::size_t i = from; i < lines.size(); ++i)
@@ -152,7 +128,6 @@ class DocumentsTest : public tlytest::ReportCompanyTest {
   }
 
   rt::Date today_ = rt::DATE(3, 15, 2026);
-  std::unique_ptr<tlytest::ServerSchema> schema_;
 };
 
 }  // namespace doctest

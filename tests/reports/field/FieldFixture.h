@@ -19,20 +19,11 @@
 
 namespace fieldtest {
 
-inline rt::Decimal dec(const char* s) {
-  rt::Decimal d;
-  rt::Decimal::parse(s, d);
-  return d;
-}
+inline rt::Decimal dec(const char* s) { return tlytest::decimal(s); }
 
 template <typename File, typename Fill>
 void add(File& file, Fill fill) {
-  db::OPEN(file);
-  db::CLEAR(file);
-  fill();
-  db::ADD(file);
-  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-  db::CLOSE(file);
+  tlytest::addRow(file, fill);
 }
 
 class FieldCompany : public tlytest::ReportCompanyTest {
@@ -122,16 +113,13 @@ class FieldCompany : public tlytest::ReportCompanyTest {
   }
   // Changes a stored line.
   static void change(const char* job, const char* mask, const std::function<void()>& set) {
-    db::OPEN(JCCOST);
-    db::CLEAR(JCCOST);
-    JCC.JobID = job;
-    JCC.EntryMask = mask;
-    db::GET(JCCOST, JCC_KEYJOBID);
-    ASSERT_EQ(rt::ERRORCODE(), 0) << mask;
-    set();
-    db::PUT(JCCOST);
-    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-    db::CLOSE(JCCOST);
+    tlytest::editRow(
+        JCCOST, JCC_KEYJOBID,
+        [&] {
+          JCC.JobID = job;
+          JCC.EntryMask = mask;
+        },
+        set);
   }
   // A line's field report figures: "value/flag qty/flag | PC CTC ACTC Extra | UTD IU".
   static std::string figures(const char* job, const char* mask) {
@@ -166,15 +154,7 @@ class FieldCompany : public tlytest::ReportCompanyTest {
   }
 
   static void storeEstimate(const char* job, const char* amount) {
-    db::OPEN(JCHEADER);
-    db::CLEAR(JCHEADER);
-    JCH.JobID = job;
-    db::GET(JCHEADER, JCH_KEYJOBID);
-    ASSERT_EQ(rt::ERRORCODE(), 0) << job;
-    JCH.EstimatedTotalCost = dec(amount);
-    db::PUT(JCHEADER);
-    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-    db::CLOSE(JCHEADER);
+    tlytest::changeJob(job, [&] { JCH.EstimatedTotalCost = dec(amount); });
   }
 
   // A trigger that refuses updates of one budget line, on either backend.

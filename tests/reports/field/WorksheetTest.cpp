@@ -117,57 +117,16 @@ class Worksheet : public fieldtest::FieldCompany {
     db::PUT(SYSTEMS);
     db::CLOSE(SYSTEMS);
   }
-  static void change(const char* job, const std::function<void()>& set) {
-    db::OPEN(JCHEADER);
-    db::CLEAR(JCHEADER);
-    JCH.JobID = job;
-    db::GET(JCHEADER, JCH_KEYJOBID);
-    set();
-    db::PUT(JCHEADER);
-    EXPECT_EQ(rt::ERRORCODE(), 0);
-    db::CLOSE(JCHEADER);
-  }
-  void saveFormat() {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = format_.LimitID;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool exists = rt::ERRORCODE() == 0;
-    JCL = format_;
-    if (exists) db::PUT(JCLIMITS);
-    else db::ADD(JCLIMITS);
-    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-    db::CLOSE(JCLIMITS);
-  }
-  void print(ui::Script script = {}) {
-    saveFormat();
-    std::filesystem::remove(dir_.file("export.txt"));
-    script.allow("P68$PROGRESSWINDOW");
-    ui::HeadlessDriver d(script);
-    REPORTFILTER = std::to_string(format_.LimitID);
-    tlytest::reportFromMenu(PRINTFIELDREPORTS);
-    EXPECT_TRUE(d.ok()) << d.report();
-    messages_ = d.messages();
-  }
+  static void change(const char* job, const std::function<void()>& set) { tlytest::changeJob(job, set); }
+  void saveFormat() { tlytest::storeFormat(format_); }
+  void print(ui::Script script = {}) { printLaunched(std::move(script), {"P68$PROGRESSWINDOW"}, PRINTFIELDREPORTS); }
   // The export's rows after its heading rows, up to the parameter block.
   std::vector<std::string> exported(ui::Script script = {}) {
-    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    choosingExport();
     print(std::move(script));
-    const std::vector<std::string> lines = exportLines();
-    std::vector<std::string> body;
-    for (std::size_t i = 6; i < lines.size() && lines[i] != "Report Parameters:"; ++i) body.push_back(lines[i]);
-    if (!body.empty() && body.back().empty()) body.pop_back();
-    return body;
+    return exportBody(6);
   }
-  std::vector<std::string> parameters() {
-    std::vector<std::string> out;
-    bool in = false;
-    for (const auto& l : exportLines()) {
-      if (in) out.push_back(l);
-      if (l == "Report Parameters:") in = true;
-    }
-    return out;
-  }
+  std::vector<std::string> parameters() { return exportParameters(); }
 };
 
 // Method 1, a page per job, J1 alone: headings, series (level 1 keeps two

@@ -91,49 +91,17 @@ class ListingTest : public tlytest::ReportCompanyTest {
 
   // Saves the format, then prints it as the browse does.
   void print(ui::Script script = {}) {
-    saveFormat();
-    std::filesystem::remove(dir_.file("export.txt"));
-    script.allow("P144$PROGRESSWINDOW");
-    ui::HeadlessDriver d(script);
-    JCL = format_;
-    REPORTFILTER = std::to_string(format_.LimitID);
-    tlytest::reportFromMenu(tlyjc::listings::LaunchJobListing);
-    EXPECT_TRUE(d.ok()) << d.report();
-    EXPECT_EQ(tlytest::openTables(), std::vector<std::string>{}) << "the report leaves no table open";
-    messages_ = d.messages();
+    printLaunched(std::move(script), {"P144$PROGRESSWINDOW"}, tlyjc::listings::LaunchJobListing);
   }
-  void saveFormat() {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = format_.LimitID;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool exists = rt::ERRORCODE() == 0;
-    JCL = format_;
-    if (exists) db::PUT(JCLIMITS);
-    else db::ADD(JCLIMITS);
-    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-    db::CLOSE(JCLIMITS);
-  }
+  void saveFormat() { tlytest::storeFormat(format_); }
   // The export rows after the company name, the title and the empty row,
   // up to the parameter block.
   std::vector<std::string> exported(ui::Script script = {}) {
-    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    choosingExport();
     print(std::move(script));
-    std::vector<std::string> lines = exportLines();
-    std::vector<std::string> body;
-    for (std::size_t i = 3; i < lines.size() && lines[i] != "Report Parameters:"; ++i) body.push_back(lines[i]);
-    if (!body.empty() && body.back().empty()) body.pop_back();  // the block's leading blank row
-    return body;
+    return exportBody(3);
   }
-  std::vector<std::string> parameters() {
-    std::vector<std::string> out;
-    bool in = false;
-    for (const auto& l : exportLines()) {
-      if (in) out.push_back(l);
-      if (l == "Report Parameters:") in = true;
-    }
-    return out;
-  }
+  std::vector<std::string> parameters() { return exportParameters(); }
   void listRow(const char* type, const char* text, std::uint32_t number = 0) {
     add(LIMLIST, [&] {
       LL.LimitFile = "JCLimits";

@@ -105,12 +105,8 @@ class JobListingBackends : public ListingTest, public ::testing::WithParamInterf
   void SetUp() override {
     ListingTest::SetUp();
     if (HasFatalFailure()) return;
-    if (GetParam() == tlytest::Backend::Server) {
-      db::Company::close();
-      schema_ = std::make_unique<tlytest::ServerSchema>();
-      if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
-      ASSERT_TRUE(db::Company::create(schema_->location())) << db::Company::message();
-    }
+    if (GetParam() == tlytest::Backend::Server) moveToServer();
+    if (HasFatalFailure() || IsSkipped()) return;
     customer(7, "Seven Oaks");
     customer(12, "Twelve Pines");
     job("a100", "Zephyr Lofts", 12);
@@ -125,17 +121,12 @@ class JobListingBackends : public ListingTest, public ::testing::WithParamInterf
       JCH.TagForClose = 1;
     });
   }
-  void TearDown() override {
-    ListingTest::TearDown();
-    schema_.reset();
-  }
   Lines ids() {
     Lines out;
     for (const std::string& r : exported())
       if (r.find('\t') != std::string::npos) out.push_back(columns(r)[0]);
     return out;
   }
-  std::unique_ptr<tlytest::ServerSchema> schema_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, JobListingBackends,
@@ -293,14 +284,9 @@ TEST_F(FullListing, FirstPageAsPdf) {
   format_.SuppressJobName = 1;
   format_.SelectedAmounts = 0;
   format_.TypeM = format_.CRJournal = format_.TypeS = format_.TypeE = format_.TypeIncome = 1;
-  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
   const std::string file = rt::pdfFolder() + "/Job Listing.pdf";
-  ui::Script s;
-  s.file(file).answer("&No", "Do you wish to view the PDF file");
-  print(s);
+  const std::string text = printedPdf(file, "job-listing", [this](ui::Script s) { print(s); });
   ASSERT_TRUE(std::filesystem::exists(file));
-  picture(file, "job-listing");
-  const std::string text = tlytest::pdfText(file);
   EXPECT_NE(text.find("Job Listing"), std::string::npos);
   EXPECT_NE(text.find("General Information"), std::string::npos);
   EXPECT_NE(text.find("Constuction Class:"), std::string::npos);
@@ -311,14 +297,9 @@ TEST_F(FullListing, FirstPageAsPdf) {
 TEST_F(JobListing, LandscapeDirectoryStaysThreeAcross) {
   jobs(7);
   format_.ColumnLayout = "L";
-  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
   const std::string file = rt::pdfFolder() + "/Job Listing.pdf";
-  ui::Script s;
-  s.file(file).answer("&No", "Do you wish to view the PDF file");
-  print(s);
+  const std::string text = printedPdf(file, "job-listing-landscape", [this](ui::Script s) { print(s); });
   ASSERT_TRUE(std::filesystem::exists(file));
-  picture(file, "job-listing-landscape");
-  const std::string text = tlytest::pdfText(file);
   // Rows read across: 1 4 6 / 2 5 7 / 3.
   const auto at = [&](const char* s) { return text.find(s); };
   EXPECT_LT(at("J0001"), at("J0004"));

@@ -59,15 +59,7 @@ class SummaryReportTest : public tlytest::ReportCompanyTest {
   // Saves the format and prints it as the browse does; `progress` is the
   // report's progress window label.
   void print(const char* progress, ui::Script script = {}) {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = format_.LimitID;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool exists = rt::ERRORCODE() == 0;
-    JCL = format_;
-    if (exists) db::PUT(JCLIMITS);
-    else db::ADD(JCLIMITS);
-    db::CLOSE(JCLIMITS);
+    tlytest::storeFormat(format_);
     std::filesystem::remove(dir_.file("export.txt"));
     script.allow(progress);
     ui::HeadlessDriver d(script);
@@ -110,14 +102,7 @@ class SummaryReportTest : public tlytest::ReportCompanyTest {
   // Changes the job's row in place.
   template <typename Fill>
   void changeJob(const char* id, Fill fill) {
-    db::OPEN(JCHEADER);
-    db::CLEAR(JCHEADER);
-    JCH.JobID = id;
-    db::GET(JCHEADER, JCH_KEYJOBID);
-    ASSERT_EQ(rt::ERRORCODE(), 0);
-    fill();
-    db::PUT(JCHEADER);
-    db::CLOSE(JCHEADER);
+    tlytest::changeJob(id, fill);
   }
   void line(const char* job, const char* code, const char* type, int cost) {
     add(JCCOST, [&] {

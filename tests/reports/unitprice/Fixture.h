@@ -119,50 +119,18 @@ class UnitPriceTest : public tlytest::ReportCompanyTest {
   // Saves the format, then prints it as the browse does: the format in the
   // JCLIMITS buffer, its id in REPORTFILTER, the family's launcher.
   void print(ui::Script script = {}) {
-    saveFormat();
-    std::filesystem::remove(dir_.file("export.txt"));
-    script.allow("P48$PROGRESSWINDOW").allow("P25$PROGRESSWINDOW");
-    ui::HeadlessDriver d(script);
-    JCL = format_;
-    REPORTFILTER = std::to_string(format_.LimitID);
-    tlytest::reportFromMenu(PRINTUNITPRICESERVER);
-    EXPECT_TRUE(d.ok()) << d.report();
-    EXPECT_EQ(tlytest::openTables(), std::vector<std::string>{}) << "the report leaves no table open";
-    messages_ = d.messages();
+    printLaunched(std::move(script), {"P48$PROGRESSWINDOW", "P25$PROGRESSWINDOW"}, PRINTUNITPRICESERVER);
   }
-  void saveFormat() {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = format_.LimitID;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
-    const bool exists = rt::ERRORCODE() == 0;
-    JCL = format_;
-    if (exists) db::PUT(JCLIMITS);
-    else db::ADD(JCLIMITS);
-    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-    db::CLOSE(JCLIMITS);
-  }
+  void saveFormat() { tlytest::storeFormat(format_); }
   // The export rows after the heading rows (company, title, blank, three
   // headings), up to the parameter block.
   std::vector<std::string> exported(ui::Script script = {}) {
-    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    choosingExport();
     print(std::move(script));
-    std::vector<std::string> lines = exportLines();
-    std::vector<std::string> body;
-    for (std::size_t i = 6; i < lines.size() && lines[i] != "Report Parameters:"; ++i) body.push_back(lines[i]);
-    if (!body.empty() && body.back().empty()) body.pop_back();  // the block's leading blank row
-    return body;
+    return exportBody(6);
   }
   // The rows of the parameter block.
-  std::vector<std::string> parameters() {
-    std::vector<std::string> lines = exportLines(), out;
-    bool in = false;
-    for (const auto& l : lines) {
-      if (in) out.push_back(l);
-      if (l == "Report Parameters:") in = true;
-    }
-    return out;
-  }
+  std::vector<std::string> parameters() { return exportParameters(); }
 
   RecordingPrinter* printer_ = nullptr;
 };

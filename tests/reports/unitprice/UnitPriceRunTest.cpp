@@ -37,29 +37,32 @@ TEST_F(UnitPriceRun, CancelAnsweredNoGoesOn) {
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
 }
 
-TEST_F(UnitPriceRun, CancelAnsweredYesThenNoShowsNothing) {
+// Cancel answered Yes, then the preview of the pages made declined (nothing
+// shown) or taken (the pages made shown).
+struct CancelCase {
+  const char* name;
+  const char* previewAnswer;
+  int previews;
+};
+
+class UnitPriceCancel : public UnitPriceRun, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(UnitPriceCancel, AnsweredYesThenThePreviewOfThePagesMade) {
   manyJobs();
   ui::Script s;
   s.timer(4)
       .press("?PROGRESS:CANCEL")
       .answer("&Yes", "Are you sure you want to CANCEL this Report?")
-      .answer("&No", "Preview Report generated so far?");
+      .answer(GetParam().previewAnswer, "Preview Report generated so far?");
   print(s);
-  EXPECT_EQ(preview_->runs, 0);
+  EXPECT_EQ(preview_->runs, GetParam().previews);
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted) << "a report answers completed after a cancel too";
 }
 
-TEST_F(UnitPriceRun, CancelAnsweredYesThenYesPreviewsThePagesMade) {
-  manyJobs();
-  ui::Script s;
-  s.timer(4)
-      .press("?PROGRESS:CANCEL")
-      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
-      .answer("&Yes", "Preview Report generated so far?");
-  print(s);
-  EXPECT_EQ(preview_->runs, 1);
-  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
-}
+INSTANTIATE_TEST_SUITE_P(Answers, UnitPriceCancel,
+                         ::testing::Values(CancelCase{"NoShowsNothing", "&No", 0},
+                                           CancelCase{"YesPreviewsThePagesMade", "&Yes", 1}),
+                         [](const ::testing::TestParamInfo<CancelCase>& i) { return std::string(i.param.name); });
 
 // "&Ignore" goes on, a job a slice, to the end.
 TEST_F(UnitPriceRun, CancelAnsweredYesThenIgnoreGoesOnToTheEnd) {
@@ -125,19 +128,9 @@ class UnitPriceBackends : public UnitPriceTest, public ::testing::WithParamInter
   void SetUp() override {
     UnitPriceTest::SetUp();
     if (HasFatalFailure()) return;
-    if (GetParam() == tlytest::Backend::Server) {
-      db::Company::close();
-      schema_ = std::make_unique<tlytest::ServerSchema>();
-      if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
-      ASSERT_TRUE(db::Company::create(schema_->location())) << db::Company::message();
-      tlyjc::ResetThreadCalcSource();
-    }
+    if (GetParam() == tlytest::Backend::Server) moveToServer();
+    if (HasFatalFailure() || IsSkipped()) return;
   }
-  void TearDown() override {
-    UnitPriceTest::TearDown();
-    schema_.reset();
-  }
-  std::unique_ptr<tlytest::ServerSchema> schema_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, UnitPriceBackends,

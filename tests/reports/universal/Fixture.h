@@ -86,7 +86,7 @@ class UniversalFixture : public tlytest::ReportCompanyTest {
   // Changes a stored job's row.
   template <typename Fill>
   void editJob(const char* id, Fill fill) {
-    tlytest::editRow(JCHEADER, JCH_KEYJOBID, [&] { JCH.JobID = id; }, fill);
+    tlytest::changeJob(id, fill);
   }
   // A posted job cost entry of the ledger (no employee, vendor or customer).
   void entry(std::uint32_t id, const char* job, const char* code, const char* type, rt::Date date, int period,
@@ -132,12 +132,7 @@ class UniversalFixture : public tlytest::ReportCompanyTest {
   }
   void line(const char* job, const char* code, const char* type, int cost, int budget) {
     add(JCCOST, [&] {
-      JCC.JobID = job;
-      JCC.CostCode = code;
-      JCC.CostType = type;
-      JCC.GroupCode = "";
-      JCC.RecordID = rt::FString<10>(job).str() + rt::FString<10>(code).str() + type + "   ";
-      JCC.EntryMask = std::string(code) + type;
+      tlytest::budgetKeys(job, code, type);
       JCC.Description = std::string("Line ") + code;
       JCC.CostToDate = rt::Decimal(cost);
       JCC.OriginalBudget = rt::Decimal(budget);

@@ -4,7 +4,6 @@
 // and as a picture.
 #include "Fixture.h"
 
-#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -16,7 +15,6 @@ namespace {
 
 using namespace wiptest;
 using namespace tlyjc::wip;
-namespace fs = std::filesystem;
 
 class CompSummaryTest : public WipFixture {
  protected:
@@ -32,20 +30,9 @@ class CompSummaryTest : public WipFixture {
   }
   // Prints to a PDF and answers its text.
   std::string printed(const char* shot = nullptr) {
-    preview_->act = [](report::PreviewSession& s) { s.choose(1); };
-    const std::string pdf = rt::pdfFolder() + "/Job Summary Report.pdf";
     PDFFILENAME = rt::CLIP(PDFPATH.view()) + "\\Job Summary Report.pdf";
-    ui::Script s;
-    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
-    print(PRINTJCCOMPSUMMARY, "P77$PROGRESSWINDOW", s);
-    EXPECT_TRUE(fs::exists(pdf));
-    if (shot) {
-      fs::create_directories(TLY_SHOT_DIR);
-      const std::string cmd = "pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdf + "' '" +
-                              std::string(TLY_SHOT_DIR) + "/" + shot + "'";
-      EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
-    return tlytest::pdfText(pdf);
+    return printedPdf(rt::pdfFolder() + "/Job Summary Report.pdf", shot,
+                      [this](ui::Script s) { print(PRINTJCCOMPSUMMARY, "P77$PROGRESSWINDOW", s); });
   }
   static int count(const std::string& text, const std::string& what) {
     int n = 0;

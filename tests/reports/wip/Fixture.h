@@ -149,25 +149,11 @@ class WipFixture : public tlytest::ReportCompanyTest {
 
   // Saves the format, hands it over as the dispatcher does and runs `report`.
   void print(void (*report)(), const char* progress, ui::Script script = {}) {
-    db::OPEN(JCLIMITS);
-    db::CLEAR(JCLIMITS);
-    JCL = format_;
-    db::ADD(JCLIMITS);
-    db::CLOSE(JCLIMITS);
-    JCL = format_;
-    REPORTFILTER = std::to_string(format_.LimitID);
-    script.allow(progress);
-    ui::HeadlessDriver d(script);
-    report();
-    EXPECT_TRUE(d.ok()) << d.report();
-    messages_ = d.messages();
+    printHandedOver(report, progress, std::move(script));
   }
   // Prints and chooses "Export This Report" in the preview.
   std::vector<std::string> exported(void (*report)(), const char* progress) {
-    std::filesystem::remove(dir_.file("export.txt"));
-    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
-    print(report, progress);
-    return exportLines();
+    return exportHandedOver(report, progress);
   }
   static const std::string* find(const std::vector<std::string>& lines, const std::string& start,
                                  std::size_t from = 0) {

@@ -3,14 +3,11 @@
 // groups by the stored text; no export.
 #include "Fixture.h"
 
-#include <cstdlib>
-
 extern "C" void PRINTJCWIPOSTREL();
 
 namespace {
 
 using namespace wiptest;
-namespace fs = std::filesystem;
 
 class WipOstrelTest : public WipFixture {
  protected:
@@ -27,19 +24,8 @@ class WipOstrelTest : public WipFixture {
     line("J2", "01-100", "L", "300", "300");
   }
   std::string printed(const char* shot = nullptr) {
-    preview_->act = [](report::PreviewSession& s) { s.choose(1); };
-    const std::string pdf = rt::pdfFolder() + "/Work in Progress Report.pdf";
-    ui::Script s;
-    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
-    print(PRINTJCWIPOSTREL, "P211$PROGRESSWINDOW", s);
-    EXPECT_TRUE(fs::exists(pdf));
-    if (shot) {
-      fs::create_directories(TLY_SHOT_DIR);
-      const std::string cmd = "pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdf + "' '" +
-                              std::string(TLY_SHOT_DIR) + "/" + shot + "'";
-      EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
-    return tlytest::pdfText(pdf);
+    return printedPdf(rt::pdfFolder() + "/Work in Progress Report.pdf", shot,
+                      [this](ui::Script s) { print(PRINTJCWIPOSTREL, "P211$PROGRESSWINDOW", s); });
   }
 };
 
