@@ -68,15 +68,7 @@ class TemplateReportTest : public ReportCompanyTest {
 
   // The signed-on user's row changed by `change` (USR read, then stored).
   static void changeUser(const std::function<void()>& change) {
-    db::OPEN(USERFILE);
-    db::CLEAR(USERFILE);
-    USR.UserID = USERID;
-    db::GET(USERFILE, USR_KEYUSERID);
-    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-    change();
-    db::PUT(USERFILE);
-    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-    db::CLOSE(USERFILE);
+    tlytest::editRow(USERFILE, USR_KEYUSERID, [] { USR.UserID = USERID; }, change);
   }
 
   // Whether a text shown holds `s`.
