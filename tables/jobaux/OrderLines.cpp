@@ -185,7 +185,7 @@ class GenerateOrders : public AuxWindow {
       ui::BusyCursor busy;
       run = WritePurchaseOrders(lines);
     }
-    if (!run.started) return;  // told as it happened
+    if (!run.committed) return;  // told as it happened
     auto lock = OrderLineQueue.lock();
     for (std::size_t k = 0; k < lines.size(); ++k) {
       if (!lines[k].stored) continue;

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ReadFailure.h"
 #include "db/TableScope.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
@@ -38,6 +40,9 @@ std::string TakeNextPurchaseOrderNumber(bool& failed) {
 OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHook& afterLine) {
   OrderRun run;
   const db::ManagerScope files{Relate_POMASTER, Relate_PODETAIL, Relate_SYSTEMS, Relate_APVENDOR, Relate_USERFILE};
+  // A settings, vendor, user or order row that could not be read would
+  // pass for a blank one: an order without its tax, terms or number.
+  const db::ReadMark reads = db::readMark();
   double taxRate = 0;
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
@@ -127,15 +132,30 @@ OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHo
       POM.Total = POM.Total.value() + POD.LineTotal.value();
       Access_POMASTER.Update();
     }
-    if (hookFailed) {
-      const std::string text = rt::ERROR() + " Saving JCCost";
+    const std::optional<db::ReadFailure> unread = hookFailed ? std::nullopt : db::readFailureSince(reads);
+    if (hookFailed || unread) {
+      std::string text;
+      if (unread) {
+        rt::restoreError(unread->error);
+        text = budgets::ReadingFailure(unread->table);
+      } else {
+        text = rt::ERROR() + " Saving JCCost";
+      }
       rt::clearError();
       db::ROLLBACK();
       for (OrderRequest& req : lines) req.stored = false;
-      ui::MESSAGE(text);
+      run.vendors.clear();
+      if (unread)
+        budgets::TellNothingChanged(text);
+      else
+        ui::MESSAGE(text);
     } else {
       db::COMMIT();
       run.committed = rt::ERRORCODE() == 0;
+      if (!run.committed) {
+        ui::MESSAGE(rt::ERROR() + " Committing");
+        rt::clearError();
+      }
     }
   }
   return run;
@@ -185,8 +205,10 @@ int CreatePurchaseOrdersForTaggedItems(std::string_view jobId) {
         r.MQBackordered = r.MQPOQuantity.value() - r.MQReconciled.value();
       }
     } else {
-      run.started = true;
+      run.started = run.committed = true;
     }
+    // A run that wrote nothing keeps the tags for another try.
+    if (!run.committed) return 0;  // told as it happened
     for (std::size_t i = 1; i <= MaterialQueue.records(); ++i) SetMaterialTag(MaterialQueue.at(i), false);
     auto ol = OrderLineQueue.lock();
     OrderLineQueue.free();
@@ -196,7 +218,6 @@ int CreatePurchaseOrdersForTaggedItems(std::string_view jobId) {
       OrderLineQueue.add();
     }
   }
-  if (!run.started) return 0;  // told as it happened
   const int n = static_cast<int>(run.vendors.size());
   if (n == 0) {
     ui::MESSAGE("No new Purchase Orders were created.", "Process Complete");

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ItemFixture.h"
+#include "support/FailingReads.h"
 #include "tables/jobaux/JobItems.h"
 #include "ui/HeadlessDriver.h"
 
@@ -296,6 +297,44 @@ TEST_F(OrderLines, CreatePurchaseOrdersWritesTheTaggedLines) {
   const auto o = orders();
   ASSERT_EQ(o.size(), 1u);
   EXPECT_EQ(o[0].lines, std::vector<std::string>{"A 20.0000 250.00 0.00 250.00 Job "});
+}
+
+// The settings (tax rate, order number), the vendor (terms) and the user
+// (ordered by) are read inside the orders' transaction: a read that fails
+// there would pass for a blank row and make an order without them, so the
+// run writes nothing, says what it could not read, and the line keeps its
+// tag and its ordered quantity.
+TEST_F(OrderLines, ARowThatCannotBeReadMakesNoOrderAndSaysWhy) {
+  settings(1, 5000, 8.25);
+  // The table damaged, and as the message names it.
+  for (const auto& [table, named] : {std::pair{"SYSTEMS", "Systems"}, {"APVENDOR", "APVENDOR"}, {"USERFILE", "UserFile"}}) {
+    SCOPED_TRACE(table);
+    line(1, 100, 40, 30, 10);
+    const std::string name = table;
+    const std::string told = tlytest::kDamagedPage + " (11) Reading " + named + "\n\nNothing was changed.";
+    std::unique_ptr<tlytest::FailingReads> damaged;
+    ui::Script s;
+    s.window("Generate Purchase Orders for This Job")
+        .press("?ORDERALL")
+        .call([&](ui::Window&) { damaged = std::make_unique<tlytest::FailingReads>(name); })
+        .press("?CREATEPOS")
+        .answer(1, told)
+        .call([&](ui::Window& w) {
+          damaged.reset();
+          const ui::ListSource* l = w.control("?LIST1")->source;
+          EXPECT_EQ(l->cell(1, 8), "40.00");   // not counted as ordered
+          EXPECT_EQ(l->cell(1, 11), "20.00");  // 100 - 40 - (30 + 10), still to order
+          EXPECT_EQ(l->style(1, 1).icon, 2);   // still tagged
+        })
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(BROWSEJOBITEMSGENERATEPOS);
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_TRUE(orders().empty());
+    EXPECT_EQ(nextNumber(), 5000u);
+    auto lock = OrderLineQueue.lock();
+    OrderLineQueue.free();
+  }
 }
 
 }  // namespace
