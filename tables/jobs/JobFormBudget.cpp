@@ -155,7 +155,11 @@ void JobForm::duplicate() {
 
 void JobForm::createPurchaseOrders() {
   std::vector<std::string> skipped;
+  // A line, item or vendor that could not be read would pass for one with
+  // nothing to order, or order from the wrong vendor.
+  const db::ReadScope reads;
   std::vector<BudgetOrderLine> lines = GatherBudgetOrderLines(jobId(), skipped);
+  if (!reads.wholeOrTold(*Access_JCCOST.Errors())) return;
   if (lines.empty()) {
     ShowMessage({"No eligible cost code budgets were |found for purchase order creation." +
                      (skipped.empty() ? std::string() : skippedText(skipped)),

@@ -873,6 +873,52 @@ TEST_F(JobTabs, RecalcOverChangeOrdersThatCannotBeReadKeepsTheContract) {
   EXPECT_EQ(count("JCHEADER", "JobID='J100' AND CurrentContract=1100000"), 1);
 }
 
+// Purchase orders from the budget lines: an item or its vendors that
+// cannot be read would pass for a line with nothing to order ("No eligible
+// cost code budgets"), so the button tells the failure and makes no order.
+TEST_F(JobTabs, OrdersOverItemsThatCannotBeReadAreToldAndNotMade) {
+  for (auto* f : {&INMASTER, &INVENDOR, &POMASTER, &PODETAIL, &APVENDOR}) db::SHARE(*f);
+  Access_INMASTER.PrimeRecord();
+  INM.ItemID = "BOLT";
+  INM.Description = "Bolt";
+  ASSERT_EQ(Access_INMASTER.Insert(), 0);
+  for (std::int32_t v : {1, 2}) {
+    Access_INVENDOR.PrimeRecord();
+    INV.ItemID = "BOLT";
+    INV.VendorID = v;
+    INV.Priority = static_cast<std::uint8_t>(v);
+    INV.UnitsPerPurchaseUnit = 10;
+    INV.Cost = 2;
+    ASSERT_EQ(Access_INVENDOR.Insert(), 0);
+  }
+  line("0100", "M");
+  JCC.ItemID = "BOLT";
+  JCC.CurrentUnitBudget = 40;
+  db::PUT(JCCOST);
+  for (const auto& [table, named] : {std::pair{"INMASTER", "INMaster"}, {"INVENDOR", "INVENDOR"}}) {
+    SCOPED_TRACE(table);
+    const std::string name = table, told = std::string("File System Error Reading ") + named;
+    db::ERRORCLASS::recorded(true);
+    ui::Script s;
+    s.window("Changing a Job  (J100 - Bridge)")
+        .tab("?TAB:2")
+        .call([&](ui::Window&) { db::failReads(name, {.stays = true}); })
+        .press("?CREATEPOS")
+        .call([&](ui::Window&) {
+          db::clearReadFaults();
+          const auto recorded = db::ERRORCLASS::recorded(true);
+          ASSERT_EQ(recorded.size(), 1u);
+          EXPECT_EQ(recorded[0].text, told);
+        })
+        .press("?CANCEL");
+    change(s);
+    db::clearReadFaults();
+    EXPECT_EQ(count("POMASTER", "1=1"), 0);
+    EXPECT_EQ(count("PODETAIL", "1=1"), 0);
+  }
+  for (auto* f : {&INMASTER, &INVENDOR, &POMASTER, &PODETAIL, &APVENDOR}) db::CLOSE(*f);
+}
+
 // The last date worked is the latest payroll line of the job: lines that
 // cannot all be read (a damaged page after the first) give no date, so the
 // refresh tells the failure and offers nothing (before, the first line's
