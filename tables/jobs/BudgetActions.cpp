@@ -35,6 +35,16 @@ bool fetchLine(std::int32_t primaryId) {
   return rt::ERRORCODE() == 0;
 }
 
+bool rewriteLines(JobBatch& batch, const std::vector<std::int32_t>& ids, const std::function<void(std::size_t)>& change) {
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (!fetchLine(ids[i])) return batch.fail(" Getting JCCost");
+    change(i);
+    db::PUT(JCCOST);
+    if (batch.failed(" Saving JCCost")) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::int32_t> JobBudgetLineIds(const std::string& job, const std::function<bool()>& pick) {
@@ -56,13 +66,7 @@ bool RewriteBudgetLines(const std::string& job, const std::vector<std::int32_t>&
   JobBatch batch({&JCCOST});
   if (!batch.ok()) return false;
   batch.keepsTotalsOf(job);
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (!fetchLine(ids[i])) return batch.fail(" Getting JCCost");
-    change(i);
-    db::PUT(JCCOST);
-    if (batch.failed(" Saving JCCost")) return false;
-  }
-  return batch.commit();
+  return rewriteLines(batch, ids, change) && batch.commit();
 }
 
 bool RemoveStrayBudgetRows(const std::string& job) {
@@ -129,11 +133,15 @@ bool DeleteBudgetLine() {
 }
 
 int SetAllBudgetLinesActive(const std::string& job, bool active) {
+  // The lines are picked inside the batch, whose commit refuses a pick over
+  // lines it could not all read.
+  JobBatch batch({&JCCOST});
+  if (!batch.ok()) return -1;
+  batch.keepsTotalsOf(job);
   const std::uint8_t from = active ? 1 : 0;
   const std::vector<std::int32_t> ids = JobBudgetLineIds(job, [from] { return JCC.Inactive == from; });
-  if (ids.empty()) return 0;
-  return RewriteBudgetLines(job, ids, [active](std::size_t) { JCC.Inactive = active ? 0 : 1; }) ? static_cast<int>(ids.size())
-                                                                                             : -1;
+  const bool written = rewriteLines(batch, ids, [active](std::size_t) { JCC.Inactive = active ? 0 : 1; }) && batch.commit();
+  return written ? static_cast<int>(ids.size()) : -1;
 }
 
 std::string ActivationMessage(int count) {
@@ -158,6 +166,11 @@ rt::Decimal ApprovedChangeOrderTotal(const std::string& job) {
 }
 
 bool RecalculateChangeOrders(const std::string& job, const rt::Decimal& originalContract, rt::Decimal& contract) {
+  // Read inside the batch, whose commit refuses sums over change orders or
+  // lines it could not all read.
+  JobBatch batch({&JCCOST});
+  if (!batch.ok()) return false;
+  batch.keepsTotalsOf(job);
   // Statuses of the job's change orders, read once.
   std::map<std::int32_t, std::string> status;
   CLEAR(JCCOH);
@@ -194,14 +207,15 @@ bool RecalculateChangeOrders(const std::string& job, const rt::Decimal& original
     rt::clearError();
     revisions.emplace_back(amount, units);
   }
-  const bool written = RewriteBudgetLines(job, ids, [&revisions](std::size_t i) {
+  const rt::Decimal approved = ApprovedChangeOrderTotal(job);
+  const bool written = rewriteLines(batch, ids, [&revisions](std::size_t i) {
     const auto& [amount, units] = revisions[i];
     JCC.ChangeOrders = amount;
     JCC.ChangeOrderUnits = units;
     JCC.CurrentBudget = rt::Decimal(JCC.CostType.clip() == "S" ? JCC.OriginalContract : JCC.OriginalBudget) + amount;
   });
-  if (!written) return false;
-  contract = originalContract + ApprovedChangeOrderTotal(job);
+  if (!written || !batch.commit()) return false;
+  contract = originalContract + approved;
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "JobsFixture.h"
 #include "classlib/INICLASS.h"
 #include "report/PrintPreview.h"
+#include "support/FailingReads.h"
 #include "support/ServerCompany.h"
 #include "support/TextPreview.h"
 #include "frame/CaseRule.h"
@@ -161,6 +162,26 @@ TEST_F(JobTabs, ActivationAndTheDeleteGuardOfTheBudgetTab) {
   EXPECT_EQ(count("JCCOST", "Inactive=1"), 1);
   EXPECT_EQ(count("JCCOST", "EntryMask='0200L'"), 1);
   EXPECT_EQ(count("JCCOST", "EntryMask='0100L'"), 0);
+}
+
+// A walk of the lines that fails after the first (one read failing, the
+// next reads answering again) is no pick of the job's lines: Activate
+// changes none and says why.
+TEST_F(JobTabs, ActivationOverLinesThatCannotBeReadChangesNone) {
+  line("0100", "L");
+  line("0200", "L");
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .tab("?TAB:2")
+      .call([](ui::Window&) { db::failReads("JCCOST", {.after = 1}); })
+      .press("?ACTIVATE")
+      .answer("&Deactivate All", "This will mark ALL listed cost code budgets")
+      .answer(1, tlytest::kDamagedPage + " (11) Reading JCCost")
+      .call([](ui::Window&) { db::clearReadFaults(); })
+      .press("?CANCEL");
+  change(s);
+  db::clearReadFaults();
+  EXPECT_EQ(count("JCCOST", "Inactive=0"), 2);
 }
 
 // Print Subcontract: a line that is no subcontract with a vendor is refused;
@@ -871,6 +892,50 @@ TEST_F(JobTabs, RecalcOverChangeOrdersThatCannotBeReadKeepsTheContract) {
   change(s);
   db::clearReadFaults();
   EXPECT_EQ(count("JCHEADER", "JobID='J100' AND CurrentContract=1100000"), 1);
+}
+
+// Recalculate Change Orders sums each line's approved and internal change
+// order lines: headers or lines that cannot all be read (a damaged page
+// after the first) would give the line a part of its sum, so nothing is
+// written and the failure is told.
+TEST_F(JobTabs, ChangeOrderSumsOverRowsThatCannotBeReadWriteNoLine) {
+  db::SHARE(JCCOD);
+  line("0100", "L");
+  JCC.OriginalBudget = 500;
+  JCC.CurrentBudget = 500;
+  db::PUT(JCCOST);
+  for (auto [amount, revision] : {std::pair{1000, 100}, {500, 200}}) {
+    Access_JCCOH.PrimeRecord();
+    JCCOH.JobID = "J100";
+    JCCOH.Status = "Approved";
+    JCCOH.ApprovedAmt = amount;
+    ASSERT_EQ(Access_JCCOH.Insert(), 0);
+    Access_JCCOD.PrimeRecord();
+    JCCOD.COID = JCCOH.COID;
+    JCCOD.JobID = "J100";
+    JCCOD.CostCode = "0100L";
+    JCCOD.BudgetRevisionAmt = revision;
+    ASSERT_EQ(Access_JCCOD.Insert(), 0);
+  }
+  for (const char* table : {"JCCOH", "JCCOD"}) {
+    SCOPED_TRACE(table);
+    const std::string name = table;
+    ui::Script s;
+    s.window("Changing a Job  (J100 - Bridge)")
+        .tab("?TAB:2")
+        .call([&](ui::Window&) { db::failReads(name, {.after = 1, .stays = true}); })
+        .press("?RECALCCHANGEORDERS")
+        .answer("&Yes", "This process will recalculate Change Order totals")
+        .answer(1, tlytest::kDamagedPage + " (11) Reading " + name)
+        .call([](ui::Window&) { db::clearReadFaults(); })
+        .expect("?APPROVEDCHANGES", "1,000.00")  // 11,000.00 less the original 10,000.00, as stored
+        .press("?CANCEL");
+    change(s);
+    db::clearReadFaults();
+    // As stored: no change orders, the original 500.00 (not 100.00 of the 300.00).
+    EXPECT_EQ(count("JCCOST", "EntryMask='0100L' AND ChangeOrders=0 AND CurrentBudget=50000"), 1);
+  }
+  db::CLOSE(JCCOD);
 }
 
 // Purchase orders from the budget lines: an item or its vendors that
