@@ -1,4 +1,5 @@
 // Union wage tables and their fringe benefit lines.
+#include <functional>
 #include <vector>
 
 #include "classlib/BROWSECLASS.h"
@@ -139,36 +140,71 @@ class UnionTableForm : public AuxWindow {
   }
 
  private:
-  // Lines added under a new table follow an id edited before the first save.
+  // Lines added under a new table follow an id edited before the first save,
+  // all or none: a line left under the old id would belong to no table. When
+  // they cannot all be read or moved the id goes back to the old one.
   void moveLinesTo(std::uint16_t id) {
     if (id == tableId_) return;
-    std::vector<std::int32_t> ids;
-    db::CLEAR(PRUNDET);
-    PRUD.TableID = tableId_;
-    db::SET(PRUD_KEYTABLEID, PRUD_KEYTABLEID);
-    for (;;) {
-      db::NEXT(PRUNDET);
-      if (rt::ERRORCODE() || PRUD.TableID != tableId_) break;
-      ids.push_back(PRUD.RecordID);
-    }
-    for (std::int32_t rid : ids) {
-      db::CLEAR(PRUNDET);
-      PRUD.RecordID = rid;
-      if (Access_PRUNDET.TryFetch(PRUD_KEYRECORDID) != db::Level::Benign) continue;
-      PRUD.TableID = id;
-      Access_PRUNDET.Update();
-    }
-    tableId_ = id;
-  }
-  void removeLines() {
-    for (;;) {
+    const bool moved = changeLines([&] {
+      std::vector<std::int32_t> ids;
       db::CLEAR(PRUNDET);
       PRUD.TableID = tableId_;
       db::SET(PRUD_KEYTABLEID, PRUD_KEYTABLEID);
-      db::NEXT(PRUNDET);
-      if (rt::ERRORCODE() || PRUD.TableID != tableId_) break;
-      if (Access_PRUNDET.Delete() != db::Level::Benign) break;
+      for (;;) {
+        db::NEXT(PRUNDET);
+        if (rt::ERRORCODE() || PRUD.TableID != tableId_) break;
+        ids.push_back(PRUD.RecordID);
+      }
+      rt::clearError();
+      for (std::int32_t rid : ids) {
+        db::CLEAR(PRUNDET);
+        PRUD.RecordID = rid;
+        if (Access_PRUNDET.TryFetch(PRUD_KEYRECORDID) != db::Level::Benign) continue;  // gone: told if unread
+        PRUD.TableID = id;
+        if (Access_PRUNDET.Update() != db::Level::Benign) return false;
+      }
+      return true;
+    });
+    if (moved) {
+      tableId_ = id;
+      return;
     }
+    PRUT.TableID = tableId_;
+    window->display(feq("?PRUT:TABLEID"));
+  }
+  // A table never saved takes its lines along, all or none (told).
+  void removeLines() {
+    changeLines([&] {
+      for (;;) {
+        db::CLEAR(PRUNDET);
+        PRUD.TableID = tableId_;
+        db::SET(PRUD_KEYTABLEID, PRUD_KEYTABLEID);
+        db::NEXT(PRUNDET);
+        if (rt::ERRORCODE() || PRUD.TableID != tableId_) break;
+        if (Access_PRUNDET.Delete() != db::Level::Benign) return false;
+      }
+      rt::clearError();
+      return true;
+    });
+  }
+  // Runs `change` in one transaction, kept only when it answers true and
+  // every read of it answered; a read that failed is told.
+  bool changeLines(const std::function<bool()>& change) {
+    const db::ReadScope reads;
+    db::LOGOUT(5, PRUNDET);
+    if (rt::ERRORCODE()) {
+      ui::MESSAGE(rt::ERROR() + " Starting a transaction");
+      rt::clearError();
+      return false;
+    }
+    if (change() && reads.wholeOrTold(*Access_PRUNDET.Errors())) {
+      db::COMMIT();
+      if (!rt::ERRORCODE()) return true;
+      ui::MESSAGE(rt::ERROR() + " Committing");
+    }
+    db::ROLLBACK();
+    rt::clearError();
+    return false;
   }
   // False when the table's lines could not all be read (told): a fringe
   // missing from the list would pass for one not yet used.

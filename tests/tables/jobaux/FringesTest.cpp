@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/FailingReads.h"
+#include "db/Connection.h"
 #include "db/ErrorClass.h"
 #include "Fixture.h"
 #include "tables/jobaux/Fringes.h"
@@ -134,6 +135,42 @@ TEST_F(Fringes, LinesThatCannotBeReadOpenNoFringeForm) {
       .press("?CANCEL");
   table(s);
   db::clearReadFaults();
+}
+
+// The lines of a new table follow its id when it is edited, and leave with
+// it when it is cancelled: lines that cannot all be read (one read failing
+// after the first line) move or go all or none, and the failure is told.
+TEST_F(Fringes, LinesThatCannotBeReadMoveOrGoAllOrNone) {
+  addFringe(7, "Vacation", "Employer", 0, 0);
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "id edited");
+    db::ERRORCLASS::recorded(true);
+    std::uint16_t id = 0;  // the number the new table reserved
+    ui::Script s;
+    s.window("Adding a Union Table").type("?PRUT:DESCRIPTION", "Carpenters");
+    for (const char* fringe : {"6", "7"})
+      s.press("?INSERT").window("Adding a Fringe Benefit").type("?LOC:FRINGEID", fringe).press("?OK");
+    s.call([&](ui::Window&) {
+      id = PRUT.TableID;
+      EXPECT_EQ(lines(id), (std::vector<int>{6, 7}));
+      db::failReads("PRUNDET", {.after = 1});
+    });
+    if (cancel)
+      s.press("?CANCEL");
+    else
+      s.type("?PRUT:TABLEID", "99")
+          .call([&](ui::Window&) { EXPECT_EQ(PRUT.TableID, id); })  // the lines' id again
+          .call([](ui::Window&) { db::clearReadFaults(); })
+          .press("?OK");
+    table(s);
+    db::clearReadFaults();
+    const auto told = db::ERRORCLASS::recorded(true);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, "File System Error Reading PRUnDet");
+    EXPECT_EQ(lines(id), (std::vector<int>{6, 7}));
+    EXPECT_TRUE(lines(99).empty());
+    ASSERT_TRUE(db::Connection::current()->exec("DELETE FROM PRUNDET"));
+  }
 }
 
 TEST_F(Fringes, NumbersAboveOneByteAreRefusedNeverCut) {
