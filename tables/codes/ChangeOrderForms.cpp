@@ -45,6 +45,7 @@ std::vector<PhaseChoiceRow> PhaseChoices(const std::string& jobId, bool withEach
   const db::ReadScope reads;
   {
     const db::ManagerScope files{Access_JCPHASE};
+    const db::ReadScope reads;
     const JCPHASE_Record kept = JCP;
     db::CLEAR(JCPHASE);
     JCP.JobID = jobId;
@@ -121,7 +122,7 @@ std::vector<std::string> ChangeOrderLogTexts(bool insert, const HeaderValues& be
   return rows;
 }
 
-std::vector<DrawLineUpdate> AskDrawLineUpdates(const HeaderValues& opening) {
+std::optional<std::vector<DrawLineUpdate>> AskDrawLineUpdates(const HeaderValues& opening) {
   std::vector<DrawLineUpdate> out;
   const rt::Decimal approved = JCCOH.ApprovedAmt.value();
   const std::string description = JCCOH.Description.clip();
@@ -136,6 +137,7 @@ std::vector<DrawLineUpdate> AskDrawLineUpdates(const HeaderValues& opening) {
   std::vector<Found> found;
   {
     const db::ManagerScope files{Access_JCPHASE};
+    const db::ReadScope reads;
     const JCPHASE_Record kept = JCP;
     db::CLEAR(JCPHASE);
     JCP.JobID = job;
@@ -147,6 +149,7 @@ std::vector<DrawLineUpdate> AskDrawLineUpdates(const HeaderValues& opening) {
     }
     rt::clearError();
     JCP = kept;
+    if (!reads.wholeOrTold(*Access_JCPHASE.Errors())) return std::nullopt;
   }
   const std::string shortDescription = rt::CLIP(std::string(rt::SUB(JCCOH.Description.view(), 1, 30)));
   for (const auto& f : found) {

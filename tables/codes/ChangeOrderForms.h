@@ -4,6 +4,7 @@
 // choices, the header's values for the activity log, the draw-line question
 // and the prints.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,10 @@ std::vector<std::string> ChangeOrderLogTexts(bool insert, const HeaderValues& be
 
 // Draw lines made from the change order (JCP:COID), when the approved amount
 // or the description changed since the form opened: "Update Draw Amount?"
-// for an amount that differs, the description copied.
-std::vector<DrawLineUpdate> AskDrawLineUpdates(const HeaderValues& opening);
+// for an amount that differs, the description copied. Nothing when the
+// phases could not all be read (told): a draw line unread would keep the old
+// amount.
+std::optional<std::vector<DrawLineUpdate>> AskDrawLineUpdates(const HeaderValues& opening);
 
 // The owner change-order print of the header form: the questions, then the
 // document through the print hand-over (frame/ChangeOrderDocument.h); no row

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "classlib/BROWSECLASS.h"
@@ -227,7 +228,11 @@ class HeaderForm : public AuxWindow {
     save.insert = insert;
     save.changeOrdersInPhase = JCH.ChangeOrdersInPhase == 1;
     // Asked before the transaction starts, so no lock waits on the user.
-    if (JCH.ChangeOrdersInPhase == 0) save.drawLines = AskDrawLineUpdates(opening_);
+    if (JCH.ChangeOrdersInPhase == 0) {
+      std::optional<std::vector<DrawLineUpdate>> drawLines = AskDrawLineUpdates(opening_);
+      if (!drawLines) return Notify;
+      save.drawLines = std::move(*drawLines);
+    }
     if (GLO.LOGUSERACTIVITY == 2) save.logTexts = ChangeOrderLogTexts(insert, opening_, CurrentHeaderValues());
     if (!SaveChangeOrder(save)) return Notify;
     ChangeOrderListChanged.set(1);

@@ -177,6 +177,47 @@ TEST_F(ChangeOrderForm, AChangeOrderWhoseLinesCannotBeReadDoesNotOpen) {
   EXPECT_EQ(line("02000L").current, "5200.00");
 }
 
+// A draw line made from the change order follows its approved amount when
+// the user says so. The job's phases that cannot all be read (a damaged page
+// after the first) could hide that draw line, which would keep the old
+// amount: OK then saves nothing, tells the failure and the form stays open.
+TEST_F(ChangeOrderForm, ADrawLineFollowsTheAmountOrPhasesThatCannotBeReadSaveNothing) {
+  const auto coid = applied("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}});
+  addPhase("1", "Base", "100000");
+  const auto draw = addPhase("2", "", "5000");
+  JCP.COID = coid;
+  db::PUT(JCPHASE);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  for (const bool damaged : {true, false}) {
+    SCOPED_TRACE(damaged ? "damaged" : "read");
+    db::ERRORCLASS::setPrint(false);
+    db::ERRORCLASS::recorded(true);
+    ui::Script s;
+    s.window("Changing a Change Order  (Job J1, Change Order CO-1)").type("?JCCOH:APPROVEDAMT", "6000");
+    if (damaged)
+      s.call([](ui::Window&) { db::failReads("JCPHASE", {.after = 1}); })
+          .press("?OK")
+          .call([](ui::Window&) { db::clearReadFaults(); })
+          .press("?CANCEL");
+    else
+      s.press("?OK").answer("&Yes", "the Change Order Amount in the Draw to $6,000.00?");
+    ui::HeadlessDriver d(s);
+    start(classlib::ChangeRecord, coid);
+    tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
+    db::clearReadFaults();
+    db::ERRORCLASS::setPrint(true);
+    EXPECT_TRUE(d.ok()) << d.report();
+    const auto told = db::ERRORCLASS::recorded(true);
+    ASSERT_EQ(told.size(), damaged ? 1u : 0u);
+    if (damaged) {
+      EXPECT_EQ(told[0].text, "File System Error Reading JCPhase");
+    }
+    // Saved: the draw line and the contract take the 1,000.00 more.
+    EXPECT_EQ(phase(draw), damaged ? "5000.00/0.00" : "6000.00/0.00");
+    EXPECT_EQ(storedJob(), damaged ? "105000.00/3000.00" : "106000.00/3000.00");
+  }
+}
+
 TEST_F(ChangeOrderForm, OkWithoutChangesKeepsTotalsAndWritesNoLogRow) {
   const auto coid = applied("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}});
   ui::Script s;
