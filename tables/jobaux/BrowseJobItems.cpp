@@ -4,6 +4,7 @@
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ReadScope.h"
 #include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "rt/DateTime.h"
@@ -386,11 +387,16 @@ class ItemDetail : public AuxWindow {
       item_ = MaterialQueue.buffer();
     }
     files_.open({Relate_INMASTER, Relate_PODETAIL, Relate_POMASTER, Relate_APVENDOR});
+    // An item, order line, order or vendor that could not be read is not
+    // shown as missing or blank: the list stays empty and the failure is told.
+    const db::ReadScope reads;
     db::CLEAR(INMASTER);
     INM.ItemID = item_.MQItemID;
     if (Access_INMASTER.TryFetch(INM_KEYITEMID) != db::Level::Benign) db::CLEAR(INMASTER);
     window->setTitle("Detail for Item (" + item_.MQItemID.clip() + ") " + INM.Description.clip());
     loadLines();
+    rt::clearError();
+    if (!reads.wholeOrTold(*Access_PODETAIL.Errors())) lines_.lines.clear();
     window->bind("MQItemString", item_.MQItemString);
     window->bind("MQVendorString", item_.MQVendorString);
     window->bind("MQQuantity", item_.MQQuantity);

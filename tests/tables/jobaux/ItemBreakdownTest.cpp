@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ItemFixture.h"
+#include "db/ErrorClass.h"
+#include "db/ReadFailure.h"
 #include "rt/Strings.h"
 #include "tables/jobaux/JobItems.h"
 #include "ui/Events.h"
@@ -306,6 +308,56 @@ TEST_F(ItemBreakdown, ViewItemListsTheJobsPurchaseOrderLinesOfTheItem) {
   EXPECT_TRUE(d.ok()) << d.report();
   // 10 ordered, 3 on a packing slip, 4 invoiced: 3 not yet received.
   EXPECT_EQ(shown, (std::vector<std::string>{"PO-77|11/02/26|1|Cobalt Supply|10.00|3.00|4.00|3.00"}));
+}
+
+// The order lines, their orders and vendors that cannot be read are not
+// listed as no lines or as blank ones: the item's detail lists nothing and
+// tells the failure once.
+TEST_F(ItemBreakdown, OrderLinesThatCannotBeReadListNothingAndAreTold) {
+  addItem("BOLT", "Bolt", "S", 1);
+  addLine("J100", "07-100", "BOLT", 10, 0, "Anchoring");
+  Relate_POMASTER.Open();
+  Access_POMASTER.PrimeRecord();
+  POM.PONumber = "PO-77";
+  POM.VendorID = 1;
+  ASSERT_EQ(Access_POMASTER.Insert(), db::Level::Benign);
+  const auto poid = POM.POID;
+  Relate_POMASTER.Close();
+  addPoLine("J100", "BOLT", 10, 3, 4);
+  Relate_PODETAIL.Open();
+  db::SET(PODETAIL);
+  db::NEXT(PODETAIL);
+  POD.POID = poid;
+  db::PUT(PODETAIL);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  Relate_PODETAIL.Close();
+  // The table damaged, and as the message names it.
+  for (const auto& [table, named] : {std::pair{"PODETAIL", "PODetail"}, {"POMASTER", "POMaster"}, {"APVENDOR", "APVENDOR"}}) {
+    SCOPED_TRACE(table);
+    const std::string name = table;
+    db::ERRORCLASS::recorded(true);
+    int rows = -1;
+    ui::Script s;
+    s.window("Item Breakdown for Job (J100) Harbor Bridge")
+        .choose("?BILLOFMATERIALSLIST", 1)
+        .call([&](ui::Window&) { db::failReads(name, {.stays = true}); })
+        .press("?VIEWITEM")
+        .window("Detail for Item (BOLT) Bolt")
+        .call([&](ui::Window& w) {
+          db::clearReadFaults();
+          rows = w.control("?LIST")->source->rowCount();
+        })
+        .press("?CLOSE")
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(BROWSEJOBITEMS);
+    db::clearReadFaults();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(rows, 0);
+    const auto told = db::ERRORCLASS::recorded(true);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, std::string("File System Error Reading ") + named);
+  }
 }
 
 }  // namespace
