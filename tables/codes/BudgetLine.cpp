@@ -444,17 +444,38 @@ std::string LineNoteOwner() {
 void RemoveLineNotes() {
   const std::string owner = LineNoteOwner();
   const db::TableScope tables{NOTES};
+  // All or none: notes that cannot all be read are told and all kept.
+  const db::ReadScope reads;
+  db::LOGOUT(5, NOTES);
+  if (rt::ERRORCODE()) {
+    showError(" Starting a transaction");
+    rt::clearError();
+    return;
+  }
   db::CLEAR(NOTES);
   NOTE.FileName = "JCCost";
   NOTE.EntityID = owner;
   db::SET(NOTE_KEYENTITYID, NOTE_KEYENTITYID);
+  bool deleted = true;
   for (;;) {
     db::NEXT(NOTES);
     if (rt::ERRORCODE() || rt::UPPER(NOTE.FileName.clip()) != "JCCOST" || rt::UPPER(NOTE.EntityID.clip()) != rt::UPPER(owner))
       break;
     db::DELETE(NOTES);
-    if (rt::ERRORCODE()) showError(" Deleting Notes");
+    if (rt::ERRORCODE()) {
+      showError(" Deleting Notes");
+      deleted = false;
+      break;
+    }
   }
+  rt::clearError();
+  if (deleted && reads.wholeOrTold(*Access_NOTES.Errors())) {
+    db::COMMIT();
+    if (!rt::ERRORCODE()) return;
+    showError(" Committing");
+  }
+  db::ROLLBACK();
+  rt::clearError();
 }
 
 }  // namespace tlyjc

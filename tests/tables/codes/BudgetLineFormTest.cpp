@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "CodesFixture.h"
+#include "db/ErrorClass.h"
+#include "db/ReadFailure.h"
 #include "siblings/MiscProcedures.h"
 #include "tables/codes/BudgetLine.h"
 #include "ui/Dialogs.h"
@@ -261,6 +263,36 @@ TEST_F(LineForm, NotesOfANewLineGoWhenItIsGivenUp) {
   tlytest::fromMenu(UPDATEJCCOST);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(db::RECORDS(NOTES), 1);
+}
+
+// Notes of a given-up line that cannot all be read (a damaged page after the
+// first) go all or none: every one stays and the failure is told.
+TEST_F(LineForm, NotesOfANewLineThatCannotBeReadAllStayAndAreTold) {
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("Adding a Cost Code Budget")
+      .type("?JCC:COSTCODE", "0100")
+      .key(ui::Key::Pad3, "?COSTTYPE")
+      .call([](ui::Window&) {
+        for (const char* heading : {"First", "Second"}) {
+          db::CLEAR(NOTES);
+          NOTE.FileName = "JCCost";
+          NOTE.EntityID = tlyjc::LineNoteOwner();
+          NOTE.Heading = heading;
+          db::ADD(NOTES);
+        }
+        db::failReads("NOTES", {.after = 1});
+      })
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  startInsert();
+  tlytest::fromMenu(UPDATEJCCOST);
+  db::clearReadFaults();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(db::RECORDS(NOTES), 2);
+  const auto told = db::ERRORCLASS::recorded(true);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "File System Error Reading Notes");
 }
 
 }  // namespace
