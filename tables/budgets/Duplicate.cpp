@@ -10,6 +10,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/ReadScope.h"
 #include "db/TableScope.h"
 #include "kits/EASYAUTOENTRYCLASS.h"
 #include "rt/Errors.h"
@@ -218,9 +219,12 @@ class DuplicateWindow : public AuxWindow {
   }
 
  private:
+  // A line that could not be read would be left out of "all" or its group
+  // unseen: the lists stay empty and the failure is told.
   void load() {
     available_.rows.clear();
     selected_.rows.clear();
+    const db::ReadScope reads;
     const rt::FString<10> id(job_);
     db::CLEAR(JCC);
     JCC.JobID = id;
@@ -232,6 +236,7 @@ class DuplicateWindow : public AuxWindow {
                                  std::string(JCC.RecordID.view())});
     }
     rt::clearError();
+    if (!reads.wholeOrTold(*Access_JCCOST.Errors())) available_.rows.clear();
     available_.sort();
     refresh();
   }

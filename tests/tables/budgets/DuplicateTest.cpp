@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BudgetsFixture.h"
+#include "db/ErrorClass.h"
 #include "tables/budgets/Duplicate.h"
 #include "support/FailingReads.h"
 #include "ui/HeadlessDriver.h"
@@ -124,6 +125,32 @@ TEST_F(Duplicate, CopiesTheGroupAlreadyHoldsAreSkippedAndNamed) {
       .press("?CLOSE");
   run(s);
   EXPECT_EQ(masks("J1"), (std::vector<std::string>{"0100L", "0100LA", "0200MA", "0300SA"}));
+}
+
+// The job's lines that cannot all be read (a damaged page after the first)
+// would offer "all" as the lines read so far: the window lists none and
+// tells the failure, so Proceed copies nothing.
+TEST_F(Duplicate, LinesThatCannotBeReadListNoneAndCopyNothing) {
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("Duplicate Cost Code Budgets")
+      .call([](ui::Window& w) {
+        db::clearReadFaults();
+        EXPECT_EQ(w.control("?AVAILABLE")->source->rowCount(), 0);
+        const auto told = db::ERRORCLASS::recorded(true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "File System Error Reading JCCost");
+      })
+      .type("?TARGETGROUP", "B")
+      .press("?PROCEED")
+      .answer("&Keep Amount")
+      .answer(1, "no new\nbudget codes were created.")
+      .press("?CLOSE");
+  {
+    tlytest::FailingReads damaged("JCCOST", {.after = 1});
+    run(s);
+  }
+  EXPECT_EQ(masks("J1"), (std::vector<std::string>{"0100L", "0200MA", "0300SA"}));
 }
 
 // A line damaged under the run: nothing is copied and the run says which
