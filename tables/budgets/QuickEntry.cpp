@@ -10,6 +10,7 @@
 #include "classlib/Shared.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ReadScope.h"
 #include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/HandOver.h"
@@ -394,6 +395,10 @@ class QuickDetail : public AuxWindow {
     const char type = kTypes[row - 2];
     const std::string code = h_.costCode.clip();
     const std::string mask = code + type;
+    // A settings, dictionary or vendor row that could not be read is no
+    // blank default, and a check for the line that could not be made finds
+    // no line: nothing is added and the failure is told.
+    const db::ReadScope reads;
     const QuickLineDefaults d = QuickEntryDefaults(code, row - 2);
     db::CLEAR(JCC);
     JCC.JobID = JCH.JobID;
@@ -417,6 +422,7 @@ class QuickDetail : public AuxWindow {
       JCC.Liability = d.liability;
       JCC.CertifiedCraft = d.certifiedCraft;
     }
+    if (!reads.wholeOrTold(*Access_JCCOST.Errors())) return;
     // The line, its log row and the job's totals together, or none: a failed
     // insert keeps the window open. The check for the line is made inside
     // the transaction, so it sees a line another station has just added.
@@ -431,6 +437,7 @@ class QuickDetail : public AuxWindow {
       JCC = line;
       if (duplicate) return static_cast<int>(db::Level::Notify);
       rt::clearError();
+      if (!reads.whole()) return static_cast<int>(db::Level::Notify);
       if (Access_JCCOST.Insert() != db::Level::Benign) return static_cast<int>(db::Level::Notify);
       if (UserActivityLogged() &&
           !LogUserActivity("JC Job Setup", QuickEntryLogText(JCH.JobID.view(), mask, JCC.CurrentBudget)))
@@ -445,7 +452,10 @@ class QuickDetail : public AuxWindow {
       window->select(feq("?MOD:COSTTYPE"));
       return;
     }
-    if (rv != db::Level::Benign) return;
+    if (rv != db::Level::Benign) {
+      reads.wholeOrTold(*Access_JCCOST.Errors());
+      return;
+    }
     h_.costType = std::string(1, type);
     h_.budget = budget_;
     h_.quantity = quantity_;

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "BudgetsFixture.h"
+#include "db/ErrorClass.h"
+#include "db/ReadFailure.h"
 #include "frame/HandOver.h"
 #include "support/ServerCompany.h"
 #include "tables/budgets/QuickEntry.h"
@@ -139,6 +141,42 @@ TEST_F(QuickEntry, WithoutTheDepartmentAllTwelveCharactersAreKept) {
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(lineText("0100L"), "500099500011|10.00|2.00|CARPGL1C1|0.00|0|EA|I");
   EXPECT_EQ(tlyjc::DepartmentSegment.get().clip(), "None");
+}
+
+// The company's settings and the dictionary give the new line its
+// defaults, and the check inside the insert finds a line the job has
+// already: a read there that fails would add a line without its defaults,
+// or a second one. OK adds nothing, tells the failure and the entry stays.
+TEST_F(QuickEntry, ARowThatCannotBeReadAddsNoLineAndIsTold) {
+  JCH.DepartmentID = "CON";  // no question
+  // The table damaged, and as the message names it.
+  for (const auto& [table, named] : {std::pair{"SYSTEMS", "Systems"}, {"JCCODE", "JCCode"}, {"JCCOST", "JCCost"}}) {
+    SCOPED_TRACE(table);
+    const std::string name = table, told = std::string("File System Error Reading ") + named;
+    db::ERRORCLASS::recorded(true);
+    ui::Script s;
+    s.window("Quick Budget Entry")
+        .doubleClick("?DICTIONARY", 1)
+        .window("QUICKBUDGETENTRYDETAIL$WINDOW")
+        .key(ui::Key::Pad1, "?MOD:COSTTYPE")
+        .type("?MOD:BUDGET", "1250")
+        .call([&](ui::Window&) { db::failReads(name); })
+        .press("?OK")
+        .call([&](ui::Window&) {
+          db::clearReadFaults();
+          const auto recorded = db::ERRORCLASS::recorded(true);
+          ASSERT_EQ(recorded.size(), 1u);
+          EXPECT_EQ(recorded[0].text, told);
+        })
+        .expect("?MOD:BUDGET", "1,250.00")  // the entry is kept
+        .press("?CANCEL")
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(QUICKBUDGETENTRY);
+    db::clearReadFaults();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(lineText("0100L"), "missing");
+  }
 }
 
 TEST_F(QuickEntry, InactiveCodesAskAndVendorPrefixesOfTwoOpenTheLookup) {
