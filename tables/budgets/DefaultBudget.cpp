@@ -7,6 +7,7 @@
 #include "classlib/Shared.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ReadScope.h"
 #include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "rt/Errors.h"
@@ -138,8 +139,11 @@ class DefaultBrowse : public AuxWindow {
              ? static_cast<std::int32_t>(LL.RecordID)
              : 0);
   }
+  // Lines or their codes' descriptions that could not be read are not
+  // listed as fewer lines or blank ones: the list stays empty, told once.
   void load(std::int32_t highlight) {
     rows_.rows.clear();
+    const db::ReadScope reads;
     db::CLEAR(LL);
     LL.LimitFile = "DefaultBud";
     db::SET(LL_KEYSTRING, LL_KEYSTRING);
@@ -154,6 +158,7 @@ class DefaultBrowse : public AuxWindow {
       rows_.rows.push_back(r);
     }
     rt::clearError();
+    if (!reads.wholeOrTold(*Access_LIMLIST.Errors())) rows_.rows.clear();
     window->changed(feq("?LIST"));
     int at = rows_.rows.empty() ? 0 : 1;
     for (std::size_t i = 0; i < rows_.rows.size(); ++i)
@@ -250,7 +255,10 @@ class DefaultForm : public AuxWindow {
         ui::MESSAGE("Please select a Cost Code.", "No Cost Code Selected", ui::Icon::Information);
         return classlib::Level::Notify;
       }
+      const db::ReadScope reads;
       if (!ReadDictionaryCode(code_.clip())) {
+        // A code that could not be read is not one the dictionary lacks.
+        if (!reads.wholeOrTold(*Access_JCCODE.Errors())) return classlib::Level::Notify;
         ui::MESSAGE("Cost Code '" + code_.clip() + "' does not exist|in the cost code dictionary.",
                     "Invalid Cost Code", ui::Icon::Information);
         return classlib::Level::Notify;

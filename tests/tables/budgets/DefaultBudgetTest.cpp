@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "BudgetsFixture.h"
+#include "db/ErrorClass.h"
 #include "kits/JSPELL.h"
 #include "tables/budgets/DefaultBudget.h"
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
+#include "support/FailingReads.h"
 #include "support/HelpPages.h"
 
 extern "C" void BROWSEDEFAULTBUDGET();
@@ -112,6 +114,62 @@ TEST_F(DefaultBudget, ACodeOutsideTheDictionaryIsRefused) {
   tlytest::fromMenu(BROWSEDEFAULTBUDGET);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(rows().empty());
+}
+
+// Default lines that cannot all be read (a damaged page after the first)
+// list none, told once; a code whose dictionary row cannot be read is not
+// refused as missing from the dictionary but told, and nothing is saved.
+TEST_F(DefaultBudget, RowsThatCannotBeReadListNoneAndSaveNothing) {
+  ui::Script first;
+  first.window("Default Cost Code Budget Line Items")
+      .press("?INSERT")
+      .window("Record Will Be Added")
+      .type("?COSTCODE", "0100")
+      .choose("?COSTTYPE", 2)
+      .press("?OK")
+      .press("?INSERT")
+      .window("Record Will Be Added")
+      .type("?COSTCODE", "0100")
+      .choose("?COSTTYPE", 3)
+      .press("?OK")
+      .press("?CLOSE");
+  {
+    ui::HeadlessDriver d(first);
+    tlytest::fromMenu(BROWSEDEFAULTBUDGET);
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  ASSERT_EQ(rows().size(), 2u);
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("Default Cost Code Budget Line Items")
+      .call([](ui::Window& w) {
+        db::clearReadFaults();
+        EXPECT_EQ(w.control("?LIST")->source->rowCount(), 0);
+        const auto told = db::ERRORCLASS::recorded(true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "File System Error Reading LimList");
+      })
+      .press("?INSERT")
+      .window("Record Will Be Added")
+      .type("?COSTCODE", "0100")
+      .choose("?COSTTYPE", 4)
+      .call([](ui::Window&) { db::failReads("JCCODE"); })
+      .press("?OK")
+      .call([](ui::Window&) {
+        db::clearReadFaults();
+        const auto told = db::ERRORCLASS::recorded(true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "File System Error Reading JCCode");
+      })
+      .press("?CANCEL")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  {
+    tlytest::FailingReads damaged("LIMLIST", {.after = 1});
+    tlytest::fromMenu(BROWSEDEFAULTBUDGET);
+  }
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(rows().size(), 2u);
 }
 
 }  // namespace
