@@ -1,5 +1,4 @@
 // Union wage tables and their fringe benefit lines.
-#include <functional>
 #include <vector>
 
 #include "classlib/BROWSECLASS.h"
@@ -11,6 +10,7 @@
 #include "frame/SendToWindow.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "tables/budgets/BudgetRun.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "tables/jobaux/Fringes.h"
 #include "ui/Dialogs.h"
@@ -145,7 +145,7 @@ class UnionTableForm : public AuxWindow {
   // they cannot all be read or moved the id goes back to the old one.
   void moveLinesTo(std::uint16_t id) {
     if (id == tableId_) return;
-    const bool moved = changeLines([&] {
+    const bool moved = budgets::RunAllOrNothing({&PRUNDET}, [&]() -> std::string {
       std::vector<std::int32_t> ids;
       db::CLEAR(PRUNDET);
       PRUD.TableID = tableId_;
@@ -159,12 +159,17 @@ class UnionTableForm : public AuxWindow {
       for (std::int32_t rid : ids) {
         db::CLEAR(PRUNDET);
         PRUD.RecordID = rid;
-        if (Access_PRUNDET.TryFetch(PRUD_KEYRECORDID) != db::Level::Benign) continue;  // gone: told if unread
+        db::GET(PRUNDET, PRUD_KEYRECORDID);
+        if (rt::ERRORCODE()) {  // gone meanwhile; a read that failed stops the run
+          rt::clearError();
+          continue;
+        }
         PRUD.TableID = id;
-        if (Access_PRUNDET.Update() != db::Level::Benign) return false;
+        db::PUT(PRUNDET);
+        if (rt::ERRORCODE()) return budgets::RowFailure("Saving PRUnDet", "fringe " + std::to_string(PRUD.FringeID));
       }
-      return true;
-    });
+      return {};
+    }, kLines);
     if (moved) {
       tableId_ = id;
       return;
@@ -172,40 +177,23 @@ class UnionTableForm : public AuxWindow {
     PRUT.TableID = tableId_;
     window->display(feq("?PRUT:TABLEID"));
   }
-  // A table never saved takes its lines along, all or none (told).
+  // A table never saved takes its lines along, all or none.
   void removeLines() {
-    changeLines([&] {
+    budgets::RunAllOrNothing({&PRUNDET}, [&]() -> std::string {
       for (;;) {
         db::CLEAR(PRUNDET);
         PRUD.TableID = tableId_;
         db::SET(PRUD_KEYTABLEID, PRUD_KEYTABLEID);
         db::NEXT(PRUNDET);
         if (rt::ERRORCODE() || PRUD.TableID != tableId_) break;
-        if (Access_PRUNDET.Delete() != db::Level::Benign) return false;
+        db::DELETE(PRUNDET);
+        if (rt::ERRORCODE()) return budgets::RowFailure("Deleting PRUnDet", "fringe " + std::to_string(PRUD.FringeID));
       }
       rt::clearError();
-      return true;
-    });
+      return {};
+    }, kLines);
   }
-  // Runs `change` in one transaction, kept only when it answers true and
-  // every read of it answered; a read that failed is told.
-  bool changeLines(const std::function<bool()>& change) {
-    const db::ReadScope reads;
-    db::LOGOUT(5, PRUNDET);
-    if (rt::ERRORCODE()) {
-      ui::MESSAGE(rt::ERROR() + " Starting a transaction");
-      rt::clearError();
-      return false;
-    }
-    if (change() && reads.wholeOrTold(*Access_PRUNDET.Errors())) {
-      db::COMMIT();
-      if (!rt::ERRORCODE()) return true;
-      ui::MESSAGE(rt::ERROR() + " Committing");
-    }
-    db::ROLLBACK();
-    rt::clearError();
-    return false;
-  }
+  static constexpr const char* kLines = "The table's fringe lines";
   // False when the table's lines could not all be read (told): a fringe
   // missing from the list would pass for one not yet used.
   bool fillInUse(std::int32_t except) {

@@ -142,9 +142,9 @@ TEST_F(Fringes, LinesThatCannotBeReadOpenNoFringeForm) {
 // after the first line) move or go all or none, and the failure is told.
 TEST_F(Fringes, LinesThatCannotBeReadMoveOrGoAllOrNone) {
   addFringe(7, "Vacation", "Employer", 0, 0);
+  const std::string told = tlytest::kDamagedPage + " (11) Reading PRUnDet\n\nNothing was changed.";
   for (const bool cancel : {true, false}) {
     SCOPED_TRACE(cancel ? "cancelled" : "id edited");
-    db::ERRORCLASS::recorded(true);
     std::uint16_t id = 0;  // the number the new table reserved
     ui::Script s;
     s.window("Adding a Union Table").type("?PRUT:DESCRIPTION", "Carpenters");
@@ -156,17 +156,15 @@ TEST_F(Fringes, LinesThatCannotBeReadMoveOrGoAllOrNone) {
       db::failReads("PRUNDET", {.after = 1});
     });
     if (cancel)
-      s.press("?CANCEL");
+      s.press("?CANCEL").answer(1, told);
     else
       s.type("?PRUT:TABLEID", "99")
+          .answer(1, told)
           .call([&](ui::Window&) { EXPECT_EQ(PRUT.TableID, id); })  // the lines' id again
           .call([](ui::Window&) { db::clearReadFaults(); })
           .press("?OK");
     table(s);
     db::clearReadFaults();
-    const auto told = db::ERRORCLASS::recorded(true);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].text, "File System Error Reading PRUnDet");
     EXPECT_EQ(lines(id), (std::vector<int>{6, 7}));
     EXPECT_TRUE(lines(99).empty());
     ASSERT_TRUE(db::Connection::current()->exec("DELETE FROM PRUNDET"));

@@ -25,6 +25,31 @@ class ItemBreakdown : public ItemTest {
     addVendor(2, "Best Lumber");
     openJob("J100", "Harbor Bridge");
   }
+  // A job line needing 10 bolts, with order PO-77 from vendor 1 (issued
+  // 11/02/26) holding the job's order lines: 10 bolts (3 on a packing slip,
+  // 4 invoiced) and 50 nails.
+  static void boltsOnOrder() {
+    addItem("BOLT", "Bolt", "S", 1);
+    addLine("J100", "07-100", "BOLT", 10, 0, "Anchoring");
+    Relate_POMASTER.Open();
+    Access_POMASTER.PrimeRecord();
+    POM.PONumber = "PO-77";
+    POM.VendorID = 1;
+    POM.IssueDate = rt::dateFromParts(2026, 11, 2);
+    ASSERT_EQ(Access_POMASTER.Insert(), db::Level::Benign);
+    const auto poid = POM.POID;
+    Relate_POMASTER.Close();
+    addPoLine("J100", "BOLT", 10, 3, 4);
+    addPoLine("J100", "NAIL", 50, 0, 0);
+    Relate_PODETAIL.Open();
+    db::SET(PODETAIL);
+    for (db::NEXT(PODETAIL); !rt::ERRORCODE(); db::NEXT(PODETAIL)) {
+      POD.POID = poid;
+      db::PUT(PODETAIL);
+    }
+    rt::clearError();
+    Relate_PODETAIL.Close();
+  }
   static std::vector<BreakdownRow> tree() {
     auto lock = BreakdownQueue.lock();
     std::vector<BreakdownRow> out;
@@ -267,26 +292,7 @@ TEST_F(ItemBreakdown, AJobWithoutLinesGivesEmptyListsAndViewDoesNothing) {
 // number, issue date and vendor, and what is ordered, on a packing slip,
 // invoiced and not yet received.
 TEST_F(ItemBreakdown, ViewItemListsTheJobsPurchaseOrderLinesOfTheItem) {
-  addItem("BOLT", "Bolt", "S", 1);
-  addLine("J100", "07-100", "BOLT", 10, 0, "Anchoring");
-  Relate_POMASTER.Open();
-  Access_POMASTER.PrimeRecord();
-  POM.PONumber = "PO-77";
-  POM.VendorID = 1;
-  POM.IssueDate = rt::dateFromParts(2026, 11, 2);
-  ASSERT_EQ(Access_POMASTER.Insert(), db::Level::Benign);
-  const auto poid = POM.POID;
-  Relate_POMASTER.Close();
-  addPoLine("J100", "BOLT", 10, 3, 4);
-  addPoLine("J100", "NAIL", 50, 0, 0);  // another item: not listed
-  Relate_PODETAIL.Open();
-  db::SET(PODETAIL);
-  for (db::NEXT(PODETAIL); !rt::ERRORCODE(); db::NEXT(PODETAIL)) {
-    POD.POID = poid;
-    db::PUT(PODETAIL);
-  }
-  rt::clearError();
-  Relate_PODETAIL.Close();
+  boltsOnOrder();  // the nails are another item: not listed
   std::vector<std::string> shown;
   ui::Script s;
   s.window("Item Breakdown for Job (J100) Harbor Bridge")
@@ -314,23 +320,7 @@ TEST_F(ItemBreakdown, ViewItemListsTheJobsPurchaseOrderLinesOfTheItem) {
 // listed as no lines or as blank ones: the item's detail lists nothing and
 // tells the failure once.
 TEST_F(ItemBreakdown, OrderLinesThatCannotBeReadListNothingAndAreTold) {
-  addItem("BOLT", "Bolt", "S", 1);
-  addLine("J100", "07-100", "BOLT", 10, 0, "Anchoring");
-  Relate_POMASTER.Open();
-  Access_POMASTER.PrimeRecord();
-  POM.PONumber = "PO-77";
-  POM.VendorID = 1;
-  ASSERT_EQ(Access_POMASTER.Insert(), db::Level::Benign);
-  const auto poid = POM.POID;
-  Relate_POMASTER.Close();
-  addPoLine("J100", "BOLT", 10, 3, 4);
-  Relate_PODETAIL.Open();
-  db::SET(PODETAIL);
-  db::NEXT(PODETAIL);
-  POD.POID = poid;
-  db::PUT(PODETAIL);
-  ASSERT_EQ(rt::ERRORCODE(), 0);
-  Relate_PODETAIL.Close();
+  boltsOnOrder();
   // The table damaged, and as the message names it.
   for (const auto& [table, named] : {std::pair{"PODETAIL", "PODetail"}, {"POMASTER", "POMaster"}, {"APVENDOR", "APVENDOR"}}) {
     SCOPED_TRACE(table);
