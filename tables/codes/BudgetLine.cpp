@@ -10,6 +10,7 @@
 #include "db/TableScope.h"
 #include "frame/HandOver.h"
 #include "frame/UserLog.h"
+#include "tables/budgets/BudgetRun.h"
 #include "tables/jobaux/ItemExplosion.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
@@ -444,38 +445,22 @@ std::string LineNoteOwner() {
 void RemoveLineNotes() {
   const std::string owner = LineNoteOwner();
   const db::TableScope tables{NOTES};
-  // All or none: notes that cannot all be read are told and all kept.
-  const db::ReadScope reads;
-  db::LOGOUT(5, NOTES);
-  if (rt::ERRORCODE()) {
-    showError(" Starting a transaction");
-    rt::clearError();
-    return;
-  }
-  db::CLEAR(NOTES);
-  NOTE.FileName = "JCCost";
-  NOTE.EntityID = owner;
-  db::SET(NOTE_KEYENTITYID, NOTE_KEYENTITYID);
-  bool deleted = true;
-  for (;;) {
-    db::NEXT(NOTES);
-    if (rt::ERRORCODE() || rt::UPPER(NOTE.FileName.clip()) != "JCCOST" || rt::UPPER(NOTE.EntityID.clip()) != rt::UPPER(owner))
-      break;
-    db::DELETE(NOTES);
-    if (rt::ERRORCODE()) {
-      showError(" Deleting Notes");
-      deleted = false;
-      break;
+  // All or none: notes that cannot all be read all stay, and the run says why.
+  budgets::RunAllOrNothing({&NOTES}, [&]() -> std::string {
+    db::CLEAR(NOTES);
+    NOTE.FileName = "JCCost";
+    NOTE.EntityID = owner;
+    db::SET(NOTE_KEYENTITYID, NOTE_KEYENTITYID);
+    for (;;) {
+      db::NEXT(NOTES);
+      if (rt::ERRORCODE() || rt::UPPER(NOTE.FileName.clip()) != "JCCOST" || rt::UPPER(NOTE.EntityID.clip()) != rt::UPPER(owner))
+        break;
+      db::DELETE(NOTES);
+      if (rt::ERRORCODE()) return budgets::RowFailure("Deleting Notes", NOTE.Heading.clip());
     }
-  }
-  rt::clearError();
-  if (deleted && reads.wholeOrTold(*Access_NOTES.Errors())) {
-    db::COMMIT();
-    if (!rt::ERRORCODE()) return;
-    showError(" Committing");
-  }
-  db::ROLLBACK();
-  rt::clearError();
+    rt::clearError();
+    return {};
+  }, "The line's notes");
 }
 
 }  // namespace tlyjc

@@ -6,8 +6,7 @@
 #include <filesystem>
 
 #include "CodesFixture.h"
-#include "db/ErrorClass.h"
-#include "db/ReadFailure.h"
+#include "support/FailingReads.h"
 #include "siblings/MiscProcedures.h"
 #include "tables/codes/BudgetLine.h"
 #include "ui/Dialogs.h"
@@ -268,7 +267,6 @@ TEST_F(LineForm, NotesOfANewLineGoWhenItIsGivenUp) {
 // Notes of a given-up line that cannot all be read (a damaged page after the
 // first) go all or none: every one stays and the failure is told.
 TEST_F(LineForm, NotesOfANewLineThatCannotBeReadAllStayAndAreTold) {
-  db::ERRORCLASS::recorded(true);
   ui::Script s;
   s.window("Adding a Cost Code Budget")
       .type("?JCC:COSTCODE", "0100")
@@ -283,16 +281,14 @@ TEST_F(LineForm, NotesOfANewLineThatCannotBeReadAllStayAndAreTold) {
         }
         db::failReads("NOTES", {.after = 1});
       })
-      .press("?CANCEL");
+      .press("?CANCEL")
+      .answer(1, tlytest::kDamagedPage + " (11) Reading Notes\n\nNothing was changed.");
   ui::HeadlessDriver d(s);
   startInsert();
   tlytest::fromMenu(UPDATEJCCOST);
   db::clearReadFaults();
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(db::RECORDS(NOTES), 2);
-  const auto told = db::ERRORCLASS::recorded(true);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].text, "File System Error Reading Notes");
 }
 
 }  // namespace
