@@ -1,9 +1,11 @@
 // The order-line windows: proposed purchase-order lines of a job, tagged
 // with a quantity to order, and the settings of one line.
 #include <algorithm>
+#include <optional>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ReadScope.h"
 #include "db/TableScope.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
@@ -244,8 +246,12 @@ class OrderLineSettings : public AuxWindow {
       return classlib::Level::Benign;
     }
     if (f == feq("?POQVENDORID")) {
-      showVendorName();
-      if (row_.POQVendorID != 0 && vendorName_.clipped().empty() && !vendorOnFile(row_.POQVendorID)) {
+      const std::optional<bool> onFile = showVendorName();
+      if (!onFile) {  // told: a vendor that could not be read is not one to look up
+        window->select(f);
+        return classlib::Level::Notify;
+      }
+      if (row_.POQVendorID != 0 && !*onFile) {
         if (!lookupVendor()) {
           window->select(f);
           return classlib::Level::Notify;
@@ -283,9 +289,15 @@ class OrderLineSettings : public AuxWindow {
     APV.VendorID = static_cast<std::uint32_t>(id);
     return Access_APVENDOR.TryFetch(APV_KEYVENDORID) == db::Level::Benign;
   }
-  void showVendorName() {
-    vendorName_ = row_.POQVendorID != 0 && vendorOnFile(row_.POQVendorID) ? APV.VendorName.clip() : std::string();
+  // Whether the vendor is on file; nothing when it could not be read (told,
+  // the name left as it was).
+  std::optional<bool> showVendorName() {
+    const db::ReadScope reads;
+    const bool onFile = row_.POQVendorID != 0 && vendorOnFile(row_.POQVendorID);
+    if (!reads.wholeOrTold(*Access_APVENDOR.Errors())) return std::nullopt;
+    vendorName_ = onFile ? APV.VendorName.clip() : std::string();
     if (window) window->display();
+    return onFile;
   }
   bool lookupVendor() {
     db::CLEAR(APVENDOR);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ItemFixture.h"
+#include "db/ErrorClass.h"
 #include "support/FailingReads.h"
 #include "tables/jobaux/JobItems.h"
 #include "ui/HeadlessDriver.h"
@@ -297,6 +298,36 @@ TEST_F(OrderLines, CreatePurchaseOrdersWritesTheTaggedLines) {
   const auto o = orders();
   ASSERT_EQ(o.size(), 1u);
   EXPECT_EQ(o[0].lines, std::vector<std::string>{"A 20.0000 250.00 0.00 250.00 Job "});
+}
+
+// A vendor number typed on a line is looked up when it is not on file: one
+// that cannot be read is told instead, the name is left as it was and no
+// lookup opens; read again, its name shows.
+TEST_F(OrderLines, AVendorThatCannotBeReadIsToldNotLookedUp) {
+  line(0, 5, 0, 0, 0);
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("Generate Purchase Orders for This Job")
+      .choose("?LIST1", 1)
+      .press("?ORDERITEM")
+      .window("Change Settings for Creating an Item Purchase Order")
+      .call([](ui::Window&) { db::failReads("APVENDOR", {.stays = true}); })
+      .type("?POQVENDORID", "1")
+      .call([](ui::Window&) {
+        db::clearReadFaults();
+        const auto told = db::ERRORCLASS::recorded(true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "File System Error Reading APVENDOR");
+      })
+      .expect("?LOC:VENDORNAME", "")
+      .type("?POQVENDORID", "1")
+      .expect("?LOC:VENDORNAME", "Cobalt Supply")
+      .press("?CANCEL")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(BROWSEJOBITEMSGENERATEPOS);
+  db::clearReadFaults();
+  EXPECT_TRUE(d.ok()) << d.report();
 }
 
 // The settings (tax rate, order number), the vendor (terms) and the user
