@@ -6,10 +6,12 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/ReadScope.h"
 #include "db/TableScope.h"
 #include "frame/LibraryFrame.h"
 #include "kits/TakeoffLink.h"
@@ -166,6 +168,9 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
   for (const auto& t : items)
     if (std::string why = itemProblem(t); !why.empty()) return refuse(why);
   const int codeLength = COSTCODELEN ? COSTCODELEN : 10;
+  // The settings give new lines their defaults and the dictionary names the
+  // codes it lacks: a read of them that failed is neither.
+  const db::ReadScope reads;
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
   if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
@@ -191,6 +196,12 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
           !rt::checkedAdd(l.amount, t.budgetTotal, Amount::precision, Amount::scale))
         return refuse("The items of cost code " + rt::CLIP(t.costCode) + " add up to more than a budget holds.");
     }
+  }
+  if (const std::optional<db::ReadFailure> f = reads.failure()) {
+    rt::restoreError(f->error);
+    const std::string why = ReadingFailure(f->table);
+    rt::clearError();
+    return refuse(why);
   }
   if (lines.empty()) {
     ui::MESSAGE("No budgets line items were found for importing.", "Import Failed", ui::Icon::Information);

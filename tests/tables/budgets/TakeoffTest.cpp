@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "BudgetsFixture.h"
+#include "support/FailingReads.h"
 #include "kits/TakeoffLink.h"
 #include "tables/budgets/Takeoff.h"
 #include "ui/HeadlessDriver.h"
@@ -162,6 +163,33 @@ TEST_F(Takeoff, CancelInTheIssuesQuestionWritesNothing) {
   EXPECT_EQ(figures("0012L"), "100.00/100.00/0.0000/0.00");
   EXPECT_FALSE(line("J1", "0800G"));
   EXPECT_EQ(contract(), "1000.00/1000.00");
+}
+
+// The settings give the new lines their defaults and the dictionary names
+// the codes it lacks: either read failing is told, and nothing is imported
+// (before, a line took blank defaults, or a code was named as missing).
+TEST_F(Takeoff, SettingsOrCodesThatCannotBeReadImportNothingAndSayWhy) {
+  // The table damaged, and as the message names it.
+  for (const auto& [table, named] : {std::pair{"SYSTEMS", "Systems"}, {"JCCODE", "JCCode"}}) {
+    SCOPED_TRACE(table);
+    const std::string name = table;
+    ui::Script s;
+    s.window("Communicate with Takeora")
+        .choose("?JOBLIST", 3)
+        .radio("?REPLACEB")
+        .call([&](ui::Window&) { db::failReads(name); })
+        .press("?IMPORT")
+        .answer(1, tlytest::kDamagedPage + " (11) Reading " + named + "\n\nNothing was imported.")
+        .call([](ui::Window&) { db::clearReadFaults(); })
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(TAKEORACOMMUNICATE);
+    db::clearReadFaults();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(figures("0012L"), "100.00/100.00/0.0000/0.00");
+    EXPECT_FALSE(line("J1", "0800G"));
+    EXPECT_EQ(contract(), "1000.00/1000.00");
+  }
 }
 
 TEST_F(Takeoff, AMissingExportFileIsNamedInTheWindowAndTheListsStayEmpty) {
