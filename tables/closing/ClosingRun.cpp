@@ -154,10 +154,17 @@ class RunWindow : public ClosingWindow {
     window->bind("MakeGLTransactions", ledger_);
     window->bind("DeleteJobs", deleteJobs_);
     window->bind("ReconcilePOs", reconcile_);
+    // Settings it could not read would pass for a company without closing
+    // accounts (no ledger posting offered): the window does not open.
+    const db::ReadScope reads;
     db::CLEAR(SYSTEMS);
     db::SET(SYSTEMS);
     db::NEXT(SYSTEMS);
     if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
+    if (!reads.wholeOrTold(*Access_SYSTEMS.Errors())) {
+      Response = classlib::RequestCancelled;
+      return classlib::Level::Notify;
+    }
     bool tailored = false;
     for (const auto* a : {&SYS.ClosingAccount1, &SYS.ClosingAccount2, &SYS.ClosingAccount3, &SYS.ClosingAccount4, &SYS.ClosingAccount5,
                           &SYS.ClosingAccount6, &SYS.ClosingAccount7})

@@ -304,6 +304,60 @@ TEST_F(JobClosing, AnotherUserPostingBlocksTheLedgerRun) {
   EXPECT_EQ(tags(), 1u);
 }
 
+// The closing window offers the ledger posting when the settings name
+// closing accounts: settings that cannot be read (a damaged page) are no
+// settings without them, so the window does not open, told once (before,
+// it opened with the posting switched off and disabled).
+TEST_F(JobClosing, SettingsThatCannotBeReadOpenNoClosing) {
+  tagJobs({"J1"});
+  CloseType.set("Close");
+  db::ERRORCLASS::recorded(true);
+  {
+    tlytest::FailingReads damaged("SYSTEMS");
+    ui::HeadlessDriver d;
+    tlytest::fromCaller(CloseJobs, {&JCHEADER});
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_TRUE(d.windowsOpened().empty());
+  }
+  const auto told = db::ERRORCLASS::recorded(true);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "File System Error Reading Systems");
+  EXPECT_EQ(tags(), 1u);
+}
+
+// The ledger posting reads the closing accounts and each job's lines before
+// it writes: a settings row or a line it cannot read would post entries to
+// blank accounts or short of the job's cost (J1's 400.00 + 100.00), so it
+// posts nothing and says which table it could not read and why, and the run
+// changes no job.
+TEST_F(JobClosing, APostingOverRowsThatCannotBeReadPostsNothingAndSaysWhy) {
+  struct Case {
+    const char* table;
+    const char* named;
+    std::uint64_t readFirst;  // rows read before the damage
+  } cases[] = {{"SYSTEMS", "Systems", 0}, {"JCCOST", "JCCost", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    tagJobs({"J1"});
+    CloseType.set("Close");
+    ui::Script s;
+    s.window("Job Closing")
+        .call([&](ui::Window&) { db::failReads(c.table, {.after = c.readFirst, .stays = true}); })
+        .press("?PROCEEDBUTTON")
+        .answer(1, tlytest::kDamagedPage + " (11) Reading " + c.named)
+        .answer(1, "The ledger posting did not complete");  // and the window closes
+    ui::HeadlessDriver d(s);
+    tlytest::fromCaller(CloseJobs, {&JCHEADER});
+    db::clearReadFaults();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(count("GLTRANS", "1=1"), 0);
+    EXPECT_EQ(count("JCHEADER", "Closed=1"), 1);  // J9, closed before
+    EXPECT_EQ(tags(), 1u);
+    auto lock = TAGQUE.lock();
+    TAGQUE.free();
+  }
+}
+
 TEST_F(JobClosing, AFailedSaveOnTheSecondJobLeavesAllAsItWas) {
   tagJobs({"J1", "J2", "J3"});
   CloseType.set("Close");
