@@ -14,6 +14,7 @@
 #include "JobsFixture.h"
 #include "classlib/INICLASS.h"
 #include "report/PrintPreview.h"
+#include "support/FailingReads.h"
 #include "support/ServerCompany.h"
 #include "support/TextPreview.h"
 #include "frame/CaseRule.h"
@@ -430,6 +431,26 @@ TEST_F(JobTabs, ListsShowTheirFiguresColoursAndNoteTags) {
       .press("?CANCEL");
   change(s);
   db::CLOSE(NOTES);
+}
+
+// The form works with the company's settings (the department layout of
+// its accounts, the job numbering): a settings row that cannot be read (a
+// damaged page) is not taken for blank settings, so the form does not open,
+// told once, and the job stays as it was.
+TEST_F(JobTabs, SettingsThatCannotBeReadOpenNoForm) {
+  db::ERRORCLASS::recorded(true);
+  {
+    tlytest::FailingReads damaged("SYSTEMS");
+    ui::HeadlessDriver d;
+    GLOBALREQUEST = ChangeRecord;
+    tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_TRUE(d.windowsOpened().empty());
+  }
+  const auto told = db::ERRORCLASS::recorded(true);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "File System Error Reading Systems");
+  EXPECT_EQ(count("JCHEADER", "JobID='J100' AND CurrentContract=1100000 AND OriginalContract=1000000"), 1);
 }
 
 // Typing a customer refreshes the form: the Notes (tab 9) and Attachments
