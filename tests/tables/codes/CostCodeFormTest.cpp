@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "CodesFixture.h"
+#include "db/ErrorClass.h"
+#include "support/FailingReads.h"
 #include "tables/codes/CostCodes.h"
 #include "ui/Dialogs.h"
 #include "ui/HeadlessDriver.h"
@@ -36,6 +38,28 @@ TEST_F(Form, InsertTakesTheCompanyDefaultsAndLogsTheNewCode) {
   EXPECT_EQ(JCD.LaborControl, "5000");
   EXPECT_EQ(JCD.Active, 1);
   EXPECT_EQ(logRows(), std::vector<std::string>{"JC Cost Codes|Added cost code (0400A) Masonry"});
+}
+
+// A settings row that cannot be read (a damaged page) gives no defaults: a
+// new code without them would pass for one with the company's (before, the
+// form opened with blank accounts and burdens), so the form does not open,
+// told once, and nothing is added.
+TEST_F(Form, SettingsThatCannotBeReadOpenNoNewCode) {
+  const auto before = logRows();
+  db::ERRORCLASS::recorded(true);
+  {
+    tlytest::FailingReads damaged("SYSTEMS");
+    ui::HeadlessDriver d;
+    classlib::RequestGlobal() = classlib::InsertRecord;
+    tlytest::fromMenu(UPDATEJCCODE);
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_TRUE(d.windowsOpened().empty());
+  }
+  const auto told = db::ERRORCLASS::recorded(true);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "File System Error Reading Systems");
+  EXPECT_NE(classlib::ResponseGlobal(), classlib::RequestCompleted);
+  EXPECT_EQ(logRows(), before);
 }
 
 TEST_F(Form, HeadingHidesTheDefaultGroupsAndClearingItShowsThemAgain) {
