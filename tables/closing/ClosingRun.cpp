@@ -333,9 +333,20 @@ class RunWindow : public ClosingWindow {
     }();
     if (before == 0) return;
     if (!reopen_ && !findingsAccepted()) return;
-    db::CLEAR(USERFILE);
-    USR.UserID = USERID;
-    if (Access_USERFILE.TryFetch(USR_KEYUSERID) == db::Level::Benign && USR.BackupBeforePosting && !PREPOSTBACKUP()) return;
+    {
+      // A user row that cannot be read may ask for the backup: nothing is
+      // posted without it.
+      const db::ReadScope reads;
+      db::CLEAR(USERFILE);
+      USR.UserID = USERID;
+      const bool found = Access_USERFILE.TryFetch(USR_KEYUSERID) == db::Level::Benign;
+      if (const std::optional<db::ReadFailure> f = reads.failure()) {
+        rt::restoreError(f->error);
+        budgets::TellNothingChanged(budgets::ReadingFailure(f->table));
+        return;
+      }
+      if (found && USR.BackupBeforePosting && !PREPOSTBACKUP()) return;
+    }
     if (!ledger_) {
       SELECTEDFISCALPERIOD = CURRENTFISCALPERIOD;
       JobCloseDate.set(rt::TODAY());

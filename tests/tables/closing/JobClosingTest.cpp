@@ -358,6 +358,34 @@ TEST_F(JobClosing, APostingOverRowsThatCannotBeReadPostsNothingAndSaysWhy) {
   }
 }
 
+// The user's row says whether a backup comes before the posting: a row that
+// cannot be read (a damaged page) may ask for one, so nothing is posted and
+// the run says why (before, re-opening went ahead without the backup).
+TEST_F(JobClosing, AUserRowThatCannotBeReadPostsNothingWithoutTheBackup) {
+  db::CLEAR(USERFILE);
+  USR.UserID = "ADM";
+  ASSERT_EQ(Access_USERFILE.TryFetch(USR_KEYUSERID), db::Level::Benign);
+  USR.BackupBeforePosting = 1;
+  ASSERT_EQ(Access_USERFILE.Update(), db::Level::Benign);
+  tagJobs({"J9"});
+  CloseType.set("ReOpen");
+  ui::Script s;
+  s.window("Job Re-Opening")
+      .call([](ui::Window&) { db::failReads("USERFILE", {.stays = true}); })
+      .press("?PROCEEDBUTTON")
+      .answer(1, tlytest::kDamagedPage + " (11) Reading UserFile\n\nNothing was changed.")
+      .call([](ui::Window&) { db::clearReadFaults(); })
+      .press("?CANCELBUTTON");
+  ui::HeadlessDriver d(s);
+  tlytest::fromCaller(CloseJobs, {&JCHEADER});
+  db::clearReadFaults();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count("JCHEADER", "Closed=1 AND JobID='J9'"), 1);
+  EXPECT_EQ(count("GLTRANS", "1=1"), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("Backups")));
+  EXPECT_EQ(tags(), 1u);
+}
+
 TEST_F(JobClosing, AFailedSaveOnTheSecondJobLeavesAllAsItWas) {
   tagJobs({"J1", "J2", "J3"});
   CloseType.set("Close");
