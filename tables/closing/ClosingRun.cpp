@@ -430,6 +430,18 @@ class RunWindow : public ClosingWindow {
   }
   bool updateJobs(bool ledger) {
     changed_.clear();
+    // A job, order or line it could not read is not left as it was while the
+    // others change (the ledger rows posted for it): the run writes nothing.
+    const db::ReadScope reads;
+    if (!changeJobs(ledger)) return false;
+    if (const std::optional<db::ReadFailure> f = reads.failure()) {
+      rt::restoreError(f->error);
+      budgets::TellNothingChanged(budgets::ReadingFailure(f->table));
+      return false;
+    }
+    return true;
+  }
+  bool changeJobs(bool ledger) {
     std::vector<std::uint32_t> ids;
     {
       auto lock = TAGQUE.lock();

@@ -386,6 +386,32 @@ TEST_F(JobClosing, AUserRowThatCannotBeReadPostsNothingWithoutTheBackup) {
   EXPECT_EQ(tags(), 1u);
 }
 
+// A tagged job that cannot be read when the run changes it (a damaged page)
+// is not passed over while the others close (before, J3 closed and J2 was
+// left out unsaid): the run changes no job, says which table it could not
+// read, and keeps the tags.
+TEST_F(JobClosing, AJobThatCannotBeReadWhenClosingChangesNone) {
+  tagJobs({"J2", "J3"});
+  CloseType.set("Close");
+  ui::Script s;
+  s.window("Job Closing")
+      .check("?MAKEGLTRANSACTIONS", false)
+      .press("?PROCEEDBUTTON")
+      .window("Job Closing Settings")
+      .type("?SELECTEDFISCALPERIOD", "5")
+      .call([](ui::Window&) { db::failReads("JCHEADER"); })  // the run's first read of a tagged job
+      .press("?PROCEED")
+      .answer(1, tlytest::kDamagedPage + " (11) Reading JCHeader\n\nNothing was changed.")
+      .answer(1, "No job has changed; the tags are kept.");
+  ui::HeadlessDriver d(s);
+  tlytest::fromCaller(CloseJobs, {&JCHEADER});
+  db::clearReadFaults();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count("JCHEADER", "Closed=1"), 1);  // J9, closed before
+  EXPECT_EQ(tags(), 2u);
+  EXPECT_EQ(ClosingRunDone.load(), 0);
+}
+
 TEST_F(JobClosing, AFailedSaveOnTheSecondJobLeavesAllAsItWas) {
   tagJobs({"J1", "J2", "J3"});
   CloseType.set("Close");
