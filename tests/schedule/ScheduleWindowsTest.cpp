@@ -28,6 +28,7 @@
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
 #include "support/FailingReads.h"
+#include "support/OpensNothing.h"
 #include "support/HelpPages.h"
 
 namespace {
@@ -338,18 +339,12 @@ TEST_F(ScheduleWindows, ActivitiesOrDelaysThatCannotBeReadOpenNothingAndWriteNot
       return rows;
     };
     const auto before = stored();
-    db::ERRORCLASS::recorded(true);
-    {
-      tlytest::FailingReads damaged(c.table, {.after = 1, .stays = true});
-      ui::HeadlessDriver d;
-      loadJob("J100");
-      tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
-      EXPECT_TRUE(d.ok()) << d.report();
-      EXPECT_TRUE(d.windowsOpened().empty());
-    }
-    const auto told = db::ERRORCLASS::recorded(true);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].text, c.told);
+    EXPECT_EQ(tlytest::toldOpeningNothing(c.table, {.after = 1, .stays = true},
+                                          [] {
+                                            loadJob("J100");
+                                            tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
+                                          }),
+              std::vector<std::string>{c.told});
     EXPECT_EQ(stored(), before);
   }
 }

@@ -15,6 +15,7 @@
 #include "rt/Process.h"
 #include "support/MenuState.h"
 #include "support/FailingReads.h"
+#include "support/OpensNothing.h"
 #include "support/ServerCompany.h"
 #include "support/HelpPages.h"
 #include "kits/EASYAUTOENTRYCLASS.h"
@@ -311,17 +312,8 @@ TEST_F(JobClosing, AnotherUserPostingBlocksTheLedgerRun) {
 TEST_F(JobClosing, SettingsThatCannotBeReadOpenNoClosing) {
   tagJobs({"J1"});
   CloseType.set("Close");
-  db::ERRORCLASS::recorded(true);
-  {
-    tlytest::FailingReads damaged("SYSTEMS");
-    ui::HeadlessDriver d;
-    tlytest::fromCaller(CloseJobs, {&JCHEADER});
-    EXPECT_TRUE(d.ok()) << d.report();
-    EXPECT_TRUE(d.windowsOpened().empty());
-  }
-  const auto told = db::ERRORCLASS::recorded(true);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].text, "File System Error Reading Systems");
+  EXPECT_EQ(tlytest::toldOpeningNothing("SYSTEMS", {}, [] { tlytest::fromCaller(CloseJobs, {&JCHEADER}); }),
+            std::vector<std::string>{"File System Error Reading Systems"});
   EXPECT_EQ(tags(), 1u);
 }
 

@@ -5,6 +5,7 @@
 #include "CodesFixture.h"
 #include "db/ErrorClass.h"
 #include "support/FailingReads.h"
+#include "support/OpensNothing.h"
 #include "tables/codes/CostCodes.h"
 #include "ui/Dialogs.h"
 #include "ui/HeadlessDriver.h"
@@ -46,18 +47,12 @@ TEST_F(Form, InsertTakesTheCompanyDefaultsAndLogsTheNewCode) {
 // told once, and nothing is added.
 TEST_F(Form, SettingsThatCannotBeReadOpenNoNewCode) {
   const auto before = logRows();
-  db::ERRORCLASS::recorded(true);
-  {
-    tlytest::FailingReads damaged("SYSTEMS");
-    ui::HeadlessDriver d;
-    classlib::RequestGlobal() = classlib::InsertRecord;
-    tlytest::fromMenu(UPDATEJCCODE);
-    EXPECT_TRUE(d.ok()) << d.report();
-    EXPECT_TRUE(d.windowsOpened().empty());
-  }
-  const auto told = db::ERRORCLASS::recorded(true);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].text, "File System Error Reading Systems");
+  EXPECT_EQ(tlytest::toldOpeningNothing("SYSTEMS", {},
+                                        [] {
+                                          classlib::RequestGlobal() = classlib::InsertRecord;
+                                          tlytest::fromMenu(UPDATEJCCODE);
+                                        }),
+            std::vector<std::string>{"File System Error Reading Systems"});
   EXPECT_NE(classlib::ResponseGlobal(), classlib::RequestCompleted);
   EXPECT_EQ(logRows(), before);
 }

@@ -15,6 +15,7 @@
 #include "classlib/INICLASS.h"
 #include "report/PrintPreview.h"
 #include "support/FailingReads.h"
+#include "support/OpensNothing.h"
 #include "support/ServerCompany.h"
 #include "support/TextPreview.h"
 #include "frame/CaseRule.h"
@@ -438,18 +439,12 @@ TEST_F(JobTabs, ListsShowTheirFiguresColoursAndNoteTags) {
 // damaged page) is not taken for blank settings, so the form does not open,
 // told once, and the job stays as it was.
 TEST_F(JobTabs, SettingsThatCannotBeReadOpenNoForm) {
-  db::ERRORCLASS::recorded(true);
-  {
-    tlytest::FailingReads damaged("SYSTEMS");
-    ui::HeadlessDriver d;
-    GLOBALREQUEST = ChangeRecord;
-    tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
-    EXPECT_TRUE(d.ok()) << d.report();
-    EXPECT_TRUE(d.windowsOpened().empty());
-  }
-  const auto told = db::ERRORCLASS::recorded(true);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].text, "File System Error Reading Systems");
+  EXPECT_EQ(tlytest::toldOpeningNothing("SYSTEMS", {},
+                                        [] {
+                                          GLOBALREQUEST = ChangeRecord;
+                                          tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
+                                        }),
+            std::vector<std::string>{"File System Error Reading Systems"});
   EXPECT_EQ(count("JCHEADER", "JobID='J100' AND CurrentContract=1100000 AND OriginalContract=1000000"), 1);
 }
 
