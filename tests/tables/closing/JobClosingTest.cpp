@@ -16,6 +16,7 @@
 #include "support/MenuState.h"
 #include "support/FailingReads.h"
 #include "support/OpensNothing.h"
+#include "support/TableRows.h"
 #include "support/ServerCompany.h"
 #include "support/HelpPages.h"
 #include "kits/EASYAUTOENTRYCLASS.h"
@@ -354,11 +355,7 @@ TEST_F(JobClosing, APostingOverRowsThatCannotBeReadPostsNothingAndSaysWhy) {
 // cannot be read (a damaged page) may ask for one, so nothing is posted and
 // the run says why (before, re-opening went ahead without the backup).
 TEST_F(JobClosing, AUserRowThatCannotBeReadPostsNothingWithoutTheBackup) {
-  db::CLEAR(USERFILE);
-  USR.UserID = "ADM";
-  ASSERT_EQ(Access_USERFILE.TryFetch(USR_KEYUSERID), db::Level::Benign);
-  USR.BackupBeforePosting = 1;
-  ASSERT_EQ(Access_USERFILE.Update(), db::Level::Benign);
+  tlytest::editRow(USERFILE, USR_KEYUSERID, [] { USR.UserID = "ADM"; }, [] { USR.BackupBeforePosting = 1; });
   tagJobs({"J9"});
   CloseType.set("ReOpen");
   ui::Script s;
