@@ -1,5 +1,6 @@
 // Saved critical path report formats: the browse of the "Critical Path"
 // formats and the form that edits one.
+#include <optional>
 #include <string>
 
 #include "classlib/BROWSECLASS.h"
@@ -33,21 +34,27 @@ namespace Level = classlib::Level;
 constexpr const char* kKind = "Critical Path";
 constexpr const char* kHelpTopic = "html/JC_Critical_Path.htm#jc_cp_print_reports_button";
 
-bool UserExists(std::string_view id) {
+// None when the user row cannot be read (told).
+std::optional<bool> UserExists(std::string_view id) {
+  const db::ReadScope reads;
   Access_USERFILE.Open();
   db::CLEAR(USERFILE);
   USR.UserID = std::string(id);
   db::GET(USERFILE, USR_KEYUSERID);
   const bool found = rt::ERRORCODE() == 0;
   Access_USERFILE.Close();
+  if (!reads.wholeOrTold(*Access_USERFILE.Errors())) return std::nullopt;
   return found;
 }
 
-// The format in the buffer is locked by its owner against the signed-on user.
-bool LockedByOther(bool ownerMustExist) {
+// The format in the buffer is locked by its owner against the signed-on user;
+// with `ownerMustExist`, only while the owner is a user. None when the owner
+// cannot be read (told): the owner may be there.
+std::optional<bool> LockedByOther(bool ownerMustExist) {
   const std::string owner = JCL.UserID.clip();
   if (JCL.Locked != 1 || owner.empty() || rt::sameTextNoCase(owner, USERID.clip())) return false;
-  return !ownerMustExist || UserExists(owner);
+  if (!ownerMustExist) return true;
+  return UserExists(owner);
 }
 
 void ShowLocked(const char* title) {
@@ -81,9 +88,10 @@ class LimitsForm : public classlib::WINDOWMANAGER {
 
   int Init() override {
     Access_JCLIMITS.Open();
-    if (classlib::RequestGlobal() == DeleteRecord && LockedByOther(true)) {
+    if (const std::optional<bool> locked = classlib::RequestGlobal() == DeleteRecord ? LockedByOther(true) : false;
+        locked.value_or(true)) {
       classlib::RequestGlobal() = 0;
-      ShowLocked("Report Cannot Be Deleted");
+      if (locked) ShowLocked("Report Cannot Be Deleted");
       Response = RequestCancelled;
       return Level::Notify;
     }
@@ -93,14 +101,19 @@ class LimitsForm : public classlib::WINDOWMANAGER {
                      : Request == ChangeRecord ? "Changing Limits"
                                                : "View Record");
     std::vector<std::string> users;
-    Access_USERFILE.Open();
-    db::SET(USERFILE);
-    for (;;) {
-      db::NEXT(USERFILE);
-      if (rt::ERRORCODE()) break;
-      users.push_back(USR.UserID.clip());
+    {
+      // Some of the users would pass for all of them.
+      const db::ReadScope reads;
+      Access_USERFILE.Open();
+      db::SET(USERFILE);
+      for (;;) {
+        db::NEXT(USERFILE);
+        if (rt::ERRORCODE()) break;
+        users.push_back(USR.UserID.clip());
+      }
+      Access_USERFILE.Close();
+      if (!reads.wholeOrTold(*Access_USERFILE.Errors())) users.clear();
     }
-    Access_USERFILE.Close();
     window->setItems(feq("?JCL:USERID"), users);
     if (rt::clipView(JCL.UserID.view()).empty()) JCL.UserID = USERID.clip();
     Open();
@@ -114,7 +127,7 @@ class LimitsForm : public classlib::WINDOWMANAGER {
     frame.clipboardPopup = true;
     frame.defaultButton = OkControl;
     frame_.Init(*this, frame);
-    if (LockedByOther(false)) window->disable(feq("?LIMITSGROUP"));
+    if (*LockedByOther(false)) window->disable(feq("?LIMITSGROUP"));
     window->display();
     return rv;
   }
@@ -163,7 +176,7 @@ class LimitsForm : public classlib::WINDOWMANAGER {
     if (f == feq("?SAVEANDPRINT")) {
       window->update();
       // Another user's locked format prints as it is stored.
-      if (!LockedByOther(false)) {
+      if (!*LockedByOther(false)) {
         JCLIMITS_Record shown = JCL;
         db::GET(JCLIMITS, JCL_KEYLIMITID);
         if (rt::ERRORCODE() == 0) {
@@ -189,7 +202,7 @@ class LimitsForm : public classlib::WINDOWMANAGER {
       return Level::Benign;
     }
     window->update();
-    if (LockedByOther(false)) {
+    if (*LockedByOther(false)) {
       StopAcceptAll();
       ShowLocked("Report Cannot Be Changed");
       return Level::Notify;

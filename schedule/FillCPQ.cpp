@@ -12,6 +12,7 @@
 #include "data/tables/JCHEADER.h"
 #include "db/Company.h"
 #include "db/Connection.h"
+#include "db/ReadScope.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
@@ -170,7 +171,10 @@ bool FillCPQ(ui::Window& window, std::uint8_t& stopFlag) {
     auto lock = CPQ.lock();
     CPQ.free();
   }
+  const db::ReadScope reads;
   const schedule::Network network = ReadJobNetwork(JCH.JobID.view());
+  // A schedule of the rows up to a failure would pass for the job's.
+  if (!reads.whole()) return false;
   schedule::CriticalPathRun run(network);
   bool stopped = false;
   if (!run.step(gSlice)) {

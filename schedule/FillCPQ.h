@@ -25,7 +25,9 @@ std::size_t CriticalPathSlice();
 // `stopFlag` is set. Closing `window` while the work waits for its timer
 // stops it with a message, sets `stopFlag` and leaves the partial queue; a
 // cycle does the same after naming it. Prerequisites left out are named
-// after the computation. Answers true when the queue is complete.
+// after the computation. Answers true when the queue is complete. A job
+// whose rows cannot all be read leaves the queue empty and answers false,
+// the failure noted on the thread for the window to tell with its list's.
 bool FillCPQ(ui::Window& window, std::uint8_t& stopFlag);
 
 // Copies the rows of a run into CPQ (and its span once it is done).

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/tables/JCACTCO.h"
+#include "db/ReadScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
@@ -55,11 +56,14 @@ std::vector<JCACT_Record> JobActivitiesByWorkingOrder(std::string_view job) {
   return walkJob(job, JCA_KEYJOBSORT, [] { JCA.TempSort = INT32_MIN; });
 }
 
-void RefreshCurrentDurations(std::string_view job) {
-  const auto rows = walkJob(job, JCA_KEYJOBID, [] {});
+bool RefreshCurrentDurations(std::string_view job) {
+  // Every duration is worked out before any is written: delays that cannot
+  // all be read would store a duration short of them.
+  const db::ReadScope reads;
+  auto rows = walkJob(job, JCA_KEYJOBID, [] {});
   Access_JCACT.Open();
   Access_JCACTCO.Open();
-  for (JCACT_Record row : rows) {
+  for (JCACT_Record& row : rows) {
     std::int64_t days = static_cast<std::int64_t>(row.OriginalDuration) + SignedAdjustment(row.DurationAdjustment);
     CLEAR(JCAC);
     JCAC.ActivityID = row.ActivityID;
@@ -70,14 +74,20 @@ void RefreshCurrentDurations(std::string_view job) {
       days += JCAC.Delay;
     }
     row.CurrentDuration = static_cast<std::uint32_t>(std::clamp<std::int64_t>(days, 0, UINT32_MAX));
-    saveActivity(row, " Saving JCAct");
   }
+  const bool whole = reads.wholeOrTold(*Access_JCACT.Errors());
+  if (whole)
+    for (const JCACT_Record& row : rows) saveActivity(row, " Saving JCAct");
   Access_JCACTCO.Close();
   Access_JCACT.Close();
+  return whole;
 }
 
-void RenumberWorkingOrder(std::string_view job) {
+bool RenumberWorkingOrder(std::string_view job) {
+  const db::ReadScope reads;
   auto rows = walkJob(job, JCA_KEYJOBID, [] {});
+  // Positions over some of the rows would give the others' positions twice.
+  if (!reads.wholeOrTold(*Access_JCACT.Errors())) return false;
   std::stable_sort(rows.begin(), rows.end(), [](const JCACT_Record& a, const JCACT_Record& b) { return a.Sort < b.Sort; });
   Access_JCACT.Open();
   LOGOUT(5, JCACT);
@@ -90,10 +100,13 @@ void RenumberWorkingOrder(std::string_view job) {
   }
   if (txn) db::COMMIT();
   Access_JCACT.Close();
+  return true;
 }
 
-void CopyBackWorkingOrder(std::string_view job) {
+bool CopyBackWorkingOrder(std::string_view job) {
+  const db::ReadScope reads;
   auto rows = JobActivitiesByWorkingOrder(job);
+  if (!reads.wholeOrTold(*Access_JCACT.Errors())) return false;
   Access_JCACT.Open();
   LOGOUT(5, JCACT);
   const bool txn = rt::ERRORCODE() == 0;
@@ -104,10 +117,14 @@ void CopyBackWorkingOrder(std::string_view job) {
   }
   if (txn) db::COMMIT();
   Access_JCACT.Close();
+  return true;
 }
 
 bool MoveActivity(std::string_view job, std::uint32_t activityId, ActivityMove how) {
+  const db::ReadScope reads;
   auto rows = JobActivitiesByWorkingOrder(job);
+  // The neighbour among the rows read may not be the activity's neighbour.
+  if (!reads.wholeOrTold(*Access_JCACT.Errors())) return false;
   auto sel = std::find_if(rows.begin(), rows.end(), [&](const JCACT_Record& r) { return r.ActivityID == activityId; });
   if (sel == rows.end()) return false;
   const std::int32_t f = sel->TempSort;

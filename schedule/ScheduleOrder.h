@@ -15,18 +15,20 @@ namespace tlyjc {
 std::vector<JCACT_Record> JobActivitiesByWorkingOrder(std::string_view job);
 
 // Current duration := original + adjustment (signed) + change-order delays,
-// written for every activity of the job.
-void RefreshCurrentDurations(std::string_view job);
+// written for every activity of the job. Rows or delays that cannot all be
+// read write nothing and answer false (told); so do the three below.
+bool RefreshCurrentDurations(std::string_view job);
 
 // Working positions 1..n in saved-position order.
-void RenumberWorkingOrder(std::string_view job);
+bool RenumberWorkingOrder(std::string_view job);
 
 // Saved position := working position where they differ.
-void CopyBackWorkingOrder(std::string_view job);
+bool CopyBackWorkingOrder(std::string_view job);
 
 enum class ActivityMove { Up, Down, ToTop, ToBottom };
 // Moves the activity within its job's working order; false when nothing
-// changed (the first moved up, the last moved down, an unknown id).
+// changed (the first moved up, the last moved down, an unknown id, rows
+// that cannot all be read).
 bool MoveActivity(std::string_view job, std::uint32_t activityId, ActivityMove how);
 
 // The signed count the adjustment field holds.

@@ -15,6 +15,7 @@
 #include "siblings/MiscProcedures.h"
 #include "data/tables/JCACT.h"
 #include "data/tables/JCHEADER.h"
+#include "db/ReadScope.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -47,6 +48,10 @@ class GanttList : public ui::ListSource {
       const bool found = FindCpqRow(r.ActivityID, q);
       cells.push_back(schedule::DayCells(found ? &q : nullptr, startDay, begin, today));
     }
+  }
+  void clear() {
+    rows.clear();
+    cells.clear();
   }
   int rowCount() const override { return static_cast<int>(rows.size()); }
   std::string cell(int row, int column) const override {
@@ -101,8 +106,11 @@ class ScheduleWindow : public classlib::WINDOWMANAGER {
     displayDate_ = begin_;
     CancelControl = feq("?CLOSE");
     db::OPEN(JCACT, db::ReadWrite | db::DenyNone);
-    RenumberWorkingOrder(job_);
-    RefreshCurrentDurations(job_);
+    // A schedule over activities it cannot read does not open (told).
+    if (!RenumberWorkingOrder(job_) || !RefreshCurrentDurations(job_)) {
+      Response = RequestCancelled;
+      return Level::Notify;
+    }
 
     ui::Window& w = *window;
     w.setTitle("Critical Path Setup for Job " + job_ + " - " + JCH.JobName.clip());
@@ -305,8 +313,11 @@ class ScheduleWindow : public classlib::WINDOWMANAGER {
   void reload() {
     JCH.JobID = job_;
     JCH.BeginConstDate = begin_;
+    // Activities or prerequisites that cannot all be read list nothing, told once.
+    const db::ReadScope reads;
     FillCPQ(*window, stop_);
     list_.load(job_, startDay_, begin_);
+    if (!reads.wholeOrTold(*Access_JCACT.Errors())) list_.clear();
     window->changed(listFeq_);
     window->display();
   }

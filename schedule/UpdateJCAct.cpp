@@ -126,7 +126,12 @@ class ActivityForm : public classlib::WINDOWMANAGER {
                                                : "View Record");
     window->setList(feq("?COSTCODELIST"), &codes_);
     window->setList(feq("?PREREQUISITELIST"), &pres_);
-    fillLists();
+    // OK writes the lists in place of the stored rows: lists short of rows
+    // it could not read would drop them, so the form does not open (told).
+    if (!fillLists()) {
+      Response = RequestCancelled;
+      return Level::Notify;
+    }
     if (Request == ChangeRecord) {
       CpqRow q;
       if (FindCpqRow(JCA.ActivityID, q)) {
@@ -270,7 +275,8 @@ class ActivityForm : public classlib::WINDOWMANAGER {
     window->changed(feq(label));
   }
 
-  void fillLists() {
+  bool fillLists() {
+    const db::ReadScope reads;
     const std::uint32_t id = JCA.ActivityID;
     Access_JCACTLNK.Open();
     Access_JCCOST.Open();
@@ -314,6 +320,10 @@ class ActivityForm : public classlib::WINDOWMANAGER {
     }
     Access_JCACTALIAS.Close();
     Access_JCACTPRE.Close();
+    if (reads.wholeOrTold(*Access_JCACTLNK.Errors())) return true;
+    codes_.rows.clear();
+    pres_.rows.clear();
+    return false;
   }
 
   // Deletes the activity's link and prerequisite rows and writes the lists.
@@ -323,6 +333,8 @@ class ActivityForm : public classlib::WINDOWMANAGER {
       ui::MESSAGE(rt::CLIP(rt::ERROR()) + what);
       return false;
     };
+    // A row that cannot be read is not deleted: the save is undone (told).
+    const db::ReadScope reads;
     for (;;) {
       db::CLEAR(JCACTLNK);
       JCAL.ActivityID = id;
@@ -339,6 +351,7 @@ class ActivityForm : public classlib::WINDOWMANAGER {
       if (rt::ERRORCODE() || JCAP.ActivityID != id) break;
       if (Access_JCACTPRE.TryDelete() != 0) return fail(" Deleting JCActPre");
     }
+    if (!reads.wholeOrTold(*Access_JCACTPRE.Errors())) return false;
     for (const auto& c : codes_.rows) {
       db::CLEAR(JCACTLNK);
       JCAL.CostCode = c.cells[0];

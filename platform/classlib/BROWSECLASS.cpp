@@ -567,6 +567,7 @@ bool BROWSECLASS::keptWhole(const db::ReadScope& reads) {
   walking_ = false;
   if (wm_ && wm_->window) wm_->window->changed(list_);
   reads.wholeOrTold(db::defaultErrors());
+  told_ = true;
   return false;
 }
 
@@ -720,6 +721,8 @@ ui::CellStyle BROWSECLASS::style(int row, int column) const {
 
 void BROWSECLASS::ResetSort(bool) {
   if (!wm_ || !wm_->window || orders_.empty()) return;
+  const db::ReadScope refresh;
+  told_ = false;
   int o = SetSort();
   if (o >= 1 && o <= static_cast<int>(orders_.size())) order_ = o;
   if (lastOrder_ && lastOrder_ != order_)
@@ -748,9 +751,15 @@ void BROWSECLASS::ResetSort(bool) {
   reselect();
   loaded_ = true;
   if (RecordCountControl && RecordCounts()) {
+    // A count short of the rows it could not read is no count.
     std::int64_t n = RecordCount();
-    w.setText(RecordCountControl, rt::CLIP(rt::LEFT(rt::FORMAT(n, "@n20"))) + (n == 1 ? " Record" : " Records"));
+    w.setText(RecordCountControl, refresh.whole() ? rt::CLIP(rt::LEFT(rt::FORMAT(n, "@n20"))) +
+                                                        (n == 1 ? " Record" : " Records")
+                                                  : std::string());
   }
+  // Any read of the refresh that failed (the rows, the search for the
+  // starting row, the count) leaves the list empty, told once.
+  if (!told_) keptWhole(refresh);
   w.changed(list_);
   updateButtons();
   AfterRefresh();

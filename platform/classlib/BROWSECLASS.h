@@ -256,6 +256,7 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   // True when every read since `reads` began answered; otherwise empties
   // the list, ends it and tells the failure.
   bool keptWhole(const db::ReadScope& reads);
+  bool told_ = false;  // this refresh told a failed read
   void stripe(int from, int to);
   int keyCompare(const std::vector<rt::Value>& a, const std::vector<rt::Value>& b) const;
   int findKeyRow(const std::vector<rt::Value>& target);

@@ -2,6 +2,8 @@
 
 #include "classlib/DataFields.h"
 #include "classlib/WINDOWMANAGER.h"
+#include "db/ErrorClass.h"
+#include "db/ReadScope.h"
 #include "rt/Errors.h"
 #include "ui/Picture.h"
 
@@ -39,6 +41,7 @@ void FILEDROPCLASS::ResetQueue() {
     ui::FieldRef r;
     if (FindDataField(f, r)) ranges.emplace_back(r, v());
   }
+  const db::ReadScope reads;
   db::SET(*key_);
   for (;;) {
     db::NEXT(*file_);
@@ -52,6 +55,17 @@ void FILEDROPCLASS::ResetQueue() {
     rows_.push_back(file_->currentRow());
     values_.push_back(val.get());
   }
+  const bool whole = reads.whole();
+  if (!whole) {
+    // Some of the rows would pass for all of them. Told once while the
+    // fills keep failing (the window fills the list as it opens and again
+    // on each reset).
+    if (!failed_) reads.wholeOrTold(db::defaultErrors());
+    source_.rows.clear();
+    rows_.clear();
+    values_.clear();
+  }
+  failed_ = !whole;
   if (wm_ && wm_->window) {
     ui::Control* c = wm_->window->control(control_);
     if (c) c->selected = rowOf(c->screen);

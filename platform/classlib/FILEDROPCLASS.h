@@ -1,7 +1,8 @@
 #pragma once
 // FILEDROPCLASS: a drop list filled from a table in key order. Choosing an
 // entry reads its record into the buffer and copies the value field into the
-// target (the control's own field when no target is named).
+// target (the control's own field when no target is named). Rows that
+// cannot all be read list none, the failure told (once while fills fail).
 // FILEDROPCOMBOCLASS also takes typed text that is not in the list.
 #include <functional>
 #include <string>
@@ -43,6 +44,7 @@ class FILEDROPCLASS : public WindowComponent {
   int rowOf(const std::string& text) const;  // the last row showing `text`, 0 when none does
   std::vector<std::int64_t> rows_;
   std::vector<rt::Value> values_;
+  bool failed_ = false;  // the last fill met a failed read
 };
 
 class FILEDROPCOMBOCLASS : public FILEDROPCLASS {

@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/Connection.h"
+#include "db/ReadScope.h"
 #include "db/ServerDump.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
@@ -52,7 +54,7 @@ bool writeRows(const std::vector<Entry>& entries, const std::string& jobId, bool
 
 // The job in JCH: its cost by budget line (credited to each line's control
 // account) and its billed revenue (debited to its income account).
-bool postJob(const std::string& closedCost, const std::string& closedRevenue, bool reopen) {
+std::vector<Entry> jobEntries(const std::string& closedCost, const std::string& closedRevenue) {
   const std::string job = JCH.JobID.str();
   std::vector<Entry> rows;
   rt::Decimal cost;
@@ -69,7 +71,7 @@ bool postJob(const std::string& closedCost, const std::string& closedRevenue, bo
   rows.push_back({closedCost, true, cost, {}, {}, {}});
   rows.push_back({JCH.IncomeControl.clip(), true, JCH.Billed.value(), {}, {}, {}});
   rows.push_back({closedRevenue, false, JCH.Billed.value(), {}, {}, {}});
-  return writeRows(rows, job, reopen);
+  return rows;
 }
 
 }  // namespace
@@ -81,6 +83,9 @@ extern "C" void POSTINGCONTROL() {
   if (SELECTEDFISCALPERIOD == 0) SELECTEDFISCALPERIOD = CURRENTFISCALPERIOD;
   for (auto* f : {&Access_SYSTEMS, &Access_JCHEADER, &Access_JCCOST, &Access_GLTRANS}) f->Open();
   const auto savedJch = JCH;
+  // Every row is read before any is written: blank closing accounts of a
+  // settings row, a job or lines it could not read would post wrong entries.
+  const db::ReadScope reads;
   db::CLEAR(SYSTEMS);
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
@@ -90,16 +95,23 @@ extern "C" void POSTINGCONTROL() {
     if (closedCost.empty()) closedCost = a->clip();
     if (closedRevenue.empty()) closedRevenue = a->clip();
   }
-  bool ok = true;
+  std::vector<std::pair<std::string, std::vector<Entry>>> jobs;
   {
     auto lock = TAGQUE.lock();
-    for (std::size_t i = 1; ok && i <= TAGQUE.records(); ++i) {
+    for (std::size_t i = 1; i <= TAGQUE.records(); ++i) {
       db::CLEAR(JCHEADER);
       JCH.RecordID = TAGQUE.at(i).RecordID;
       if (Access_JCHEADER.TryFetch(JCH_KEYRECORDID) != db::Level::Benign) continue;
-      ok = postJob(closedCost, closedRevenue, reopen);
+      jobs.emplace_back(JCH.JobID.str(), jobEntries(closedCost, closedRevenue));
     }
   }
+  bool ok = true;
+  if (const std::optional<db::ReadFailure> f = reads.failure()) {
+    rt::restoreError(f->error);
+    ui::MESSAGE(rt::errorSummary() + " Reading " + f->table, "", ui::Icon::Exclamation);
+    ok = false;
+  }
+  for (std::size_t i = 0; ok && i < jobs.size(); ++i) ok = writeRows(jobs[i].second, jobs[i].first, reopen);
   JCH = savedJch;
   for (auto* f : {&Access_SYSTEMS, &Access_JCHEADER, &Access_JCCOST, &Access_GLTRANS}) f->Close();
   POSTTYPE = ok ? 99 : 0;

@@ -154,10 +154,17 @@ class RunWindow : public ClosingWindow {
     window->bind("MakeGLTransactions", ledger_);
     window->bind("DeleteJobs", deleteJobs_);
     window->bind("ReconcilePOs", reconcile_);
+    // Settings it could not read would pass for a company without closing
+    // accounts (no ledger posting offered): the window does not open.
+    const db::ReadScope reads;
     db::CLEAR(SYSTEMS);
     db::SET(SYSTEMS);
     db::NEXT(SYSTEMS);
     if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
+    if (!reads.wholeOrTold(*Access_SYSTEMS.Errors())) {
+      Response = classlib::RequestCancelled;
+      return classlib::Level::Notify;
+    }
     bool tailored = false;
     for (const auto* a : {&SYS.ClosingAccount1, &SYS.ClosingAccount2, &SYS.ClosingAccount3, &SYS.ClosingAccount4, &SYS.ClosingAccount5,
                           &SYS.ClosingAccount6, &SYS.ClosingAccount7})
@@ -326,9 +333,20 @@ class RunWindow : public ClosingWindow {
     }();
     if (before == 0) return;
     if (!reopen_ && !findingsAccepted()) return;
-    db::CLEAR(USERFILE);
-    USR.UserID = USERID;
-    if (Access_USERFILE.TryFetch(USR_KEYUSERID) == db::Level::Benign && USR.BackupBeforePosting && !PREPOSTBACKUP()) return;
+    {
+      // A user row that cannot be read may ask for the backup: nothing is
+      // posted without it.
+      const db::ReadScope reads;
+      db::CLEAR(USERFILE);
+      USR.UserID = USERID;
+      const bool found = Access_USERFILE.TryFetch(USR_KEYUSERID) == db::Level::Benign;
+      if (const std::optional<db::ReadFailure> f = reads.failure()) {
+        rt::restoreError(f->error);
+        budgets::TellNothingChanged(budgets::ReadingFailure(f->table));
+        return;
+      }
+      if (found && USR.BackupBeforePosting && !PREPOSTBACKUP()) return;
+    }
     if (!ledger_) {
       SELECTEDFISCALPERIOD = CURRENTFISCALPERIOD;
       JobCloseDate.set(rt::TODAY());
@@ -412,6 +430,18 @@ class RunWindow : public ClosingWindow {
   }
   bool updateJobs(bool ledger) {
     changed_.clear();
+    // A job, order or line it could not read is not left as it was while the
+    // others change (the ledger rows posted for it): the run writes nothing.
+    const db::ReadScope reads;
+    if (!changeJobs(ledger)) return false;
+    if (const std::optional<db::ReadFailure> f = reads.failure()) {
+      rt::restoreError(f->error);
+      budgets::TellNothingChanged(budgets::ReadingFailure(f->table));
+      return false;
+    }
+    return true;
+  }
+  bool changeJobs(bool ledger) {
     std::vector<std::uint32_t> ids;
     {
       auto lock = TAGQUE.lock();

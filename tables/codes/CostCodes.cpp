@@ -1,5 +1,6 @@
 #include "tables/codes/CostCodes.h"
 
+#include "db/ReadScope.h"
 #include "db/TableScope.h"
 #include "tables/codes/FieldLookup.h"
 
@@ -152,6 +153,10 @@ class CodeForm : public classlib::WINDOWMANAGER {
     if (asked == classlib::DeleteRecord) file_.logText = codeLogText("Deleted");
     int rv = WINDOWMANAGER::Init();
     if (rv != Benign) return rv;
+    if (settingsUnread_) {
+      Response = classlib::RequestCancelled;
+      return Notify;
+    }
     atOpen_ = recordValues(JCCODE);
     std::string title;
     switch (Request) {
@@ -183,8 +188,12 @@ class CodeForm : public classlib::WINDOWMANAGER {
 
   void PrimeFields() override {
     JCD.Active = 1;
+    const db::ReadScope reads;
     db::SET(SYSTEMS);
     db::NEXT(SYSTEMS);
+    // A new code without the defaults it could not read would pass for one
+    // with the company's: the form does not open (told).
+    settingsUnread_ = !reads.wholeOrTold(*Access_SYSTEMS.Errors());
     if (rt::ERRORCODE()) return;
     JCD.LaborControl = SYS.LaborControl;
     JCD.MaterialControl = SYS.MaterialControl;
@@ -310,6 +319,7 @@ class CodeForm : public classlib::WINDOWMANAGER {
   WindowFrame frame_;
   std::vector<std::string> atOpen_;
   db::TableScope tables_;
+  bool settingsUnread_ = false;  // the settings row a new code takes its defaults from
 };
 
 // --- the browse

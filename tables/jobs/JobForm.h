@@ -217,7 +217,7 @@ class JobForm : public classlib::WINDOWMANAGER {
   void setUpWindowKeys();
 
   // JobFormIds.cpp
-  void readSettings();
+  bool readSettings();  // false when the settings row cannot be read (told)
   void takeNextJobId();
   void giveBackJobId();
   void writeNewRow(bool report = true);

@@ -1,6 +1,7 @@
 // The job form: looked-up fields, customers, addresses, maps and envelopes.
 #include "tables/jobs/JobForm.h"
 
+#include "db/ReadScope.h"
 #include "db/RecordBinder.h"
 #include "rt/Strings.h"
 
@@ -258,8 +259,11 @@ bool JobForm::creditAccepted() {
   return true;
 }
 
+// A customer's notes that cannot all be read show none: the failure is told
+// instead, so that no note passes for the customer's only one.
 void JobForm::showImportantNotes(std::uint32_t customer) {
   std::vector<std::pair<std::string, std::string>> notes;
+  const db::ReadScope reads;
   const NOTES_Record kept = NOTE;
   CLEAR(NOTE);
   NOTE.CustomerID = customer;
@@ -272,6 +276,7 @@ void JobForm::showImportantNotes(std::uint32_t customer) {
   }
   rt::clearError();
   NOTE = kept;
+  if (!reads.wholeOrTold(*Access_NOTES.Errors())) return;
   for (const auto& [heading, text] : notes)
     ui::MESSAGE(heading + "|" + text, "Important Customer Note", "~bell.ico", "&OK");
 }

@@ -24,18 +24,23 @@ void onSettingsRow(const std::function<void()>& change) {
 
 }  // namespace
 
-void JobForm::readSettings() {
+bool JobForm::readSettings() {
   for (auto* fm : tables()) fm->Open();
+  const db::ReadScope reads;
   CLEAR(SYS);
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
   rt::clearError();
+  // Blank settings would pass for the company's: the job would be edited
+  // without its department layout or job numbering.
+  if (!reads.wholeOrTold(*Access_SYSTEMS.Errors())) return false;
   departmentLayout_ = DepartmentLayoutFromSettings();
   DepartmentSplice.set(departmentLayout_);
   DepartmentSegment.set("");
   ChangeOrderListChanged.set(0);
   DrawEntryKind.set(0);
   CompliancePendingFocus.set(0);
+  return true;
 }
 
 void JobForm::takeNextJobId() {

@@ -1,5 +1,7 @@
 // The job form: binding, tabs and wizard steps, the window's frame, size and resize rules.
 #include "tables/jobs/JobForm.h"
+
+#include "db/ReadScope.h"
 #include "rt/Strings.h"
 
 #include <algorithm>
@@ -38,9 +40,11 @@ void JobForm::Reset(bool force) {
   if (window && !InAcceptAll()) boldTabCaptions();
 }
 
-// The Notes and Attachments captions are bold while the job has some.
+// The Notes and Attachments captions are bold while the job has some; when
+// either cannot be read, both stay as they were and the failure is told.
 void JobForm::boldTabCaptions() {
   const std::string job = JCH.JobID.clip();
+  const db::ReadScope reads;
   const NOTES_Record keptNote = NOTE;
   CLEAR(NOTE);
   NOTE.JobID = job;
@@ -59,6 +63,7 @@ void JobForm::boldTabCaptions() {
                       IMG.StringID.clip() == job && !job.empty();
   rt::clearError();
   IMG = keptImage;
+  if (!reads.wholeOrTold(*Access_NOTES.Errors())) return;
   window->setFont(tabFeq(9), ui::FontSpec{"", 0, notes ? 700 : 400});
   window->setFont(tabFeq(11), ui::FontSpec{"", 0, images ? 700 : 400});
 }

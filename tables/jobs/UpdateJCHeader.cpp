@@ -99,7 +99,10 @@ int JobForm::Init() {
     Response = DeleteJobAndRows(JobRows::All) ? classlib::RequestCompleted : classlib::RequestCancelled;
     return classlib::Level::Notify;
   }
-  readSettings();
+  if (!readSettings()) {
+    Response = classlib::RequestCancelled;
+    return classlib::Level::Notify;
+  }
   UseLibraryObjects(*this);  // the window's place and size kept under "UpdateJCHeader"
   int rv = WINDOWMANAGER::Init();
   if (rv != classlib::Level::Benign) return rv;

@@ -247,6 +247,58 @@ TEST_F(CpsLimits, FavouritesThatCannotBeReadAddNone) {
   EXPECT_EQ(db::RECORDS(MEMLIMIT), 0);
 }
 
+// Another user's locked format may be deleted only once its owner is no
+// user: an owner whose row cannot be read (a damaged page) may be one, so
+// the delete is refused with the failure (before, the failed read passed
+// for a gone owner and the format was deleted).
+TEST_F(CpsLimits, AnOwnerThatCannotBeReadKeepsTheLockedFormat) {
+  const auto id = addFormat("Bob's chart", "BOB", 1);
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("Critical Path Scheduling Reports")
+      .choose("?BROWSE:1", 1)
+      .call([](ui::Window&) { db::failReads("USERFILE", {.stays = true}); })
+      .press("?DELETE")
+      .call([](ui::Window&) {
+        db::clearReadFaults();
+        const auto told = db::ERRORCLASS::recorded(true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "File System Error Reading UserFile");
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(BrowseCPSLimits);
+  db::clearReadFaults();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(format(id).ReportTitle.clip(), "Bob's chart");
+}
+
+// The owner's drop list offers every user: users that cannot all be read
+// (a damaged page after ADM) offer none, told once, where ADM alone passed
+// for all of them; the owner stays the signed-on user.
+TEST_F(CpsLimits, UsersThatCannotBeReadOfferNoneAndAreTold) {
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("Critical Path Scheduling Reports")
+      .call([](ui::Window&) { db::failReads("USERFILE", {.after = 1, .stays = true}); })
+      .press("?INSERT")
+      .window("P86$UPDATECPSLIMITS")
+      .call([](ui::Window& w) {
+        db::clearReadFaults();
+        EXPECT_TRUE(w.control("?JCL:USERID")->items.empty());
+        const auto told = db::ERRORCLASS::recorded(true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "File System Error Reading UserFile");
+      })
+      .expect("?JCL:USERID", "ADM")
+      .press("?CANCEL")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(BrowseCPSLimits);
+  db::clearReadFaults();
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
 TEST_F(CpsLimits, PrintMenuAndEmptyList) {
   ui::Script empty;
   empty.window("Critical Path Scheduling Reports")

@@ -1,6 +1,7 @@
 // The scheduling windows driven headless over a company file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 
 #include "ScheduleFixture.h"
 #include "classlib/INICLASS.h"
+#include "data/tables/JCACTLNK.h"
 #include "db/ErrorClass.h"
 #include "classlib/Shared.h"
 #include "frame/CallByName.h"
@@ -25,6 +27,8 @@
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
+#include "support/FailingReads.h"
+#include "support/OpensNothing.h"
 #include "support/HelpPages.h"
 
 namespace {
@@ -305,6 +309,143 @@ TEST_F(ScheduleWindows, APrerequisiteThatCannotBeCheckedIsNotAdded) {
   db::clearReadFaults();
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(ReadJobNetwork("J100").prerequisites.size(), 2u);
+}
+
+// Opening renumbers the working order and writes each activity's current
+// duration (original + adjustment + its change-order delays). Rows or delays
+// that cannot all be read (a damaged page after the first row) would write
+// positions over some of the rows and durations short of their delays
+// (before, Walls was stored 3 in place of 3 + 2 + 4 = 9, or Footings alone
+// numbered): nothing is written, the failure is told once and the schedule
+// does not open.
+TEST_F(ScheduleWindows, ActivitiesOrDelaysThatCannotBeReadOpenNothingAndWriteNothing) {
+  addDelay(b_, 2);
+  addDelay(b_, 4);
+  JCA = activity(b_);
+  JCA.CurrentDuration = 9;
+  db::PUT(JCACT);
+  struct Case {
+    const char* table;
+    const char* told;
+    bool positionsKept;  // the activities themselves were read whole: they are numbered
+  };
+  for (const Case& c : {Case{"JCACT", "File System Error Reading JCAct", true},
+                        Case{"JCACTCO", "File System Error Reading JCActCO", false}}) {
+    SCOPED_TRACE(c.table);
+    auto stored = [&] {
+      std::vector<std::pair<std::int32_t, std::uint32_t>> rows;
+      for (std::uint32_t id : {a_, b_, c_})
+        rows.emplace_back(c.positionsKept ? activity(id).TempSort : 0, activity(id).CurrentDuration);
+      return rows;
+    };
+    const auto before = stored();
+    EXPECT_EQ(tlytest::toldOpeningNothing(c.table, {.after = 1, .stays = true},
+                                          [] {
+                                            loadJob("J100");
+                                            tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
+                                          }),
+              std::vector<std::string>{c.told});
+    EXPECT_EQ(stored(), before);
+  }
+}
+
+// A move renumbers the rows about the moved one: rows that cannot all be
+// read (a damaged page after Footings and Walls) would put Footings second,
+// not last, and Walls first; nothing moves and the failure is told, by the
+// move and by the list it refreshes.
+TEST_F(ScheduleWindows, AMoveOverRowsThatCannotBeReadMovesNothing) {
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("P81$UPDATECRITICALPATH")
+      .choose("?LIST2", 1)
+      .call([](ui::Window&) { db::failReads("JCACT", {.after = 2, .stays = true}); })
+      .press("?MOVEEND")
+      .call([](ui::Window& w) {
+        db::clearReadFaults();
+        EXPECT_EQ(w.control("?LIST2")->source->rowCount(), 0);
+        const auto told = db::ERRORCLASS::recorded(true);
+        ASSERT_EQ(told.size(), 2u);
+        for (const auto& t : told) EXPECT_EQ(t.text, "File System Error Reading JCAct");
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
+  db::clearReadFaults();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(activity(a_).TempSort, 1);
+  EXPECT_EQ(activity(b_).TempSort, 2);
+  EXPECT_EQ(activity(c_).TempSort, 3);
+}
+
+// The activity form's OK writes its cost-code and prerequisite lists in
+// place of the stored rows. Rows that cannot all be read when it opens
+// (a damaged page after the first) would be dropped on OK, so the form does
+// not open; rows that cannot be read when OK deletes them are not written
+// again beside them: the save is undone. Either failure is told once and
+// Walls keeps its two links and two prerequisites.
+TEST_F(ScheduleWindows, LinksOrPrerequisitesThatCannotBeReadAreNeitherShownNorSavedOver) {
+  db::SHARE(JCACTLNK);
+  for (const char* code : {"0100", "0200"}) {
+    db::CLEAR(JCACTLNK);
+    JCAL.JobID = "J100";
+    JCAL.CostCode = code;
+    JCAL.ActivityID = b_;
+    db::ADD(JCACTLNK);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  }
+  addPrerequisite(b_, addActivity("J100", "D", "Survey", 1, 0, 4));
+  auto stored = [&] {
+    std::vector<std::string> rows;
+    db::CLEAR(JCACTLNK);
+    db::SET(JCACTLNK);
+    for (db::NEXT(JCACTLNK); rt::ERRORCODE() == 0; db::NEXT(JCACTLNK))
+      rows.push_back(JCAL.CostCode.clip() + ">" + std::to_string(JCAL.ActivityID));
+    db::CLEAR(JCACTPRE);
+    db::SET(JCACTPRE);
+    for (db::NEXT(JCACTPRE); rt::ERRORCODE() == 0; db::NEXT(JCACTPRE))
+      rows.push_back(std::to_string(JCAP.PrerequisiteID) + ">" + std::to_string(JCAP.ActivityID));
+    rt::clearError();
+    return rows;
+  };
+  const auto before = stored();
+  ASSERT_EQ(before.size(), 5u);  // two links, Walls' two prerequisites and Roof's
+  struct Case {
+    const char* table;
+    bool onOk;  // the failure meets OK's deletion, not the opening
+    const char* told;
+  };
+  for (const Case& c : {Case{"JCACTLNK", false, "File System Error Reading JCActLnk"},
+                        Case{"JCACTPRE", false, "File System Error Reading JCActPre"},
+                        Case{"JCACTLNK", true, "File System Error Reading JCActLnk"}}) {
+    SCOPED_TRACE(std::string(c.table) + (c.onOk ? " on OK" : " on opening"));
+    db::ERRORCLASS::recorded(true);
+    auto damage = [&](ui::Window&) { db::failReads(c.table, {.after = 1}); };
+    ui::Script s;
+    s.window("P81$UPDATECRITICALPATH").choose("?LIST2", 2);
+    if (c.onOk) {
+      s.press("?CHANGE").window("P82$UPDATEJCACT").call(damage).press("?OK").call([](ui::Window& w) {
+        EXPECT_TRUE(w.isOpen());
+      });
+      s.press("?CANCEL");
+    } else {
+      s.call(damage).press("?CHANGE");
+    }
+    s.call([&](ui::Window&) {
+       db::clearReadFaults();
+       const auto told = db::ERRORCLASS::recorded(true);
+       ASSERT_EQ(told.size(), 1u);
+       EXPECT_EQ(told[0].text, c.told);
+     }).press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    loadJob("J100");
+    tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
+    db::clearReadFaults();
+    EXPECT_TRUE(d.ok()) << d.report();
+    const auto& opened = d.windowsOpened();
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), "Changing an Activity"), c.onOk ? 1 : 0);
+    EXPECT_EQ(stored(), before);
+  }
+  db::CLOSE(JCACTLNK);
 }
 
 TEST_F(ScheduleWindows, DeletingAnActivityTakesItsPrerequisiteRows) {

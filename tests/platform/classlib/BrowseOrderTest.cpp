@@ -9,6 +9,7 @@
 #include "classlib/BROWSECLASS.h"
 #include "classlib/Shared.h"
 #include "classlib/WINDOWMANAGER.h"
+#include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/ErrorClass.h"
@@ -27,23 +28,28 @@ window TESTORD$BROWSE "Fiscal Periods" {
     column "Period" use=GLF:FiscalPeriod width=30 picture=@n_5
     column "Description" use=GLF:Description width=80 picture=@s15
   }
+  string ?COUNT picture=@s20
   button ?CLOSE "Close"
 }
 )";
 
 // Opens the periods newest first, on the period in the buffer, in `order`
-// when one is given, reading `pageSize` rows at a time; `check` looks at the list.
-void BrowsePeriods(const std::string& order, std::function<void(ui::Window&)> check, int pageSize = 50) {
+// when one is given, reading `pageSize` rows at a time, the rows counted in
+// ?COUNT when `counted`; `check` looks at the list.
+void BrowsePeriods(const std::string& order, std::function<void(ui::Window&)> check, int pageSize = 50,
+                   bool counted = false) {
   class Browse : public WINDOWMANAGER {
    public:
-    Browse(std::string order, int pageSize)
-        : WINDOWMANAGER("TESTORD$BROWSE", "BrowsePeriods"), order_(std::move(order)), pageSize_(pageSize) {}
+    Browse(std::string order, int pageSize, bool counted)
+        : WINDOWMANAGER("TESTORD$BROWSE", "BrowsePeriods"), order_(std::move(order)), pageSize_(pageSize),
+          counted_(counted) {}
     int Init() override {
       int rv = WINDOWMANAGER::Init();
       if (rv != Level::Benign) return rv;
       CancelControl = feq("?CLOSE");
       brw_.Init(*this, "?BROWSE:1", GLFISCAL);
       brw_.PageSize = pageSize_;
+      if (counted_) brw_.RecordCountControl = feq("?COUNT");
       brw_.AddSortOrder(GLF_KEYFISCALPERIODDOWN);
       brw_.SetSortExpression(order_);
       brw_.StartAtBuffer();
@@ -53,7 +59,8 @@ void BrowsePeriods(const std::string& order, std::function<void(ui::Window&)> ch
     BROWSECLASS brw_;
     std::string order_;
     int pageSize_;
-  } b(order, pageSize);
+    bool counted_;
+  } b(order, pageSize, counted);
   ui::Script s;
   s.window("Fiscal Periods").call(std::move(check)).press("?CLOSE");
   ui::HeadlessDriver d(s);
@@ -122,6 +129,30 @@ TEST_F(BrowseOrder, ARowThatCannotBeReadListsNothingAndIsTold) {
     EXPECT_EQ(told[0].text, "File System Error Reading GLFISCAL");
   }
   BrowsePeriods("", [](ui::Window& w) { EXPECT_EQ(periods(w), (Rows{"60", "40", "20"})); });
+}
+
+// With record counts on, the count reads the rows past the first page: a
+// read that fails there (a damaged page after the first page) leaves the
+// list and the count empty, told once; before, "1 Record" stood beside the
+// first row as if it were the only one.
+TEST_F(BrowseOrder, ACountThatCannotBeReadShowsNoCountAndNoRows) {
+  GLO.RECORDCOUNTS = 1;
+  BrowsePeriods("", [](ui::Window& w) {
+    EXPECT_EQ(periods(w), (Rows{"60"}));  // one page of one row
+    EXPECT_EQ(w.contents(w.feq("?COUNT")), "3 Records");
+  }, 1, true);
+  db::ERRORCLASS::recorded(true);
+  db::failReads("GLFISCAL", {.after = 2, .stays = true});
+  BrowsePeriods("", [](ui::Window& w) {
+    db::clearReadFaults();
+    EXPECT_EQ(periods(w), Rows{});
+    EXPECT_EQ(w.contents(w.feq("?COUNT")), "");
+  }, 1, true);
+  db::clearReadFaults();
+  GLO.RECORDCOUNTS = 0;
+  const auto told = db::ERRORCLASS::recorded(true);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "File System Error Reading GLFISCAL");
 }
 
 TEST_F(BrowseOrder, OpensOnTheBufferedKeyOrTheNextInADescendingKey) {

@@ -9,6 +9,8 @@
 #include <QTreeView>
 
 #include "../ScheduleFixture.h"
+#include "db/ErrorClass.h"
+#include "db/ReadFailure.h"
 #include "schedule/ScheduleOrder.h"
 #include "schedule/ScheduleProcedures.h"
 #include "support/QtTestSupport.h"
@@ -98,6 +100,69 @@ TEST_F(ScheduleQt, GridMoveAndScreenshot) {
   tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
   EXPECT_TRUE(robot.done()) << "the user could not: " << robot.stuck();
   EXPECT_EQ(activity(d).Sort, 1u);
+}
+
+// In real widgets too, a move over activities that cannot all be read (a
+// damaged page after two rows) moves nothing, lists nothing and is told.
+TEST_F(ScheduleQt, AMoveOverRowsThatCannotBeReadListsNothing) {
+  const auto a = addActivity("J100", "A", "Footings", 3, 0, 1);
+  const auto b = addActivity("J100", "B", "Framing", 5, 0, 2);
+  const auto c = addActivity("J100", "C", "Electrical", 2, 0, 3);
+  addPrerequisite(b, a);
+  addPrerequisite(c, b);
+  loadJob("J100");
+  db::ERRORCLASS::recorded(true);
+  auto list = [] {
+    ui::Window* w = Robot::window(kTitle);
+    return w ? widgetOf<QTreeView>(*w, "?LIST2") : nullptr;
+  };
+  std::vector<std::pair<std::string, Robot::Step>> steps{
+      {"click the first row",
+       [&] {
+         QTreeView* tv = list();
+         if (!tv || tv->model()->rowCount() < 3) return false;
+         QRect r = tv->visualRect(tv->model()->index(0, 0));
+         if (!r.isValid()) return false;
+         QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, r.center());
+         return true;
+       }},
+      {"move it to the end over a damaged page",
+       [] {
+         ui::Window* w = Robot::window(kTitle);
+         auto* btn = w ? widgetOf<QPushButton>(*w, "?MOVEEND") : nullptr;
+         if (!btn || !btn->isEnabled()) return false;
+         db::failReads("JCACT", {.after = 2, .stays = true});
+         QTest::mouseClick(btn, Qt::LeftButton);
+         return true;
+       }},
+      {"see nothing listed",
+       [&] {
+         QTreeView* tv = list();
+         if (!tv || tv->model()->rowCount() != 0) return false;
+         db::clearReadFaults();
+         EXPECT_TRUE(ui::QtDriver::screenshot(*Robot::window(kTitle), qttest::shotPath("schedule_unreadable.png")));
+         return true;
+       }},
+      {"close",
+       [] {
+         ui::Window* w = Robot::window(kTitle);
+         auto* btn = w ? widgetOf<QPushButton>(*w, "?CLOSE") : nullptr;
+         if (!btn) return false;
+         QTest::mouseClick(btn, Qt::LeftButton);
+         return true;
+       }},
+  };
+  ui::QtDriver driver;
+  Robot robot(std::move(steps));
+  tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
+  db::clearReadFaults();
+  EXPECT_TRUE(robot.done()) << "the user could not: " << robot.stuck();
+  const auto told = db::ERRORCLASS::recorded(true);
+  ASSERT_EQ(told.size(), 2u);  // by the move and by the list it refreshes
+  for (const auto& t : told) EXPECT_EQ(t.text, "File System Error Reading JCAct");
+  EXPECT_EQ(activity(a).TempSort, 1);
+  EXPECT_EQ(activity(b).TempSort, 2);
+  EXPECT_EQ(activity(c).TempSort, 3);
 }
 
 }  // namespace

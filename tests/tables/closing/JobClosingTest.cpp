@@ -15,6 +15,8 @@
 #include "rt/Process.h"
 #include "support/MenuState.h"
 #include "support/FailingReads.h"
+#include "support/OpensNothing.h"
+#include "support/TableRows.h"
 #include "support/ServerCompany.h"
 #include "support/HelpPages.h"
 #include "kits/EASYAUTOENTRYCLASS.h"
@@ -302,6 +304,101 @@ TEST_F(JobClosing, AnotherUserPostingBlocksTheLedgerRun) {
   EXPECT_EQ(count("GLTRANS", "1=1"), 0);
   EXPECT_EQ(count("JCHEADER", "Closed=1"), 1);
   EXPECT_EQ(tags(), 1u);
+}
+
+// The closing window offers the ledger posting when the settings name
+// closing accounts: settings that cannot be read (a damaged page) are no
+// settings without them, so the window does not open, told once (before,
+// it opened with the posting switched off and disabled).
+TEST_F(JobClosing, SettingsThatCannotBeReadOpenNoClosing) {
+  tagJobs({"J1"});
+  CloseType.set("Close");
+  EXPECT_EQ(tlytest::toldOpeningNothing("SYSTEMS", {}, [] { tlytest::fromCaller(CloseJobs, {&JCHEADER}); }),
+            std::vector<std::string>{"File System Error Reading Systems"});
+  EXPECT_EQ(tags(), 1u);
+}
+
+// The ledger posting reads the closing accounts and each job's lines before
+// it writes: a settings row or a line it cannot read would post entries to
+// blank accounts or short of the job's cost (J1's 400.00 + 100.00), so it
+// posts nothing and says which table it could not read and why, and the run
+// changes no job.
+TEST_F(JobClosing, APostingOverRowsThatCannotBeReadPostsNothingAndSaysWhy) {
+  struct Case {
+    const char* table;
+    const char* named;
+    std::uint64_t readFirst;  // rows read before the damage
+  } cases[] = {{"SYSTEMS", "Systems", 0}, {"JCCOST", "JCCost", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    tagJobs({"J1"});
+    CloseType.set("Close");
+    ui::Script s;
+    s.window("Job Closing")
+        .call([&](ui::Window&) { db::failReads(c.table, {.after = c.readFirst, .stays = true}); })
+        .press("?PROCEEDBUTTON")
+        .answer(1, tlytest::kDamagedPage + " (11) Reading " + c.named)
+        .answer(1, "The ledger posting did not complete");  // and the window closes
+    ui::HeadlessDriver d(s);
+    tlytest::fromCaller(CloseJobs, {&JCHEADER});
+    db::clearReadFaults();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(count("GLTRANS", "1=1"), 0);
+    EXPECT_EQ(count("JCHEADER", "Closed=1"), 1);  // J9, closed before
+    EXPECT_EQ(tags(), 1u);
+    auto lock = TAGQUE.lock();
+    TAGQUE.free();
+  }
+}
+
+// The user's row says whether a backup comes before the posting: a row that
+// cannot be read (a damaged page) may ask for one, so nothing is posted and
+// the run says why (before, re-opening went ahead without the backup).
+TEST_F(JobClosing, AUserRowThatCannotBeReadPostsNothingWithoutTheBackup) {
+  tlytest::editRow(USERFILE, USR_KEYUSERID, [] { USR.UserID = "ADM"; }, [] { USR.BackupBeforePosting = 1; });
+  tagJobs({"J9"});
+  CloseType.set("ReOpen");
+  ui::Script s;
+  s.window("Job Re-Opening")
+      .call([](ui::Window&) { db::failReads("USERFILE", {.stays = true}); })
+      .press("?PROCEEDBUTTON")
+      .answer(1, tlytest::kDamagedPage + " (11) Reading UserFile\n\nNothing was changed.")
+      .call([](ui::Window&) { db::clearReadFaults(); })
+      .press("?CANCELBUTTON");
+  ui::HeadlessDriver d(s);
+  tlytest::fromCaller(CloseJobs, {&JCHEADER});
+  db::clearReadFaults();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count("JCHEADER", "Closed=1 AND JobID='J9'"), 1);
+  EXPECT_EQ(count("GLTRANS", "1=1"), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("Backups")));
+  EXPECT_EQ(tags(), 1u);
+}
+
+// A tagged job that cannot be read when the run changes it (a damaged page)
+// is not passed over while the others close (before, J3 closed and J2 was
+// left out unsaid): the run changes no job, says which table it could not
+// read, and keeps the tags.
+TEST_F(JobClosing, AJobThatCannotBeReadWhenClosingChangesNone) {
+  tagJobs({"J2", "J3"});
+  CloseType.set("Close");
+  ui::Script s;
+  s.window("Job Closing")
+      .check("?MAKEGLTRANSACTIONS", false)
+      .press("?PROCEEDBUTTON")
+      .window("Job Closing Settings")
+      .type("?SELECTEDFISCALPERIOD", "5")
+      .call([](ui::Window&) { db::failReads("JCHEADER"); })  // the run's first read of a tagged job
+      .press("?PROCEED")
+      .answer(1, tlytest::kDamagedPage + " (11) Reading JCHeader\n\nNothing was changed.")
+      .answer(1, "No job has changed; the tags are kept.");
+  ui::HeadlessDriver d(s);
+  tlytest::fromCaller(CloseJobs, {&JCHEADER});
+  db::clearReadFaults();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count("JCHEADER", "Closed=1"), 1);  // J9, closed before
+  EXPECT_EQ(tags(), 2u);
+  EXPECT_EQ(ClosingRunDone.load(), 0);
 }
 
 TEST_F(JobClosing, AFailedSaveOnTheSecondJobLeavesAllAsItWas) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "CodesFixture.h"
+#include "db/ErrorClass.h"
+#include "support/FailingReads.h"
+#include "support/OpensNothing.h"
 #include "tables/codes/CostCodes.h"
 #include "ui/Dialogs.h"
 #include "ui/HeadlessDriver.h"
@@ -36,6 +39,22 @@ TEST_F(Form, InsertTakesTheCompanyDefaultsAndLogsTheNewCode) {
   EXPECT_EQ(JCD.LaborControl, "5000");
   EXPECT_EQ(JCD.Active, 1);
   EXPECT_EQ(logRows(), std::vector<std::string>{"JC Cost Codes|Added cost code (0400A) Masonry"});
+}
+
+// A settings row that cannot be read (a damaged page) gives no defaults: a
+// new code without them would pass for one with the company's (before, the
+// form opened with blank accounts and burdens), so the form does not open,
+// told once, and nothing is added.
+TEST_F(Form, SettingsThatCannotBeReadOpenNoNewCode) {
+  const auto before = logRows();
+  EXPECT_EQ(tlytest::toldOpeningNothing("SYSTEMS", {},
+                                        [] {
+                                          classlib::RequestGlobal() = classlib::InsertRecord;
+                                          tlytest::fromMenu(UPDATEJCCODE);
+                                        }),
+            std::vector<std::string>{"File System Error Reading Systems"});
+  EXPECT_NE(classlib::ResponseGlobal(), classlib::RequestCompleted);
+  EXPECT_EQ(logRows(), before);
 }
 
 TEST_F(Form, HeadingHidesTheDefaultGroupsAndClearingItShowsThemAgain) {

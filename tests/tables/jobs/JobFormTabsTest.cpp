@@ -15,6 +15,7 @@
 #include "classlib/INICLASS.h"
 #include "report/PrintPreview.h"
 #include "support/FailingReads.h"
+#include "support/OpensNothing.h"
 #include "support/ServerCompany.h"
 #include "support/TextPreview.h"
 #include "frame/CaseRule.h"
@@ -450,6 +451,85 @@ TEST_F(JobTabs, ListsShowTheirFiguresColoursAndNoteTags) {
       })
       .press("?CANCEL");
   change(s);
+  db::CLOSE(NOTES);
+}
+
+// The form works with the company's settings (the department layout of
+// its accounts, the job numbering): a settings row that cannot be read (a
+// damaged page) is not taken for blank settings, so the form does not open,
+// told once, and the job stays as it was.
+TEST_F(JobTabs, SettingsThatCannotBeReadOpenNoForm) {
+  EXPECT_EQ(tlytest::toldOpeningNothing("SYSTEMS", {},
+                                        [] {
+                                          GLOBALREQUEST = ChangeRecord;
+                                          tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
+                                        }),
+            std::vector<std::string>{"File System Error Reading Systems"});
+  EXPECT_EQ(count("JCHEADER", "JobID='J100' AND CurrentContract=1100000 AND OriginalContract=1000000"), 1);
+}
+
+// Typing a customer refreshes the form: the Notes (tab 9) and Attachments
+// (tab 11) captions are read again and the customer's important notes shown.
+// A read that fails there leaves both captions as they were (bold: the job
+// has a note and an attachment) and shows no note, the failure told once;
+// before, a failed read made the caption plain, as for a job without any,
+// and the notes read up to it passed for all of the customer's.
+TEST_F(JobTabs, CaptionsAndCustomerNotesThatCannotBeReadStayAsTheyWereAndAreTold) {
+  struct Case {
+    const char* table;
+    db::ReadFault fault;
+    const char* told;
+    std::size_t tellings;  // each piece of the refresh that reads the table tells its failure
+    std::vector<std::string> notesShown;
+  };
+  const Case cases[] = {
+      // the Attachments list and the captions
+      {"IMAGES", {.stays = true}, "File System Error Reading Images", 2, {"Gate code 4711", "Pays late"}},
+      // the Notes list, the captions and the customer's notes
+      {"NOTES", {.after = 2, .stays = true}, "File System Error Reading Notes", 3, {}},
+  };
+  customer(5, "Acme Builders");
+  db::SHARE(NOTES);
+  for (auto [job, customerId, heading, flags] :
+       {std::tuple{"J100", 0u, "Site", ""}, {"", 5u, "Gate code 4711", "C"}, {"", 5u, "Pays late", "C"}}) {
+    Access_NOTES.PrimeRecord();
+    NOTE.JobID = job;
+    NOTE.CustomerID = customerId;
+    NOTE.Heading = heading;
+    NOTE.Flags = flags;
+    ASSERT_EQ(Access_NOTES.Insert(), 0);
+  }
+  Access_IMAGES.PrimeRecord();
+  IMG.Type = "JCHeader";
+  IMG.StringID = "J100";
+  IMG.Caption = "plan.pdf";
+  ASSERT_EQ(Access_IMAGES.Insert(), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    db::ERRORCLASS::recorded(true);
+    std::vector<std::string> shown;
+    ui::Script s;
+    s.window("Changing a Job  (J100 - Bridge)")
+        .call([](ui::Window& w) {
+          EXPECT_EQ(w.control("?TAB:9")->font.weight, 700);
+          EXPECT_EQ(w.control("?TAB:11")->font.weight, 700);
+        })
+        .call([&](ui::Window&) { db::failReads(c.table, c.fault); })
+        .type("?JCH:CUSTOMERID", "5");
+    for (const std::string& n : c.notesShown) s.answer("&OK", n);
+    s.call([&](ui::Window& w) {
+       db::clearReadFaults();
+       const auto told = db::ERRORCLASS::recorded(true);
+       ASSERT_EQ(told.size(), c.tellings);
+       for (const auto& t : told) EXPECT_EQ(t.text, c.told);
+       EXPECT_EQ(w.control("?TAB:9")->font.weight, 700);
+       EXPECT_EQ(w.control("?TAB:11")->font.weight, 700);
+     })
+        .press("?CANCEL")
+        .answer("&Yes", "Are you sure you want to cancel?");
+    change(s);
+    db::clearReadFaults();
+  }
   db::CLOSE(NOTES);
 }
 

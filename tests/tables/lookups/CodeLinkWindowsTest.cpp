@@ -212,6 +212,31 @@ TEST_F(CodeLinks, TheFormAddsWithTheCostCodeAndItsMarkupEntriesConvert) {
   EXPECT_EQ(rt::Decimal::fromRaw(r[0][0].toInt(), 2), money(5000));
 }
 
+// The form's cost-code drop lists the codes: codes that cannot all be read
+// (a damaged page after 0100) list none, told once, where 0100 alone passed
+// for all of them.
+TEST_F(CodeLinks, CostCodesThatCannotBeReadListNoneAndAreTold) {
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("Cost Code 0100 Associations")
+      .call([](ui::Window&) { db::failReads("JCCODE", {.after = 1, .stays = true}); })
+      .press("?INSERT")
+      .window("Adding an External Code")
+      .call([](ui::Window& w) {
+        db::clearReadFaults();
+        EXPECT_EQ(w.control("?JCDL:COSTCODE")->source->rowCount(), 0);
+        const auto told = db::ERRORCLASS::recorded(true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "File System Error Reading JCCode");
+      })
+      .press("?CANCEL")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(BROWSEJCDLINK);
+  db::clearReadFaults();
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
 TEST_F(CodeLinks, AChangeThatDropsTheCostCodeLeavesTheTagSetAndADeleteToo) {
   ui::Script s;
   s.window("Cost Code 0100 Associations")
