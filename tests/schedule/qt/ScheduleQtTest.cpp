@@ -22,6 +22,15 @@ using qttest::widgetOf;
 
 constexpr const char* kTitle = "Critical Path Setup for Job J100 - Library Annex";
 
+// Clicks the button when the window is up and the button usable.
+bool pressIn(const char* title, const char* button) {
+  ui::Window* w = Robot::window(title);
+  auto* btn = w ? widgetOf<QPushButton>(*w, button) : nullptr;
+  if (!btn || !btn->isEnabled()) return false;
+  QTest::mouseClick(btn, Qt::LeftButton);
+  return true;
+}
+
 class ScheduleQt : public schedtest::ScheduleCompany {
  protected:
   static void SetUpTestSuite() { qttest::app(); }
@@ -87,13 +96,7 @@ TEST_F(ScheduleQt, GridMoveAndScreenshot) {
          if (!tv || tv->model()->data(tv->model()->index(0, 0)).toString() != "D") return false;
          return true;
        }},
-      {"close", [] {
-         ui::Window* w = Robot::window(kTitle);
-         auto* btn = w ? widgetOf<QPushButton>(*w, "?CLOSE") : nullptr;
-         if (!btn) return false;
-         QTest::mouseClick(btn, Qt::LeftButton);
-         return true;
-       }},
+      {"close", [] { return pressIn(kTitle, "?CLOSE"); }},
   };
   ui::QtDriver driver;
   Robot robot(std::move(steps));
@@ -143,14 +146,7 @@ TEST_F(ScheduleQt, AMoveOverRowsThatCannotBeReadListsNothing) {
          EXPECT_TRUE(ui::QtDriver::screenshot(*Robot::window(kTitle), qttest::shotPath("schedule_unreadable.png")));
          return true;
        }},
-      {"close",
-       [] {
-         ui::Window* w = Robot::window(kTitle);
-         auto* btn = w ? widgetOf<QPushButton>(*w, "?CLOSE") : nullptr;
-         if (!btn) return false;
-         QTest::mouseClick(btn, Qt::LeftButton);
-         return true;
-       }},
+      {"close", [] { return pressIn(kTitle, "?CLOSE"); }},
   };
   ui::QtDriver driver;
   Robot robot(std::move(steps));

@@ -123,6 +123,14 @@ class JobClosing : public jobaux_test::CompanyTest {
       TAGQUE.add();
     }
   }
+  // The jobs tagged for closing and the run's script up to its settings
+  // window, the ledger posting switched off.
+  static ui::Script& closeWithoutLedger(std::initializer_list<const char*> jobs, ui::Script& s) {
+    tagJobs(jobs);
+    CloseType.set("Close");
+    s.window("Job Closing").check("?MAKEGLTRANSACTIONS", false).press("?PROCEEDBUTTON").window("Job Closing Settings");
+    return s;
+  }
   static std::size_t tags() {
     auto lock = TAGQUE.lock();
     return TAGQUE.records();
@@ -217,13 +225,8 @@ TEST_F(JobClosing, ModeSwitchAsksOnlyWithTagsAndBulkTags) {
 }
 
 TEST_F(JobClosing, WithoutLedgerCancelledPeriodChangesNothingThenCloses) {
-  tagJobs({"J2", "J3"});
-  CloseType.set("Close");
   ui::Script s;
-  s.window("Job Closing")
-      .check("?MAKEGLTRANSACTIONS", false)
-      .press("?PROCEEDBUTTON")
-      .window("Job Closing Settings").press("?CANCEL")
+  closeWithoutLedger({"J2", "J3"}, s).press("?CANCEL")
       .call([](ui::Window&) { EXPECT_EQ(count("JCHEADER", "Closed=1"), 1); })
       .press("?PROCEEDBUTTON")
       .window("Job Closing Settings").type("?SELECTEDFISCALPERIOD", "5").press("?PROCEED")
@@ -380,13 +383,8 @@ TEST_F(JobClosing, AUserRowThatCannotBeReadPostsNothingWithoutTheBackup) {
 // left out unsaid): the run changes no job, says which table it could not
 // read, and keeps the tags.
 TEST_F(JobClosing, AJobThatCannotBeReadWhenClosingChangesNone) {
-  tagJobs({"J2", "J3"});
-  CloseType.set("Close");
   ui::Script s;
-  s.window("Job Closing")
-      .check("?MAKEGLTRANSACTIONS", false)
-      .press("?PROCEEDBUTTON")
-      .window("Job Closing Settings")
+  closeWithoutLedger({"J2", "J3"}, s)
       .type("?SELECTEDFISCALPERIOD", "5")
       .call([](ui::Window&) { db::failReads("JCHEADER"); })  // the run's first read of a tagged job
       .press("?PROCEED")

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeView>
 
 #include "../LookupsFixture.h"
+#include "db/ErrorClass.h"
+#include "db/ReadFailure.h"
 #include "frame/BrowseListHelpers.h"
 #include "frame/HandOver.h"
 #include "support/QtTestSupport.h"
@@ -216,6 +219,50 @@ TEST_F(LookupsQt, CodeLinkBrowseTagsByAClickInTheTagColumn) {
   const auto r = db::readColumns(JCDL_KEYTYPEEXTERNAL, {"ExternalCode", "CostCode"}, {}).value();
   ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(std::string(rt::clipView(r[1][1].toText())), "0100") << "BRK tagged, so linked on closing";
+}
+
+// In real widgets too, the link form's cost-code drop over codes that
+// cannot all be read (a damaged page) lists none and is told once (with the
+// codes read whole it lists both).
+TEST_F(LookupsQt, ACostCodeDropOverCodesThatCannotBeReadListsNone) {
+  qttest::app();
+  tlyjc::InstallBrowseListHelpers();
+  ui::QtDriver driver;
+  addCode("0100", "Site work");
+  addCode("0200", "Concrete");
+  tlyjc::ModCostCode.set("0100");
+  tlyjc::ExternalProgram.set("Claimex");
+  db::ERRORCLASS::recorded(true);
+  Robot robot({
+      {"insert over a damaged page",
+       [] {
+         ui::Window* w = Robot::window("Cost Code 0100 Associations");
+         if (!w || !widget(*w, "?INSERT")) return false;
+         db::failReads("JCCODE", {.after = 1, .stays = true});
+         return click(*w, "?INSERT");
+       }},
+      {"an empty drop",
+       [] {
+         ui::Window* w = Robot::window("Adding an External Code");
+         auto* drop = w ? qobject_cast<QComboBox*>(widget(*w, "?JCDL:COSTCODE")) : nullptr;
+         if (!drop) return false;
+         db::clearReadFaults();
+         EXPECT_EQ(drop->count(), 0);
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("code_link_form_unreadable.png")));
+         return click(*w, "?CANCEL");
+       }},
+      {"close",
+       [] {
+         ui::Window* w = Robot::window("Cost Code 0100 Associations");
+         return w && click(*w, "?CLOSE");
+       }},
+  });
+  tlytest::fromMenu(BROWSEJCDLINK);
+  db::clearReadFaults();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  const auto told = db::ERRORCLASS::recorded(true);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "File System Error Reading JCCode");
 }
 
 }  // namespace
