@@ -17,6 +17,7 @@
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
 #include "support/HelpPages.h"
+#include "support/FailingReads.h"
 
 namespace {
 
@@ -241,9 +242,7 @@ TEST_F(CpsLimits, FavouritesThatCannotBeReadAddNone) {
   BrowseCPSLimits();
   db::clearReadFaults();
   EXPECT_TRUE(d.ok()) << d.report();
-  const auto told = db::ERRORCLASS::recorded(true);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].text, "File System Error Reading MemLimit");
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading MemLimit"});
   EXPECT_EQ(db::RECORDS(MEMLIMIT), 0);
 }
 
@@ -261,9 +260,7 @@ TEST_F(CpsLimits, AnOwnerThatCannotBeReadKeepsTheLockedFormat) {
       .press("?DELETE")
       .call([](ui::Window&) {
         db::clearReadFaults();
-        const auto told = db::ERRORCLASS::recorded(true);
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].text, "File System Error Reading UserFile");
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading UserFile"});
       })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
@@ -286,9 +283,7 @@ TEST_F(CpsLimits, UsersThatCannotBeReadOfferNoneAndAreTold) {
       .call([](ui::Window& w) {
         db::clearReadFaults();
         EXPECT_TRUE(w.control("?JCL:USERID")->items.empty());
-        const auto told = db::ERRORCLASS::recorded(true);
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].text, "File System Error Reading UserFile");
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading UserFile"});
       })
       .expect("?JCL:USERID", "ADM")
       .press("?CANCEL")

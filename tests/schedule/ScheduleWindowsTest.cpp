@@ -298,9 +298,7 @@ TEST_F(ScheduleWindows, APrerequisiteThatCannotBeCheckedIsNotAdded) {
       .call([](ui::Window& w) {
         db::clearReadFaults();
         EXPECT_EQ(w.control("?PREREQUISITELIST")->source->rowCount(), 0);
-        const auto told = db::ERRORCLASS::recorded(true);
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].text, "File System Error Reading JCActPre");
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCActPre"});
       })
       .press("?CANCEL")
       .press("?CLOSE");
@@ -432,9 +430,7 @@ TEST_F(ScheduleWindows, LinksOrPrerequisitesThatCannotBeReadAreNeitherShownNorSa
     }
     s.call([&](ui::Window&) {
        db::clearReadFaults();
-       const auto told = db::ERRORCLASS::recorded(true);
-       ASSERT_EQ(told.size(), 1u);
-       EXPECT_EQ(told[0].text, c.told);
+       EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{c.told});
      }).press("?CLOSE");
     ui::HeadlessDriver d(s);
     loadJob("J100");

@@ -6,7 +6,9 @@
 //   tlytest::FailingReads damaged("GLTRANS");                            // its next read
 //   tlytest::FailingReads midway("JCHEADER", {.after = 40, .stays = true});  // 40 rows, then every read
 #include <string>
+#include <vector>
 
+#include "db/ErrorClass.h"
 #include "db/ReadFailure.h"
 
 namespace tlytest {
@@ -14,6 +16,13 @@ namespace tlytest {
 // What the failed read says, in the warnings and process messages that
 // quote the driver's words.
 inline const std::string kDamagedPage = "database disk image is malformed";
+
+// The messages told since the last look, oldest first; looking clears them.
+inline std::vector<std::string> toldSinceLastLook() {
+  std::vector<std::string> told;
+  for (const db::ErrorMessage& m : db::ERRORCLASS::recorded(true)) told.push_back(m.text);
+  return told;
+}
 
 class FailingReads {
  public:

@@ -27,9 +27,7 @@ inline std::vector<std::string> toldOpeningNothing(const std::string& table, db:
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_TRUE(d.windowsOpened().empty()) << "opened " << d.windowsOpened().front();
   }
-  std::vector<std::string> told;
-  for (const db::ErrorMessage& m : db::ERRORCLASS::recorded(true)) told.push_back(m.text);
-  return told;
+  return toldSinceLastLook();
 }
 
 }  // namespace tlytest

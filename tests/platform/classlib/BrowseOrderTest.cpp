@@ -17,6 +17,7 @@
 #include "frame/TempDir.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/ResourceLibrary.h"
+#include "support/FailingReads.h"
 
 using namespace classlib;
 
@@ -124,9 +125,7 @@ TEST_F(BrowseOrder, ARowThatCannotBeReadListsNothingAndIsTold) {
       EXPECT_EQ(periods(w), Rows{});
     }, c.pageSize);
     db::clearReadFaults();
-    const auto told = db::ERRORCLASS::recorded(true);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].text, "File System Error Reading GLFISCAL");
+    EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading GLFISCAL"});
   }
   BrowsePeriods("", [](ui::Window& w) { EXPECT_EQ(periods(w), (Rows{"60", "40", "20"})); });
 }
@@ -150,9 +149,7 @@ TEST_F(BrowseOrder, ACountThatCannotBeReadShowsNoCountAndNoRows) {
   }, 1, true);
   db::clearReadFaults();
   GLO.RECORDCOUNTS = 0;
-  const auto told = db::ERRORCLASS::recorded(true);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].text, "File System Error Reading GLFISCAL");
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading GLFISCAL"});
 }
 
 TEST_F(BrowseOrder, OpensOnTheBufferedKeyOrTheNextInADescendingKey) {

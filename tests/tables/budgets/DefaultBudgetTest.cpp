@@ -145,9 +145,7 @@ TEST_F(DefaultBudget, RowsThatCannotBeReadListNoneAndSaveNothing) {
       .call([](ui::Window& w) {
         db::clearReadFaults();
         EXPECT_EQ(w.control("?LIST")->source->rowCount(), 0);
-        const auto told = db::ERRORCLASS::recorded(true);
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].text, "File System Error Reading LimList");
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading LimList"});
       })
       .press("?INSERT")
       .window("Record Will Be Added")
@@ -157,9 +155,7 @@ TEST_F(DefaultBudget, RowsThatCannotBeReadListNoneAndSaveNothing) {
       .press("?OK")
       .call([](ui::Window&) {
         db::clearReadFaults();
-        const auto told = db::ERRORCLASS::recorded(true);
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].text, "File System Error Reading JCCode");
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCode"});
       })
       .press("?CANCEL")
       .press("?CLOSE");

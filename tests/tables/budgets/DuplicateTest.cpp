@@ -137,9 +137,7 @@ TEST_F(Duplicate, LinesThatCannotBeReadListNoneAndCopyNothing) {
       .call([](ui::Window& w) {
         db::clearReadFaults();
         EXPECT_EQ(w.control("?AVAILABLE")->source->rowCount(), 0);
-        const auto told = db::ERRORCLASS::recorded(true);
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].text, "File System Error Reading JCCost");
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCost"});
       })
       .type("?TARGETGROUP", "B")
       .press("?PROCEED")

@@ -711,9 +711,7 @@ TEST_F(ClosingPayrollRights, FindingsThatCannotBeReadAreToldAndCloseNothing) {
       tlytest::fromCaller(CloseJobTest, {&JCHEADER});
       EXPECT_TRUE(d.ok()) << d.report();
       EXPECT_TRUE(d.windowsOpened().empty());
-      const auto told = db::ERRORCLASS::recorded(true);
-      ASSERT_EQ(told.size(), 1u);
-      EXPECT_EQ(told[0].text, std::string("File System Error Reading ") + c.named);
+      EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{std::string("File System Error Reading ") + c.named});
     }
     {
       ui::Script run;

@@ -134,9 +134,7 @@ TEST_F(ChangeOrderSaveTest, PhasesThatCannotBeReadOfferNone) {
     tlytest::FailingReads damaged("JCPHASE", {.after = 1, .stays = true});
     EXPECT_EQ(captions(), (std::vector<std::string>{"* None *", each}));
   }
-  const auto told = db::ERRORCLASS::recorded(true);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].text, "File System Error Reading JCPhase");
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCPhase"});
 }
 
 TEST_F(ChangeOrderSaveTest, ApproveThenDeleteLeavesEverythingAsBefore) {

@@ -265,9 +265,7 @@ TEST_F(PhaseCodes, APhaseThatCannotBeReadDetachesNothing) {
     tlytest::FailingReads damaged("JCPHASE", {.stays = true});
     EXPECT_EQ(available(), std::vector<std::string>{});
   }
-  const auto told = db::ERRORCLASS::recorded(true);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].text, "File System Error Reading JCPhase");
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCPhase"});
   EXPECT_EQ(count(JCBILLCODE), 1);
   // Every line but the attached 01000S, by code.
   EXPECT_EQ(available(), (std::vector<std::string>{"01000M", "01000M001", "02000L"}));

@@ -185,9 +185,7 @@ TEST_F(OptionForms, OkOverLinesThatCannotBeReadSavesNothing) {
       .press("?OK")
       .call([](ui::Window&) {
         db::clearReadFaults();
-        const auto told = db::ERRORCLASS::recorded(true);
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].text, "File System Error Reading JCCOD");
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCOD"});
       })
       .press("?OK");  // the form stayed open
   ui::HeadlessDriver d(s);

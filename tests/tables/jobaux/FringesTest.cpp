@@ -125,9 +125,7 @@ TEST_F(Fringes, LinesThatCannotBeReadOpenNoFringeForm) {
       .press("?INSERT")
       .call([](ui::Window&) {
         db::clearReadFaults();
-        const auto told = db::ERRORCLASS::recorded(true);
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].text, "File System Error Reading PRUnDet");
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading PRUnDet"});
       })
       .press("?INSERT")
       .window("Adding a Fringe Benefit")

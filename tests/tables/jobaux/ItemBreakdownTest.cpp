@@ -9,6 +9,7 @@
 #include "tables/jobaux/JobItems.h"
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
+#include "support/FailingReads.h"
 
 extern "C" void BROWSEJOBITEMS();
 
@@ -344,9 +345,7 @@ TEST_F(ItemBreakdown, OrderLinesThatCannotBeReadListNothingAndAreTold) {
     db::clearReadFaults();
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(rows, 0);
-    const auto told = db::ERRORCLASS::recorded(true);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].text, std::string("File System Error Reading ") + named);
+    EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{std::string("File System Error Reading ") + named});
   }
 }
 

@@ -204,9 +204,7 @@ TEST_F(Managers, EmployeesThatCannotBeReadListNobodyAndSayWhy) {
   auto su = SuperintendentQueue.lock();
   EXPECT_EQ(ProjectManagerQueue.records(), 0u);
   EXPECT_EQ(SuperintendentQueue.records(), 0u);
-  const auto told = db::ERRORCLASS::recorded(true);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].text, "File System Error Reading PREMP");
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading PREMP"});
 }
 
 TEST_F(Managers, JobManagerFormSetsTheMainMarkerAndRefusesTheBlankRow) {

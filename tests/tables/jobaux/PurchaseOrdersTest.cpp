@@ -315,9 +315,7 @@ TEST_F(OrderLines, AVendorThatCannotBeReadIsToldNotLookedUp) {
       .type("?POQVENDORID", "1")
       .call([](ui::Window&) {
         db::clearReadFaults();
-        const auto told = db::ERRORCLASS::recorded(true);
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].text, "File System Error Reading APVENDOR");
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading APVENDOR"});
       })
       .expect("?LOC:VENDORNAME", "")
       .type("?POQVENDORID", "1")

@@ -239,9 +239,7 @@ TEST_F(SmallWindows, BondingOverLinesThatCannotBeReadDoesNotOpen) {
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_TRUE(d.windowsOpened().empty());
   }
-  const auto told = db::ERRORCLASS::recorded(true);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].text, "File System Error Reading JCCost");
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCost"});
 }
 
 TEST_F(SmallWindows, BondingMonthEndTwiceAndReset) {

@@ -278,9 +278,7 @@ TEST_F(JobDeletion, AnActivityTableThatCannotBeReadIsToldAndTheJobStays) {
       tlytest::fromMenu(BROWSEJCHEADER);
       EXPECT_TRUE(d.ok()) << d.report();
     }
-    const auto told = db::ERRORCLASS::recorded(true);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].text, std::string("File System Error Reading ") + c.table);
+    EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{std::string("File System Error Reading ") + c.table});
     EXPECT_EQ(rowsOf("J100"), before);
   }
   // Called alone it answers the failure, never "none".

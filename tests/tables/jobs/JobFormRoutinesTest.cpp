@@ -671,9 +671,7 @@ TEST_F(JobRows, ADepartmentOverLinesThatCannotBeReadChangesNone) {
     tlytest::FailingReads damaged("JCCOST", {.after = 1, .stays = true});
     EXPECT_FALSE(SpliceDepartmentIntoBudgetLines("J100", "07", l));
   }
-  const auto told = db::ERRORCLASS::recorded(true);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].text, "File System Error Reading JCCost");
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCost"});
   EXPECT_EQ(count("JCCOST", "JobID='J100' AND ControlAccount='10205000'"), 2);
 }
 

@@ -963,9 +963,7 @@ TEST_F(JobTabs, RecalcOverChangeOrdersThatCannotBeReadKeepsTheContract) {
       .answer("&Yes", "This process will recalculate the 'Approved Changes'")
       .call([](ui::Window&) {
         db::clearReadFaults();
-        const auto told = db::ERRORCLASS::recorded(true);
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].text, "File System Error Reading JCCOH");
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCOH"});
       })
       .expect("?APPROVEDCHANGES", "1,000.00")  // 11,000.00 less the original 10,000.00, as stored
       .press("?OK");
@@ -1089,9 +1087,7 @@ TEST_F(JobTabs, ALastDateWorkedOverLinesThatCannotBeReadOffersNothing) {
       .answer("&Yes", "This process will search the Payroll Detail")
       .call([](ui::Window&) {
         db::clearReadFaults();
-        const auto told = db::ERRORCLASS::recorded(true);
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].text, "File System Error Reading PRDETAIL");
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading PRDETAIL"});
       })
       .press("?OK");
   change(s);

@@ -120,9 +120,7 @@ TEST_F(JobForm, AnIdThatCannotBeCheckedIsToldAndNotSaved) {
       .press("?OK")
       .call([](ui::Window&) {
         db::clearReadFaults();
-        const auto told = db::ERRORCLASS::recorded(true);
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].text, "File System Error Reading JCHeader");
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCHeader"});
         EXPECT_EQ(count("JCHEADER", "JobName='Pier'"), 0);  // the new job's row holds the id alone
       })
       .press("?OK");

@@ -116,9 +116,7 @@ TEST_F(CodeLinks, LinksThatCannotBeReadOpenNothing) {
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_TRUE(d.windowsOpened().empty());
   }
-  const auto told = db::ERRORCLASS::recorded(true);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].text, "File System Error Reading JCCodeLink");
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCodeLink"});
   EXPECT_EQ(links(), before);
 }
 
@@ -225,9 +223,7 @@ TEST_F(CodeLinks, CostCodesThatCannotBeReadListNoneAndAreTold) {
       .call([](ui::Window& w) {
         db::clearReadFaults();
         EXPECT_EQ(w.control("?JCDL:COSTCODE")->source->rowCount(), 0);
-        const auto told = db::ERRORCLASS::recorded(true);
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].text, "File System Error Reading JCCode");
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCode"});
       })
       .press("?CANCEL")
       .press("?CLOSE");

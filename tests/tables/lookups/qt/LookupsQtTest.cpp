@@ -18,6 +18,7 @@
 #include "tables/lookups/Lookups.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
+#include "support/FailingReads.h"
 
 namespace lookups_test {
 namespace {
@@ -260,9 +261,7 @@ TEST_F(LookupsQt, ACostCodeDropOverCodesThatCannotBeReadListsNone) {
   tlytest::fromMenu(BROWSEJCDLINK);
   db::clearReadFaults();
   EXPECT_TRUE(robot.done()) << robot.stuck();
-  const auto told = db::ERRORCLASS::recorded(true);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].text, "File System Error Reading JCCode");
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCode"});
 }
 
 }  // namespace
