@@ -31,9 +31,18 @@ bool blankEntry(const Lookup& l) {
 
 }  // namespace
 
+// A value whose row cannot be read is neither found nor missing: the failure
+// is told and the field keeps what was typed, with no lookup to replace it.
 bool JobForm::lookupField(const JobLookup& l) {
   window->update(feq(l.field.field));
-  if (blankEntry(l.field) || FetchLookedUp(l.field)) return true;
+  if (blankEntry(l.field)) return true;
+  const db::ReadScope reads;
+  if (FetchLookedUp(l.field)) return true;
+  if (!reads.wholeOrTold(*Access_JCHEADER.Errors())) {
+    rt::clearError();
+    window->select(feq(l.field.field));
+    return false;
+  }
   GLOBALREQUEST = classlib::SelectRecord;
   if (CallProcedure(l.procedure) == classlib::RequestCompleted) {
     CopyLookedUpBack(l.field);
@@ -204,7 +213,12 @@ void JobForm::customerChosen() {
   showImportantNotes(JCH.CustomerID);
   CLEAR(ARC);
   ARC.CustomerID = JCH.CustomerID;
+  const db::ReadScope reads;
   db::GET(ARCUST, ARC_KEYCUSTOMERID);
+  if (!reads.wholeOrTold(*Access_ARCUST.Errors())) {
+    rt::clearError();  // the typed customer stays; only a missing one is taken away
+    return;
+  }
   if (rt::ERRORCODE()) {
     rt::clearError();
     JCH.CustomerID = 0;
@@ -230,7 +244,12 @@ void JobForm::customer2Chosen() {
   showImportantNotes(JCH.CustomerID2);
   CLEAR(ARC);
   ARC.CustomerID = JCH.CustomerID2;
+  const db::ReadScope reads;
   db::GET(ARCUST, ARC_KEYCUSTOMERID);
+  if (!reads.wholeOrTold(*Access_ARCUST.Errors())) {
+    rt::clearError();
+    return;
+  }
   if (rt::ERRORCODE()) {
     rt::clearError();
     customer2Name_ = "";

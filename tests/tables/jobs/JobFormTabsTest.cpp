@@ -533,6 +533,44 @@ TEST_F(JobTabs, CaptionsAndCustomerNotesThatCannotBeReadStayAsTheyWereAndAreTold
   db::CLOSE(NOTES);
 }
 
+// A customer typed on the General tab whose row cannot be read (a damaged
+// page) is neither taken for missing, which opened the customer lookup, nor
+// taken away, which OK then saved as no customer: the failure is told once and
+// the typed customer is what OK saves.
+TEST_F(JobTabs, ACustomerThatCannotBeReadIsToldAndKeptAsTyped) {
+  struct Case {
+    const char* when;
+    db::ReadFault fault;
+  };
+  const Case cases[] = {
+      {"checking the typed value", {.stays = true}},
+      {"taking the customer's name and terms", {.after = 1}},
+  };
+  customer(5, "Acme Builders");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    ASSERT_TRUE(jobExists("J100"));
+    JCH.CustomerID = 0;  // the job starts with no customer
+    db::PUT(JCHEADER);
+    tlytest::toldSinceLastLook();
+    std::vector<std::string> told;
+    ui::Script s;
+    s.window("Changing a Job  (J100 - Bridge)")
+        .call([&](ui::Window&) { db::failReads("ARCUST", c.fault); })
+        .type("?JCH:CUSTOMERID", "5")
+        .call([&](ui::Window&) {
+          db::clearReadFaults();
+          told = tlytest::toldSinceLastLook();
+        })
+        .expect("?JCH:CUSTOMERID", "5")
+        .press("?OK");
+    change(s);
+    db::clearReadFaults();
+    EXPECT_EQ(told, std::vector<std::string>{"File System Error Reading ARCUST"});
+    EXPECT_EQ(count("JCHEADER", "JobID='J100' AND CustomerID=5"), 1);
+  }
+}
+
 // The wage table shows each craft's and union table's own description.
 TEST_F(JobTabs, WageRatesShowTheirCraftsAndUnionTablesDescriptions) {
   db::SHARE(PRCERT);
