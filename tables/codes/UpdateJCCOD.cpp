@@ -13,6 +13,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/File.h"
+#include "db/ReadScope.h"
 #include "db/RelationManager.h"
 #include "db/TableScope.h"
 #include "frame/CallByName.h"
@@ -198,6 +199,11 @@ class LineForm : public AuxWindow {
       window->select(feq("?JCCOD:COSTCODE"));
       return Notify;
     }
+    if (delaysUnread_) {
+      // Saved now, the line would keep no delay for the activities it could not read.
+      updateDelays();
+      if (delaysUnread_) return Notify;
+    }
     JCCOD.Specs = MarkBlankLines(std::string(JCCOD.Specs.view()), 1000);
     if (phasesShown_) JCCOD.PhaseID = chosenPhaseId();
     return AuxWindow::TakeCompleted();
@@ -265,10 +271,14 @@ class LineForm : public AuxWindow {
   void setSubcontractButton() { window->disable(feq("?EDITSUB"), typeLetter() != 'S'); }
 
   // Delay rows for every schedule activity linked to the line's budget line.
+  // All is read before any row is written: over activities, links or delays
+  // it could not read, a row would be left out or taken for missing and
+  // inserted again, so none is written and the failure is told.
   void updateDelays() {
     const std::string job = JCCOD.JobID.clip(), mask = JCCOD.CostCode.clip();
+    const db::ReadScope reads;
+    std::vector<std::uint32_t> activities, missing;
     bool linked = false;
-    std::vector<std::uint32_t> activities;
     db::CLEAR(JCACT);
     JCA.JobID = job;
     db::SET(JCA_KEYJOBID, JCA_KEYJOBID);
@@ -287,28 +297,40 @@ class LineForm : public AuxWindow {
         if (rt::ERRORCODE() || JCAL.ActivityID != activity) break;
         if (mask.empty() || JCAL.CostCode.clip() != mask) continue;
         linked = true;
-        addDelay(activity);
+        if (!delayStored(activity)) missing.push_back(activity);
       }
       rt::clearError();
     }
+    delaysUnread_ = !reads.wholeOrTold(*Access_JCACTCO.Errors());
+    if (delaysUnread_) {
+      rt::clearError();
+      return;
+    }
+    for (const auto activity : missing) addDelay(activity);
     window->hide(feq("?ACTIVITYGROUP"), !linked);
     if (linked) delays_.ResetSort(true);
   }
 
-  void addDelay(std::uint32_t activity) {
+  bool delayStored(std::uint32_t activity) {
     const JCACTCO_Record kept = JCAC;
     db::CLEAR(JCACTCO);
     JCAC.CODID = JCCOD.CODID;
     JCAC.ActivityID = activity;
     db::GET(JCACTCO, JCAC_KEYCOACT);
-    if (rt::ERRORCODE()) {
-      Access_JCACTCO.PrimeRecord();
-      JCAC.CODID = JCCOD.CODID;
-      JCAC.ActivityID = activity;
-      JCAC.Delay = 0;
-      if (Access_JCACTCO.TryInsert() != Benign)
-        ShowMessage({rt::ERROR() + " Inserting JCActCO", "", MessageIcon::Exclamation});
-    }
+    const bool stored = rt::ERRORCODE() == 0;
+    rt::clearError();
+    JCAC = kept;
+    return stored;
+  }
+
+  void addDelay(std::uint32_t activity) {
+    const JCACTCO_Record kept = JCAC;
+    Access_JCACTCO.PrimeRecord();
+    JCAC.CODID = JCCOD.CODID;
+    JCAC.ActivityID = activity;
+    JCAC.Delay = 0;
+    if (Access_JCACTCO.TryInsert() != Benign)
+      ShowMessage({rt::ERROR() + " Inserting JCActCO", "", MessageIcon::Exclamation});
     rt::clearError();
     JCAC = kept;
   }
@@ -417,6 +439,7 @@ class LineForm : public AuxWindow {
   rt::FString<50> codeDescription_, phaseChoice_;
   rt::FString<40> activityDescription_;
   bool phasesShown_ = false;
+  bool delaysUnread_ = false;  // the delay rows could not all be read, so none was written
   db::ManagerScope files_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "ChangeOrderFixture.h"
 #include "frame/CallByName.h"
+#include "support/FailingReads.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
@@ -95,6 +96,80 @@ TEST_F(ChangeOrderLineForm, ZeroCodeIsRefusedAndANewLineGivenUpTakesItsDelays) {
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(count(JCCOD), 0);
   EXPECT_EQ(count(JCACTCO), 0);
+}
+
+// The line's code is linked to two activities; the first already has its
+// delay row (3 days). Rows that cannot be read (a damaged page) are neither
+// left out nor taken for missing: no delay row is written, the table told,
+// and OK refuses while they still cannot be read. Read again, OK writes the
+// second activity's row and keeps the first's delay.
+TEST_F(ChangeOrderLineForm, DelaysOverRowsThatCannotBeReadAreToldAndNotWritten) {
+  struct Case {
+    const char* table;
+    db::ReadFault fault;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"JCACT", {.after = 1, .stays = true}, "File System Error Reading JCAct"},       // the second activity
+      {"JCACTLNK", {.after = 1, .stays = true}, "File System Error Reading JCActLnk"},  // the second link
+      {"JCACTCO", {.stays = true}, "File System Error Reading JCActCO"},               // the stored delay
+  };
+  db::CLEAR(JCACT);
+  JCA.JobID = "J1";
+  JCA.Description = "Deck";
+  db::ADD(JCACT);
+  db::CLEAR(JCACTLNK);
+  JCAL.JobID = "J1";
+  JCAL.CostCode = "01000S";
+  JCAL.ActivityID = JCA.ActivityID;
+  db::ADD(JCACTLNK);
+  const std::uint32_t first = 1, second = JCA.ActivityID;
+  ASSERT_NE(first, second);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    std::vector<std::string> toldTyping, toldRefused;
+    ui::Script s;
+    s.window("Adding Change Order Detail  (New)")
+        .call([&](ui::Window&) {
+          const JCCOD_Record line = JCCOD;
+          Access_JCACTCO.PrimeRecord();
+          JCAC.CODID = line.CODID;
+          JCAC.ActivityID = first;
+          JCAC.Delay = 3;
+          ASSERT_EQ(Access_JCACTCO.Insert(), 0);
+          tlytest::toldSinceLastLook();
+          db::failReads(c.table, c.fault);
+        })
+        .type("?JCCOD:COSTCODE", "01000")
+        .call([&](ui::Window&) { toldTyping = tlytest::toldSinceLastLook(); })
+        .press("?OK")
+        .call([&](ui::Window&) {
+          toldRefused = tlytest::toldSinceLastLook();
+          db::clearReadFaults();
+          EXPECT_EQ(count(JCACTCO), 1);  // only the row stored before
+          EXPECT_EQ(count(JCCOD), 1);    // the line as primed, not saved
+        })
+        .press("?OK");
+    ui::HeadlessDriver d(s);
+    startInsert();
+    tlytest::fromMenu(UpdateJCCOD);
+    db::clearReadFaults();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(toldTyping, std::vector<std::string>{c.told});
+    EXPECT_EQ(toldRefused, std::vector<std::string>{c.told});
+    EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
+    EXPECT_EQ(count(JCCOD), 1);
+    ASSERT_EQ(count(JCACTCO), 2);
+    db::CLEAR(JCACTCO);
+    JCAC.CODID = JCCOD.CODID;
+    JCAC.ActivityID = first;
+    db::GET(JCACTCO, JCAC_KEYCOACT);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    EXPECT_EQ(JCAC.Delay, 3);
+    // the next case starts from no line
+    db::EMPTY(JCCOD);
+    db::EMPTY(JCACTCO);
+  }
 }
 
 // Ctrl+' puts back the last saved line's value, but only in the fields the
