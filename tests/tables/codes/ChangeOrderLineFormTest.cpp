@@ -22,17 +22,21 @@ class ChangeOrderLineForm : public cotest::ChangeOrderCompany {
     ChangeOrderCompany::SetUp();
     tlyjc::SetMessageHandler({});
     for (db::File* f : {static_cast<db::File*>(&JCACT), static_cast<db::File*>(&JCACTLNK)}) db::OPEN(*f);
-    // Activity "Erect steel" linked to the steel budget line.
+    linkActivity("Erect steel");
+    coid_ = addChangeOrder("CO-1", "Pending", "0", {});
+  }
+  // An activity of the job linked to the steel budget line; its id.
+  static std::uint32_t linkActivity(const char* description) {
     db::CLEAR(JCACT);
     JCA.JobID = "J1";
-    JCA.Description = "Erect steel";
+    JCA.Description = description;
     db::ADD(JCACT);
     db::CLEAR(JCACTLNK);
     JCAL.JobID = "J1";
     JCAL.CostCode = "01000S";
     JCAL.ActivityID = JCA.ActivityID;
     db::ADD(JCACTLNK);
-    coid_ = addChangeOrder("CO-1", "Pending", "0", {});
+    return JCA.ActivityID;
   }
   void TearDown() override {
     for (db::File* f : {static_cast<db::File*>(&JCACT), static_cast<db::File*>(&JCACTLNK)}) db::CLOSE(*f);
@@ -114,16 +118,7 @@ TEST_F(ChangeOrderLineForm, DelaysOverRowsThatCannotBeReadAreToldAndNotWritten) 
       {"JCACTLNK", {.after = 1, .stays = true}, "File System Error Reading JCActLnk"},  // the second link
       {"JCACTCO", {.stays = true}, "File System Error Reading JCActCO"},               // the stored delay
   };
-  db::CLEAR(JCACT);
-  JCA.JobID = "J1";
-  JCA.Description = "Deck";
-  db::ADD(JCACT);
-  db::CLEAR(JCACTLNK);
-  JCAL.JobID = "J1";
-  JCAL.CostCode = "01000S";
-  JCAL.ActivityID = JCA.ActivityID;
-  db::ADD(JCACTLNK);
-  const std::uint32_t first = 1, second = JCA.ActivityID;
+  const std::uint32_t first = 1, second = linkActivity("Deck");  // "Erect steel" is the first
   ASSERT_NE(first, second);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
