@@ -17,6 +17,7 @@
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 #include "support/HelpPages.h"
+#include "support/FailingReads.h"
 
 namespace {
 
@@ -440,6 +441,35 @@ TEST_F(EstimateImport, AFailedWriteMidwayLeavesNothingAndKeepsThePreview) {
   EXPECT_EQ(JCC.CurrentBudget.value(), rt::Decimal(150));
   EXPECT_FALSE(line("0150L"));
   EXPECT_EQ(count("USERLOG", "1=1"), 0);
+}
+
+// Settings or a dictionary row the import cannot read would be taken for
+// none: 0100L would get the company defaults' 5000-00-000 in place of its
+// code's 5010-00-000, or blank settings' defaults. The import writes nothing
+// and says which table it could not read and why.
+TEST_F(EstimateImport, SettingsOrCodesThatCannotBeReadImportNothingAndSayWhy) {
+  const auto path = writeFile("est.csv", "0100,L,1,5\n0200,L,1,5\n");
+  addSource("S", path, "C00T00Q00B00");
+  struct Case {
+    const char* table;
+    const char* named;
+  } cases[] = {{"SYSTEMS", "Systems"}, {"JCCODE", "JCCode"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    ui::Script s;
+    s.window("IMPORTFROMESTIMATING$WINDOW")
+        .press("?PREVIEW")
+        .call([&](ui::Window&) { db::failReads(c.table, {.stays = true}); })
+        .press("?IMPORT")
+        .answer(1, tlytest::kDamagedPage + " (11) Reading " + c.named + ". Nothing was imported.")
+        .call([](ui::Window&) { db::clearReadFaults(); })
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(IMPORTFROMESTIMATING);
+    db::clearReadFaults();
+    ASSERT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(count("JCCOST", "JobID='1001'"), 0);
+  }
 }
 
 TEST_F(EstimateImport, TwoImportsAtOnceBothWholeOrNothing) {
