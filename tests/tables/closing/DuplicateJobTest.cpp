@@ -9,6 +9,7 @@
 #include "rt/DateTime.h"
 #include "rt/Strings.h"
 #include "support/FailingReads.h"
+#include "support/OpensNothing.h"
 #include "tables/closing/DuplicateJob.h"
 #include "tables/jobaux/Fixture.h"
 #include "ui/HeadlessDriver.h"
@@ -378,6 +379,24 @@ TEST_F(Duplication, ARowThatCannotBeReadCopiesNothingAndSaysWhy) {
     fetch("NEW");
     EXPECT_TRUE(JCH.CurrentContract.isZero());
   }
+}
+
+// The window's choices kept from the last use cannot be read: taken for none,
+// a second row of them would be added and saved over on closing. The window
+// does not open, told once, and the kept row stays the only one.
+TEST_F(Duplication, ChoicesThatCannotBeReadOpenNoWindowAndAddNone) {
+  {
+    ui::Script s;
+    s.window("DUPLICATEJOB$WINDOW").check("?INCLUDECOSTCODES", true).press("?CANCEL");
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(DUPLICATEJOB);
+    ASSERT_TRUE(d.ok()) << d.report();
+  }
+  ASSERT_EQ(count("JCLIMITS", "Report='Duplicate Existing Job'"), 1);
+  EXPECT_EQ(tlytest::toldOpeningNothing("JCLIMITS", {}, [] { tlytest::fromMenu(DUPLICATEJOB); }),
+            std::vector<std::string>{"File System Error Reading JCLimits"});
+  EXPECT_EQ(count("JCLIMITS", "Report='Duplicate Existing Job'"), 1);
+  EXPECT_EQ(count("JCLIMITS", "Report='Duplicate Existing Job' AND SelectedEquipment=1"), 1);
 }
 
 TEST_F(Duplication, SourceMissingOrTheSameJobIsRefused) {
