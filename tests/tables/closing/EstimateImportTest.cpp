@@ -347,6 +347,36 @@ TEST_F(EstimateImport, DictionaryQuestionYesAndNo) {
   }
 }
 
+// A code the user lets add to the dictionary takes the company's defaults:
+// settings that cannot be read would give it blank accounts in place of
+// 5000-00-000. No code is added, the failure is told once, and the line stays
+// an error row.
+TEST_F(EstimateImport, SettingsThatCannotBeReadAddNoDictionaryCode) {
+  const auto path = writeFile("est.csv", "Code,Type,Budget,Desc\n0100,L,10,Known\n0500,L,20,New code\n");
+  addSource("S", path, "C00T00B00D00", 1, 0);
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("IMPORTFROMESTIMATING$WINDOW")
+      .call([](ui::Window&) { db::failReads("SYSTEMS", {.stays = true}); })
+      .press("?PREVIEW")
+      .answer(1, "0500       New code")
+      .window("Errors Were Encountered")
+      .call([](ui::Window& w) {
+        db::clearReadFaults();
+        auto* l = w.control("?ERRORLIST");
+        ASSERT_EQ(l->source->rowCount(), 1);
+        EXPECT_EQ(l->source->cell(1, 2), "Cost Code 0500 not in dictionary");
+      })
+      .press("?CANCEL")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(IMPORTFROMESTIMATING);
+  db::clearReadFaults();
+  ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading Systems"});
+  EXPECT_EQ(count("JCCODE", "CostCode='0500'"), 0);
+}
+
 TEST_F(EstimateImport, RuleOneAddsWithoutAsking) {
   const auto path = writeFile("est.csv", "0800,L,20,Added quietly\nxy,L,1,Not addable\n");
   addSource("S", path, "C00T00B00D00", 0, 1);
