@@ -637,6 +637,32 @@ TEST_F(JobClosing, TheClosingTestListsOpenInvoicesAndLaterPostings) {
   EXPECT_EQ(count("GLTRANS", "1=1") + count("ARINV", "1=1") + count("JCHEADER", "1=1"), before);
 }
 
+// A period typed in the closing test is looked up in the fiscal periods: one
+// that cannot be read would be taken for none, its description blanked and
+// the period list opened. The description stays as it was and the failure
+// is told once.
+TEST_F(JobClosing, APeriodThatCannotBeReadKeepsItsDescriptionAndIsTold) {
+  tagJobs({"J1"});
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("Test Jobs Before Closing")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?FPDESCRIPTION"))), "Period 5");
+        db::failReads("GLFISCAL", {.stays = true});
+      })
+      .type("?JOBCLOSEFPLIMIT", "7")
+      .call([](ui::Window& w) {
+        db::clearReadFaults();
+        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?FPDESCRIPTION"))), "Period 5");
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  CloseJobTest();
+  db::clearReadFaults();
+  ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading GLFISCAL"});
+}
+
 // The later postings of a tagged job as each user may see them: the
 // payroll lines follow the payroll rule (no payroll right: none; no
 // executive right: none of an executive's), an equipment use log's line and
