@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/Globals.h"
-#include "db/ReadScope.h"
+#include "db/ReadFailure.h"
 #include "data/tables/AllTables.h"
 #include "frame/HandOver.h"
 #include "frame/UserLog.h"
@@ -647,14 +647,11 @@ bool DuplicateFromJob(const std::string& sourceId, DuplicateChoices& choices, co
   } close;
   // Every read of the copy counts: a row its walks could not read is a row
   // left out of the copy, so a failed read anywhere copies nothing.
-  const db::ReadScope reads;
+  const db::ReadMark reads = db::readMark();
   auto unread = [&] {
-    const std::optional<db::ReadFailure> f = reads.failure();
-    if (!f) return false;
-    const rt::ErrorState pending = rt::saveError();
-    rt::restoreError(f->error);
-    failure = budgets::ReadingFailure(f->table) + ". Nothing was copied.";
-    rt::restoreError(pending);
+    const std::string why = budgets::ReadingFailureSince(reads);
+    if (why.empty()) return false;
+    failure = why + ". Nothing was copied.";
     return true;
   };
   db::CLEAR(JCHEADERALIAS);

@@ -12,7 +12,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
-#include "db/ReadScope.h"
+#include "db/ReadFailure.h"
 #include "db/TableScope.h"
 #include "frame/HandOver.h"
 #include "frame/UserLog.h"
@@ -363,14 +363,11 @@ bool WriteEstimate(const std::string& jobId, const std::string& departmentId, co
   // Every read of the import counts: settings or a dictionary row it could
   // not read would give blank accounts, a line whose use it could not check
   // would be removed, so a failed read anywhere imports nothing.
-  const db::ReadScope reads;
+  const db::ReadMark reads = db::readMark();
   auto unread = [&] {
-    const std::optional<db::ReadFailure> f = reads.failure();
-    if (!f) return false;
-    const rt::ErrorState pending = rt::saveError();
-    rt::restoreError(f->error);
-    failure = budgets::ReadingFailure(f->table) + ". Nothing was imported.";
-    rt::restoreError(pending);
+    const std::string why = budgets::ReadingFailureSince(reads);
+    if (why.empty()) return false;
+    failure = why + ". Nothing was imported.";
     db::ROLLBACK();
     return true;
   };
