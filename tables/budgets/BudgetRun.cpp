@@ -28,13 +28,7 @@ bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body
   // failure all the same: rows it did not see are rows it got wrong.
   const db::ReadMark reads = db::readMark();
   std::string failure = body();
-  if (failure.empty())
-    if (const std::optional<db::ReadFailure> f = db::readFailureSince(reads)) {
-      const rt::ErrorState pending = rt::saveError();
-      rt::restoreError(f->error);
-      failure = ReadingFailure(f->table);
-      rt::restoreError(pending);
-    }
+  if (failure.empty()) failure = ReadingFailureSince(reads);
   if (failure.empty()) {
     db::COMMIT();
     if (rt::ERRORCODE()) failure = RowFailure("Committing", "the run");
@@ -62,6 +56,16 @@ std::string ReadingFailure(std::string_view table, std::string_view row) {
     text += row;
     text += ')';
   }
+  return text;
+}
+
+std::string ReadingFailureSince(std::uint64_t mark) {
+  const std::optional<db::ReadFailure> f = db::readFailureSince(mark);
+  if (!f) return {};
+  const rt::ErrorState pending = rt::saveError();
+  rt::restoreError(f->error);
+  std::string text = ReadingFailure(f->table);
+  rt::restoreError(pending);
   return text;
 }
 

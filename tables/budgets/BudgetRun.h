@@ -3,6 +3,7 @@
 // asked first; then one transaction holds every write, and a write that
 // fails rolls them all back and names its row. Completion texts come only
 // after the commit.
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -37,6 +38,10 @@ std::string RowFailure(std::string_view operation, std::string_view row);
 // A read of `table` that failed, told with the driver's reason:
 // "database disk image is malformed (11) Reading GLTrans (job J100)".
 std::string ReadingFailure(std::string_view table, std::string_view row = {});
+// The first read of this thread that failed since `mark`, told as
+// ReadingFailure tells it; empty when every read answered. The thread's
+// error is kept.
+std::string ReadingFailureSince(std::uint64_t mark);
 
 // The words for a transaction's start (LOGOUT) that just failed: a lost
 // connection to the company's server told as lost (db::connectionLostText,

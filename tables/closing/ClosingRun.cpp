@@ -283,6 +283,17 @@ class RunWindow : public ClosingWindow {
       ui::MESSAGE("The posting lock could not be taken; nothing has been posted.", "Please Wait ...", ui::Icon::Information);
       return false;
     }
+    // A user row that cannot be read may be another user posting: the lock
+    // is not taken over it.
+    const db::ReadScope reads;
+    const auto unread = [&] {
+      const std::optional<db::ReadFailure> f = reads.failure();
+      if (!f) return false;
+      db::ROLLBACK();
+      rt::restoreError(f->error);
+      budgets::TellNothingChanged(budgets::ReadingFailure(f->table));
+      return true;
+    };
     db::CLEAR(NETUSER);
     db::SET(NETUSER);
     for (;;) {
@@ -295,6 +306,7 @@ class RunWindow : public ClosingWindow {
       db::CLEAR(USERFILE);
       USR.UserID = user;
       if (Access_USERFILE.TryFetch(USR_KEYUSERID) != db::Level::Benign) db::CLEAR(USERFILE);
+      if (unread()) return false;
       ui::MESSAGE("Right now " + USR.FirstName.clip() + " " + rt::LEFT(USR.LastName.clip(), 1) + ". is " + activity + ".|" +
                       "You may post when they are finished.",
                   "Please Wait ...", ui::Icon::Information);
@@ -305,6 +317,7 @@ class RunWindow : public ClosingWindow {
     NET.UserID = USERID;
     NET.CompanyID = COMPANYID;
     const bool exists = Access_NETUSER.TryFetch(NET_KEYUSERCOMPANY) == db::Level::Benign;
+    if (unread()) return false;
     if (!exists) {
       db::CLEAR(NETUSER);
       NET.UserID = USERID;

@@ -302,17 +302,26 @@ class TestWindow : public ClosingWindow {
   }
 
  private:
-  bool showDescription() {
+  // A period that cannot be read is told and keeps the description shown;
+  // it is not taken for a period to look up.
+  bool showDescription(bool* unread = nullptr) {
+    const db::ReadScope reads;
     db::CLEAR(GLFISCAL);
     GLF.FiscalPeriod = static_cast<std::uint16_t>(limit_);
     const bool found = limit_ >= 0 && Access_GLFISCAL.TryFetch(GLF_KEYFISCALPERIODDOWN) == db::Level::Benign;
+    if (!reads.wholeOrTold(*Access_GLFISCAL.Errors())) {
+      rt::clearError();
+      if (unread) *unread = true;
+      return false;
+    }
     description_ = found ? GLF.Description.clip() : std::string();
     window->display();
     return found;
   }
   void periodAccepted() {
-    bool found = showDescription();
-    if (!InAcceptAll() && limit_ != 0 && !found) {
+    bool unread = false;
+    bool found = showDescription(&unread);
+    if (!InAcceptAll() && limit_ != 0 && !found && !unread) {
       db::CLEAR(GLFISCAL);
       GLF.FiscalPeriod = static_cast<std::uint16_t>(limit_);
       GLOBALREQUEST = SelectRecord;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/Globals.h"
+#include "db/ReadFailure.h"
 #include "data/tables/AllTables.h"
 #include "frame/HandOver.h"
 #include "frame/UserLog.h"
@@ -644,10 +645,19 @@ bool DuplicateFromJob(const std::string& sourceId, DuplicateChoices& choices, co
       for (auto* f : files()) f->Close();
     }
   } close;
+  // Every read of the copy counts: a row its walks could not read is a row
+  // left out of the copy, so a failed read anywhere copies nothing.
+  const db::ReadMark reads = db::readMark();
+  auto unread = [&] {
+    const std::string why = budgets::ReadingFailureSince(reads);
+    if (why.empty()) return false;
+    failure = why + ". Nothing was copied.";
+    return true;
+  };
   db::CLEAR(JCHEADERALIAS);
   JCH1.JobID = sourceId;
   if (Access_JCHEADERALIAS.TryFetch(JCH1_KEYJOBID) != db::Level::Benign) {
-    failure = "The job to copy from, " + rt::CLIP(sourceId) + ", was not found; nothing was copied.";
+    if (!unread()) failure = "The job to copy from, " + rt::CLIP(sourceId) + ", was not found; nothing was copied.";
     return false;
   }
   if (same(JCH1.JobID.view(), JCH.JobID.view())) {
@@ -663,7 +673,7 @@ bool DuplicateFromJob(const std::string& sourceId, DuplicateChoices& choices, co
     return false;
   }
   Copier copier(sourceId, choices, confirm, progress);
-  if (!copier.run(failure)) {
+  if (!copier.run(failure) || unread()) {
     db::ROLLBACK();
     return false;
   }
@@ -672,6 +682,10 @@ bool DuplicateFromJob(const std::string& sourceId, DuplicateChoices& choices, co
   if (!totals.write()) {
     db::ROLLBACK();
     failure = totals.failure() + " Nothing was copied.";
+    return false;
+  }
+  if (unread()) {
+    db::ROLLBACK();
     return false;
   }
   db::COMMIT();

@@ -4,6 +4,7 @@
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ReadScope.h"
 #include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -33,7 +34,11 @@ class DuplicateWindow : public ClosingWindow {
     if (rv != classlib::Level::Benign) return rv;
     OkControl = feq("?OKBUTTON");
     F10Control = OkControl;
-    loadChoices();
+    if (!loadChoices()) {
+      opened_ = false;  // the choices that could not be read are not saved over
+      Response = classlib::RequestCancelled;
+      return classlib::Level::Notify;
+    }
     const char* boxes[] = {"IncludeMisc", "IncludeContract", "IncludePhases", "IncludeCostCodes", "IncludeBudgets",
                            "IncludeChangeOrders", "IncludePOs", "IncludeCustomer", "IncludeWageRates", "IncludeFringeTables",
                            "IncludeBank", "IncludeArchitect", "IncludeActivities", "IncludeBondingCompletionStatus",
@@ -118,8 +123,13 @@ class DuplicateWindow : public ClosingWindow {
     rt::clearError();
     return found;
   }
-  void loadChoices() {
-    if (!fetchChoices()) {
+  // False, told, when the choices cannot be read: taken for none, a second
+  // row of them would be added.
+  bool loadChoices() {
+    const db::ReadScope reads;
+    const bool found = fetchChoices();
+    if (!reads.wholeOrTold(*Access_JCLIMITS.Errors())) return false;
+    if (!found) {
       db::CLEAR(JCLIMITS);
       JCL.Report = kKind;
       JCL.Orientation = "S";
@@ -139,6 +149,7 @@ class DuplicateWindow : public ClosingWindow {
     box_[12] = JCL.CRJournal;
     box_[15] = JCL.Skip;
     option_ = JCL.Orientation.clip().empty() ? std::string("S") : JCL.Orientation.clip();
+    return true;
   }
   void saveChoices() {
     if (!fetchChoices()) return;

@@ -12,6 +12,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/ReadFailure.h"
 #include "db/TableScope.h"
 #include "frame/HandOver.h"
 #include "frame/UserLog.h"
@@ -359,6 +360,17 @@ bool WriteEstimate(const std::string& jobId, const std::string& departmentId, co
                                     "data. Nothing was imported.");
     return false;
   }
+  // Every read of the import counts: settings or a dictionary row it could
+  // not read would give blank accounts, a line whose use it could not check
+  // would be removed, so a failed read anywhere imports nothing.
+  const db::ReadMark reads = db::readMark();
+  auto unread = [&] {
+    const std::string why = budgets::ReadingFailureSince(reads);
+    if (why.empty()) return false;
+    failure = why + ". Nothing was imported.";
+    db::ROLLBACK();
+    return true;
+  };
   db::CLEAR(SYSTEMS);
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
@@ -423,12 +435,14 @@ bool WriteEstimate(const std::string& jobId, const std::string& departmentId, co
     if (used) continue;
     if (Access_JCCOST.Delete() != db::Level::Benign) return stop("the removal of Cost Code " + c.entryMask);
   }
+  if (unread()) return false;
   JobTotals totals(jobId);
   if (!totals.write()) {
     db::ROLLBACK();
     failure = totals.failure() + " Nothing was imported.";
     return false;
   }
+  if (unread()) return false;
   db::COMMIT();
   if (rt::ERRORCODE()) {
     db::ROLLBACK();

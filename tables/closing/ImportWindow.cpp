@@ -9,6 +9,7 @@
 #include "classlib/Shared.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ReadScope.h"
 #include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
@@ -76,17 +77,24 @@ class PreviewSource : public budgets::StripedRows {
   }
 };
 
-// A code added to the dictionary with the company's defaults.
-void addDictionaryCode(const std::string& code, const std::string& description) {
+// A code added to the dictionary with the company's defaults. False, told,
+// when the code or the settings cannot be read: nothing is added over
+// defaults taken for blank.
+bool addDictionaryCode(const std::string& code, const std::string& description) {
+  const db::ReadScope reads;
   db::CLEAR(JCCODE);
   JCD.CostCode = code;
-  if (Access_JCCODE.TryFetch(JCD_KEYCOSTCODE) == db::Level::Benign) return;
+  const bool known = Access_JCCODE.TryFetch(JCD_KEYCOSTCODE) == db::Level::Benign;
+  if (!reads.wholeOrTold(*Access_JCCODE.Errors())) return false;
+  if (known) return true;
   db::CLEAR(SYSTEMS);
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
   if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
+  if (!reads.wholeOrTold(*Access_SYSTEMS.Errors())) return false;
   DictionaryDefaults(code, description);
   Access_JCCODE.Insert();
+  return true;
 }
 
 // The length and case test a code passes before it is added.
@@ -258,7 +266,7 @@ class ImportWindow : public ClosingWindow {
   void dictionaryQuestion(const std::vector<DictionaryCandidate>& codes) {
     if (JCL.Skip == 1) {  // added without asking, where they pass the test Yes applies
       for (const auto& c : codes)
-        if (addable(c.CostCode.clip())) addDictionaryCode(c.CostCode.clip(), c.Description.clip());
+        if (addable(c.CostCode.clip()) && !addDictionaryCode(c.CostCode.clip(), c.Description.clip())) return;
       return;
     }
     std::string list;
@@ -276,7 +284,7 @@ class ImportWindow : public ClosingWindow {
         if (it == lines_.end()) continue;
         const std::string code = it->CostCode.clip();
         if (!addable(code)) continue;
-        addDictionaryCode(code, it->Description.clip());
+        if (!addDictionaryCode(code, it->Description.clip())) break;
         ImportErrorQueue.get(i);
         ImportErrorQueue.del();
       } else if (it != lines_.end()) {

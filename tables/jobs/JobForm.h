@@ -358,6 +358,7 @@ class JobForm : public classlib::WINDOWMANAGER {
   std::uint8_t entryWizard_ = 0, savedMark_ = 0;
 
   USERDEF_Record promptsAtOpening_{};
+  bool promptsUnread_ = false;  // the form shows blank prompts in place of the company's
 
   int step_ = 1;
 

@@ -1,5 +1,6 @@
 // The job form: the checks before saving, the prompts, the log rows, the opening values.
 #include "tables/jobs/JobForm.h"
+#include "db/ReadScope.h"
 #include "db/RowUpdate.h"
 #include "tables/codes/JobTotals.h"
 #include "rt/Strings.h"
@@ -165,13 +166,17 @@ int JobForm::managerCount() {
 // The prompts of the user-defined fields are the company's (the USERDEF
 // row "JCHeader"), shown in every mode; Edit Prompts changes them for
 // every job.
+// Prompts that cannot be read are told and shown blank, and never written
+// over the company's.
 void JobForm::readPrompts() {
+  const db::ReadScope reads;
   CLEAR(USD);
   USD.File = "JCHeader";
   if (Access_USERDEF.TryFetch(USD_KEYFILE) != db::Level::Benign) {
     CLEAR(USD);
     USD.File = "JCHeader";
   }
+  promptsUnread_ = !reads.wholeOrTold(*Access_USERDEF.Errors());
   rt::clearError();
   promptsAtOpening_ = USD;
 }
@@ -183,12 +188,16 @@ void JobForm::writePrompts() {
                                     r.U6.clip(),  r.U7.clip(),  r.U8.clip(),  r.U9.clip(),  r.U10.clip(),
                                     r.U11.clip(), r.U12.clip(), r.U13.clip(), r.U14.clip(), r.U15.clip()};
   };
-  if (texts(USD) == texts(promptsAtOpening_)) return;
+  if (promptsUnread_ || texts(USD) == texts(promptsAtOpening_)) return;
   const USERDEF_Record edited = USD;
+  const db::ReadScope reads;
   CLEAR(USD);
   USD.File = "JCHeader";
   const bool stored = Access_USERDEF.TryFetch(USD_KEYFILE) == db::Level::Benign;
+  const bool read = reads.wholeOrTold(*Access_USERDEF.Errors());
+  rt::clearError();
   USD = edited;
+  if (!read) return;
   USD.File = "JCHeader";
   if ((stored ? Access_USERDEF.TryUpdate() : Access_USERDEF.TryInsert()) != db::Level::Benign) {
     ShowMessage({rt::ERROR() + (stored ? " Saving UserDef" : " Adding UserDef"), "", MessageIcon::None});

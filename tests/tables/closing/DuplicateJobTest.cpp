@@ -8,6 +8,8 @@
 #include "kits/EASYAUTOENTRYCLASS.h"
 #include "rt/DateTime.h"
 #include "rt/Strings.h"
+#include "support/FailingReads.h"
+#include "support/OpensNothing.h"
 #include "tables/closing/DuplicateJob.h"
 #include "tables/jobaux/Fixture.h"
 #include "ui/HeadlessDriver.h"
@@ -335,6 +337,66 @@ TEST_F(Duplication, FailureMidwayCopiesNothing) {
   EXPECT_EQ(count("JCCOST", "JobID='NEW'"), 0);
   EXPECT_TRUE(JCH.CurrentContract.isZero());
   EXPECT_EQ(JCH.JobID.clip(), before.JobID.clip());
+}
+
+// A walk of the copy that meets a damaged page would stop there as at the end
+// of its rows: the source's second line (0200M) or its only phase left out
+// and the rest committed as the whole copy. The copy writes nothing and says
+// which table it could not read and why.
+TEST_F(Duplication, ARowThatCannotBeReadCopiesNothingAndSaysWhy) {
+  db::CLEAR(JCPHASE);
+  JCP.JobID = "SRC";
+  JCP.PhaseNumber = "1";
+  ASSERT_EQ(Access_JCPHASE.Insert(), db::Level::Benign);
+  struct Case {
+    const char* table;
+    const char* named;
+    std::uint64_t readFirst;  // rows read before the damage
+  } cases[] = {{"JCPHASE", "JCPhase", 0}, {"JCCOST", "JCCost", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    fetch("NEW");
+    {
+      ui::Script s;
+      s.window("DUPLICATEJOB$WINDOW")
+          .type("?SOURCEJOB", "SRC")
+          .check("?INCLUDECOSTCODES", true)
+          .check("?INCLUDEBUDGETS", true)
+          .check("?INCLUDEPHASES", true)
+          .check("?CONFIRM", false)
+          .call([&](ui::Window&) { db::failReads(c.table, {.after = c.readFirst, .stays = true}); })
+          .press("?OKBUTTON")
+          .answer(1, tlytest::kDamagedPage + " (11) Reading " + c.named + ". Nothing was copied.")
+          .call([](ui::Window&) { db::clearReadFaults(); })
+          .press("?CANCEL");
+      ui::HeadlessDriver d(s);
+      tlytest::fromMenu(DUPLICATEJOB);
+      db::clearReadFaults();
+      ASSERT_TRUE(d.ok()) << d.report();
+    }
+    EXPECT_EQ(count("JCCOST", "JobID='NEW'"), 0);
+    EXPECT_EQ(count("JCPHASE", "JobID='NEW'"), 0);
+    fetch("NEW");
+    EXPECT_TRUE(JCH.CurrentContract.isZero());
+  }
+}
+
+// The window's choices kept from the last use cannot be read: taken for none,
+// a second row of them would be added and saved over on closing. The window
+// does not open, told once, and the kept row stays the only one.
+TEST_F(Duplication, ChoicesThatCannotBeReadOpenNoWindowAndAddNone) {
+  {
+    ui::Script s;
+    s.window("DUPLICATEJOB$WINDOW").check("?INCLUDECOSTCODES", true).press("?CANCEL");
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(DUPLICATEJOB);
+    ASSERT_TRUE(d.ok()) << d.report();
+  }
+  ASSERT_EQ(count("JCLIMITS", "Report='Duplicate Existing Job'"), 1);
+  EXPECT_EQ(tlytest::toldOpeningNothing("JCLIMITS", {}, [] { tlytest::fromMenu(DUPLICATEJOB); }),
+            std::vector<std::string>{"File System Error Reading JCLimits"});
+  EXPECT_EQ(count("JCLIMITS", "Report='Duplicate Existing Job'"), 1);
+  EXPECT_EQ(count("JCLIMITS", "Report='Duplicate Existing Job' AND SelectedEquipment=1"), 1);
 }
 
 TEST_F(Duplication, SourceMissingOrTheSameJobIsRefused) {

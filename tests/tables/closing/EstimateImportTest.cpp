@@ -17,6 +17,7 @@
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 #include "support/HelpPages.h"
+#include "support/FailingReads.h"
 
 namespace {
 
@@ -346,6 +347,36 @@ TEST_F(EstimateImport, DictionaryQuestionYesAndNo) {
   }
 }
 
+// A code the user lets add to the dictionary takes the company's defaults:
+// settings that cannot be read would give it blank accounts in place of
+// 5000-00-000. No code is added, the failure is told once, and the line stays
+// an error row.
+TEST_F(EstimateImport, SettingsThatCannotBeReadAddNoDictionaryCode) {
+  const auto path = writeFile("est.csv", "Code,Type,Budget,Desc\n0100,L,10,Known\n0500,L,20,New code\n");
+  addSource("S", path, "C00T00B00D00", 1, 0);
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("IMPORTFROMESTIMATING$WINDOW")
+      .call([](ui::Window&) { db::failReads("SYSTEMS", {.stays = true}); })
+      .press("?PREVIEW")
+      .answer(1, "0500       New code")
+      .window("Errors Were Encountered")
+      .call([](ui::Window& w) {
+        db::clearReadFaults();
+        auto* l = w.control("?ERRORLIST");
+        ASSERT_EQ(l->source->rowCount(), 1);
+        EXPECT_EQ(l->source->cell(1, 2), "Cost Code 0500 not in dictionary");
+      })
+      .press("?CANCEL")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(IMPORTFROMESTIMATING);
+  db::clearReadFaults();
+  ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading Systems"});
+  EXPECT_EQ(count("JCCODE", "CostCode='0500'"), 0);
+}
+
 TEST_F(EstimateImport, RuleOneAddsWithoutAsking) {
   const auto path = writeFile("est.csv", "0800,L,20,Added quietly\nxy,L,1,Not addable\n");
   addSource("S", path, "C00T00B00D00", 0, 1);
@@ -440,6 +471,35 @@ TEST_F(EstimateImport, AFailedWriteMidwayLeavesNothingAndKeepsThePreview) {
   EXPECT_EQ(JCC.CurrentBudget.value(), rt::Decimal(150));
   EXPECT_FALSE(line("0150L"));
   EXPECT_EQ(count("USERLOG", "1=1"), 0);
+}
+
+// Settings or a dictionary row the import cannot read would be taken for
+// none: 0100L would get the company defaults' 5000-00-000 in place of its
+// code's 5010-00-000, or blank settings' defaults. The import writes nothing
+// and says which table it could not read and why.
+TEST_F(EstimateImport, SettingsOrCodesThatCannotBeReadImportNothingAndSayWhy) {
+  const auto path = writeFile("est.csv", "0100,L,1,5\n0200,L,1,5\n");
+  addSource("S", path, "C00T00Q00B00");
+  struct Case {
+    const char* table;
+    const char* named;
+  } cases[] = {{"SYSTEMS", "Systems"}, {"JCCODE", "JCCode"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    ui::Script s;
+    s.window("IMPORTFROMESTIMATING$WINDOW")
+        .press("?PREVIEW")
+        .call([&](ui::Window&) { db::failReads(c.table, {.stays = true}); })
+        .press("?IMPORT")
+        .answer(1, tlytest::kDamagedPage + " (11) Reading " + c.named + ". Nothing was imported.")
+        .call([](ui::Window&) { db::clearReadFaults(); })
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(IMPORTFROMESTIMATING);
+    db::clearReadFaults();
+    ASSERT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(count("JCCOST", "JobID='1001'"), 0);
+  }
 }
 
 TEST_F(EstimateImport, TwoImportsAtOnceBothWholeOrNothing) {

@@ -309,6 +309,45 @@ TEST_F(JobClosing, AnotherUserPostingBlocksTheLedgerRun) {
   EXPECT_EQ(tags(), 1u);
 }
 
+// The posting lock walks the users' rows for another user posting: a row it
+// cannot read may be one (Bob's, posting AP Invoices), and the name of the
+// one posting is read for the message. The lock is not taken, nothing is
+// posted, and the run says which table it could not read and why.
+TEST_F(JobClosing, UsersThatCannotBeReadTakeNoLockAndPostNothing) {
+  db::CLEAR(NETUSER);
+  NET.UserID = "BOB";
+  NET.CompanyID = "C1";
+  NET.Activity = "posting AP Invoices";
+  Access_NETUSER.Insert();
+  struct Case {
+    const char* table;
+    const char* named;
+    std::uint64_t readFirst;  // rows read before the damage (the user's own row first)
+  } cases[] = {{"NETUSER", "NetUser", 0}, {"USERFILE", "UserFile", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    tagJobs({"J1"});
+    CloseType.set("Close");
+    ui::Script s;
+    s.window("Job Closing")
+        .call([&](ui::Window&) { db::failReads(c.table, {.after = c.readFirst, .stays = true}); })
+        .press("?PROCEEDBUTTON")
+        .answer(1, tlytest::kDamagedPage + " (11) Reading " + c.named + "\n\nNothing was changed.")
+        .call([](ui::Window&) { db::clearReadFaults(); })
+        .press("?CANCELBUTTON");
+    ui::HeadlessDriver d(s);
+    tlytest::fromCaller(CloseJobs, {&JCHEADER});
+    db::clearReadFaults();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(count("GLTRANS", "1=1"), 0);
+    EXPECT_EQ(count("NETUSER", "Activity<>'' AND UserID<>'BOB'"), 0);
+    EXPECT_EQ(count("JCHEADER", "Closed=1"), 1);  // J9, closed before
+    EXPECT_EQ(tags(), 1u);
+    auto lock = TAGQUE.lock();
+    TAGQUE.free();
+  }
+}
+
 // The closing window offers the ledger posting when the settings name
 // closing accounts: settings that cannot be read (a damaged page) are no
 // settings without them, so the window does not open, told once (before,
@@ -596,6 +635,32 @@ TEST_F(JobClosing, TheClosingTestListsOpenInvoicesAndLaterPostings) {
   CloseJobTest();
   ASSERT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(count("GLTRANS", "1=1") + count("ARINV", "1=1") + count("JCHEADER", "1=1"), before);
+}
+
+// A period typed in the closing test is looked up in the fiscal periods: one
+// that cannot be read would be taken for none, its description blanked and
+// the period list opened. The description stays as it was and the failure
+// is told once.
+TEST_F(JobClosing, APeriodThatCannotBeReadKeepsItsDescriptionAndIsTold) {
+  tagJobs({"J1"});
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("Test Jobs Before Closing")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?FPDESCRIPTION"))), "Period 5");
+        db::failReads("GLFISCAL", {.stays = true});
+      })
+      .type("?JOBCLOSEFPLIMIT", "7")
+      .call([](ui::Window& w) {
+        db::clearReadFaults();
+        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?FPDESCRIPTION"))), "Period 5");
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  CloseJobTest();
+  db::clearReadFaults();
+  ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading GLFISCAL"});
 }
 
 // The later postings of a tagged job as each user may see them: the

@@ -342,6 +342,43 @@ TEST_F(JobTabs, UserDefinedTabShowsAndEditsTheCompanysPrompts) {
   EXPECT_EQ(count("USERDEF", "File='JCHeader' AND U1='Permit Number' AND U2='Inspector' AND U3='Architect Ref.'"), 1);
 }
 
+// The company's prompts that cannot be read, when the form opens or when an
+// edited prompt is saved, would be taken for none: the edited third prompt
+// saved over blanks in place of "Permit Number" and "Inspector", or a second
+// row added. The read is told once, the prompts stay as stored and the job
+// itself is saved.
+TEST_F(JobTabs, PromptsThatCannotBeReadAreToldAndNotSavedOver) {
+  Access_USERDEF.Open();
+  CLEAR(USD);
+  USD.File = "JCHeader";
+  USD.U1 = "Permit Number";
+  USD.U2 = "Inspector";
+  ASSERT_EQ(Access_USERDEF.Insert(), 0);
+  Access_USERDEF.Close();
+  for (const bool atOpening : {true, false}) {
+    SCOPED_TRACE(atOpening ? "at opening" : "at saving");
+    db::ERRORCLASS::recorded(true);
+    if (atOpening) db::failReads("USERDEF", {.stays = true});
+    ui::Script s;
+    s.window("Changing a Job  (J100 - Bridge)")
+        .call([&](ui::Window&) {
+          if (atOpening) db::clearReadFaults();
+          else db::failReads("USERDEF", {.stays = true});
+        })
+        .tab("?TAB:10")
+        .check("?CHECK1", true)
+        .type("?USD:U3", "Architect")
+        .type("?JCH:UD3", atOpening ? "A-17" : "A-18")
+        .press("?OK");
+    change(s);
+    db::clearReadFaults();
+    EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading UserDef"});
+    EXPECT_EQ(count("USERDEF", "1=1"), 1);
+    EXPECT_EQ(count("USERDEF", "File='JCHeader' AND U1='Permit Number' AND U2='Inspector' AND COALESCE(U3,'')=''"), 1);
+    EXPECT_EQ(count("JCHEADER", atOpening ? "JobID='J100' AND UD3='A-17'" : "JobID='J100' AND UD3='A-18'"), 1);
+  }
+}
+
 // A value typed into a drop list that its list does not hold goes to the
 // list's maintenance form; once added the combo offers it and the job keeps
 // it. A known value asks nothing (the test above).
