@@ -143,7 +143,18 @@ class JobClosing : public jobaux_test::CompanyTest {
     const auto n = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
     return n;
+  }  // The closing run answered by `s` over a damage that must change nothing:
+  // no ledger row, no job closed but J9 (closed before), `tagged` tags kept.
+  static void expectRunChangesNothing(ui::Script& s, std::size_t tagged) {
+    ui::HeadlessDriver d(s);
+    tlytest::fromCaller(CloseJobs, {&JCHEADER});
+    db::clearReadFaults();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(count("GLTRANS", "1=1"), 0);
+    EXPECT_EQ(count("JCHEADER", "Closed=1"), 1);  // J9, closed before
+    EXPECT_EQ(tags(), tagged);
   }
+
   static std::int64_t sum(const std::string& sql) {
     sqlite3_stmt* st = nullptr;
     EXPECT_EQ(sqlite3_prepare_v2(db::Connection::current()->handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
@@ -335,14 +346,8 @@ TEST_F(JobClosing, UsersThatCannotBeReadTakeNoLockAndPostNothing) {
         .answer(1, tlytest::kDamagedPage + " (11) Reading " + c.named + "\n\nNothing was changed.")
         .call([](ui::Window&) { db::clearReadFaults(); })
         .press("?CANCELBUTTON");
-    ui::HeadlessDriver d(s);
-    tlytest::fromCaller(CloseJobs, {&JCHEADER});
-    db::clearReadFaults();
-    EXPECT_TRUE(d.ok()) << d.report();
-    EXPECT_EQ(count("GLTRANS", "1=1"), 0);
+    expectRunChangesNothing(s, 1);
     EXPECT_EQ(count("NETUSER", "Activity<>'' AND UserID<>'BOB'"), 0);
-    EXPECT_EQ(count("JCHEADER", "Closed=1"), 1);  // J9, closed before
-    EXPECT_EQ(tags(), 1u);
     auto lock = TAGQUE.lock();
     TAGQUE.free();
   }
@@ -381,13 +386,7 @@ TEST_F(JobClosing, APostingOverRowsThatCannotBeReadPostsNothingAndSaysWhy) {
         .press("?PROCEEDBUTTON")
         .answer(1, tlytest::kDamagedPage + " (11) Reading " + c.named)
         .answer(1, "The ledger posting did not complete");  // and the window closes
-    ui::HeadlessDriver d(s);
-    tlytest::fromCaller(CloseJobs, {&JCHEADER});
-    db::clearReadFaults();
-    EXPECT_TRUE(d.ok()) << d.report();
-    EXPECT_EQ(count("GLTRANS", "1=1"), 0);
-    EXPECT_EQ(count("JCHEADER", "Closed=1"), 1);  // J9, closed before
-    EXPECT_EQ(tags(), 1u);
+    expectRunChangesNothing(s, 1);
     auto lock = TAGQUE.lock();
     TAGQUE.free();
   }
@@ -407,14 +406,9 @@ TEST_F(JobClosing, AUserRowThatCannotBeReadPostsNothingWithoutTheBackup) {
       .answer(1, tlytest::kDamagedPage + " (11) Reading UserFile\n\nNothing was changed.")
       .call([](ui::Window&) { db::clearReadFaults(); })
       .press("?CANCELBUTTON");
-  ui::HeadlessDriver d(s);
-  tlytest::fromCaller(CloseJobs, {&JCHEADER});
-  db::clearReadFaults();
-  EXPECT_TRUE(d.ok()) << d.report();
+  expectRunChangesNothing(s, 1);
   EXPECT_EQ(count("JCHEADER", "Closed=1 AND JobID='J9'"), 1);
-  EXPECT_EQ(count("GLTRANS", "1=1"), 0);
   EXPECT_FALSE(std::filesystem::exists(dir.file("Backups")));
-  EXPECT_EQ(tags(), 1u);
 }
 
 // A tagged job that cannot be read when the run changes it (a damaged page)
@@ -429,12 +423,7 @@ TEST_F(JobClosing, AJobThatCannotBeReadWhenClosingChangesNone) {
       .press("?PROCEED")
       .answer(1, tlytest::kDamagedPage + " (11) Reading JCHeader\n\nNothing was changed.")
       .answer(1, "No job has changed; the tags are kept.");
-  ui::HeadlessDriver d(s);
-  tlytest::fromCaller(CloseJobs, {&JCHEADER});
-  db::clearReadFaults();
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(count("JCHEADER", "Closed=1"), 1);  // J9, closed before
-  EXPECT_EQ(tags(), 2u);
+  expectRunChangesNothing(s, 2);
   EXPECT_EQ(ClosingRunDone.load(), 0);
 }
 
