@@ -143,7 +143,17 @@ class JobClosing : public jobaux_test::CompanyTest {
     const auto n = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
     return n;
-  }  // The closing run answered by `s` over a damage that must change nothing:
+  }  // J1 tagged for closing and the run's script up to Proceed, `table`'s
+  // reads failing from its row `readFirst` on.
+  static ui::Script& proceedOverDamage(ui::Script& s, const char* table, std::uint64_t readFirst) {
+    tagJobs({"J1"});
+    CloseType.set("Close");
+    s.window("Job Closing")
+        .call([=](ui::Window&) { db::failReads(table, {.after = readFirst, .stays = true}); })
+        .press("?PROCEEDBUTTON");
+    return s;
+  }
+  // The closing run answered by `s` over a damage that must change nothing:
   // no ledger row, no job closed but J9 (closed before), `tagged` tags kept.
   static void expectRunChangesNothing(ui::Script& s, std::size_t tagged) {
     ui::HeadlessDriver d(s);
@@ -337,12 +347,8 @@ TEST_F(JobClosing, UsersThatCannotBeReadTakeNoLockAndPostNothing) {
   } cases[] = {{"NETUSER", "NetUser", 0}, {"USERFILE", "UserFile", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
-    tagJobs({"J1"});
-    CloseType.set("Close");
     ui::Script s;
-    s.window("Job Closing")
-        .call([&](ui::Window&) { db::failReads(c.table, {.after = c.readFirst, .stays = true}); })
-        .press("?PROCEEDBUTTON")
+    proceedOverDamage(s, c.table, c.readFirst)
         .answer(1, tlytest::kDamagedPage + " (11) Reading " + c.named + "\n\nNothing was changed.")
         .call([](ui::Window&) { db::clearReadFaults(); })
         .press("?CANCELBUTTON");
@@ -378,12 +384,8 @@ TEST_F(JobClosing, APostingOverRowsThatCannotBeReadPostsNothingAndSaysWhy) {
   } cases[] = {{"SYSTEMS", "Systems", 0}, {"JCCOST", "JCCost", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
-    tagJobs({"J1"});
-    CloseType.set("Close");
     ui::Script s;
-    s.window("Job Closing")
-        .call([&](ui::Window&) { db::failReads(c.table, {.after = c.readFirst, .stays = true}); })
-        .press("?PROCEEDBUTTON")
+    proceedOverDamage(s, c.table, c.readFirst)
         .answer(1, tlytest::kDamagedPage + " (11) Reading " + c.named)
         .answer(1, "The ledger posting did not complete");  // and the window closes
     expectRunChangesNothing(s, 1);
