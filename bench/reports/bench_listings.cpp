@@ -64,21 +64,8 @@ Company& company() {
 }
 
 void run(std::uint32_t id, void (*procedure)(), const char* progress) {
-  GLO.PRINTPREVIEW = 1;
-  USERID = "ADM";
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = id;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  db::CLOSE(JCLIMITS);
-  ui::Script s;
-  s.allow(progress);
-  // TLY_BENCH_PDF: the report's PDF there (to compare two builds' text).
-  if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
-    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
-  ui::HeadlessDriver d(s);
-  REPORTFILTER = std::to_string(id);
-  procedure();
+  const char* const windows[] = {progress};
+  benchreports::runSavedFormat(id, windows, procedure);
 }
 
 // Every job with its customer, budget lines and their vendors' names.
