@@ -19,8 +19,10 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The program runs in a folder of the build's own, so the settings files and
+# PDFs it writes beside itself never land in the source tree.
 run: build
-	@if [ -x $(PROGRAM) ]; then $(PROGRAM) $(ARGS); \
+	@if [ -x $(PROGRAM) ]; then mkdir -p $(BUILD)/run && cd $(BUILD)/run && $(abspath $(PROGRAM)) $(ARGS); \
 	 else echo "tallyra was not built: this build has its windows turned off (TLY_QT=OFF in CMAKE_FLAGS). Build without that setting to run the program."; exit 1; fi
 
 bench: build

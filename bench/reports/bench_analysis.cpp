@@ -188,26 +188,15 @@ void BM_CostVsBudgetPdfOverPageFilesRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_CostVsBudgetPdfOverPageFilesRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Reports D and V over every job with the same window, each from a format
-// of its own made once.
+// One saved analysis format through the dispatcher, as its browse's Print
+// starts it.
 void runFormat(std::uint32_t limit, const char* progress) {
-  GLO.PRINTPREVIEW = 1;
-  UNIVERSALREPORT = 0;
-  USERID = "ADM";
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = limit;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  db::CLOSE(JCLIMITS);
-  REPORTFILTER = std::to_string(limit);
-  tlyjc::FillJobListQueue(JCL);
-  tlyjc::FillGroupQueue("");
-  ui::Script s;
-  s.allow(progress);
-  if (const char* env = std::getenv("TLY_BENCH_PDF"); env && *env)
-    s.file(env).answer("&No", "Do you wish to view the PDF file");
-  ui::HeadlessDriver d(s);
-  JCANALYSISSERVER();
+  const char* const windows[] = {progress};
+  benchreports::runSavedFormat(limit, windows, [] {
+    tlyjc::FillJobListQueue(JCL);
+    tlyjc::FillGroupQueue("");
+    JCANALYSISSERVER();
+  });
 }
 
 void BM_CommittedCostsAllJobsDateWindow(benchmark::State& state) {
@@ -428,32 +417,13 @@ std::uint32_t estimateFormat(const Company& c, const char* letter) {
   return id;
 }
 
-void runEstimateReport(std::uint32_t limit, const char* progress) {
-  GLO.PRINTPREVIEW = 1;
-  UNIVERSALREPORT = 0;
-  USERID = "ADM";
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = limit;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  db::CLOSE(JCLIMITS);
-  REPORTFILTER = std::to_string(limit);
-  tlyjc::FillJobListQueue(JCL);
-  tlyjc::FillGroupQueue("");
-  ui::Script s;
-  s.allow(progress);
-  if (const char* env = std::getenv("TLY_BENCH_PDF"); env && *env)
-    s.file(env).answer("&No", "Do you wish to view the PDF file");
-  ui::HeadlessDriver d(s);
-  JCANALYSISSERVER();
-}
 
 void estimateBench(benchmark::State& state, const char* letter, const char* progress) {
   const Company& c = company();
   static std::map<std::string, std::uint32_t> formats;
   std::uint32_t& id = formats[letter];
   if (!id) id = estimateFormat(c, letter);
-  for (auto _ : state) runEstimateReport(id, progress);
+  for (auto _ : state) runFormat(id, progress);
   state.counters["pages"] = preview()->pages;
 }
 
@@ -526,7 +496,7 @@ void unpostedBench(benchmark::State& state, const char* letter, const char* prog
     db::PUT(JCLIMITS);
     db::CLOSE(JCLIMITS);
   }
-  for (auto _ : state) runEstimateReport(id, progress);
+  for (auto _ : state) runFormat(id, progress);
   state.counters["pages"] = preview()->pages;
 }
 
@@ -609,7 +579,7 @@ BENCHMARK(BM_SqlLinesJobVendorLedger)->Unit(benchmark::kMillisecond);
 
 void BM_CustomJobCostAllLines(benchmark::State& state) {
   static const std::uint32_t id = customFormat(company(), false);
-  for (auto _ : state) runEstimateReport(id, "P711$PROGRESSWINDOW");
+  for (auto _ : state) runFormat(id, "P711$PROGRESSWINDOW");
   state.counters["pages"] = preview()->pages;
 }
 BENCHMARK(BM_CustomJobCostAllLines)->Unit(benchmark::kMillisecond);
@@ -625,7 +595,7 @@ BENCHMARK(BM_SqlLinesJobVendorLedgerTenth)->Unit(benchmark::kMillisecond);
 
 void BM_CustomJobCostTenthOfJobs(benchmark::State& state) {
   static const std::uint32_t id = customFormat(company(), true);
-  for (auto _ : state) runEstimateReport(id, "P711$PROGRESSWINDOW");
+  for (auto _ : state) runFormat(id, "P711$PROGRESSWINDOW");
   state.counters["pages"] = preview()->pages;
 }
 BENCHMARK(BM_CustomJobCostTenthOfJobs)->Unit(benchmark::kMillisecond);
@@ -711,7 +681,7 @@ BENCHMARK(BM_SqlJobsLinesVendors)->Unit(benchmark::kMillisecond);
 // order.
 void BM_JobCostSheetTenthOfJobs(benchmark::State& state) {
   static const std::uint32_t id = customFormat(company(), true, "O");
-  for (auto _ : state) runEstimateReport(id, "P607$PROGRESSWINDOW");
+  for (auto _ : state) runFormat(id, "P607$PROGRESSWINDOW");
   state.counters["pages"] = preview()->pages;
 }
 BENCHMARK(BM_JobCostSheetTenthOfJobs)->Unit(benchmark::kMillisecond);
