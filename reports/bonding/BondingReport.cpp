@@ -157,7 +157,7 @@ class BondingBody : public ReportBody {
     if (f.EffectiveDate == 0) f.EffectiveDate = rt::TODAY();
     effective_ = f.EffectiveDate;
     sheet_ = std::make_unique<BondingSheet>(layout_.letter, f.GJournal == 1);
-    run.startExport(kTitle, sheet_->headings(f.EffectiveDate));
+    run.startExport(kTitle, sheet_->headings(f.EffectiveDate), sheet_->columns());
     exportFile_ = f.ECJournal != 0 && !f.ColumnLayout.clip().empty();
     unnamedExport_ = f.ECJournal != 0 && !exportFile_ && !run.universal();
     bool userDefined = false;

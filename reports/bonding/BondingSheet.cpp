@@ -54,6 +54,28 @@ std::vector<std::string> BondingSheet::headings(rt::Date effective) const {
           "Date\tBillings\tBillings\tExcess\tExcess\tBalance\tComplete\tGross Margin"};
 }
 
+std::vector<report::ColumnKind> BondingSheet::columns() const {
+  using report::ColumnKind;
+  std::vector<ColumnKind> c{ColumnKind::Text, ColumnKind::Text};
+  auto money = [&](int n) { c.insert(c.end(), static_cast<std::size_t>(n), ColumnKind::Money); };
+  if (isShort()) {
+    money(4);  // contract, budgeted, estimated total cost, final profit
+    c.push_back(ColumnKind::Number);
+    money(1);  // costs to date
+    c.push_back(ColumnKind::Number);
+    money(6);
+  } else if (isCustom()) {
+    c.push_back(ColumnKind::Date);
+    money(9);  // contract to gross: D to L
+    c.push_back(ColumnKind::Number);
+    money(2);
+  } else {
+    money(19);  // contract to contract balance: C to U
+    c.insert(c.end(), 2, ColumnKind::Number);
+  }
+  return c;
+}
+
 std::string BondingSheet::add(std::string line) {
   ++next_;
   return line;

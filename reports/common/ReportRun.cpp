@@ -176,7 +176,8 @@ bool ReportRun::barStep() {
   return barCounter_ == 1;
 }
 
-void ReportRun::startExport(std::string_view title, const std::vector<std::string>& headings) {
+void ReportRun::startExport(std::string_view title, const std::vector<std::string>& headings,
+                            std::vector<report::ColumnKind> columns) {
   if (!settings_.exports) return;
   EXPORTME = 0;
   {
@@ -190,6 +191,7 @@ void ReportRun::startExport(std::string_view title, const std::vector<std::strin
     exportLines_.add("");
   }
   for (const std::string& line : headings) exportLines_.add(line);
+  exportLayout_ = {exportLines_.size(), std::move(columns)};
 }
 
 void ReportRun::exportLine(std::string_view line) {
@@ -652,7 +654,9 @@ void ReportRun::finish() {
     }
     if (!settings_.exportAccountField.empty()) ACCOUNTFIELD = settings_.exportAccountField;
     // Told by the export itself when it could not be written or was cancelled.
+    report::setExportLayout(exportLayout_);
     result_.exported = report::REPORTEXPORT(r.title()) == 0;
+    report::setExportLayout({});
   }
   if (settings_.clearLimitLinesAtEnd) SetLimitLines({});
   GLOBALRESPONSE = static_cast<std::uint8_t>(response_ ? response_ : RequestCancelled);

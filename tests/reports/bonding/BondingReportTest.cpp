@@ -479,6 +479,39 @@ TEST_F(BondingReport, ExportAsAWorkbookKeepsItsFormulasWithTheirValues) {
   EXPECT_GT(formulas, 30);
 }
 
+// The workbook opened as a user opens it: LibreOffice shows the report's
+// totals (the same hand-worked figures as above) as the page prints them,
+// with separators and never in scientific notation, the job names whole,
+// the headings bold and kept in view.
+TEST_F(BondingReport, TheWorkbookOpensInASpreadsheetAsTheReportPrints) {
+  const std::string book = dir_.file("bonding.xlsx");
+  report::setExportDestinationChooser([&](const std::string&) { return book; });
+  kits::InstallWorkbookExport();
+  format_.BondingFormat = "S";
+  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  print();
+  report::setWorkbookWriter({});
+  auto cells = tlytest::workbookCells(book, true);
+  EXPECT_EQ(cells["C16.format"], "#,##0.00");
+  EXPECT_EQ(cells["A7.type"], "s") << "a job id stays a text";
+  EXPECT_EQ(cells["B6.bold"], "1");
+  EXPECT_EQ(cells["freeze"], "A7") << "the company, title and three heading rows stay in view";
+  EXPECT_EQ(cells["fit"], "1x0");
+  if (tlytest::sofficeProgram().empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: the workbook was not opened in it";
+  const auto shown = tlytest::sofficeCsv({book}, dir_.file("lo"));
+  ASSERT_EQ(shown.count(book), 1u);
+  const auto& rows = shown.at(book);
+  const std::pair<const char*, const char*> cases[] = {
+      {"C16", "50,000.00"},  // 18,000 + 32,000
+      {"J16", "6,166.67"},   // 4,000 + 2,166.67
+      {"C12", "20,000.00"},  // I1's contract
+      {"I16", "55.1"},       // 21,500 / 39,000 = 55.128
+      {"K17", "-1,500.00"},  // under: -500 - 1,000
+  };
+  for (const auto& [cell, want] : cases) EXPECT_EQ(tlytest::csvCell(rows, cell), want) << cell;
+  EXPECT_EQ(tlytest::scientificCell(rows), "");
+}
+
 // A job name holding a tab and a line break (pasted from a spreadsheet)
 // stays one cell: its line keeps fifteen cells, the lines after it their
 // rows, so the section's sums still take in its contract.
@@ -495,7 +528,9 @@ TEST_F(BondingReport, ANameWithATabAndALineBreakStaysOneCell) {
 
   const std::string sheet = workbookSheet(dir_.file("bonding.xlsx"));
   auto has = [&](const std::string& part) { return sheet.find(part) != std::string::npos; };
-  EXPECT_TRUE(has("<c r=\"C8\" s=\"0\"><v>5000</v></c>") || has("<c r=\"C8\"><v>5000</v></c>")) << "C2's contract on row 8";
+  const std::size_t c8 = sheet.find("<c r=\"C8\"");
+  ASSERT_NE(c8, std::string::npos) << "C2's contract on row 8";
+  EXPECT_EQ(sheet.substr(sheet.find('>', c8) + 1, 14), "<v>5000</v></c") << "C2's contract on row 8";
   EXPECT_TRUE(has("<f>SUM(C7:C9)</f>"));
   EXPECT_FALSE(has("<c r=\"P8\"")) << "nothing past the fifteenth cell";
 }
