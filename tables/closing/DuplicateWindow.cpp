@@ -34,9 +34,13 @@ class DuplicateWindow : public ClosingWindow {
     // station saves it meanwhile.
     {
       const JCHEADER_Record kept = JCH1;
+      const db::ReadScope reads;
       db::CLEAR(JCHEADERALIAS);
       JCH1.JobID = target_.JobID;
-      if (Access_JCHEADERALIAS.TryFetch(JCH1_KEYJOBID) == db::Level::Benign) readAt_ = JCHEADERALIAS.currentVersion();
+      if (Access_JCHEADERALIAS.TryFetch(JCH1_KEYJOBID) == db::Level::Benign)
+        readAt_ = JCHEADERALIAS.currentVersion();
+      else if (reads.whole())
+        readAt_ = -1;  // not stored yet (a row that could not be read is no version)
       JCH1 = kept;
     }
     int rv = ClosingWindow::Init();
@@ -248,7 +252,7 @@ class DuplicateWindow : public ClosingWindow {
   }
 
   JCHEADER_Record target_{};
-  std::int64_t readAt_ = -1;  // the job's stored version at opening; -1 none stored
+  std::optional<std::int64_t> readAt_;  // the job's stored version at opening; -1 none stored
   std::uint8_t box_[17] = {};
   rt::FString<10> source_;
   rt::FString<40> sourceDesc_;
