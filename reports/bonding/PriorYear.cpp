@@ -111,9 +111,9 @@ bool WritePriorYears(const std::map<std::string, PriorYearSums>& sums,
     for (std::size_t i = 0; i < changed.size() && i < 10; ++i) jobs += (i == 0 ? "" : ", ") + changed[i];
     if (changed.size() > 10) jobs += " and " + std::to_string(changed.size() - 10) + " more";
     const bool one = changed.size() == 1;
-    ui::MESSAGE(jobs + (one ? " was" : " were") + " saved at another station while the figures were reset, and " +
-                    (one ? "keeps its" : "keep their") + " prior-year figures as that station left them.|Reset the figures again to recalculate " +
-                    (one ? "it." : "them."),
+    ui::MESSAGE(jobs + (one ? " was" : " were") + " changed at another station while the figures were reset and " +
+                    (one ? "was" : "were") + " left as that station left " + (one ? "it" : "them") +
+                    ".|Reset the figures again to recalculate " + (one ? "it." : "them."),
                 "Reset Prior Year Figures", ui::Icon::Exclamation);
   }
   return ok;

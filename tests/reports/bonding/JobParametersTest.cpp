@@ -403,8 +403,8 @@ TEST_P(PriorYears, AJobSavedAtAnotherStationDuringTheResetKeepsItsFigures) {
   int savedElsewhere = -1;
   ui::Script s;
   if (server)
-    s.answer(1, "B2 was saved at another station while the figures were reset, and keeps its prior-year figures as that "
-                "station left them.\nReset the figures again to recalculate it.");
+    s.answer(1, "B2 was changed at another station while the figures were reset and was left as that station left "
+                "it.\nReset the figures again to recalculate it.");
   ui::HeadlessDriver d(s);
   const bool ok = tlyjc::bonding::WritePriorYears(*sums, [&](std::int64_t done, std::int64_t) {
     if (done != 1 || savedElsewhere != -1) return;
