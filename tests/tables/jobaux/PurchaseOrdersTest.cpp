@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ItemFixture.h"
+#include "data/DemoCompany.h"
 #include "db/ErrorClass.h"
 #include "support/FailingReads.h"
 #include "support/ServerCompany.h"
@@ -517,6 +518,89 @@ TEST_P(OrderStations, TheOrderLineWindowOrdersOnlyWhatIsStillNotOnOrder) {
   tlytest::fromMenu(BROWSEJOBITEMSGENERATEPOS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(jobLines(), (std::vector<std::string>{"A 15.0000", "A 5.0000"}));
+}
+
+// The small demo company, job 100001: both stations list its items and tag
+// them all; B creates the orders, then A. The job's order lines are those one
+// station gives: what was on order, plus one line per tagged item with a
+// vendor and a need above what is on order, for that difference (worked
+// from the list both stations read: 3 lines of 245 units before, 9 of
+// 51,954 after).
+TEST(OrderStationsOnTheDemo, Job100001IsOrderedOnce) {
+  tlytest::TempDir dir;
+  const std::string path = dir.file("demo.tly");
+  std::string why;
+  ASSERT_TRUE(data::generateDemoCompany(path, data::demoOptions(data::DemoSize::Small), &why)) << why;
+  ASSERT_TRUE(db::Company::open(path)) << db::Company::message();
+  USERID = data::kDemoUser;
+  auto onOrder = [] {
+    std::pair<int, rt::Decimal> lines{0, rt::Decimal()};
+    Relate_PODETAIL.Open();
+    db::CLEAR(PODETAIL);
+    POD.JobID = "100001";
+    db::SET(POD_KEYJOBID, POD_KEYJOBID);
+    for (db::NEXT(PODETAIL); !rt::ERRORCODE() && POD.JobID.clip() == "100001"; db::NEXT(PODETAIL)) {
+      ++lines.first;
+      lines.second = lines.second + POD.QtyOrdered.value();
+    }
+    rt::clearError();
+    Relate_PODETAIL.Close();
+    return lines;
+  };
+  auto tagAll = [] {
+    auto lock = MaterialQueue.lock();
+    for (std::size_t i = 1; i <= MaterialQueue.records(); ++i) SetMaterialTag(MaterialQueue.at(i), true);
+  };
+  const auto before = onOrder();
+  ASSERT_FALSE(BuildJobItemBreakdown("100001"));
+  tagAll();
+  // What one station orders from this list.
+  int newLines = 0;
+  rt::Decimal newUnits;
+  std::vector<MaterialRow> held;
+  {
+    auto lock = MaterialQueue.lock();
+    for (std::size_t i = 1; i <= MaterialQueue.records(); ++i) {
+      const MaterialRow& r = MaterialQueue.at(i);
+      held.push_back(r);
+      if (r.MQVendorID == 0 || !(r.MQQuantity.value() > r.MQPOQuantity.value())) continue;
+      ++newLines;
+      newUnits = newUnits + (r.MQQuantity.value() - r.MQPOQuantity.value());
+    }
+  }
+  ASSERT_GT(newLines, 0) << "the job has items to order";
+  std::thread b([&] {
+    ui::Script s;
+    s.answer("&Yes", "create new Purchase Orders").answer("&No", "View Purchase Orders");
+    ui::HeadlessDriver d(s);
+    EXPECT_FALSE(BuildJobItemBreakdown("100001"));
+    tagAll();
+    EXPECT_GT(CreatePurchaseOrdersForTaggedItems("100001"), 0);
+    EXPECT_TRUE(d.ok()) << d.report();
+    db::Connection::closeThread();
+  });
+  b.join();
+  {
+    auto lock = MaterialQueue.lock();
+    MaterialQueue.free();
+    for (const MaterialRow& r : held) {
+      MaterialQueue.buffer() = r;
+      MaterialQueue.add();
+    }
+  }
+  ui::Script s;
+  s.answer("&Yes", "create new Purchase Orders")
+      .answer(1, "Another station has ordered these items for the job since this list was read")
+      .answer(1, "No new Purchase Orders were created.");
+  {
+    ui::HeadlessDriver d(s);
+    EXPECT_EQ(CreatePurchaseOrdersForTaggedItems("100001"), 0);
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  const auto after = onOrder();
+  EXPECT_EQ(after.first, before.first + newLines);
+  EXPECT_EQ(after.second, before.second + newUnits);
+  db::Company::close();
 }
 
 }  // namespace
