@@ -345,7 +345,11 @@ TEST_F(ChangeOrderSaveTest, LinesComeBackAsTheyWereWhenTheFormOpened) {
   db::NEXT(JCACTCO);
   JCAC.Delay = 9;
   db::PUT(JCACTCO);
-  ASSERT_TRUE(RestoreChangeOrderLines(coid, kept, keptDelays));
+  LinesLeft left;
+  const auto changed = StoredLines(coid);
+  NoteLinesLeft(left, kept, keptDelays, changed, StoredDelays(changed));
+  EXPECT_EQ(left.lines.size(), 2u);  // the new line took the deleted one's number
+  ASSERT_TRUE(RestoreChangeOrderLines(coid, StoredChangeOrder(coid).version, kept, keptDelays, left));
   const auto now = StoredLines(coid);
   ASSERT_EQ(now.size(), 2u);
   EXPECT_EQ(money(now[0].BudgetRevisionAmt.value()), "300.00");
