@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "calc/OpenEnds.h"
-#include "data/tables/GLFISCAL.h"
 #include "data/tables/JCMANAGER.h"
 #include "db/ColumnReader.h"
 #include "db/KeyText.h"
@@ -21,30 +20,6 @@ void CompleteRunLimits(JCLIMITS_Record& f, rt::Date today) {
   if (f.SelectedJobs == 1 && f.JobTo.clip().empty()) f.JobTo = "ZZZZZZZZZZ";
   if (f.SelectedCostCodes == 1 && f.CostCodeTo.clip().empty()) f.CostCodeTo = "ZZZZZZZZZZ";
   calc::CompleteWindowEnds(f, today);
-}
-
-rt::Date WindowEndDate(const JCLIMITS_Record& format) {
-  JCLIMITS_Record f = format;
-  calc::CompleteWindowEnds(f);
-  rt::Date end = f.SelectedDates != 0 ? f.DateTo : 0;
-  if (f.SelectedFP != 0) {
-    // The latest period at or before the window's last one: its end.
-    const std::int64_t last = f.FPTo.value().toInt();
-    std::int64_t best = -1;
-    rt::Date periodEnd = 0;
-    if (!db::eachKeyRow(GLF_KEYFISCALPERIODUP, {"FiscalPeriod", "EndDate"}, {}, [&](const db::ColumnRow& r) {
-          const std::int64_t p = r.integer(0);
-          if (p <= last && p > best) {
-            best = p;
-            periodEnd = static_cast<rt::Date>(r.integer(1));
-          }
-        })) {
-      ReadFailed("GLFiscal");
-      return 0;
-    }
-    if (periodEnd != 0 && (end == 0 || periodEnd < end)) end = periodEnd;
-  }
-  return end;
 }
 
 ManagerLimit::ManagerLimit(const JCLIMITS_Record& f, std::uint32_t forcedManager) {

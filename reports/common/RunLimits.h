@@ -1,8 +1,8 @@
 #pragma once
 // The limits of a run, resolved once before any figure is read and taken by
 // every family from here: the open ends of the format's ranges completed in
-// the run's copy, the last day of its window, and the jobs its manager limit
-// admits. No family completes a range or tests a manager in its own code.
+// the run's copy, and the jobs its manager limit admits. No family completes
+// those ends or tests a manager in its own code.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -25,14 +25,6 @@ namespace tlyjc {
 // `today` is the run's day (TODAY() unless the caller holds another).
 void CompleteRunLimits(JCLIMITS_Record& format, rt::Date today);
 void CompleteRunLimits(JCLIMITS_Record& format);
-
-// The last day of the format's window: a date window's end, a period
-// window's end as its last period ends (the latest fiscal period at or
-// before it), the earlier of both; 0 without a window, or with a period
-// window whose periods have no dates. The format's open ends are taken as
-// completed. A failed read of the periods is noted for the run (ReadFailed)
-// and answers 0.
-rt::Date WindowEndDate(const JCLIMITS_Record& format);
 
 // The jobs a run's manager limit admits: the signed-on user's forced manager
 // and the format's project manager and superintendent, each when not 0; a
