@@ -124,9 +124,12 @@ TEST_F(DetailManagerLimit, BothPassesKeepTheJobsEveryNamedManagerManages) {
 TEST_F(DetailManagerLimit, AManagersUserPrintsHisJobsAndOnlyThose) {
   USERID = "SAM";
   const std::vector<std::string> lines = exported();
+  const std::string page = pdf("detail-listing-managers-user");
   USERID = "ADM";
   EXPECT_NE(find(lines, "Job: J100 - Main Street"), nullptr);
   EXPECT_EQ(find(lines, "Job: J200 - Oak Lane"), nullptr);
+  EXPECT_NE(page.find("Main Street"), std::string::npos);
+  EXPECT_EQ(page.find("Oak Lane"), std::string::npos);
 }
 
 // The managers' jobs cannot be read: the listing stops with one "Record
