@@ -20,6 +20,7 @@
 #include "reports/bonding/BondingSheet.h"
 #include "reports/bonding/BondingTotals.h"
 #include "reports/bonding/ExportFile.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/WholeText.h"
@@ -170,9 +171,7 @@ class BondingBody : public ReportBody {
     f.ColorBars = f.SelectedRef;
     f.BarColor = f.RefColor;
     // Open range ends, for this run only.
-    if (f.SelectedJobs == 1 && f.JobTo.clip().empty()) f.JobTo = std::string(10, 'Z');
-    if (f.SelectedDates == 1 && f.DateTo == 0) f.DateTo = rt::TODAY() + 1000;
-    if (f.SelectedFP == 1 && f.FPTo.isZero()) f.FPTo = rt::Decimal(99999);
+    CompleteRunLimits(f);
     if (f.SelectedJournals == 1 && f.JournalTo.isZero()) f.JournalTo = rt::Decimal(255);
     CutoffFromFiscalPeriod(f);
     figures_ = GatherFigures(f, BuildJobFilter(f), forced_, userDefined);

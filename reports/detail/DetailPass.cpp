@@ -32,6 +32,7 @@
 #include "reports/common/JobTests.h"
 #include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/ReadFailure.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/SavedFormat.h"
 #include "reports/common/UnpostedByJob.h"
 #include "reports/detail/DetailFormat.h"
@@ -82,7 +83,8 @@ class DetailPass::Impl {
   std::unique_ptr<UnpostedByJob> unposted_;
   bool hasLists_ = false;
   bool setAside_ = false;
-  std::uint32_t forced_ = 0;
+  // The jobs the run's manager limit admits (the user's and the format's).
+  ManagerLimit managers_;
   bool windowed_ = false;  // a date or fiscal-period limit
   std::vector<std::string> jobList_;
   std::vector<std::string> codeList_;
@@ -411,9 +413,7 @@ class DetailPass::Impl {
       const rt::Decimal d(JobDateOfKind(f_.SelectedAmounts));
       if (d < f_.AmountFrom.value() || d > f_.AmountTo.value()) return false;
     }
-    if (forced_ && !JobManagedBy(job, forced_)) return false;
-    if (f_.ProjectManagerID && !JobManagedBy(job, f_.ProjectManagerID)) return false;
-    if (f_.SuperintendentID && !JobManagedBy(job, f_.SuperintendentID)) return false;
+    if (!managers_.admits(job)) return false;
     if (!JobPeoplePass(f_)) return false;
     if (!JobBillingTypePasses(f_)) return false;
     return true;
@@ -516,10 +516,12 @@ bool DetailPass::start(std::uint32_t formatId, rt::Date today) {
   if (!ReadStoredFormat(formatId, m.f_)) return false;
   JCLIMITS_Record& f = m.f_;
   m.hasLists_ = FormatHasListRows(f.LimitID);
-  m.forced_ = forcedManager;
   m.setAside_ = setAside;
   m.jobLoaded_ = false;
   CompleteDetailBounds(f, today);
+  // A manager's jobs that could not be read admit none, and the listing
+  // stops on the failure the limit noted.
+  m.managers_ = ManagerLimit(f, forcedManager);
   m.windowed_ = f.SelectedDates || f.SelectedFP;
   m.builder_.setOptions(f);
   m.jobList_.clear();

@@ -58,6 +58,9 @@ bool DetailViewPass::start(std::uint32_t formatId, rt::Date today) {
   if (!ReadStoredFormat(formatId, f_)) return false;
   hasLists_ = FormatHasListRows(f_.LimitID);
   CompleteDetailBounds(f_, today);
+  // A manager's jobs that could not be read admit none, and the listing
+  // stops on the failure the limit noted.
+  managers_ = ManagerLimit(f_, forcedManager);
   budget_.clearResults();
   budgetLeft_.clear();
   aside_ = setAside && byJob() && q_.startSettingAside() && budget_.startSettingAside();
@@ -342,9 +345,7 @@ std::vector<JobTotal> DetailViewPass::keptJobs(std::vector<JobTotal> jobs) {
     ReadJobCustomer();
     bool rejected = hasLists_ && (!tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID) ||
                                   !tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f_.LimitID));
-    if (!rejected && forcedManager && !JobManagedBy(job, forcedManager)) rejected = true;
-    if (!rejected && f_.ProjectManagerID && !JobManagedBy(job, f_.ProjectManagerID)) rejected = true;
-    if (!rejected && f_.SuperintendentID && !JobManagedBy(job, f_.SuperintendentID)) rejected = true;
+    if (!rejected && !managers_.admits(job)) rejected = true;
     if (!rejected) {
       const auto u = unpostedCost_.find(KeyText(job));
       SetCurrentJobFigures(j, JCH.CurrentContract.value(), JCH.TotalBudget.value(), JCH.Billed.value(),

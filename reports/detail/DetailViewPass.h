@@ -16,6 +16,7 @@
 #include "data/tables/JCLIMITS.h"
 #include "db/TableScope.h"
 #include "db/ViewManager.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/UnpostedByJob.h"
 #include "reports/detail/DetailLine.h"
 #include "reports/detail/DetailPass.h"
@@ -78,6 +79,8 @@ class DetailViewPass {
   LineBuilder builder_;
   SortProgress progress_;
   bool hasLists_ = false;
+  // The jobs the run's manager limit admits (the user's and the format's).
+  ManagerLimit managers_;
   bool incomePass_ = false;
   db::TableScope viewTables_;  // the view's tables while it is open
   bool aside_ = false;
