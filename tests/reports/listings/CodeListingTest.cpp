@@ -132,6 +132,16 @@ TEST_F(CodeListing, LongListBlocksAreAPageEach) {
   const Lines all = exportLines();
   ASSERT_GE(all.size(), 7u);
   EXPECT_EQ(Lines(all.begin() + 4, all.begin() + 7), (Lines{"-W1\tCarpenters", "X044\tCraft 044", "X091\tCraft 091"}));
+  // The first page as a picture: a full page of three columns.
+  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+  const std::string file = rt::pdfFolder() + "/Cost Code Listing.pdf";
+  ui::Script sp;
+  sp.allow("P28$PROGRESSWINDOW").file(file).answer("&No", "Do you wish to view the PDF file");
+  ui::HeadlessDriver dp(sp);
+  tlytest::reportFromMenu([] { tlyjc::listings::PrintCodeListing(); });
+  EXPECT_TRUE(dp.ok()) << dp.report();
+  ASSERT_TRUE(std::filesystem::exists(file));
+  picture(file, "code-listing-long");
 }
 
 TEST_F(CodeListing, InactiveCodesOnRequestAndRanges) {
