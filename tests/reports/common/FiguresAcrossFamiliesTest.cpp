@@ -827,7 +827,8 @@ const std::vector<FamilyCase> kFamilies = {
      FamilyCase::Analysis},
     {"analysis M", Kind::Analysis, "M", analysis, exportLine(jobTotals(), {{F::Budget, 5}, {F::Cost, 6}}),
      {F::Budget, F::Cost},
-     {kAnalysisPeriodBudget,
+     {{F::Budget, "the lines' current budget as stored, whatever the window: the window dates its extended heading only",
+       storedBudget, anyWindow},
       {F::Cost, "a trade's job cost is the lines' stored cost and the unposted costs, whatever the window",
        storedCost, anyWindow}},
      FamilyCase::Analysis},
@@ -997,10 +998,8 @@ const std::vector<FamilyCase> kFamilies = {
      {F::Contract, F::Billed, F::Cost, F::Earned},
      {{F::Earned,
        "its column I is the gross profit earned to date, beside the cost, worked from the cost at completion it "
-       "prints, its budget",
-       [](const Window&, const Expected& e, const std::string&) {
-         return e.budget.isZero() ? Decimal() : e.contract * e.cost / e.budget - e.cost;
-       }}}},
+       "prints in column G, the job's estimated cost at completion as layout S prints it",
+       [](const Window&, const Expected& e, const std::string& j) { return bondingEarned(e, j) - e.cost; }}}},
     {"bonding long", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "L"); },
      exportLine(text("", "\t"), {{F::Contract, 2}, {F::Cost, 3}, {F::Billed, 15}}), {F::Contract, F::Cost, F::Billed}},
     // The universal job report runs other families' reports through
@@ -1021,7 +1020,8 @@ const std::vector<FamilyCase> kFamilies = {
                       {{F::Contract, "Current Contract:"}, {F::Cost, "Cost to Date:"}}),
            pageRightOf({{F::Budget, "Budget Amount Totals:"}})}),
      {F::Contract, F::Cost, F::Budget},
-     {kAnalysisPeriodBudget,
+     {{F::Budget, "the lines' current budget as stored, whatever the window: the window chooses the jobs",
+       storedBudget, anyWindow},
       {F::Contract, "the current contract as the job stores it, whatever the window", storedContract,
        anyWindow},
       {F::Cost, "the lines' stored cost and their unposted costs, whatever the window", storedCost,
@@ -1029,7 +1029,8 @@ const std::vector<FamilyCase> kFamilies = {
      FamilyCase::Analysis},
     {"analysis N", Kind::Analysis, "N", analysis,
      exportLine(text("Job ", " Totals"), {{F::Budget, 7}, {F::Cost, 8}}), {F::Budget, F::Cost},
-     {kAnalysisPeriodBudget,
+     {{F::Budget, "the lines' current budget as stored, whatever the window: the window chooses the jobs",
+       storedBudget, anyWindow},
       {F::Cost, "each line's cost is rebuilt from its payables documents and the ledger's labour", {}}},
      FamilyCase::Analysis},
     // The bonding layout C's page, where its percent complete prints as a
@@ -1037,8 +1038,11 @@ const std::vector<FamilyCase> kFamilies = {
     {"bonding short modified, its page", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "C"); },
      pageRow({{F::Contract, 2}, {F::Billed, 3}, {F::Cost, 7}, {F::Percent, 11}}),
      {F::Contract, F::Billed, F::Cost, F::Percent},
-     {{F::Percent, "its cost over the cost at completion it prints, its budget",
-       [](const Window&, const Expected& e, const std::string&) { return percentOfBudget(e); }}},
+     {{F::Percent, "its cost over the cost at completion it prints, the job's estimated cost at completion",
+       [](const Window&, const Expected& e, const std::string& j) {
+         const Decimal est = estimate(j);
+         return est.isZero() ? Decimal() : e.cost * Decimal(100) / est;
+       }}},
      FamilyCase::None, false, false, true},
     // The field report worksheet and the labour unit prices, line by line.
     {"field report worksheet", Kind::Listing, "PRINTFIELDREPORTS",
