@@ -159,6 +159,9 @@ TEST_F(DetailEntriesTest, TheSuitesEntryPrintsTheSortingPassesListing) {
 //   window 4,000.00 (the bill of 80000); budget 15,000.00 (no change order
 //   after the window's end); gross profit 4,000.00 - 1,350.00 = 2,650.00,
 //   2,650 / 4,000 = 66.25 %.
+// All current job data, whatever the window: contract 20,000.00, billed
+//   5,000.00, budget 15,000.00, cost to date 3,000.00 as the job holds them,
+//   gross profit 5,000.00 - 3,000.00 = 2,000.00, 2,000 / 5,000 = 40.00 %.
 TEST_F(DetailEntriesTest, JobTotalsWorkedByHand) {
   company();
   const struct {
@@ -193,6 +196,10 @@ TEST_F(DetailEntriesTest, JobTotalsWorkedByHand) {
     const std::string* report = find(lines, "Totals based on data included in report");
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(*report, c.report);
+    const std::string* current = find(lines, "Totals based on all current job data");
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(*current,
+              "Totals based on all current job data\t\t\t\t20,000.00\t5,000.00\t15,000.00\t3,000.00\t2,000.00\t40.00%");
     std::vector<std::string> jobFooters;
     for (const auto& l : lines)
       if (l.find("Job Cost Total:") != std::string::npos) jobFooters.push_back(l);
