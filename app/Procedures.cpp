@@ -233,7 +233,7 @@ const std::vector<Procedure>& procedures() {
       Designed(Entry(Menu::Reports, "Job Cost &Detail", "PRINTJCDETAILQX", "Print a job cost detail listing on a layout you designed, or design it.", "Designed &Reports")),
       Designed(Entry(Menu::Reports, "&Cost Code Dictionary", "PRINTCODELISTQX", "Print the cost-code dictionary on a layout you designed, or design it.", "Designed &Reports")),
       Designed(Entry(Menu::Reports, "&Job List", "PRINTJOBLISTQX", "Print the job list on a layout you designed, or design it.", "Designed &Reports")),
-      SuitePrints("PRINTJCDETAILBUILDVIEWS", "The detail sorting pass through one filtered view of the ledger, for the suite's programs to start in place of PRINTJCDETAILBUILD on a detail format (its id in REPORTFILTER)."),
+      SuitePrints("PRINTJCDETAILBUILDVIEWS", "The detail sorting pass and listing for the suite's programs to start in place of PRINTJCDETAILBUILD on a detail format (its id in REPORTFILTER): the same listing, the manager restriction applied without its message window."),
       // Tools.
       JobFirst(Menu::Tools, "Import a Job &Budget…", "IMPORTFROMESTIMATING", "Import a job's budget from an estimating program's export file.", nullptr, "IMPORTFROMESTIMATING$WINDOW"),
       From("IMPORTFROMESTIMATING", "UPDATEBUDGETIMPORT", "\"Budget Import Source\" form (file, format, layout)."),

@@ -94,11 +94,12 @@ class DetailPass::Impl {
   // of the jobs walked.
   std::size_t budgetCodes_ = 0, budgetCodesMade_ = 0;
   bool jobLoaded_ = false;
-  // Per job walked: the record's figures for the totals.
+  // The job record's figures of the job walked, which its total keeps in its
+  // current figures until the pass completes them.
   struct JobFigures {
     rt::Decimal contract, budget, billed, costToDate;
   };
-  std::unordered_map<std::string, JobFigures> figures_;
+  JobFigures figures_;
   db::TableScope jobWalk_;  // JCHEADER, from the start to the end of the jobs
   bool jobsDone_ = false;
   // The job being gathered.
@@ -175,7 +176,12 @@ class DetailPass::Impl {
   JobTotal& jobTotal() {
     bool made = false;
     JobTotal& j = q_.job(job_, jobName_, &made);
-    if (made && !windowed_) j.billed = jobBilled_;
+    if (!made) return j;
+    if (!windowed_) j.billed = jobBilled_;
+    j.currentContract = figures_.contract;
+    j.currentBudget = figures_.budget;
+    j.currentBilled = figures_.billed;
+    j.currentCost = figures_.costToDate;
     return j;
   }
   std::string budgetDescription(std::string_view codeTypeGroup) {
@@ -463,8 +469,8 @@ class DetailPass::Impl {
     job_ = JCH.JobID.clip();
     jobName_ = JCH.JobName.clip();
     jobBilled_ = JCH.Billed.value();
-    figures_[upper(job_)] = {JCH.CurrentContract.value(), JCH.TotalBudget.value(), JCH.Billed.value(),
-                             JCH.TotalCostToDate.value()};
+    figures_ = {JCH.CurrentContract.value(), JCH.TotalBudget.value(), JCH.Billed.value(),
+                JCH.TotalCostToDate.value()};
     builder_.beginJob(job_);
     ledger_.clear();
     byCode_.clear();
@@ -654,8 +660,8 @@ void DetailPass::finish() {
     }
   }
   for (JobTotal& j : q.jobs) {
-    const auto it = m.figures_.find(upper(j.jobId.view()));
-    const Impl::JobFigures fig = it == m.figures_.end() ? Impl::JobFigures{} : it->second;
+    const Impl::JobFigures fig{j.currentContract.value(), j.currentBudget.value(), j.currentBilled.value(),
+                               j.currentCost.value()};
     j.contract = fig.contract;
     j.budget = fig.budget;
     j.cost = j.amount.value();

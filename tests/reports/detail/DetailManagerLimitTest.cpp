@@ -1,17 +1,16 @@
-// The manager limit of a detail listing, in its sorting pass and in its pass
-// through the view: a job passes when every manager named (the signed-on
+// The manager limit of a detail listing's pass (both entries, the menu's and
+// the suite's, run it): a job passes when every manager named (the signed-on
 // user's forced manager, the format's project manager and superintendent)
-// has a personnel row on it, whatever its role; the passes read the
-// managers' jobs whole before the first job. Before, both passes looked each
-// job up in a table they never opened: every look-up failed and read as "not
-// managed", so a manager's user, or a format naming a manager, got a listing
-// without a job and no word of why.
+// has a personnel row on it, whatever its role; the pass reads the managers'
+// jobs whole before the first job. Before, the passes looked each job up in a
+// table they never opened: every look-up failed and read as "not managed", so
+// a manager's user, or a format naming a manager, got a listing without a job
+// and no word of why.
 #include "DetailFixture.h"
 
 #include <set>
 #include <tuple>
 
-#include "reports/detail/DetailViewPass.h"
 #include "support/FailingReads.h"
 
 extern "C" void PRINTJCDETAILBUILD();
@@ -83,21 +82,9 @@ class DetailManagerLimit : public DetailTest {
     pass.finish();
     return jobsOf(q);
   }
-  std::set<std::string> viewed(std::uint32_t forced) {
-    saveFormat();
-    DetailQueues& q = tlyjc::detail::TheDetailQueues();
-    tlyjc::detail::DetailViewPass pass(q);
-    pass.forcedManager = forced;
-    EXPECT_TRUE(pass.start(format_.LimitID, 80100));
-    EXPECT_TRUE(pass.openView(false));
-    while (pass.readRows(2)) {
-    }
-    pass.finish();
-    return jobsOf(q);
-  }
 };
 
-TEST_F(DetailManagerLimit, BothPassesKeepTheJobsEveryNamedManagerManages) {
+TEST_F(DetailManagerLimit, ThePassKeepsTheJobsEveryNamedManagerManages) {
   const struct {
     const char* what;
     std::uint32_t forced, projectManager, superintendent;
@@ -115,8 +102,7 @@ TEST_F(DetailManagerLimit, BothPassesKeepTheJobsEveryNamedManagerManages) {
     SCOPED_TRACE(c.what);
     format_.ProjectManagerID = c.projectManager;
     format_.SuperintendentID = c.superintendent;
-    EXPECT_EQ(sorted(c.forced), c.jobs) << "the sorting pass";
-    EXPECT_EQ(viewed(c.forced), c.jobs) << "the view pass";
+    EXPECT_EQ(sorted(c.forced), c.jobs);
   }
 }
 
