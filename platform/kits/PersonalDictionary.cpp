@@ -15,17 +15,21 @@ std::set<std::string> PersonalWords(std::string_view fileBytes) {
     std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    while (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);  // a byte-order mark is no letter
     if (!line.empty()) words.emplace(line);
   }
   return words;
 }
 
 std::string PersonalDictionaryWith(std::string_view fileBytes, std::string_view word) {
-  if (word.empty() || word.back() == ' ' || rt::hasControlChar(word) || !rt::isUtf8(word)) return {};
+  // (A byte-order mark would be dropped as the file's first bytes.)
+  if (word.empty() || word.back() == ' ' || rt::hasControlChar(word) || !rt::isUtf8(word) ||
+      word.substr(0, 3) == "\xEF\xBB\xBF")
+    return {};
   rt::ImportText text;
   if (!rt::decodeImportText(fileBytes, text)) return {};
   if (PersonalWords(text.text).count(std::string(word))) return {};
-  std::string out = text.converted ? text.text : std::string(fileBytes);
+  std::string out = std::move(text.text);
   if (!out.empty() && out.back() != '\n') out += '\n';
   out.append(word);
   out += '\n';

@@ -23,6 +23,7 @@ TEST(PersonalDictionary, ReadsOneWordALineOfAnyEnding) {
       {"CR alone", "Zentrova\rTallyra\r", Words{"Zentrova", "Tallyra"}},
       {"UTF-8", "Caf\xc3\xa9\n", Words{"Caf\xc3\xa9"}},
       {"Windows-1252", "Caf\xe9\n", Words{"Caf\xc3\xa9"}},
+      {"byte-order marks", "\xef\xbb\xbf\xef\xbb\xbfZentrova\n\xef\xbb\xbfTallyra", Words{"Zentrova", "Tallyra"}},
       {"not text", "Zentrova\n\0Tallyra\n"s, Words{}},
       {"empty", "", Words{}},
   };
@@ -47,6 +48,8 @@ TEST(PersonalDictionary, AnAddedWordReadsBackOnItsOwnLine) {
       {"a line break inside", "", "Zen\ntrova", ""},
       {"a trailing blank", "", "Zentrova ", ""},
       {"not UTF-8", "", "Caf\xe9", ""},
+      {"a byte-order mark first", "", "\xef\xbb\xbfZentrova", ""},
+      {"after an end-of-file mark", "Tallyra\r\n\x1a", "Zentrova", "Tallyra\r\nZentrova\n"},
       {"blank", "Tallyra\n", "", ""},
       {"to a file that is not text", "Tallyra\n\0"s, "Zentrova", ""},
   };
