@@ -30,6 +30,7 @@
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "reports/common/ReadFailure.h"
+#include "rt/Utf8.h"
 
 namespace tlyjc::summary {
 namespace {
@@ -376,7 +377,7 @@ namespace {
 void joinCut(std::string& out, std::initializer_list<std::string_view> parts, std::size_t width) {
   out.clear();
   for (const std::string_view p : parts) out.append(p);
-  if (out.size() > width) out.resize(width);
+  out.resize(rt::bytesOfChars(out, width));
 }
 
 }  // namespace

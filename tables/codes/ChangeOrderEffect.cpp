@@ -18,6 +18,7 @@
 #include "frame/UserLog.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "rt/Utf8.h"
 #include "db/RowUpdate.h"
 #include "siblings/Attachments.h"
 #include "tables/codes/JobTotals.h"
@@ -166,14 +167,27 @@ rt::Decimal NewContractSum(std::string_view jobId, std::int32_t coid, std::int32
   return originalContract + earlier + ContractChangeOf(status, approved);
 }
 
-std::string MarkBlankLines(std::string memo, std::size_t maxLength) {
-  for (;;) {
-    const auto p = memo.find("\r\n\r\n");
-    if (p == std::string::npos) break;
-    memo.insert(p + 2, 1, static_cast<char>(0xA0));
+bool MarkBlankLines(std::string& memo, std::size_t maxChars, std::string_view what, std::string& tooLong) {
+  constexpr std::string_view kMark = "\xc2\xa0";  // U+00A0
+  std::string marked = rt::CLIP(memo);
+  for (std::size_t p = 0; (p = marked.find("\r\n", p)) != std::string::npos;) {
+    p += 2;
+    if (marked.compare(p, 2, "\r\n") == 0) {
+      marked.insert(p, kMark);
+    } else if (marked.compare(p, 3, "\xa0\r\n") == 0) {
+      // The mark as an earlier version wrote it, a byte of no character.
+      marked.replace(p, 1, kMark);
+    }
   }
-  if (memo.size() > maxLength) memo.resize(maxLength);
-  return memo;
+  const std::size_t chars = rt::charCount(marked);
+  if (chars > maxChars) {
+    tooLong = std::string(what) + " is too long to keep its empty lines: each one holds a character on the printed " +
+              "document, which makes " + std::to_string(chars) + " characters where " + std::to_string(maxChars) +
+              " fit.";
+    return false;
+  }
+  memo = std::move(marked);
+  return true;
 }
 
 namespace {

@@ -90,9 +90,11 @@ rt::Decimal ContractChangeOf(std::string_view status, const rt::Decimal& approve
 rt::Decimal NewContractSum(std::string_view jobId, std::int32_t coid, std::int32_t originationDate,
                            const rt::Decimal& originalContract, std::string_view status, const rt::Decimal& approved);
 
-// Every empty line of a memo (CR LF CR LF) gets a non-breaking space (0xA0),
-// so printed documents keep it; the text keeps `maxLength` characters.
-std::string MarkBlankLines(std::string memo, std::size_t maxLength);
+// Every empty line of a memo (CR LF CR LF) gets a non-breaking space
+// (U+00A0), so printed documents keep it. False, the memo as it was and
+// `tooLong` saying why (the entry named `what`), when the marks would take
+// the text past `maxChars` characters: typed text is never cut.
+bool MarkBlankLines(std::string& memo, std::size_t maxChars, std::string_view what, std::string& tooLong);
 
 // A draw line made from the change order whose contract amount or description
 // differs from the change order's (job not tracking change orders by

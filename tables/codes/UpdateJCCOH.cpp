@@ -222,7 +222,13 @@ class HeaderForm : public AuxWindow {
       return Notify;
     }
     JCCOH.NewContractSum = sum;
-    JCCOH.Memo = MarkBlankLines(std::string(JCCOH.Memo.view()), 2000);
+    std::string memo(JCCOH.Memo.view()), tooLong;
+    if (!MarkBlankLines(memo, 2000, "The text \"Contract is changed as follows\"", tooLong)) {
+      ShowMessage({tooLong, "Text Too Long", MessageIcon::Exclamation});
+      window->select(feq("?JCCOH:MEMO"));
+      return Notify;
+    }
+    JCCOH.Memo = memo;
     ChangeOrderSave save;
     save.before = before_;
     save.insert = insert;

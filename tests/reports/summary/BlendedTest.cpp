@@ -138,6 +138,15 @@ class BlendedTest : public SummaryReportTest {
   }
 };
 
+// Titles keep their characters: the job's name of 30 four-byte letters
+// ("(J1) " and 30 characters, 125 bytes) within the title's 80 characters.
+TEST_F(BlendedTest, TitlesCountCharacters) {
+  std::string name;
+  for (int i = 0; i < 30; ++i) name += "\xf0\x9d\x94\xb8";
+  changeJob("J1", [&] { JCH.JobName = name; });
+  EXPECT_EQ(figures().original.title, "(J1) " + name);
+}
+
 TEST_F(BlendedTest, WorkedExampleWithoutATransactionLimit) {
   const BlendedJob j = figures();
   // The original budget: M 40,000 less internal CO-3's 700 = 39,300, L 48,000
