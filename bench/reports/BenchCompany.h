@@ -98,6 +98,14 @@ inline std::int64_t stepRows(sqlite3_stmt* st, std::initializer_list<int> sums =
   return n;
 }
 
+// The budget line's columns an analysis report reads (the calculation's
+// slim line: what it prints and figures from).
+inline constexpr const char* kLineColumns =
+    "\"RecordID\", \"JobID\", \"EntryMask\", \"CostCode\", \"CostType\", \"GroupCode\", \"Description\", "
+    "\"OriginalContract\", \"OriginalBudget\", \"CurrentBudget\", \"CurrentUnitBudget\", \"InstalledUnits\", "
+    "\"UnitsToDate\", \"CostToDate\", \"CommittedCosts\", \"BillingRevenue\", \"QuantitySource\", "
+    "\"PercentComplete\", \"UnitName\", \"ControlAccount\", \"ChangeOrders\", \"ChangeOrderUnits\", \"VendorNo\"";
+
 // One statement over the jobs (all, or `firstJob` to `lastJob` when given),
 // their budget lines in the line key's order (code and type), and each line's ledger sum
 // between `from` and `to`: what a report with a transaction date window

@@ -250,6 +250,11 @@ void BM_CostByBillingPhaseDetailAllJobsDateWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_CostByBillingPhaseDetailAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 
+// Every budget line's columns an analysis report reads, in the line key's
+// order.
+const std::string kLinesInKeyOrder = std::string("SELECT ") + benchreports::kLineColumns +
+                                     " FROM \"JCCOST\" ORDER BY \"JobID\" COLLATE NOCASE, \"EntryMask\" COLLATE NOCASE";
+
 // Steps every row of `sql` (bound to the window when it names ?1 and ?2).
 std::int64_t stepAll(const char* sql, rt::Date from = 0, rt::Date to = 0) {
   sqlite3_stmt* st = tlybench::rawPrepare(sql);
@@ -272,7 +277,7 @@ void BM_SqlPhasesLinesChangeOrdersAndJoinedLedger(benchmark::State& state) {
     stepAll("SELECT * FROM \"JCPHASE\" ORDER BY \"JobID\" COLLATE NOCASE, \"SortID\"");
     stepAll("SELECT \"JobID\", \"CostCode\", \"JCPRecordID\" FROM \"JCBILLCODE\" ORDER BY \"JobID\" COLLATE NOCASE, "
             "\"CostCode\" COLLATE NOCASE");
-    stepAll("SELECT * FROM \"JCCOST\" ORDER BY \"JobID\" COLLATE NOCASE, \"EntryMask\" COLLATE NOCASE");
+    stepAll(kLinesInKeyOrder.c_str());
     stepAll("SELECT * FROM \"JCCOD\" ORDER BY \"JobID\" COLLATE NOCASE, \"CostCode\" COLLATE NOCASE");
     stepAll("SELECT * FROM \"JCCOH\" ORDER BY \"JobID\" COLLATE NOCASE");
     ledger = stepAll(
@@ -306,7 +311,7 @@ void BM_SqlLinesPayablesAndPayments(benchmark::State& state) {
   const Company& c = company();
   std::int64_t lines = 0;
   for (auto _ : state) {
-    lines = stepAll("SELECT * FROM \"JCCOST\" ORDER BY \"JobID\" COLLATE NOCASE, \"EntryMask\" COLLATE NOCASE");
+    lines = stepAll(kLinesInKeyOrder.c_str());
     stepAll("SELECT i.\"JobID\", i.\"CodeTypeGroup\", i.\"Kind\", i.\"Amount\", i.\"AmountDeducted\", p.\"Amount\" "
             "FROM \"APINV\" i LEFT JOIN \"APINVPMT\" p ON p.\"InvoiceID\" = i.\"InvoiceID\" AND p.\"Cleared\" <> 0 "
             "AND p.\"PaymentDate\" BETWEEN ?1 AND ?2 WHERE i.\"InvoiceDate\" BETWEEN ?1 AND ?2 "
