@@ -106,10 +106,11 @@ inline constexpr const char* kLineColumns =
     "\"UnitsToDate\", \"CostToDate\", \"CommittedCosts\", \"BillingRevenue\", \"QuantitySource\", "
     "\"PercentComplete\", \"UnitName\", \"ControlAccount\", \"ChangeOrders\", \"ChangeOrderUnits\", \"VendorNo\"";
 
-// One statement over the jobs (all, or `firstJob` to `lastJob` when given),
-// their budget lines in the line key's order (code and type), and each line's ledger sum
-// between `from` and `to`: what a report with a transaction date window
-// reads. Answers the lines read.
+// One statement over the jobs (all, or `firstJob` to `lastJob` when given)
+// through the job key, their budget lines in the line key's order (code and
+// type), and each line's ledger sum between `from` and `to` through the
+// line's subsidiary and date key: what a report with a transaction date
+// window reads, no row sorted. Answers the lines read.
 inline std::int64_t jobsLinesLedgerSql(rt::Date from, rt::Date to, const std::string& firstJob = {},
                                        const std::string& lastJob = {}) {
   const bool range = !firstJob.empty() || !lastJob.empty();
