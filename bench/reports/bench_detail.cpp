@@ -82,13 +82,15 @@ Company& company() {
   if (!c.path.empty()) return c;
   c.path = benchreports::openBenchCompany("tlydet-bench", c.from, c.to);
   USERID = "ADM";
-  sqlite3_stmt* st = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\" LIMIT 1 OFFSET 499");
+  sqlite3_stmt* st = tlybench::rawPrepare(
+      "SELECT \"JobID\" FROM \"JCHEADER\" WHERE NOT (\"JobID\" = '') ORDER BY \"JobID\" COLLATE NOCASE LIMIT 1 OFFSET 499");
   if (sqlite3_step(st) == SQLITE_ROW) c.lastOf500 = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
   sqlite3_reset(st);
   c.all = addFormat(c, false, "");
   c.window = addFormat(c, true, "");
   c.listing = addFormat(c, false, c.lastOf500);
-  st = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\" LIMIT 1 OFFSET 999");
+  st = tlybench::rawPrepare(
+      "SELECT \"JobID\" FROM \"JCHEADER\" WHERE NOT (\"JobID\" = '') ORDER BY \"JobID\" COLLATE NOCASE LIMIT 1 OFFSET 999");
   if (sqlite3_step(st) == SQLITE_ROW) c.lastOf1000 = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
   sqlite3_reset(st);
   c.combined = addFormat(c, false, c.lastOf1000);
@@ -133,7 +135,9 @@ std::int64_t plainLedger(bool window, const std::string& lastJob = {}) {
   if (window) sql += " AND g.\"TransDate\" BETWEEN ?1 AND ?2";
   if (!lastJob.empty()) sql += " AND g.\"JobID\" <= ?3 COLLATE NOCASE";
   sql += " ORDER BY g.\"JobID\" COLLATE NOCASE, g.\"CostCode\" COLLATE NOCASE, g.\"TransDate\", g.\"RecordID\"";
-  sqlite3_stmt* st = tlybench::rawPrepare(sql.c_str());
+  // The date and record id under each code are no key's order; the listing
+  // sorts them too.
+  sqlite3_stmt* st = tlybench::rawPrepare(sql, "each code's rows by date and record id: no key holds that order");
   if (window) {
     sqlite3_bind_int(st, 1, c.from);
     sqlite3_bind_int(st, 2, c.to);
