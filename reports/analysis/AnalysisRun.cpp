@@ -28,6 +28,7 @@
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "siblings/MiscLimits.h"
+#include "tables/codes/ChangeOrderEffect.h"
 #include "reports/common/ReadFailure.h"
 
 namespace tlyjc::analysis {
@@ -352,7 +353,7 @@ void AnalysisSelection::readJobChangeOrderHeaders(const std::string& job) {
         const std::string_view status = r.text(2);
         const auto made = static_cast<rt::Date>(r.integer(1));
         headers_.emplace(static_cast<std::int32_t>(r.integer(0)), Header{made, std::string(status)});
-        if (status == "Approved") approved_.push_back({made, r.decimal(3)});
+        if (CountsTowardContract(status)) approved_.push_back({made, r.decimal(3)});
       }))
     readFailed("JCCOH");
 }
@@ -695,7 +696,7 @@ bool AnalysisSelection::nextJob() {
       if (options_.calculate && !figuresPass(g)) continue;
       const rt::Decimal stored = c.CurrentUnitBudget.value();
       const rt::Decimal storedBudget = c.CurrentBudget.value();
-      if (!options_.ownBackOut) backOutChangeOrders(c);
+      if (!options_.ownBackOut && options_.budgetAsOfWindowEnd) backOutChangeOrders(c);
       accepted_.push_back({&c, g, stored, storedBudget, options_.keepUnfinished && unfinished(g)});
     }
     JCH = job;

@@ -151,6 +151,11 @@ struct SelectionOptions {
   // another department still passes (its lines qualify it) and prints
   // without lines.
   bool departmentOnLines = false;
+  // Under a date window each line's budgets are the ones as of its end
+  // (BudgetAsOfLeavesOut); false: as stored whatever the window, for a
+  // report that prints the job's whole cost and contract beside them (the
+  // cost sheets, the trade analysis).
+  bool budgetAsOfWindowEnd = true;
 };
 
 class AnalysisSelection {

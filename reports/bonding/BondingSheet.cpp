@@ -232,7 +232,7 @@ std::vector<std::string> BondingSheet::legend() {
         "\t\t\t\t\t\tLegend of Columns",
         "\t\tA  Contract Price\t\t\tE  Material, Subcontract, Equipment & General Costs\t\t\t\t\tI  Earned to Date",
         "\t\tB  Job Billings\t\t\tF  Total Cost\t\t\t\t\tJ  Percent Complete",
-        "\t\tC  Labor Cost\t\t\tG  Cost at Completion (Budget)\t\t\t\t\tK  Cost in Excess of Billings",
+        "\t\tC  Labor Cost\t\t\tG  Cost at Completion (Latest Cost Estimate)\t\t\t\t\tK  Cost in Excess of Billings",
         "\t\tD  Labor Overhead\t\t\tH  Estimated Gross (A-G)\t\t\t\t\tL  Billings in Excess of Cost"};
   } else {
     lines = {"\t\t\t\t\t\t\tLegend of Columns",

@@ -501,6 +501,16 @@ void ReportRun::endOfRun(int outcomeValue) {
     r.endPage();
     pdfPages_ = r.pages().files();
     result_.pages = static_cast<int>(pdfPages_.size());
+    // A figure its control cannot show printed as '#': said once, before
+    // the pages are shown or printed, never printed as another figure.
+    const auto& unprinted = r.unprintedFigures();
+    if (universal_ || unprinted.empty()) return;
+    MessageRequest m;
+    m.text = "A figure is too large for its column and prints as ###: " + unprinted.front().text +
+             (unprinted.size() > 1 ? " (and others)" : "") + ".";
+    m.title = r.title().empty() ? settings_.procedureName : r.title();
+    m.icon = MessageIcon::Exclamation;
+    ShowMessage(m);
   };
 
   if (preview_) {

@@ -160,7 +160,8 @@ TEST_F(CostVsBudgetTest, GrandTotalsOnlyForMoreThanOneJob) {
 // made after the window leaves the printed budgets (after the calculation),
 // while one made before it stays and a pending one, never in the stored
 // budget, takes nothing off; with change order detail the line's change
-// orders in the window follow it.
+// orders made by the window's end follow it, the ones its budget as of that
+// end holds (CO-1, before the window, and CO-2).
 TEST_F(CostVsBudgetTest, DateWindowBacksOutChangeOrdersMadeAfterIt) {
   const rt::Date from = rt::DATE(3, 1, 2026), to = rt::DATE(3, 31, 2026);
   windowCost(from + 3);
@@ -209,7 +210,7 @@ TEST_F(CostVsBudgetTest, DateWindowBacksOutChangeOrdersMadeAfterIt) {
   EXPECT_EQ(c[6], "880.00") << "only the approved change order made after the window is backed out";
   EXPECT_EQ(c[3], "780.00");
   EXPECT_NE(find(lines, "\tC/O: CO-2 Wider doors    Approved\t\t\t\t50.00"), nullptr);
-  EXPECT_EQ(find(lines, "\tC/O: CO-1"), nullptr);
+  EXPECT_NE(find(lines, "\tC/O: CO-1 Extra footing    Approved\t\t\t\t200.00"), nullptr);
   EXPECT_EQ(find(lines, "\tC/O: CO-3"), nullptr);
   EXPECT_EQ(find(lines, "J2"), nullptr) << "J2 has no ledger row in the window";
 }
