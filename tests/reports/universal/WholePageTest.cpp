@@ -1,13 +1,16 @@
-// The equipment usage by job report's whole first page on a small company:
-// every line as printed, in order, each figure worked by hand beside it.
+// The equipment usage by job report's and the universal job report's whole
+// first pages on small companies: every line as printed, in order, each
+// figure worked by hand beside it.
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Fixture.h"
+#include "reports/universal/UniversalRun.h"
 #include "support/PageText.h"
 
 extern "C" void PRINTEQUIPMENTUSAGEBYJOB();
+extern "C" void PRINTUNIVERSALREPORTSERVER();
 
 namespace {
 
@@ -88,6 +91,86 @@ TEST_F(EquipmentWholePageTest, UsageByJobPrintsThePageWorkedByHand) {
       // Page footer: the format's limit lines and the page number.
       "        Job Costing > Reports > Equipment Usage by Job",
       "        Report Title: Yard equipment",
+      "                                                                Page:       1",
+  };
+  EXPECT_TRUE(tlytest::samePage(want, pages.page(1)));
+}
+
+// The universal job report printing the summary of costs by type over its
+// own selection of jobs: the page its temporary format prints.
+class UniversalWholePageTest : public UniversalFixture {
+ protected:
+  void SetUp() override {
+    UniversalFixture::SetUp();
+    UDCOSTTYPEL = "Labor";
+    UDCOSTTYPEM = "Material";
+    UDCOSTTYPES = "Subcontract";
+    UDCOSTTYPEE = "Equipment";
+    UDCOSTTYPEG = "General";
+    UDCOSTTYPE = "Burden";
+    job("J100", "North depot");
+    job("J200", "South depot");
+    job("J300", "Closed yard", 0, 1);
+    editJob("J100", [] {
+      JCH.LaborCostToDate = tlytest::decimal("1200.00");
+      JCH.MaterialCostToDate = tlytest::decimal("310.40");
+      JCH.TotalCostToDate = tlytest::decimal("1510.40");
+    });
+    editJob("J200", [] {
+      JCH.SubcontractCostToDate = tlytest::decimal("2500.00");
+      JCH.EquipmentCostToDate = tlytest::decimal("99.60");
+      JCH.TotalCostToDate = tlytest::decimal("2599.60");
+    });
+    editJob("J300", [] {
+      JCH.LaborCostToDate = tlytest::decimal("50.00");
+      JCH.TotalCostToDate = tlytest::decimal("50.00");
+    });
+    f_.LimitID = 40;
+    f_.Report = "Universal Job Report";
+    f_.ReportTitle = "Month end";
+    f_.ModifyDate = rt::DATE(11, 30, 2026);
+    f_.Orientation = "P";
+    f_.LabelFormat = "Preview";
+    f_.ReportCodes = "01";  // the summary of costs by type
+    f_.NonJob = 0;          // one run over the format's own jobs
+  }
+  APLIMITS_Record f_{};
+};
+
+TEST_F(UniversalWholePageTest, SummaryFromTheUniversalReportPrintsThePageWorkedByHand) {
+  tlytest::PinnedPrintClock clock;
+  tlytest::CapturedPages pages;
+  universal(f_);
+  ui::Script s;
+  s.allow("Universal Job Report");
+  s.allow("Progress...");
+  s.allow("Generating Report");
+  s.allow("P25$PROGRESSWINDOW");
+  {
+    ui::HeadlessDriver d(s);
+    tlyjc::UniversalReportLimitID = f_.LimitID;
+    tlytest::reportFromMenu(PRINTUNIVERSALREPORTSERVER);
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  ASSERT_EQ(pages.preview->runs, 1);
+  ASSERT_EQ(pages.preview->pages.size(), 1u);
+  const std::vector<std::string> want = {
+      // The summary's page header under the pinned clock.
+      "         Zentrova Builders                                                                                                    3/16/26",
+      "                                                         Job Cost Summary by Cost Type                                         9:05AM",
+      "        Job                                          Labor    Material  Subcontract   Equipment      General      Burden   Job Totals",
+      // Every job of the universal format's own selection, by id, closed and
+      // inactive ones too (the universal report filters no status): the stored
+      // costs by type and totals.
+      "        J100       North depot                    1,200.00      310.40         0.00        0.00         0.00        0.00     1,510.40",
+      "        J200       South depot                        0.00        0.00     2,500.00       99.60         0.00        0.00     2,599.60",
+      "        J300       Closed yard                       50.00        0.00         0.00        0.00         0.00        0.00        50.00",
+      // Labor 1,200.00 + 50.00 = 1,250.00; material 310.40; subcontract 2,500.00;
+      // equipment 99.60; total 1,510.40 + 2,599.60 + 50.00 = 4,160.00.
+      "        Grand Totals                              1,250.00      310.40     2,500.00       99.60         0.00        0.00     4,160.00",
+      // The temporary format's limit lines: the universal format's title.
+      "        Job Costing > Reports > Summary Reports",
+      "        Report Title: Month end",
       "                                                                Page:       1",
   };
   EXPECT_TRUE(tlytest::samePage(want, pages.page(1)));
