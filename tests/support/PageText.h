@@ -173,10 +173,10 @@ inline std::string difference(const std::vector<std::string>& want, const std::v
     if (i < n && j < m && want[i] == got[j]) {
       out << "  |" << want[i++] << "\n";
       ++j;
-    } else if (j < m && (i == n || common[i][j + 1] >= common[i + 1][j])) {
-      out << "+ |" << got[j++] << "\n";
-    } else {
+    } else if (i < n && (j == m || common[i + 1][j] >= common[i][j + 1])) {
       out << "- |" << want[i++] << "\n";
+    } else {
+      out << "+ |" << got[j++] << "\n";
     }
   }
   return out.str();

@@ -38,7 +38,13 @@ class AnalysisWholePageTest : public analysistest::AnalysisReportTest {
 TEST_F(AnalysisWholePageTest, CostVsBudgetPrintsThePageWorkedByHand) {
   tlytest::PinnedPrintClock clock;
   tlytest::CapturedPages pages;
-  print();
+  // Kept as a PDF too, its page pictured to look at.
+  pages.preview->act = [](report::PreviewSession& s) { s.choose(1); };
+  const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
+  ui::Script s;
+  s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+  print(s);
+  picture(pdf, "whole_page_cost_vs_budget");
   ASSERT_EQ(pages.preview->pages.size(), 1u);
   const std::vector<std::string> want = {
       // Page header: company, pinned run date and time, title, the job the page

@@ -46,15 +46,20 @@ class BondingWholePageTest : public BondingTest {
 TEST_F(BondingWholePageTest, ShortLayoutPrintsThePageWorkedByHand) {
   tlytest::PinnedPrintClock clock;
   tlytest::CapturedPages pages;
+  // Kept as a PDF too, its page pictured to look at.
+  pages.preview->act = [](report::PreviewSession& s) { s.choose(1); };
+  const std::string pdf = rt::pdfFolder() + "/Bonding Report.pdf";
   tlytest::storeFormat(format_);
   REPORTFILTER = std::to_string(format_.LimitID);
   ui::Script script;
   script.allow("P83$PROGRESSWINDOW").allow("Retrieving Job Information ...");
+  script.file(pdf).answer("&No", "Do you wish to view the PDF file");
   {
     ui::HeadlessDriver d(script);
     tlytest::reportFromMenu(PRINTJCBONDING);
     EXPECT_TRUE(d.ok()) << d.report();
   }
+  picture(pdf, "whole_page_bonding_short");
   ASSERT_EQ(pages.preview->pages.size(), 1u);
   const std::vector<std::string> want = {
       // Page header: company, pinned run date and time, title, the format's
