@@ -77,7 +77,8 @@ TEST_F(DetailWholePageTest, DetailListingPrintsThePageWorkedByHand) {
       // 1000L: 200.00 / 1,300.00 = 15.38 %; 200.00 / 8 = $25.00 per Hour(s).
       "                                1000L             15.38% of Total Cost $25.00 per Hour  Totals:         8.00 Hours             200.00",
       "        1000M               Framing material",
-      // The return is a credit: -1.00 and -20.00.
+      // Only a labor line shows its unit. The return is a credit: -1.00 and
+      // -20.00.
       "        5000                2 1/09/20 P1  A/P 20-1  (30) Acme Lumbe - Boards                            3.00                   120.00",
       "        5000                3 1/09/20 P1  A/P 21-1  (30) Acme Lumbe - Returned                         -1.00                   -20.00",
       // 1000M: 120.00 - 20.00 = 100.00 over 3 - 1 = 2 Boards; 100.00 / 1,300.00 =
