@@ -67,7 +67,7 @@ class DocumentWholePageTest : public doctest::DocumentsTest {
         });
     costDetail(7, "J1", "01-100L", "300");
     costDetail(7, "J1", "02-200M", "450");
-    ChangeOrderPrintHandOver.set({});
+    tlyjc::ChangeOrderPrintHandOver.set({});
     ui::SetDesktopOpener("true");
   }
   void TearDown() override {
