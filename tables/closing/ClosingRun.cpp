@@ -480,8 +480,9 @@ class RunWindow : public ClosingWindow {
     if (n != 0) text += ": " + named(changed_);
     text += ".";
     if (ledger && n != 0)
-      text += reopen_ ? "|Their closing entries in the General Ledger were reversed."
-                      : "|Their cost and revenue were posted to the closing accounts in the General Ledger.";
+      text += std::string(n == 1 ? "|Its" : "|Their") +
+              (reopen_ ? " closing entries in the General Ledger were reversed."
+                       : " cost and revenue were posted to the closing accounts in the General Ledger.");
     if (const std::size_t m = changedSince_.size(); m != 0)
       text += "|" + named(changedSince_) + " had been " + (reopen_ ? "re-opened" : "closed") +
               " since " + (m == 1 ? "it was tagged and was left as it was" : "they were tagged and were left as they were") +

@@ -178,7 +178,7 @@ TEST_P(ClosingStations, AJobClosedAtAnotherStationIsNotPostedAgain) {
   tlytest::fromCaller(CloseJobs, {});
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(d.messages().back().text,
-            "1 job was closed: J3.\nTheir cost and revenue were posted to the closing accounts in the General Ledger.\n"
+            "1 job was closed: J3.\nIts cost and revenue were posted to the closing accounts in the General Ledger.\n"
             "J1 had been closed since it was tagged and was left as it was: nothing was posted for it.");
   EXPECT_EQ(entries("J1").rows, kJ1Rows);
   EXPECT_EQ(entries("J1").amounts.rescaled(2).toString(), kJ1Amounts);
@@ -206,7 +206,7 @@ TEST_P(ClosingStations, AJobReOpenedAtAnotherStationIsNotReversedAgain) {
   tlytest::fromCaller(CloseJobs, {});
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(d.messages().back().text,
-            "1 job was re-opened: J3.\nTheir closing entries in the General Ledger were reversed.\n"
+            "1 job was re-opened: J3.\nIts closing entries in the General Ledger were reversed.\n"
             "J1 had been re-opened since it was tagged and was left as it was: nothing was posted for it.");
   EXPECT_EQ(entries().rows, 2 * (kJ1Rows + kJ3Rows));
   EXPECT_EQ(entries().amounts.rescaled(2).toString(), "6600.00");
