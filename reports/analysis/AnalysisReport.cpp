@@ -208,11 +208,11 @@ void AnalysisReportBody::bindLevelCaptions(ReportRun& run) {
   r.bindField("LASTGROUPDESCRIPTION2", lastDescription2_);
 }
 
-void AnalysisReportBody::bindLevelField(ReportRun& run, const std::string& name, const rt::Dec<15, 2>& field) {
-  run.report().bindField(name, field);
+void AnalysisReportBody::bindLevelField(ReportRun& run, const std::string& name, const ReportTotal<2>& field) {
+  run.report().bindField(name, field.value());
 }
-void AnalysisReportBody::bindLevelField(ReportRun& run, const std::string& name, const Hours& field) {
-  run.report().bindField(name, field);
+void AnalysisReportBody::bindLevelField(ReportRun& run, const std::string& name, const HoursTotal& field) {
+  run.report().bindField(name, field.value());
 }
 
 void AnalysisReportBody::printSubtotal(ReportRun& run, const char* rule, const char* band, const std::string& line,
