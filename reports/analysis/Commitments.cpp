@@ -174,7 +174,7 @@ class Commitments : public AnalysisReportBody {
     auto lock = CostTypeTotalsQueue.lock();
     TakeCostTypeEntry(line_.CostType.clip());
     auto& q = CostTypeTotalsQueue;
-    const std::pair<rt::Dec<15, 2> CostTypeTotalsRow::*, rt::Decimal> adds[] = {
+    const std::pair<CostTypeSum CostTypeTotalsRow::*, rt::Decimal> adds[] = {
         {&CostTypeTotalsRow::CTQOriginalBudget, s.v[Original].value()},
         {&CostTypeTotalsRow::CTQCurrentBudget, s.v[Current].value()},
         {&CostTypeTotalsRow::CTQCommittedContract, s.v[Contract].value()},

@@ -132,7 +132,7 @@ class CommittedCosts : public AnalysisReportBody {
     auto lock = CostTypeTotalsQueue.lock();
     TakeCostTypeEntry(line_.CostType.clip());
     auto& q = CostTypeTotalsQueue;
-    rt::Dec<15, 2> CostTypeTotalsRow::* const fields[kFigures] = {
+    CostTypeSum CostTypeTotalsRow::* const fields[kFigures] = {
         &CostTypeTotalsRow::CTQOriginalBudget, &CostTypeTotalsRow::CTQCurrentBudget, &CostTypeTotalsRow::CTQCostToDate,
         &CostTypeTotalsRow::CTQCommitted,      &CostTypeTotalsRow::CTQTotalCost,     &CostTypeTotalsRow::CTQUncommitted,
         &CostTypeTotalsRow::CTQProjected,      &CostTypeTotalsRow::CTQOverrun};

@@ -197,8 +197,8 @@ class Complete : public AnalysisReportBody {
 
  private:
   // The cost-type summary's field of each money figure, in Figure order.
-  static const std::array<rt::Dec<15, 2> CostTypeTotalsRow::*, kFigures>& costTypeFields() {
-    static const std::array<rt::Dec<15, 2> CostTypeTotalsRow::*, kFigures> fields = {
+  static const std::array<CostTypeSum CostTypeTotalsRow::*, kFigures>& costTypeFields() {
+    static const std::array<CostTypeSum CostTypeTotalsRow::*, kFigures> fields = {
         &CostTypeTotalsRow::CTQOriginalBudget, &CostTypeTotalsRow::CTQCurrentBudget,
         &CostTypeTotalsRow::CTQRemainingBudget, &CostTypeTotalsRow::CTQVariance,
         &CostTypeTotalsRow::CTQCostToDate,      &CostTypeTotalsRow::CTQProjected,

@@ -242,8 +242,8 @@ class UserDefined : public AnalysisReportBody {
 
  private:
   // The cost-type summary's field of each money figure, in Figure order.
-  static rt::Dec<15, 2> CostTypeTotalsRow::* costTypeField(Figure f) {
-    static rt::Dec<15, 2> CostTypeTotalsRow::* const fields[kFigures] = {
+  static CostTypeSum CostTypeTotalsRow::* costTypeField(Figure f) {
+    static CostTypeSum CostTypeTotalsRow::* const fields[kFigures] = {
         &CostTypeTotalsRow::CTQOriginalBudget, &CostTypeTotalsRow::CTQCurrentBudget,
         &CostTypeTotalsRow::CTQRemainingBudget, &CostTypeTotalsRow::CTQVariance,
         &CostTypeTotalsRow::CTQCostToDate,      &CostTypeTotalsRow::CTQProjected,
@@ -318,7 +318,7 @@ class UserDefined : public AnalysisReportBody {
       q.CTQQuantityToDate = q.CTQQuantityToDate.value() + figures_.QuantityToDate.value();
     }
     for (int i = 0; i < kFigures; ++i) {
-      rt::Dec<15, 2>& field = q.*costTypeField(static_cast<Figure>(i));
+      CostTypeSum& field = q.*costTypeField(static_cast<Figure>(i));
       field = field.value() + lineSums_.v[i].value();
     }
     CostTypeTotalsQueue.put();

@@ -67,7 +67,7 @@ const char* const kTooLarge = "A figure is too large for its column and prints a
 // The largest values of the sizes the sums used to be kept in: a sum
 // stopped at one of them was cut.
 const char* const kCut[] = {"9,999,999,999,999.99", "9999999999999.99", "99,999,999,999.99", "99,999,999,999.9999",
-                            "999,999,999.99", "999999999.99"};
+                            "999,999,999.99", "999999999.99", "100,000.0\t"};
 
 // The preview: what each page showed, then "Export This Report".
 struct Capture : report::PreviewHost {
@@ -107,6 +107,10 @@ const char* const kHours = "120,000,000,000.0";      // the run's hours, to the 
 const std::vector<Family> kFamilies = {
     {"analysis A", Kind::Analysis, "A", {}, {kJob, kRun, kHours}},
     {"analysis B", Kind::Analysis, "B", {}, {kJob, kRun}},
+    // The summary by cost type: a job's labour lines' hours (one line of
+    // 60,000,000,000 each job), past a DECIMAL(9,4)'s 99,999.9999.
+    {"analysis C, by cost type", Kind::Analysis, "C", [](JCLIMITS_Record& f) { f.CostTypeSummary = 1; },
+     {"\tLabor Subtotal:\t60,000,000,000.0\t60,000,000,000.0\t"}},
     {"analysis C", Kind::Analysis, "C", {}, {kHours}},
     {"analysis D", Kind::Analysis, "D", {}, {kJob, kRun}},
     {"analysis E", Kind::Analysis, "E", {}, {kJob, kRun}},
