@@ -8,7 +8,9 @@
 // their fields' largest values (DECIMAL(15,2) money, DECIMAL(15,4) hours):
 //   900001: labour line 01-100 L and material line 02-200 M, each with a
 //           cost, budget (original and current) and contract share of
-//           9,000,000,000,000.00; the labour line 60,000,000,000 hours;
+//           9,000,000,000,000.00; the labour line 60,000,000,000 hours,
+//           and as many overtime and as many premium hours (each of
+//           9,000,000,000,000.00);
 //           a ledger row for each line of that amount (and hours);
 //           contract 9,000,000,000,000.00.
 //   900002: labour line 01-100 L as 900001's; its ledger row; contract
@@ -107,6 +109,10 @@ const char* const kHours = "120,000,000,000.0";      // the run's hours, to the 
 const std::vector<Family> kFamilies = {
     {"analysis A", Kind::Analysis, "A", {}, {kJob, kRun, kHours}},
     {"analysis B", Kind::Analysis, "B", {}, {kJob, kRun}},
+    // "Include Hours Worked": a job's overtime hours are its labour line's
+    // overtime and premium hours, 60,000,000,000 + 60,000,000,000.
+    {"analysis A, hours worked", Kind::Analysis, "A", [](JCLIMITS_Record& f) { f.UsePriorMonthBudgets = 1; },
+     {"\tHours Worked\t0.00\t120,000,000,000.00\t"}},
     // The summary by cost type: a job's labour lines' hours (one line of
     // 60,000,000,000 each job), past a DECIMAL(9,4)'s 99,999.9999.
     {"analysis C, by cost type", Kind::Analysis, "C", [](JCLIMITS_Record& f) { f.CostTypeSummary = 1; },
@@ -234,6 +240,9 @@ class ReportTotals : public ::testing::Test {
       if (labor) {
         JCC.UnitsToDate = tlytest::decimal(kNearHours);
         JCC.CurrentUnitBudget = tlytest::decimal(kNearHours);
+        // Overtime and premium time, each near its field's largest.
+        JCC.OvertimeHoursToDate = JCC.PremiumHoursToDate = tlytest::decimal(kNearHours);
+        JCC.OvertimeCostToDate = JCC.PremiumCostToDate = tlytest::decimal(kNear);
       }
     });
     tlytest::addRow(GLTRANS, [&] {
