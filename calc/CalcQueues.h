@@ -26,24 +26,25 @@
   F(DECIMAL, OVERRUN, 15, 2)
 
 // The hours are kept as the lines store them (four decimals) and rounded
-// once, where they print.
+// once, where they print. A job's sums of its lines, of the runtime's whole
+// width: never a line's field size.
 #define TLY_FIELDS_LABORHOURSQUEUE(F)  \
   F(TEXT, JOBID, 10)                   \
-  F(DECIMAL, REGHOURS, 15, 4)          \
-  F(DECIMAL, OVTHOURS, 15, 4)          \
-  F(DECIMAL, TOTALHOURS, 15, 4)        \
-  F(DECIMAL, REGDOLLARS, 15, 2)        \
-  F(DECIMAL, OVTDOLLARS, 15, 2)        \
-  F(DECIMAL, TOTALDOLLARS, 15, 2)      \
-  F(DECIMAL, AVGREGRATE, 15, 2)        \
-  F(DECIMAL, AVGOVTRATE, 15, 2)        \
-  F(DECIMAL, AVGRATE, 15, 2)           \
-  F(DECIMAL, REGBURDEN, 15, 2)         \
-  F(DECIMAL, OVTBURDEN, 15, 2)         \
-  F(DECIMAL, TOTALBURDEN, 15, 2)       \
-  F(DECIMAL, BURDENEDAVGREGRATE, 15, 2) \
-  F(DECIMAL, BURDENEDAVGOVTRATE, 15, 2) \
-  F(DECIMAL, BURDENEDAVGRATE, 15, 2)
+  F(DECIMAL, REGHOURS, 31, 4)          \
+  F(DECIMAL, OVTHOURS, 31, 4)          \
+  F(DECIMAL, TOTALHOURS, 31, 4)        \
+  F(DECIMAL, REGDOLLARS, 31, 2)        \
+  F(DECIMAL, OVTDOLLARS, 31, 2)        \
+  F(DECIMAL, TOTALDOLLARS, 31, 2)      \
+  F(DECIMAL, AVGREGRATE, 31, 2)        \
+  F(DECIMAL, AVGOVTRATE, 31, 2)        \
+  F(DECIMAL, AVGRATE, 31, 2)           \
+  F(DECIMAL, REGBURDEN, 31, 2)         \
+  F(DECIMAL, OVTBURDEN, 31, 2)         \
+  F(DECIMAL, TOTALBURDEN, 31, 2)       \
+  F(DECIMAL, BURDENEDAVGREGRATE, 31, 2) \
+  F(DECIMAL, BURDENEDAVGOVTRATE, 31, 2) \
+  F(DECIMAL, BURDENEDAVGRATE, 31, 2)
 
 namespace tlyjc {
 

@@ -161,13 +161,13 @@ void AnalysisReportBody::bindJob(ReportRun& run) {
 }
 
 void AnalysisReportBody::bindHours(ReportRun& run) {
-  const std::pair<const char*, rt::Dec<15, 4> LaborHoursRow::*> hours[] = {
+  const std::pair<const char*, rt::Dec<31, 4> LaborHoursRow::*> hours[] = {
       {"OTQ:REGHOURS", &LaborHoursRow::REGHOURS},
       {"OTQ:OVTHOURS", &LaborHoursRow::OVTHOURS},
       {"OTQ:TOTALHOURS", &LaborHoursRow::TOTALHOURS}};
   for (const auto& [name, field] : hours)
     run.report().bindField(name, hours_.*field);
-  const std::pair<const char*, rt::Dec<15, 2> LaborHoursRow::*> rates[] = {
+  const std::pair<const char*, rt::Dec<31, 2> LaborHoursRow::*> rates[] = {
       {"OTQ:AVGREGRATE", &LaborHoursRow::AVGREGRATE},
       {"OTQ:AVGOVTRATE", &LaborHoursRow::AVGOVTRATE},
       {"OTQ:AVGRATE", &LaborHoursRow::AVGRATE},
@@ -208,11 +208,11 @@ void AnalysisReportBody::bindLevelCaptions(ReportRun& run) {
   r.bindField("LASTGROUPDESCRIPTION2", lastDescription2_);
 }
 
-void AnalysisReportBody::bindLevelField(ReportRun& run, const std::string& name, const rt::Dec<15, 2>& field) {
-  run.report().bindField(name, field);
+void AnalysisReportBody::bindLevelField(ReportRun& run, const std::string& name, const ReportTotal<2>& field) {
+  run.report().bindField(name, field.value());
 }
-void AnalysisReportBody::bindLevelField(ReportRun& run, const std::string& name, const Hours& field) {
-  run.report().bindField(name, field);
+void AnalysisReportBody::bindLevelField(ReportRun& run, const std::string& name, const HoursTotal& field) {
+  run.report().bindField(name, field.value());
 }
 
 void AnalysisReportBody::printSubtotal(ReportRun& run, const char* rule, const char* band, const std::string& line,

@@ -54,10 +54,11 @@ class ExportColumn {
 rt::Decimal PercentOf(const rt::Decimal& part, const rt::Decimal& whole);
 
 // A report's money figures at one level (`v`, in the order of the
-// report's figure names), added figure by figure.
+// report's figure names), added figure by figure, each held whole
+// whatever it comes to.
 template <std::size_t N>
 struct FigureSums {
-  std::array<rt::Dec<15, 2>, N> v{};
+  std::array<ReportTotal<2>, N> v{};
   void add(const FigureSums& s) {
     for (std::size_t i = 0; i < N; ++i) v[i] = v[i].value() + s.v[i].value();
   }
@@ -248,8 +249,8 @@ class AnalysisReportBody : public ReportBody {
   // LASTGROUPDESCRIPTION and LASTGROUPDESCRIPTION2), for a report that
   // binds its levels' sums its own way.
   void bindLevelCaptions(ReportRun& run);
-  static void bindLevelField(ReportRun& run, const std::string& name, const rt::Dec<15, 2>& field);
-  static void bindLevelField(ReportRun& run, const std::string& name, const Hours& field);
+  static void bindLevelField(ReportRun& run, const std::string& name, const ReportTotal<2>& field);
+  static void bindLevelField(ReportRun& run, const std::string& name, const HoursTotal& field);
 
   // A vendor's name (clipped; empty for no such vendor), read once per run.
   const std::string& vendorName(std::uint32_t vendor);

@@ -24,6 +24,7 @@
 #include "data/tables/JCCOD.h"
 #include "data/tables/JCCOH.h"
 #include "data/tables/JCMANAGER.h"
+#include "reports/common/ReportTotal.h"
 #include "data/tables/LIMLIST.h"
 #include "db/TableScope.h"
 #include "frame/MessageBox.h"
@@ -50,6 +51,8 @@ ReportRunSettings AnalysisReportSettings(const char* procedure, const char* repo
 // Hours and quantities as the budget lines and the ledger store them (four
 // decimals): a total adds them so and rounds once, where it prints.
 using Hours = rt::Dec<15, 4>;
+// A level's sum of them (a report's sum may pass any field's size).
+using HoursTotal = ReportTotal<4>;
 
 // One line's figures from the calculation (zero after a failed one).
 struct LineFigures {

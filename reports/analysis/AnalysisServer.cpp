@@ -31,9 +31,9 @@ namespace tlyjc {
 
 rt::SharedQueue<ActivityCodeRow> ActivityCodeQueue;
 rt::FString<30> LastJobDescription;
-rt::Dec<15, 2> MOD_GrandAmountRetained;
-rt::Dec<15, 2> MOD_GrandRetentionOutstanding;
-rt::Dec<15, 2> GrandChangeOrder;
+ReportTotal<2> MOD_GrandAmountRetained;
+ReportTotal<2> MOD_GrandRetentionOutstanding;
+ReportTotal<2> GrandChangeOrder;
 std::int32_t ChangeOrderGrandCount = 0;
 CustomFilter CustomReportFilter;
 

@@ -12,6 +12,7 @@
 #include "data/tables/LIMLIST.h"
 #include "reports/common/CustomFilter.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/ReportTotal.h"
 #include "reports/common/SavedFormat.h"
 #include "rt/Decimal.h"
 #include "rt/FString.h"
@@ -31,10 +32,11 @@ namespace tlyjc {
 
 extern rt::SharedQueue<ActivityCodeRow> ActivityCodeQueue;
 extern rt::FString<30> LastJobDescription;
-extern rt::Dec<15, 2> MOD_GrandAmountRetained;
-extern rt::Dec<15, 2> MOD_GrandRetentionOutstanding;
+// The report-wide retention sums of the analysis reports.
+extern ReportTotal<2> MOD_GrandAmountRetained;
+extern ReportTotal<2> MOD_GrandRetentionOutstanding;
 // Report-wide approved change orders of the analysis reports.
-extern rt::Dec<15, 2> GrandChangeOrder;
+extern ReportTotal<2> GrandChangeOrder;
 extern std::int32_t ChangeOrderGrandCount;
 
 // The filter the dispatcher hands to the type P report.

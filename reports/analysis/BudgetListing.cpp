@@ -24,7 +24,7 @@
 namespace tlyjc::analysis {
 namespace {
 
-using Money = rt::Dec<15, 2>;
+using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
 std::string money(const rt::Decimal& d) { return ExportMoney(d); }
 std::string quantity(const rt::Decimal& d) {

@@ -45,7 +45,7 @@ CommitmentFigures WorkOutCommitments(const rt::Decimal& budget, const rt::Decima
 
 namespace {
 
-using Money = rt::Dec<15, 2>;
+using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
 enum Figure { Original, Current, Contract, ToDate, Invoiced, Remaining, Uncommitted, Overrun, Projected, kFigures };
 
@@ -174,7 +174,7 @@ class Commitments : public AnalysisReportBody {
     auto lock = CostTypeTotalsQueue.lock();
     TakeCostTypeEntry(line_.CostType.clip());
     auto& q = CostTypeTotalsQueue;
-    const std::pair<Money CostTypeTotalsRow::*, rt::Decimal> adds[] = {
+    const std::pair<CostTypeSum CostTypeTotalsRow::*, rt::Decimal> adds[] = {
         {&CostTypeTotalsRow::CTQOriginalBudget, s.v[Original].value()},
         {&CostTypeTotalsRow::CTQCurrentBudget, s.v[Current].value()},
         {&CostTypeTotalsRow::CTQCommittedContract, s.v[Contract].value()},

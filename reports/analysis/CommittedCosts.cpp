@@ -19,7 +19,7 @@
 namespace tlyjc::analysis {
 namespace {
 
-using Money = rt::Dec<15, 2>;
+using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
 enum Figure { Estimate, Current, Actual, Committed, Total, Uncommitted, Projected, Overrun, kFigures };
 
@@ -132,7 +132,7 @@ class CommittedCosts : public AnalysisReportBody {
     auto lock = CostTypeTotalsQueue.lock();
     TakeCostTypeEntry(line_.CostType.clip());
     auto& q = CostTypeTotalsQueue;
-    Money CostTypeTotalsRow::* const fields[kFigures] = {
+    CostTypeSum CostTypeTotalsRow::* const fields[kFigures] = {
         &CostTypeTotalsRow::CTQOriginalBudget, &CostTypeTotalsRow::CTQCurrentBudget, &CostTypeTotalsRow::CTQCostToDate,
         &CostTypeTotalsRow::CTQCommitted,      &CostTypeTotalsRow::CTQTotalCost,     &CostTypeTotalsRow::CTQUncommitted,
         &CostTypeTotalsRow::CTQProjected,      &CostTypeTotalsRow::CTQOverrun};

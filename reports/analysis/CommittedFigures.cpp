@@ -27,7 +27,7 @@ SelectionOptions CommittedSelection(bool exceptionFilters, std::vector<std::stri
 
 std::string CommittedCostTypeLine(const CostTypeTotalsRow& row) {
   std::string out = "\t" + row.CTQDescription.clip() + "\t\t\t";
-  for (const rt::Dec<15, 2>* m : {&row.CTQOriginalBudget, &row.CTQCurrentBudget, &row.CTQCostToDate, &row.CTQCommitted,
+  for (const CostTypeSum* m : {&row.CTQOriginalBudget, &row.CTQCurrentBudget, &row.CTQCostToDate, &row.CTQCommitted,
                                   &row.CTQTotalCost, &row.CTQUncommitted, &row.CTQProjected, &row.CTQOverrun})
     out.append("\t").append(ExportMoney(m->value()));
   return out;

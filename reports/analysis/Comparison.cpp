@@ -32,7 +32,7 @@ rt::Decimal GroupCodePercent(const rt::Decimal& costToDate, const rt::Decimal& c
 
 namespace {
 
-using Money = rt::Dec<15, 2>;
+using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
 std::string pct(const rt::Decimal& d) {
   static const rt::Picture picture("@n3");
@@ -141,7 +141,7 @@ class Comparison : public AnalysisReportBody {
     auto lock = CostTypeTotalsQueue.lock();
     TakeCostTypeEntry(line_.CostType.clip());
     auto& q = CostTypeTotalsQueue;
-    Money CostTypeTotalsRow::* const fields[kFigures] = {
+    CostTypeSum CostTypeTotalsRow::* const fields[kFigures] = {
         &CostTypeTotalsRow::CTQOriginalBudget, &CostTypeTotalsRow::CTQCurrentBudget,
         &CostTypeTotalsRow::CTQRemainingBudget, &CostTypeTotalsRow::CTQVariance,
         &CostTypeTotalsRow::CTQCostToDate,     &CostTypeTotalsRow::CTQProjected,

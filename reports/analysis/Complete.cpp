@@ -73,7 +73,7 @@ std::string HourlyRate(const rt::Decimal& cost, const rt::Decimal& hours) {
 
 namespace {
 
-using Money = rt::Dec<15, 2>;
+using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
 std::string quantity(const rt::Decimal& d) {
   static const rt::Picture picture("@n-10.1");
@@ -93,7 +93,7 @@ const char* const kNames[kFigures] = {"ORIGINAL", "CURRENT", "REMAINING", "VARIA
 // One level's sums. Its percent complete is taken after the level's last
 // budget line: change-order rows added later leave it as it was.
 struct Sums {
-  Hours estHours, toDateHours;
+  HoursTotal estHours, toDateHours;
   std::array<Money, kFigures> v{};
   rt::Decimal percent;
   void add(const Sums& s) {
@@ -197,8 +197,8 @@ class Complete : public AnalysisReportBody {
 
  private:
   // The cost-type summary's field of each money figure, in Figure order.
-  static const std::array<Money CostTypeTotalsRow::*, kFigures>& costTypeFields() {
-    static const std::array<Money CostTypeTotalsRow::*, kFigures> fields = {
+  static const std::array<CostTypeSum CostTypeTotalsRow::*, kFigures>& costTypeFields() {
+    static const std::array<CostTypeSum CostTypeTotalsRow::*, kFigures> fields = {
         &CostTypeTotalsRow::CTQOriginalBudget, &CostTypeTotalsRow::CTQCurrentBudget,
         &CostTypeTotalsRow::CTQRemainingBudget, &CostTypeTotalsRow::CTQVariance,
         &CostTypeTotalsRow::CTQCostToDate,      &CostTypeTotalsRow::CTQProjected,

@@ -2,7 +2,9 @@
 // The summary by cost type that closes a job in reports A, C, G and U: one
 // entry per cost type met in the job, printed in the order L, M, S, E, G, B
 // (another letter has no caption and comes first). Its quantities are kept
-// as the lines store them and rounded once, where they print.
+// as the lines store them and rounded once, where they print. Each column
+// is a sum of the job's lines of the type: of the runtime's whole width
+// (`CostTypeSum`, `CostTypeQuantity`), never a line's field size.
 #include <string>
 #include <vector>
 
@@ -16,27 +18,27 @@
   F(TEXT, CostType, 1)               \
   F(TEXT, CTQDescription, 25)        \
   F(BYTE, CTQSort)                   \
-  F(DECIMAL, CTQEstQuantity, 9, 4)   \
-  F(DECIMAL, CTQQuantityToDate, 9, 4) \
-  F(DECIMAL, CTQVariance, 15, 2)     \
-  F(DECIMAL, CTQOverrun, 15, 2)      \
-  F(DECIMAL, CTQOriginalBudget, 15, 2) \
-  F(DECIMAL, CTQCurrentBudget, 15, 2) \
-  F(DECIMAL, CTQRemainingBudget, 15, 2) \
-  F(DECIMAL, CTQCostToDate, 15, 2)   \
-  F(DECIMAL, CTQProjected, 15, 2)    \
-  F(DECIMAL, CTQOrigVsCurrent, 15, 2) \
-  F(DECIMAL, CTQOverUnder, 15, 2)     \
+  F(DECIMAL, CTQEstQuantity, 31, 4)   \
+  F(DECIMAL, CTQQuantityToDate, 31, 4) \
+  F(DECIMAL, CTQVariance, 31, 2)     \
+  F(DECIMAL, CTQOverrun, 31, 2)      \
+  F(DECIMAL, CTQOriginalBudget, 31, 2) \
+  F(DECIMAL, CTQCurrentBudget, 31, 2) \
+  F(DECIMAL, CTQRemainingBudget, 31, 2) \
+  F(DECIMAL, CTQCostToDate, 31, 2)   \
+  F(DECIMAL, CTQProjected, 31, 2)    \
+  F(DECIMAL, CTQOrigVsCurrent, 31, 2) \
+  F(DECIMAL, CTQOverUnder, 31, 2)     \
   F(TEXT, CTQHourlyRate, 30)         \
-  F(DECIMAL, CTQCommitted, 15, 2)    \
-  F(DECIMAL, CTQTotalCost, 15, 2)    \
-  F(DECIMAL, CTQUncommitted, 15, 2)  \
-  F(DECIMAL, CTQCommittedContract, 15, 2) \
-  F(DECIMAL, CTQCommittedCostsToDate, 15, 2) \
-  F(DECIMAL, CTQCostPerUnit, 15, 2)   \
-  F(DECIMAL, CTQPaid, 15, 2)         \
-  F(DECIMAL, CTQUnpaid, 15, 2)       \
-  F(DECIMAL, CTQBalance, 15, 2)
+  F(DECIMAL, CTQCommitted, 31, 2)    \
+  F(DECIMAL, CTQTotalCost, 31, 2)    \
+  F(DECIMAL, CTQUncommitted, 31, 2)  \
+  F(DECIMAL, CTQCommittedContract, 31, 2) \
+  F(DECIMAL, CTQCommittedCostsToDate, 31, 2) \
+  F(DECIMAL, CTQCostPerUnit, 31, 2)   \
+  F(DECIMAL, CTQPaid, 31, 2)         \
+  F(DECIMAL, CTQUnpaid, 31, 2)       \
+  F(DECIMAL, CTQBalance, 31, 2)
 TLY_RECORD_STRUCT(CostTypeTotalsRow, TLY_FIELDS_COSTTYPETOTALS)
 TLY_ROW_FIELDS(CostTypeTotalsRow, TLY_FIELDS_COSTTYPETOTALS)
 
@@ -50,6 +52,9 @@ class ReportRun;
 }
 
 namespace tlyjc::analysis {
+
+using CostTypeSum = rt::Dec<31, 2>;
+using CostTypeQuantity = rt::Dec<31, 4>;
 
 extern rt::SharedQueue<CostTypeTotalsRow> CostTypeTotalsQueue;
 

@@ -28,7 +28,7 @@
 namespace tlyjc::analysis {
 namespace {
 
-using Money = rt::Dec<15, 2>;
+using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 // Percentages are held wide enough for any figure: a line far over its
 // budget prints its true percentage.
 using Pct = rt::Dec<13, 2>;

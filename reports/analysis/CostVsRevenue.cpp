@@ -20,7 +20,7 @@
 namespace tlyjc::analysis {
 namespace {
 
-using Money = rt::Dec<15, 2>;
+using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
 enum Figure { Original, Current, Cost, Revenue, kFigures };
 
@@ -125,7 +125,8 @@ class CostVsRevenue : public AnalysisReportBody {
       PrintCostTypeRows(run, costType_, [this](CostTypeTotalsRow& row) {
         lineOutcome_ = Outcome::of(row.CTQCostToDate.value(), row.CTQRemainingBudget.value());
         Sums s;
-        s.v = {row.CTQOriginalBudget, row.CTQCurrentBudget, row.CTQCostToDate, row.CTQRemainingBudget};
+        s.v = {row.CTQOriginalBudget.value(), row.CTQCurrentBudget.value(), row.CTQCostToDate.value(),
+               row.CTQRemainingBudget.value()};
         return "\t" + row.CTQDescription.clip() + s.columns(lineOutcome_);
       });
     }

@@ -26,7 +26,7 @@ namespace {
 
 // Sums and per-unit figures are held wide: a figure wider than its column
 // prints whole.
-using Money = rt::Dec<15, 2>;
+using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
 
 std::string money(const rt::Decimal& d) { return ExportMoney(d); }
@@ -42,7 +42,7 @@ std::string hours(const rt::Decimal& d) {
 
 struct Sums {
   // Labour hours: the budgeted quantity as stored and the hours to date.
-  Hours estHours, toDateHours;
+  HoursTotal estHours, toDateHours;
   Money current, costToDate, remaining, projected;
   void add(const Sums& s) {
     estHours = estHours.value() + s.estHours.value();
@@ -64,7 +64,7 @@ struct Shown {
 
 // One cost type's sums over a job's lines.
 struct TypeSums {
-  Hours quantity, quantityToDate;
+  HoursTotal quantity, quantityToDate;
   Money current, costToDate, remaining, projected;
 };
 

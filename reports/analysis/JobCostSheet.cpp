@@ -36,7 +36,7 @@
 namespace tlyjc::analysis {
 namespace {
 
-using Money = rt::Dec<15, 2>;
+using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 using Unit = rt::Dec<9, 2>;
 
 // The sheet's money columns: labour, owned equipment (E), rented equipment

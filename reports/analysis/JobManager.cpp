@@ -26,7 +26,7 @@ namespace tlyjc::analysis {
 
 namespace {
 
-using Money = rt::Dec<15, 2>;
+using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
 const auto money = ExportMoney;
 std::string quantity(const rt::Decimal& d) {
@@ -41,7 +41,7 @@ std::string pct(const rt::Decimal& d) {
 // One level's sums; its percent complete is its own cost to date over its
 // own projected cost, a whole percent.
 struct Sums {
-  Hours estHours, toDateHours;
+  HoursTotal estHours, toDateHours;
   Money variance, overrun, cost, projected, budget;
   void add(const Sums& s) {
     estHours = estHours.value() + s.estHours.value();

@@ -251,11 +251,11 @@ ProfitFigures WorkOutProfit(const rt::Decimal& contract, const rt::Decimal& bill
 
 void WorkOutHourRates(LaborHoursRow& q) {
   struct Kind {
-    rt::Dec<15, 4>& hours;
-    rt::Dec<15, 2>& amount;
-    rt::Dec<15, 2>& burden;
-    rt::Dec<15, 2>& rate;
-    rt::Dec<15, 2>& burdened;
+    rt::Dec<31, 4>& hours;
+    rt::Dec<31, 2>& amount;
+    rt::Dec<31, 2>& burden;
+    rt::Dec<31, 2>& rate;
+    rt::Dec<31, 2>& burdened;
   };
   Kind kinds[] = {{q.REGHOURS, q.REGDOLLARS, q.REGBURDEN, q.AVGREGRATE, q.BURDENEDAVGREGRATE},
                   {q.OVTHOURS, q.OVTDOLLARS, q.OVTBURDEN, q.AVGOVTRATE, q.BURDENEDAVGOVTRATE},

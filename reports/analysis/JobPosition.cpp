@@ -26,7 +26,7 @@
 namespace tlyjc::analysis {
 namespace {
 
-using Money = rt::Dec<15, 2>;
+using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
 std::string money(const rt::Decimal& d) { return ExportMoney(d); }
 // A figure in one of the report's pictures, each parsed once.
@@ -59,7 +59,7 @@ struct Six {
 };
 
 struct Sums {
-  Hours estHours, toDateHours;
+  HoursTotal estHours, toDateHours;
   Money projected;
   Six six;
   // A series' sums by cost type (L M S E G B); what remains of a type is

@@ -20,7 +20,7 @@
 namespace tlyjc::analysis {
 namespace {
 
-using Money = rt::Dec<15, 2>;
+using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
 enum Figure { Original, Current, Invoiced, Remaining, Paid, Unpaid, Balance, kFigures };
 
@@ -149,13 +149,13 @@ class PaidVsUnpaid : public AnalysisReportBody {
     if (f.CostTypeSummary) {
       PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& row) {
         std::string out = "\t" + row.CTQDescription.clip();
-        for (const Money* m : {&row.CTQOriginalBudget, &row.CTQCurrentBudget, &row.CTQCostToDate})
+        for (const CostTypeSum* m : {&row.CTQOriginalBudget, &row.CTQCurrentBudget, &row.CTQCostToDate})
           out.append("\t").append(ExportMoney(m->value()));
         out.append("\t");
-        for (const Money* m : {&row.CTQRemainingBudget, &row.CTQPaid})
+        for (const CostTypeSum* m : {&row.CTQRemainingBudget, &row.CTQPaid})
           out.append("\t").append(ExportMoney(m->value()));
         out.append("\t");
-        for (const Money* m : {&row.CTQUnpaid, &row.CTQBalance}) out.append("\t").append(ExportMoney(m->value()));
+        for (const CostTypeSum* m : {&row.CTQUnpaid, &row.CTQBalance}) out.append("\t").append(ExportMoney(m->value()));
         return out;
       });
     }
@@ -168,7 +168,7 @@ class PaidVsUnpaid : public AnalysisReportBody {
     auto lock = CostTypeTotalsQueue.lock();
     TakeCostTypeEntry(line_.CostType.clip());
     auto& q = CostTypeTotalsQueue;
-    Money CostTypeTotalsRow::* const fields[kFigures] = {
+    CostTypeSum CostTypeTotalsRow::* const fields[kFigures] = {
         &CostTypeTotalsRow::CTQOriginalBudget,  &CostTypeTotalsRow::CTQCurrentBudget, &CostTypeTotalsRow::CTQCostToDate,
         &CostTypeTotalsRow::CTQRemainingBudget, &CostTypeTotalsRow::CTQPaid,          &CostTypeTotalsRow::CTQUnpaid,
         &CostTypeTotalsRow::CTQBalance};

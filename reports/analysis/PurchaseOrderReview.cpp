@@ -23,7 +23,7 @@ namespace tlyjc::analysis {
 
 namespace {
 
-using Money = rt::Dec<15, 2>;
+using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
 // The printed columns 3 to 6 and 8 to 11; the cost per unit (column 7) is
 // a line's own, never summed.

@@ -27,7 +27,7 @@
 namespace tlyjc::analysis {
 namespace {
 
-using Money = rt::Dec<15, 2>;
+using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
 // Percents are held to the cent, wide enough for any figure.
 rt::Decimal percentOf(const rt::Decimal& part, const rt::Decimal& whole) {
@@ -75,7 +75,7 @@ std::string TypeCaptionOfCompany(char letter) {
 }
 
 struct Sums {
-  Hours estHours, toDateHours;
+  HoursTotal estHours, toDateHours;
   Money current, costToDate;
   void add(const Sums& s) {
     estHours = estHours.value() + s.estHours.value();
@@ -95,7 +95,7 @@ struct Shown {
 
 struct TypeSums {
   bool met = false;
-  Hours estHours, actualHours;
+  HoursTotal estHours, actualHours;
   Money estCosts, actualCosts;
 };
 

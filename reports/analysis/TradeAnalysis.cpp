@@ -49,7 +49,7 @@ rt::Decimal TradeAnticipated(int method, bool jobComplete, const rt::Decimal& pe
   }
 }
 
-using Money = rt::Dec<15, 2>;
+using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
 std::string money(const rt::Decimal& d) { return ExportMoney(d); }
 

@@ -26,7 +26,7 @@
 namespace tlyjc::analysis {
 namespace {
 
-using Money = rt::Dec<15, 2>;
+using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 // The blank a figure's column keeps at its right, before the next column.
 constexpr report::Thou kGutter = 30;
 // Where the two-row grand totals' caption ends, portrait.
@@ -63,7 +63,7 @@ rt::Decimal plus(const Money& a, const rt::Decimal& b) { return a.value() + b; }
 // One level's sums: every level holds the same widths (the code group's
 // and the sub-series' original budget among them).
 struct Sums {
-  Hours estHours, toDateHours;
+  HoursTotal estHours, toDateHours;
   std::array<Money, kFigures> v{};
   Percent percent;
   void add(const Sums& s) {
@@ -242,8 +242,8 @@ class UserDefined : public AnalysisReportBody {
 
  private:
   // The cost-type summary's field of each money figure, in Figure order.
-  static Money CostTypeTotalsRow::* costTypeField(Figure f) {
-    static Money CostTypeTotalsRow::* const fields[kFigures] = {
+  static CostTypeSum CostTypeTotalsRow::* costTypeField(Figure f) {
+    static CostTypeSum CostTypeTotalsRow::* const fields[kFigures] = {
         &CostTypeTotalsRow::CTQOriginalBudget, &CostTypeTotalsRow::CTQCurrentBudget,
         &CostTypeTotalsRow::CTQRemainingBudget, &CostTypeTotalsRow::CTQVariance,
         &CostTypeTotalsRow::CTQCostToDate,      &CostTypeTotalsRow::CTQProjected,
@@ -318,7 +318,7 @@ class UserDefined : public AnalysisReportBody {
       q.CTQQuantityToDate = q.CTQQuantityToDate.value() + figures_.QuantityToDate.value();
     }
     for (int i = 0; i < kFigures; ++i) {
-      Money& field = q.*costTypeField(static_cast<Figure>(i));
+      CostTypeSum& field = q.*costTypeField(static_cast<Figure>(i));
       field = field.value() + lineSums_.v[i].value();
     }
     CostTypeTotalsQueue.put();

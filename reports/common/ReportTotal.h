@@ -29,6 +29,7 @@ class ReportTotal {
   const rt::Decimal& value() const { return v_; }
   operator rt::Decimal() const { return v_; }  // NOLINT
   bool isZero() const { return v_.isZero(); }
+  double toDouble() const { return v_.toDouble(); }  // for a ratio shown as a double, as Dec's
 
  private:
   rt::Decimal v_ = rt::Decimal(0).rescaled(Places);

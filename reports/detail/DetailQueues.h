@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
+#include "reports/common/ReportTotal.h"
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
 #include "rt/FString.h"
@@ -29,12 +30,13 @@ struct SortLine {
   std::uint32_t recordId = 0;          // the ledger line; 0 for unposted sources
   rt::FString<15> journalString;       // "A/P 1204-3"
   rt::FString<200> description;
-  // Hours and quantities as the ledger stores them (four decimals): a total
-  // adds them as they are and rounds once, where it prints.
-  rt::Dec<13, 4> regularHours, overtimeHours;
-  rt::Dec<13, 4> quantity;
+  // Hours, quantities and amounts of the ledger's sizes (a line holds
+  // whatever its row holds): a total adds them as they are and rounds
+  // once, where it prints.
+  rt::Dec<15, 4> regularHours, overtimeHours;
+  rt::Dec<15, 4> quantity;
   rt::FString<10> unit;
-  rt::Dec<11, 2> amount;
+  rt::Dec<15, 2> amount;
   rt::FString<5> periodLabel;
   rt::FString<12> account;
   rt::Date transDate = 0;
@@ -51,13 +53,14 @@ struct SortLine {
   rt::Dec<15, 4> regHours, ovtHours, premHours;
 };
 
-// The totals of one job and budget line (code, type and group).
+// The totals of one job and budget line (code, type and group). A sum of
+// rows is the report's: held whole whatever it comes to.
 struct CodeTotal {
   rt::FString<10> jobId;
   rt::FString<14> codeTypeGroup;
   rt::FString<60> description;
-  rt::Dec<15, 4> quantity;
-  rt::Dec<11, 2> amount;
+  ReportTotal<4> quantity;
+  ReportTotal<2> amount;
   std::uint32_t eqTotal = 0;
   std::uint8_t noDetail = 1;
   rt::FString<10> unit;
@@ -65,44 +68,44 @@ struct CodeTotal {
   rt::Dec<15, 2> budget;
 };
 
-// The totals of one job.
+// The totals of one job: sums of its rows and lines, held whole.
 struct JobTotal {
   rt::FString<10> jobId;
   rt::FString<50> jobName;
-  rt::Dec<15, 4> quantity;
-  rt::Dec<11, 2> amount;
-  rt::Dec<11, 2> billed;
-  rt::Dec<15, 2> budget;
-  rt::Dec<11, 2> cost;
-  rt::Dec<11, 2> grossProfit;
+  ReportTotal<4> quantity;
+  ReportTotal<2> amount;
+  ReportTotal<2> billed;
+  ReportTotal<2> budget;
+  ReportTotal<2> cost;
+  ReportTotal<2> grossProfit;
   double grossProfitPercent = 0;
   std::uint32_t eqTotal = 0;
-  rt::Dec<11, 2> laborAmount;
-  rt::Dec<15, 4> laborQuantity;
-  rt::Dec<11, 2> contract;
-  rt::Dec<15, 2> currentContract;
-  rt::Dec<15, 2> currentBilled;
-  rt::Dec<15, 2> currentBudget;
-  rt::Dec<15, 2> currentCost;
-  rt::Dec<15, 2> currentGrossProfit;
+  ReportTotal<2> laborAmount;
+  ReportTotal<4> laborQuantity;
+  ReportTotal<2> contract;
+  ReportTotal<2> currentContract;
+  ReportTotal<2> currentBilled;
+  ReportTotal<2> currentBudget;
+  ReportTotal<2> currentCost;
+  ReportTotal<2> currentGrossProfit;
   double currentGrossProfitPercent = 0;
 };
 
 struct ReceiptJob {
   rt::FString<10> jobId;
-  rt::Dec<11, 2> amount;
+  ReportTotal<2> amount;
 };
 struct ReceiptCode {
   rt::FString<10> jobId;
   rt::FString<14> codeTypeGroup;
   rt::FString<30> description;
-  rt::Dec<11, 2> amount;
+  ReportTotal<2> amount;
 };
 struct ReceiptLine {
   std::uint32_t recordId = 0;
   rt::FString<15> journalString;
   rt::FString<50> description;
-  rt::Dec<11, 2> amount;
+  rt::Dec<15, 2> amount;  // the ledger's size
   rt::FString<5> periodLabel;
   rt::FString<12> account;
   rt::Date transDate = 0;

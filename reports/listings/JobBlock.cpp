@@ -307,9 +307,9 @@ void JobBlock::budget(ReportRun& run, const std::vector<const BudgetLine*>& line
   run.exportLine(RuleRow(57, "Budget", 57));
   run.exportLine(join({"Cost Code", "Description", "", "Original Budget", "Current Budget", "Cost to Date",
                        "Unit Budget", "Unit Name", "Units to Date", "Subcontractor"}));
-  totalOriginal_ = 0;
-  totalCurrent_ = 0;
-  totalCostToDate_ = 0;
+  totalOriginal_ = rt::Decimal();
+  totalCurrent_ = rt::Decimal();
+  totalCostToDate_ = rt::Decimal();
   for (const BudgetLine* l : lines) {
     shown_ = *l;
     totalOriginal_ += l->OriginalBudget.value();

@@ -9,6 +9,7 @@
 #include "data/tables/JCLIMITS.h"
 #include "db/TableScope.h"
 #include "reports/common/ReportRun.h"
+#include "reports/common/ReportTotal.h"
 #include "rt/Decimal.h"
 #include "rt/FString.h"
 
@@ -78,11 +79,11 @@ class JobBlock {
   rt::FString<1> checks_[5];
   const BudgetLine* line_ = nullptr;
   BudgetLine shown_;
-  rt::Dec<15, 2> totalOriginal_, totalCurrent_, totalCostToDate_;
+  ReportTotal<2> totalOriginal_, totalCurrent_, totalCostToDate_;  // the job's lines' sums
   rt::FString<50> archLine_[5], bankLine_[5];
   rt::FString<20> loanAmount_, interestRate_;
   rt::FString<21> captions_[15];
-  rt::Dec<15, 2> totalScheduled_, changeOrders_;
+  ReportTotal<2> totalScheduled_, changeOrders_;  // sums of the job's rows
   rt::FString<50> costCodeString_;
 };
 

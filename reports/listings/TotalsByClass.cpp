@@ -12,6 +12,7 @@
 #include "db/KeyCursor.h"
 #include "db/TableScope.h"
 #include "report/Report.h"
+#include "reports/common/ReportTotal.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/RunLimits.h"
@@ -30,7 +31,7 @@ rt::Date monthEnd(int year, int month) { return rt::DATE(month, rt::daysInMonth(
 
 struct ClassTotals {
   std::uint32_t cyNumber = 0, pyNumber = 0;
-  rt::Dec<15, 2> cyVolume, pyVolume;
+  ReportTotal<2> cyVolume, pyVolume;  // a class's or the report's sums of contracts
 };
 
 // The lines of the parameter block, kept for the run's export.

@@ -75,9 +75,9 @@ UnitPriceValues ValuesOf(UnitPriceEntry& e) {
   v.ActMaterialUnitPrice = Quotient(e.ActMaterialCost, e.ActMaterialQuantity, 5);
   v.ActAssemblyUnitPrice = v.ActLaborUnitPrice + v.ActMaterialUnitPrice;
   if (e.UnitName.clip().empty()) e.UnitName = "None";
-  e.EstimatedCostToDate = e.ActMaterialQuantity * v.EstLaborUnitPrice;
+  e.EstimatedCostToDate = e.ActMaterialQuantity.value() * v.EstLaborUnitPrice.value();
   e.ActualCostToDate = e.ActLaborCost.value();
-  e.OverUnder = e.ActualCostToDate - e.EstimatedCostToDate;
+  e.OverUnder = e.ActualCostToDate.value() - e.EstimatedCostToDate.value();
   return v;
 }
 

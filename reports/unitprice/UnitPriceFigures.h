@@ -6,6 +6,7 @@
 // a quotient whose divisor is 0 is 0.
 #include <string>
 
+#include "reports/common/ReportTotal.h"
 #include "rt/Decimal.h"
 #include "rt/FString.h"
 
@@ -26,11 +27,12 @@ struct UnitPriceEntry {
   rt::FString<30> Description;
   rt::FString<8> UnitName;
   // Quantities and hours as the lines and ledger store them (four decimals),
-  // rounded once where they print.
-  rt::Dec<15, 4> EstLaborQuantity, ActLaborQuantity, EstMaterialQuantity, ActMaterialQuantity;
-  rt::Dec<15, 5> EstLaborCost, ActLaborCost, EstMaterialCost, ActMaterialCost;
+  // rounded once where they print. The sums of the code's lines and what
+  // is worked from them are the report's: held whole whatever they come to.
+  ReportTotal<4> EstLaborQuantity, ActLaborQuantity, EstMaterialQuantity, ActMaterialQuantity;
+  ReportTotal<5> EstLaborCost, ActLaborCost, EstMaterialCost, ActMaterialCost;
   rt::Dec<7, 4> LaborStoredPercent, LaborPercentComplete, MaterialStoredPercent, MaterialPercentComplete;
-  rt::Dec<11, 2> EstimatedCostToDate, ActualCostToDate, OverUnder;
+  ReportTotal<2> EstimatedCostToDate, ActualCostToDate, OverUnder;
 };
 
 // A taken line's figures (actual quantity as stored, actual cost).

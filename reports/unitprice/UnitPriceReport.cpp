@@ -21,6 +21,7 @@
 #include "reports/common/ForcedManager.h"
 #include "reports/common/LimitText.h"
 #include "reports/common/ReadFailure.h"
+#include "reports/common/ReportTotal.h"
 #include "reports/common/SavedFormat.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/SummaryLimitLines.h"
@@ -446,9 +447,9 @@ class UnitPriceBody : public ReportBody {
     report::Report& r = run.report();
     job_ = jobs_[index];
     bool headerPending = true;
-    totalEstimated_ = 0;
-    totalActual_ = 0;
-    totalOverUnder_ = 0;
+    totalEstimated_ = rt::Decimal();
+    totalActual_ = rt::Decimal();
+    totalOverUnder_ = rt::Decimal();
     // The job's entries follow each other in the sorted code list.
     auto at = [&](std::size_t n) -> const UnitPriceEntry& { return entries_[order_[n]]; };
     while (nextEntry_ < order_.size() && compareNoCase(at(nextEntry_).JobID, job_.JobID) < 0) ++nextEntry_;
@@ -593,8 +594,9 @@ class UnitPriceBody : public ReportBody {
   JobRow job_;
   UnitPriceEntry entry_;
   UnitPriceValues values_;
-  rt::Dec<11, 2> totalEstimated_, totalActual_, totalOverUnder_;
-  rt::Dec<13, 2> grandEstimated_, grandActual_, grandOverUnder_;
+  // The job's and the report's sums of the codes' figures.
+  ReportTotal<2> totalEstimated_, totalActual_, totalOverUnder_;
+  ReportTotal<2> grandEstimated_, grandActual_, grandOverUnder_;
 };
 
 }  // namespace

@@ -9,12 +9,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "reports/common/ReportTotal.h"
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
 
 namespace tlyjc::wip {
 
-using Money = rt::Dec<15, 2>;
+// Money the reports add up: a job's figure, or a group's or the report's
+// sum of them, which may pass any field's size.
+using Money = ReportTotal<2>;
 using Pct2 = rt::Dec<17, 2>;  // a DECIMAL(7,2) percentage, held wide
 using Pct4 = rt::Dec<19, 4>;  // a DECIMAL(7,4) percentage, held wide
 
