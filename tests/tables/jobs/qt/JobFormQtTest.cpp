@@ -291,6 +291,27 @@ TEST_F(JobFormQt, F1OpensThePartOfTheTabShowing) {
   for (const std::string& u : help.urls) EXPECT_EQ(tlytest::helpUrlFault(u), "");
 }
 
+// One "Job Overview" button shows below the sheet, not two side by side.
+TEST_F(JobFormQt, OneJobOverviewButtonShows) {
+  ui::QtDriver driver;
+  Robot robot({
+      {"the form as it opens", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         if (!w) return false;
+         QApplication::processEvents();
+         int shown = 0;
+         for (auto* b : ui::QtDriver::widget(*w)->findChildren<QPushButton*>())
+           if (b->isVisible() && b->text().remove('&') == "Job Overview") ++shown;
+         EXPECT_EQ(shown, 1);
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_form_top.png")));
+         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
+         return true;
+       }},
+  });
+  change();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+}
+
 // OPENMAX opens the form at MAXHEIGHT: the dialog is that much taller and
 // the buttons under the sheet keep to its bottom.
 TEST_F(JobFormQt, OpenMaxOpensTheFormTallerWithTheButtonsAtTheBottom) {
