@@ -664,7 +664,8 @@ void ReportRun::finish() {
     }
     if (!settings_.exportAccountField.empty()) ACCOUNTFIELD = settings_.exportAccountField;
     // Told by the export itself when it could not be written or was cancelled.
-    result_.exported = report::REPORTEXPORT(r.title()) == 0;
+    // offered in the folder the PDF is offered in
+    result_.exported = report::REPORTEXPORT(r.title(), PDFPATH.clip()) == 0;
   }
   if (settings_.clearLimitLinesAtEnd) SetLimitLines({});
   GLOBALRESPONSE = static_cast<std::uint8_t>(response_ ? response_ : RequestCancelled);
