@@ -8,10 +8,15 @@
 namespace tallyra {
 
 struct JobDocument {
-  std::string caption;   // what the pick list shows
+  std::string caption;   // the document in one line
   std::string kind;      // "Contract", "Owner", "Subcontrac"
   std::string filter;    // REPORTFILTER: a subcontract's budget line
   long long id = 0;      // DECIMALVARIABLE: COID or CODID (1 for a contract)
+  // The columns of the list window.
+  std::string document;     // "Subcontract", "Owner change order", …
+  std::string number;       // the budget line's code, the change order's number
+  std::string description;
+  std::string status;       // the change order's ("Approved", "Pending", …)
 };
 
 // The documents of the job in the JCHEADER buffer: its subcontracts (budget
@@ -19,8 +24,9 @@ struct JobDocument {
 // change orders; only the owner change orders when `ownerOnly`.
 std::vector<JobDocument> jobDocuments(bool ownerOnly);
 
-// Pick lists over them; false when the job has none (said) or the user
-// cancels.
+// The list window over them ("Select a Document", its columns with each
+// change order's status, OK, Cancel and Help): the chosen document is
+// handed over; false when the job has none (said) or the user cancels.
 bool chooseJobDocument();
 bool chooseOwnerChangeOrder();
 

@@ -1,6 +1,8 @@
 #include "frame/WindowFrame.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "classlib/AnyFont.h"
 #include "classlib/CalculatorKey.h"
@@ -36,7 +38,31 @@ bool TakeDateKey(ui::Window& w, int entry, int calendarButton, std::int32_t& dat
   return true;
 }
 
+namespace {
+// The frames whose window has help, by window: what a report started from
+// the window opens on F1 in its preview.
+std::mutex helpMu;
+std::map<const ui::Window*, const WindowFrame*>& framesWithHelp() {
+  static std::map<const ui::Window*, const WindowFrame*> frames;
+  return frames;
+}
+void forgetHelpOf(const WindowFrame* frame) {
+  std::lock_guard lock(helpMu);
+  std::erase_if(framesWithHelp(), [frame](const auto& e) { return e.second == frame; });
+}
+}  // namespace
+
+std::optional<kits::tagHTMLHelp> WindowFrame::HelpOf(const ui::Window* w) {
+  std::lock_guard lock(helpMu);
+  const auto it = framesWithHelp().find(w);
+  if (it == framesWithHelp().end()) return std::nullopt;
+  return it->second->help_;
+}
+
+WindowFrame::~WindowFrame() { forgetHelpOf(this); }
+
 void WindowFrame::Init(classlib::WINDOWMANAGER& wm, const WindowFrameSetup& setup) {
+  forgetHelpOf(this);
   if (!wm.window) return;
   wm_ = &wm;
   setup_ = setup;
@@ -55,6 +81,8 @@ void WindowFrame::Init(classlib::WINDOWMANAGER& wm, const WindowFrameSetup& setu
     w.alert(ui::Key::F1);
     help_.Init(HELPNAME.clip());
     help_.SetTopic(setup.helpTopic.empty() ? wm.ProcedureName : setup.helpTopic);
+    std::lock_guard lock(helpMu);
+    framesWithHelp()[&w] = this;
   }
   if (defaultButton_) w.alert(ui::Key::F10);
   for (const auto& c : setup.historyControls)
@@ -178,6 +206,7 @@ bool WindowFrame::TakeEvent() {
 }
 
 void WindowFrame::Kill() {
+  forgetHelpOf(this);
   if (!wm_) return;
   if (setup_.spellCheck) spell_.Kill();
   if (resizing_) wm_->RemoveItem(&resizer_);

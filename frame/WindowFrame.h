@@ -33,6 +33,7 @@
 // (or AddItem(&frame_) to have the window manager offer it every event).
 // Browse windows take navigation and the clipboard pop-up from their list
 // helpers (frame/BrowseListHelpers.h) instead.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,13 @@ bool TakeDateKey(ui::Window& w, int entry, int calendarButton, std::int32_t& dat
 
 class WindowFrame : public classlib::WindowComponent {
  public:
+  WindowFrame() = default;
+  WindowFrame(const WindowFrame&) = delete;
+  WindowFrame& operator=(const WindowFrame&) = delete;
+  ~WindowFrame() override;
+  // The help of the open window `w` as its frame has it now (the topic of
+  // the tab showing, say); none when `w` has no frame with help.
+  static std::optional<kits::tagHTMLHelp> HelpOf(const ui::Window* w);
   void Init(classlib::WINDOWMANAGER& wm, const WindowFrameSetup& setup);
   bool TakeEvent() override;
   void Kill() override;

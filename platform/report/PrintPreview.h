@@ -3,7 +3,8 @@
 // PRINTPREVIEW; the user pages through it (zoom, navigation, thumbnails) and
 // either prints (answer 1), closes (0), or picks one of the extra choices
 // ("Email Report (pdf)", "Generate PDF File", "Export This Report"), which sets
-// the caller's flag to 1 and closes the preview (0).
+// the caller's flag to 1 and closes the preview (0). F1 and Help open the
+// report's help, which the caller gives; the preview stays open.
 //
 // PreviewSession is the window-independent model; a PreviewHost (the Qt
 // preview window, or a scripted host in tests) shows it and drives it.
@@ -39,6 +40,9 @@ struct PreviewRequest {
   // When set, gets how the user chose to print (printer, copies, pages)
   // when the answer is 1.
   PrintOptions* print = nullptr;
+  // Opens the report's help page (F1 and the Help command); empty: the
+  // preview has no help.
+  std::function<void()> help;
 };
 
 class PreviewSession {
@@ -85,6 +89,11 @@ class PreviewSession {
   void print() { finish(1); }
   void choose(std::size_t choice);
   void close() { finish(0); }
+  // F1 and Help: the report's help, the preview staying as it is.
+  bool hasHelp() const { return static_cast<bool>(req_.help); }
+  void help() const {
+    if (req_.help) req_.help();
+  }
   bool finished() const { return done_; }
   int answer() const { return answer_; }
   int chosen() const { return chosen_; }  // -1 = no extra choice

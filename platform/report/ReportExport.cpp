@@ -1,11 +1,11 @@
 #include "report/ReportExport.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <mutex>
 
 #include "rt/FileReplace.h"
 #include "rt/OutsideFiles.h"
+#include "rt/Paths.h"
 #include "rt/Utf8.h"
 #include "ui/Dialogs.h"
 
@@ -111,7 +111,7 @@ std::string exportFileName(const std::string& reportName) {
   return (name.empty() ? std::string("Report Export") : name) + ".txt";
 }
 
-int REPORTEXPORT(const std::string& reportName) {
+int REPORTEXPORT(const std::string& reportName, const std::string& folder) {
   std::function<const ExportSource*()> src;
   std::function<std::string(const std::string&)> choose;
   std::function<int(const ExportSource&, const std::string&)> workbook;
@@ -123,8 +123,11 @@ int REPORTEXPORT(const std::string& reportName) {
   }
   const ExportSource* lines = src ? src() : nullptr;
   if (!lines) return -1;
-  const char* home = std::getenv("HOME");
-  const std::string suggested = std::string(home && *home ? home : ".") + "/" + exportFileName(reportName);
+  std::string where = folder.empty() ? rt::pdfFolder() : folder;
+  for (char& c : where)
+    if (c == '\\') c = '/';
+  while (where.size() > 1 && where.back() == '/') where.pop_back();
+  const std::string suggested = where + "/" + exportFileName(reportName);
   std::string path = suggested;
   if (choose) {
     path = choose(suggested);

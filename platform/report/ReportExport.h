@@ -77,14 +77,16 @@ int writeExportFile(const ExportSource& lines, const std::string& path, std::str
 
 // REPORTEXPORT: asks for the destination (the installed chooser, or a save
 // dialog; an empty answer cancels) and writes the lines of the installed
-// source there. The suggested file is the report's name in the home folder
-// ("~/Cost vs Budget Job Cost Analysis.txt"; "Report Export.txt" unnamed).
+// source there. The suggested file is the report's name in `folder`, the
+// folder the report's PDF is offered in (rt::pdfFolder() when empty), so
+// both dialogs open in one place ("…/PDF/Cost vs Budget Job Cost
+// Analysis.txt"; "Report Export.txt" unnamed).
 // Answers 0 when written (a file chosen in the dialog is told: "The report
 // was exported to <file>."), 1 when cancelled, -1 on failure (told to the
 // user with its reason, "Export This Report") or without a source.
 void setExportSource(std::function<const ExportSource*()> source);
 void setExportDestinationChooser(std::function<std::string(const std::string& suggested)> chooser);
-int REPORTEXPORT(const std::string& reportName = {});
+int REPORTEXPORT(const std::string& reportName = {}, const std::string& folder = {});
 // A destination ending ".xlsx" gets a workbook from `writer` (row n of the
 // sheet the export's line n); none: such a name gets the text file too.
 void setWorkbookWriter(std::function<int(const ExportSource& lines, const std::string& path)> writer);

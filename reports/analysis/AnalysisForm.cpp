@@ -158,8 +158,6 @@ class LimitsForm : public FormatForm {
     window->setList(feq("?USEDLIST"), &usedList_);
     layOutSample();
     showRecord();
-    // What opening filled in is no change of the user's.
-    TakeSnapshot();
   }
 
  public:

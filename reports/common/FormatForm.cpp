@@ -125,6 +125,9 @@ int FormatForm::Init() {
   prepareWindow();
   Open();
   openForm();
+  // What opening showed and filled in is no change of the user's: Cancel
+  // asks only once something was changed.
+  TakeSnapshot();
   return rv;
 }
 

@@ -13,6 +13,7 @@
 #include "frame/PdfReportGenerator.h"
 #include "frame/ReportDisplayStrings.h"
 #include "frame/StandardWarnings.h"
+#include "frame/WindowFrame.h"
 #include "reports/common/ReadFailure.h"
 #include "report/DisplayStrings.h"
 #include "report/PrintPreview.h"
@@ -26,6 +27,7 @@
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
 #include "ui/ProgressWindow.h"
+#include "ui/Window.h"
 
 namespace tlyjc {
 
@@ -278,6 +280,15 @@ int ReportRun::execute(ReportBody& body) {
   ReadWatch watch;
   takeReadFailure();
   previousProcedure_ = LibraryErrors.GetProcedureName();
+  // The preview's help is the page of the window the report was started
+  // from (its browse or form), at the page's top.
+  if (std::optional<kits::tagHTMLHelp> caller = WindowFrame::HelpOf(ui::Window::top())) {
+    help_ = *caller;
+    help_.SetTopic(help_.Topic().substr(0, help_.Topic().find('#')));
+  } else {
+    help_.Init(HELPNAME.clip());
+    help_.SetTopic(settings_.procedureName);
+  }
   LibraryErrors.SetProcedureName(settings_.procedureName);
   LoadReportDisplayStrings("Do you wish to PREVIEW this Report?", "Preview", "", kIni);
   if (!settings_.previewProgressTitle.empty()) {
@@ -477,6 +488,7 @@ void ReportRun::showPages(report::Report& r) {
   pr.iniFile = kIni;
   pr.textFile = settings_.textExportFile;
   pr.copies = r.copies();
+  pr.help = [this] { help_.ShowTopic(); };
   pr.choices = {{"eml.ico", "Email Report (pdf)", &EMAILME}, {"pdf.ico", "Generate PDF File", settings_.pdfRequest}};
   report::PrintOptions chosen;
   pr.print = &chosen;
@@ -665,7 +677,8 @@ void ReportRun::finish() {
     if (!settings_.exportAccountField.empty()) ACCOUNTFIELD = settings_.exportAccountField;
     // Told by the export itself when it could not be written or was cancelled.
     report::setExportLayout(exportLayout_);
-    result_.exported = report::REPORTEXPORT(r.title()) == 0;
+    // offered in the folder the PDF is offered in
+    result_.exported = report::REPORTEXPORT(r.title(), PDFPATH.clip()) == 0;
     report::setExportLayout({});
   }
   if (settings_.clearLimitLinesAtEnd) SetLimitLines({});

@@ -31,6 +31,7 @@
 
 #include "data/tables/JCLIMITS.h"
 #include "frame/MessageBox.h"
+#include "kits/tagHTMLHelp.h"
 #include "report/ReportExport.h"
 #include "report/ReportLayout.h"
 #include "rt/FString.h"
@@ -402,6 +403,8 @@ class ReportRun {
   std::int32_t runDate_ = 0, runTime_ = 0;
   std::string startFolder_;
   std::string previousProcedure_;
+  // What F1 and Help open in the preview.
+  kits::tagHTMLHelp help_;
 };
 
 // Job status colours of a job's id and name: red when closed, none when

@@ -93,8 +93,6 @@ class SummaryForm : public FormatForm {
   void openForm() override {
     openFrame(frameSetup_, {});
     showRecord();
-    // what the form shows of the stored format is no change of it
-    TakeSnapshot();
     // Another user's locked format: look and print, change nothing.
     if (!owner_.empty())
       for (const char* c : kEditControls) window->disable(feq(c));

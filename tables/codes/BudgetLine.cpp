@@ -163,7 +163,7 @@ void AmountsFromUnitCost() {
   if (!JCC.CurrentUnitBudget.value().isZero()) JCC.CurrentBudget = JCC.CurrentUnitBudget.value() * JCC.UnitCost.value();
 }
 
-void FigureAccepted(Figure f) {
+void FigureAccepted(Figure f, const rt::Decimal& originalWas) {
   switch (f) {
     case Figure::CurrentQuantity: case Figure::CurrentAmount: UnitCostFromCurrent(); break;
     case Figure::UnitCost: AmountsFromUnitCost(); break;
@@ -174,7 +174,8 @@ void FigureAccepted(Figure f) {
       }
       break;
     case Figure::OriginalAmount:
-      if (JCC.CurrentBudget.value().isZero()) {
+      if (JCC.CurrentBudget.value().isZero() ||
+          (JCC.CurrentBudget.value() == originalWas && JCC.ChangeOrders.value().isZero())) {
         JCC.CurrentBudget = JCC.OriginalBudget.value();
         UnitCostFromCurrent();
       }
@@ -187,6 +188,10 @@ void FigureAccepted(Figure f) {
       }
       break;
   }
+}
+
+bool CurrentApartFromOriginal() {
+  return JCC.CostType != "S" && JCC.CurrentBudget.value() != JCC.OriginalBudget.value();
 }
 
 int CurrentFigureQuestion() {

@@ -39,7 +39,15 @@ void ApplyCostType(char chosen, const CodeDefaults& defaults);
 void UnitCostFromCurrent();
 void AmountsFromUnitCost();
 enum class Figure { CurrentQuantity, CurrentAmount, UnitCost, OriginalQuantity, OriginalAmount, OriginalEstimate };
-void FigureAccepted(Figure f);
+// `originalWas`: the Original amount before the user changed it
+// (Figure::OriginalAmount). Current follows a changed Original as on a new
+// line: when it is 0, or when it stood at the old Original and no approved
+// change order is on the line; a Current of its own (a revision) or one
+// moved by change orders stays, and the reports go on using it.
+void FigureAccepted(Figure f, const rt::Decimal& originalWas = {});
+// The form says which figure the reports use: a budget line (not a
+// subcontract) whose Current is apart from its Original.
+bool CurrentApartFromOriginal();
 
 // The question at OK when an original figure has no current one: 0 none,
 // 1 the budget question, 2 the contract question (subcontract lines).

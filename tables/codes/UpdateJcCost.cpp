@@ -124,6 +124,8 @@ class LineForm : public classlib::WINDOWMANAGER {
     fillPhases();
     fillTypes();
     openingCurrentBudget_ = JCC.CurrentBudget.value();
+    originalShown_ = JCC.OriginalBudget.value();
+    showCurrentNote();
     if (Request == classlib::ChangeRecord && hasPostings()) {
       for (const char* c : {"?JCC:COSTCODE:PROMPT", "?JCC:COSTCODE", "?CALLLOOKUP", "?COSTTYPE:PROMPT", "?COSTTYPE",
                             "?JCC:GROUPCODE:PROMPT", "?JCC:GROUPCODE"})
@@ -162,6 +164,8 @@ class LineForm : public classlib::WINDOWMANAGER {
 
   void TakeSeriesPrimed() override {
     typeChoice_ = typeCaptions_[0];
+    originalShown_ = JCC.OriginalBudget.value();
+    showCurrentNote();
     showDescriptions();
   }
 
@@ -399,6 +403,7 @@ class LineForm : public classlib::WINDOWMANAGER {
     const bool source = opening ? (t == 'S' || t == 'M') : !(t == 'L' || t == 'E' || t == 'B');
     window->disable(feq("?JCC:QUANTITYSOURCE"), !source);
     for (const char* c : {"?JCC:PERCENTBURDEN", "?JCC:UNITBURDEN"}) window->disable(feq(c), t == 'B');
+    showCurrentNote();
   }
 
   bool checkLookup(const Lookup& l) {
@@ -512,10 +517,14 @@ class LineForm : public classlib::WINDOWMANAGER {
     };
     for (const auto& m : map)
       if (f == feq(m.control)) {
-        FigureAccepted(m.figure);
+        FigureAccepted(m.figure, originalShown_);
+        originalShown_ = JCC.OriginalBudget.value();
+        showCurrentNote();
         window->display();
       }
   }
+  // Which figure the reports use, when Current did not follow Original.
+  void showCurrentNote() { window->hide(feq("?CURRENTNOTE"), !CurrentApartFromOriginal()); }
 
   void recalculate() {
     window->update();
@@ -535,6 +544,7 @@ class LineForm : public classlib::WINDOWMANAGER {
   CodeDefaults defaults_;
   LineValues saved_;
   rt::Decimal openingCurrentBudget_;
+  rt::Decimal originalShown_;  // the Original amount before the field's last change
   ChosenPhase chosenPhase_;
   std::vector<PhaseRow> phases_;
   std::vector<std::string> typeCaptions_;

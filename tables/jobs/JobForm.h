@@ -247,6 +247,12 @@ class JobForm : public classlib::WINDOWMANAGER {
   void bindWindow();
   void Reset(bool force) override;
   void boldTabCaptions();
+  // One user action tells a table's failed read once: a piece whose reads
+  // since `pieceStart` failed tells it unless a read of the same table
+  // already failed earlier in the action (told by the piece that met it).
+  static bool wholeOrToldOnce(std::uint64_t pieceStart, db::ERRORCLASS& errors);
+  // Marks the start of the user action the form handles now.
+  static void beginAction();
   void bindListLocals();
   void afterOpen();
   int tabFeq(int n) const;

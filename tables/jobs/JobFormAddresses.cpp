@@ -282,7 +282,7 @@ bool JobForm::creditAccepted() {
 // instead, so that no note passes for the customer's only one.
 void JobForm::showImportantNotes(std::uint32_t customer) {
   std::vector<std::pair<std::string, std::string>> notes;
-  const db::ReadScope reads;
+  const db::ReadMark start = db::readMark();
   const NOTES_Record kept = NOTE;
   CLEAR(NOTE);
   NOTE.CustomerID = customer;
@@ -295,7 +295,7 @@ void JobForm::showImportantNotes(std::uint32_t customer) {
   }
   rt::clearError();
   NOTE = kept;
-  if (!reads.wholeOrTold(*Access_NOTES.Errors())) return;
+  if (!wholeOrToldOnce(start, *Access_NOTES.Errors())) return;
   for (const auto& [heading, text] : notes)
     ui::MESSAGE(heading + "|" + text, "Important Customer Note", "~bell.ico", "&OK");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
@@ -204,12 +205,12 @@ PostalAddress VendorAddress() {
 }
 
 std::string JobFormHelpTopic(int tab) {
-  static const char* const anchors[] = {"general_tab",     "budget_tab",     "change_orders_tab",
-                                        "job_site_tab",    "certification_tab", "architect_tab",
-                                        "financing_tab",   "billings_phases_tab", "notes_and_user_tab",
-                                        "user_defined_tab"};
-  if (tab < 1 || tab > 10) return {};
-  return std::string("html/JC_Job_Setup.htm#jc_js_") + anchors[tab - 1];
+  static const char* const anchors[] = {
+      "jc_js_general_tab",        "jc_js_budget_tab",         "jc_js_change_orders_tab", "jc_js_job_site_tab",
+      "jc_js_certification_tab",  "jc_js_architect_tab",      "jc_js_financing_tab",     "jc_js_billings_phases_tab",
+      "jc_js_notes_and_user_tab", "jc_js_user_defined_tab",   "attachments_tab"};
+  if (tab < 1 || tab > static_cast<int>(std::size(anchors))) return {};
+  return std::string("html/JC_Job_Setup.htm#") + anchors[tab - 1];
 }
 
 }  // namespace tlyjc::jobs

@@ -57,7 +57,8 @@ struct PostalAddress {
 PostalAddress CustomerAddress();
 PostalAddress VendorAddress();
 
-// Help topic of the job form's tab (1–10); blank for the others.
+// Help topic of the job form's tab (1–11, the Attachments tab last); blank
+// for any other number.
 std::string JobFormHelpTopic(int tab);
 
 }  // namespace tlyjc::jobs

@@ -95,7 +95,6 @@ bool JobForm::takeOtherAction(int f) {
     return true;
   }
   if (is(f, "?HELP")) {
-    // The Attachments tab keeps the topic set last.
     const std::string topic = JobFormHelpTopic(window->control(feq("?CURRENTTAB"))->selected);
     if (!topic.empty()) help_.SetTopic(topic);
     help_.ShowTopic();

@@ -42,9 +42,26 @@ void JobForm::Reset(bool force) {
 
 // The Notes and Attachments captions are bold while the job has some; when
 // either cannot be read, both stay as they were and the failure is told.
+namespace {
+// Failed reads of the thread when the action the form handles began.
+thread_local db::ReadMark actionStart = 0;
+}  // namespace
+
+void JobForm::beginAction() { actionStart = db::readMark(); }
+
+bool JobForm::wholeOrToldOnce(std::uint64_t pieceStart, db::ERRORCLASS& errors) {
+  const std::optional<db::ReadFailure> f = db::readFailureSince(pieceStart);
+  if (!f) return true;
+  rt::restoreError(f->error);
+  const std::optional<db::ReadFailure> first = db::readFailureSince(actionStart);
+  const bool toldBefore = pieceStart > actionStart && first && first->table == f->table;
+  if (!toldBefore) errors.ThrowFile("Reading", f->table);
+  return false;
+}
+
 void JobForm::boldTabCaptions() {
   const std::string job = JCH.JobID.clip();
-  const db::ReadScope reads;
+  const db::ReadMark start = db::readMark();
   const NOTES_Record keptNote = NOTE;
   CLEAR(NOTE);
   NOTE.JobID = job;
@@ -63,7 +80,7 @@ void JobForm::boldTabCaptions() {
                       IMG.StringID.clip() == job && !job.empty();
   rt::clearError();
   IMG = keptImage;
-  if (!reads.wholeOrTold(*Access_NOTES.Errors())) return;
+  if (!wholeOrToldOnce(start, *Access_NOTES.Errors())) return;
   window->setFont(tabFeq(9), ui::FontSpec{"", 0, notes ? 700 : 400});
   window->setFont(tabFeq(11), ui::FontSpec{"", 0, images ? 700 : 400});
 }

@@ -244,6 +244,7 @@ int JobForm::TakeCompleted() {
 }
 
 int JobForm::TakeEvent() {
+  beginAction();
   if (window->event() == ui::Event::CloseWindow && Response != classlib::RequestCompleted && !cancelConfirmed())
     return classlib::Level::Notify;
   if (!opensChildren(window->field())) return takeEvent();

@@ -225,10 +225,11 @@ class BudgetLookup : public siblings::SelectWindow {
     if (ctx == "UpdateAPDetail") context_ = "UpdateAPDetailFiltered";
     showAll_ = 0;
     const LookupReads reads;
-    const auto sys = db::readColumns(SYS_KEYRECORDID, {"SeparateChangeOrderCosts"}, {});
+    const auto sys = db::readColumns(SYS_KEYRECORDID, {"SeparateChangeOrderCosts", "UseDepartments"}, {});
     // Without the setting the lines' figures cannot be told right.
     if (!reads.allReadOrTold()) return classlib::Level::Notify;
     keepApart_ = !sys->empty() && (*sys)[0][0].toInt() != 0;
+    usesDepartments_ = !sys->empty() && (*sys)[0][1].toInt() == 1;
     if (OriginalRequest == classlib::ViewRecord) {
       window->disable(feq("?INSERT"));
       window->disable(feq("?CHANGE"));
@@ -446,7 +447,8 @@ class BudgetLookup : public siblings::SelectWindow {
     if (!MayEdit(request == classlib::InsertRecord)) return;
     DepartmentSegment.set("None");
     const std::string department(JCH.DepartmentID.clip());
-    if (!department.empty() && department != "CON" &&
+    // A company without departments has no segment to set.
+    if (usesDepartments_ && !department.empty() && department != "CON" &&
         ui::MESSAGE("When you select to insert or change a cost code budget, the department segment of the control "
                     "account can be automatically set to the department number assigned to this job.|Would you like to "
                     "have the system automatically set the department digit(s)?",
@@ -475,6 +477,7 @@ class BudgetLookup : public siblings::SelectWindow {
 
   int list_ = 0;
   bool keepApart_ = false;
+  bool usesDepartments_ = false;  // the company's ledger accounts hold a department
   db::ManagerScope files_;
   std::string job_, context_, reselect_;
   rt::FString<20> lookupField_;

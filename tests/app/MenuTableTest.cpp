@@ -21,7 +21,9 @@
 #include "kits/RuntimeReport.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
+#include "ui/ListSource.h"
 #include "ui/Window.h"
 
 namespace {
@@ -152,11 +154,11 @@ TEST_F(DemoCompany, EveryBuiltEntryOpensItsWindow) {
     ui::Script s;
     if (p.reach == Reach::JobFirst) s.window("Select a Job").choose("?BROWSE:1", 1).press("?SELECT:2");
     // A designer-laid report asks first whether to print or design; an entry
-    // that works on one of the job's documents offers them (dismissed: it
+    // that works on one of the job's documents lists them (cancelled: it
     // runs nothing).
     if (tallyra::isDesignedReport(p) || (p.group && std::string(p.group) == "Designed &Reports"))
       s.answer("&Cancel", "or design a template?");
-    else if (p.choose) s.popup(0);
+    else if (p.choose) s.window("JOBDOCUMENTS$WINDOW").press("?CANCEL");
     else s.window(p.title ? p.title : tallyra::plainCaption(p.caption)).close();
     ui::HeadlessDriver d(s);
     EXPECT_EQ(tallyra::startProcedure(lib, p.name), p.choose ? tallyra::Started::Cancelled : tallyra::Started::Ran);
@@ -224,8 +226,8 @@ TEST_F(DemoCompany, TheJobStepHandsTheChosenJobOver) {
 
 // The documents of the demo's first job offered after the job step:
 // subcontracts first, then owner change orders, then subcontract change
-// orders; the pick hands its document over as the job form would, and a
-// dismissed list runs nothing.
+// orders; the chosen one is handed over as the job form would, and a
+// cancelled list hands nothing over.
 TEST_F(DemoCompany, TheJobsDocumentsAreOfferedAndHandedOver) {
   OPEN(JCHEADER);
   CLEAR(JCH);
@@ -244,9 +246,32 @@ TEST_F(DemoCompany, TheJobsDocumentsAreOfferedAndHandedOver) {
   EXPECT_TRUE(order == "CO" || order == "COS") << order;
   ASSERT_EQ(all.front().kind, "Contract");
   EXPECT_EQ(all.front().caption.rfind("Subcontract ", 0), 0u) << all.front().caption;
+  // The list window: its title names the job, each row its document, number,
+  // description and the change order's status; the first row is highlighted.
+  auto listed = [](ui::Window& w, const std::vector<tallyra::JobDocument>& docs) {
+    EXPECT_NE(w.title.find("(100001 - "), std::string::npos) << w.title;
+    const ui::ListSource* rows = w.control(w.feq("?LIST"))->source;
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->rowCount(), static_cast<int>(docs.size()));
+    for (int r = 1; r <= rows->rowCount(); ++r) {
+      const tallyra::JobDocument& d = docs[static_cast<std::size_t>(r - 1)];
+      EXPECT_EQ(rows->cell(r, 1), d.document);
+      EXPECT_EQ(rows->cell(r, 2), d.number);
+      EXPECT_EQ(rows->cell(r, 3), d.description);
+      EXPECT_EQ(rows->cell(r, 4), d.status);
+    }
+    EXPECT_EQ(w.control(w.feq("?LIST"))->selected, 1);
+  };
+  EXPECT_EQ(owner[0].document, "Owner change order");
+  EXPECT_EQ(owner[0].number, "001");
+  EXPECT_FALSE(owner[0].status.empty()) << "the G701 list shows the change order's status";
   {
     ui::Script s;
-    s.popup(1);
+    s.window("JOBDOCUMENTS$WINDOW").call([&](ui::Window& w) {
+      EXPECT_EQ(w.title.rfind("Select a Document for the Workbook  (", 0), 0u) << w.title;
+      listed(w, all);
+    });
+    s.choose("?LIST", 1).press("?OK");
     ui::HeadlessDriver d(s);
     ASSERT_TRUE(tallyra::chooseJobDocument());
     EXPECT_TRUE(d.ok()) << d.report();
@@ -255,18 +280,25 @@ TEST_F(DemoCompany, TheJobsDocumentsAreOfferedAndHandedOver) {
   }
   {
     ui::Script s;
-    s.popup(1);
+    s.window("JOBDOCUMENTS$WINDOW").call([&](ui::Window& w) {
+      EXPECT_EQ(w.title.rfind("Select an Owner Change Order for the G701 Form  (", 0), 0u) << w.title;
+      listed(w, owner);
+    });
+    s.key(ui::Key::Enter);
     ui::HeadlessDriver d(s);
     ASSERT_TRUE(tallyra::chooseOwnerChangeOrder());
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(JOBFIELD.clip(), "Owner");
     EXPECT_EQ(DECIMALVARIABLE.value().toInt(), owner[0].id);
   }
+  // Cancel chooses nothing, and nothing is handed over.
+  JOBFIELD = "BEFORE";
   ui::Script s;
-  s.popup(0);
+  s.window("JOBDOCUMENTS$WINDOW").press("?CANCEL");
   ui::HeadlessDriver d(s);
   EXPECT_FALSE(tallyra::chooseOwnerChangeOrder());
   EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(JOBFIELD.clip(), "BEFORE");
 }
 
 // The program hands the library the suite's switch once the company is open:

@@ -136,8 +136,16 @@ QtPreviewDialog::QtPreviewDialog(QWidget* parent) : QDialog(parent) {
   close->setIconText(QStringLiteral("&Close"));
   close->setShortcut(QKeySequence::mnemonic(close->iconText()));
   addAction(close);
+  // The report's help: F1 anywhere in the window, or the button.
+  help_ = bar_->addAction(QStringLiteral("Help"), [this] {
+    if (s_) s_->help();
+  });
+  help_->setIconText(QStringLiteral("&Help"));
+  help_->setShortcuts({QKeySequence(Qt::Key_F1), QKeySequence::mnemonic(help_->iconText())});
+  addAction(help_);
   makeCommandButton(print_);
   makeCommandButton(close);
+  makeCommandButton(help_);
 
   nav_ = new QToolBar(this);
   nav_->addAction(QStringLiteral("First"), [this] { go(1); });
@@ -284,7 +292,7 @@ void QtPreviewDialog::addChoices() {
   }
   choices_.clear();
   const auto& req = s_->request();
-  QString used = "pc";
+  QString used = "pch";
   for (std::size_t i = 0; i < req.choices.size(); ++i) {
     const QString text = QString::fromStdString(req.choices[i].text);
     auto* a = new QAction(text, bar_);
@@ -308,6 +316,8 @@ void QtPreviewDialog::load(PreviewSession& session) {
   setWindowTitle(req.title.empty() ? QStringLiteral("Print Preview")
                                    : QStringLiteral("Print Preview - ") + QString::fromStdString(req.title));
   addChoices();
+  help_->setVisible(s_->hasHelp());
+  help_->setEnabled(s_->hasHelp());
   pageBox_->blockSignals(true);
   pageBox_->setRange(1, std::max(1, s_->pageCount()));
   pageBox_->blockSignals(false);

@@ -1,11 +1,12 @@
 #pragma once
 // The print preview window: page view with zoom, page navigation and
-// thumbnails, Print, the caller's extra choices, Close. It drives a
+// thumbnails, Print, the caller's extra choices, Close and, when the report
+// has help, Help (also F1). It drives a
 // report::PreviewSession, which holds the answer.
 //
 // Keyboard: every command has a mnemonic (Alt+letter) and takes Tab and
-// Return; Ctrl+P prints, Esc closes (in the page box it only drops the typed
-// number); PageUp/PageDown, Home/End (Ctrl too) and the arrows and wheel at
+// Return; Ctrl+P prints, F1 opens the report's help, Esc closes (in the page
+// box it only drops the typed number); PageUp/PageDown, Home/End (Ctrl too) and the arrows and wheel at
 // a page's edge move through the pages from anywhere; Ctrl+wheel, Ctrl++ and
 // Ctrl+- zoom from the zoom shown. Thumbnails are one column, drawn as they
 // scroll into view once the first page shows; nothing is made per page when
@@ -86,6 +87,7 @@ class QtPreviewDialog : public QDialog {
   // Redraws the current page at the session's zoom.
   void refresh();
   QAction* printAction() const { return print_; }
+  QAction* helpAction() const { return help_; }
   const std::vector<QAction*>& choiceActions() const { return choices_; }
   const PageCanvas* pageView() const { return page_; }
   // One row a page (the model's rows; the current row is the page shown).
@@ -143,6 +145,7 @@ class QtPreviewDialog : public QDialog {
   QLabel* ofPages_ = nullptr;
   QLabel* zoomLabel_ = nullptr;
   QAction* print_ = nullptr;
+  QAction* help_ = nullptr;
   QAction* thumbsAction_ = nullptr;
   std::vector<QAction*> choices_;
   int drawnThumbs_ = 0;

@@ -1,6 +1,7 @@
 // Every procedure a user starts from the menus, started as the program
 // starts it (the job step choosing the demo's first job where the entry asks
-// for one, a pick list its first item) on the demo company in real widgets,
+// for one, a pick list its first item, the job's document list its first
+// row with OK) on the demo company in real widgets,
 // each window it opens asked for its help (F1: its page must open at its
 // anchor) and closed with Escape (or its Cancel or Close button when
 // Escape leaves it up), a choice asked first cancelled. Any other message
@@ -142,6 +143,11 @@ class Visitor {
       jobStep_ = false;
       QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(tv->model()->index(0, 0)).center());
       press(*w, "?SELECT:2");
+      return;
+    }
+    if (w->definition().label == "JOBDOCUMENTS$WINDOW") {  // the job's documents: the first one, OK
+      if (ticks_ < 3) return;
+      if (!press(*w, "?OK")) giveUp(*w, "the job's document list has no usable OK");
       return;
     }
     if (next_ < presses_.size() && w->title.rfind(presses_[next_].window, 0) == 0) {

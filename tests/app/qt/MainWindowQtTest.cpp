@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QScreen>
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QLabel>
@@ -261,4 +263,68 @@ TEST_F(MainWindowQt, AJobStepsJobIsNotLeftForTheNextWindow) {
   EXPECT_EQ(w.runProcedure("BROWSEFIELDREPORT"), tallyra::Started::Ran);
   EXPECT_TRUE(fieldReports.done()) << fieldReports.stuck();
   EXPECT_TRUE(looked);
+}
+
+// "… on the G701 Form…" after the job step: the job's owner change orders in
+// a list window over the main window (its title names the job; number,
+// description and status columns; OK, Cancel and Help), not a bare menu;
+// F1 opens the G701 part of the help page, Cancel runs nothing.
+TEST_F(MainWindowQt, TheG701DocumentsAreAListWindowWithTheirStatus) {
+  tallyra::MainWindow w(lib_, "/somewhere/demo.tly");
+  w.resize(1000, 700);
+  w.show();
+  tlytest::HelpOpened help;
+  Robot robot({
+      {"job lookup row", [&] {
+         ui::Window* win = Robot::window("Select a Job");
+         auto* v = win ? qobject_cast<QAbstractItemView*>(ui::QtDriver::controlWidget(*win, win->feq("?BROWSE:1")))
+                       : nullptr;
+         if (!v || !v->model() || v->model()->rowCount() == 0) return false;
+         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, 0)).center());
+         return true;
+       }},
+      {"job chosen", [&] {
+         ui::Window* win = Robot::window("Select a Job");
+         return win && click(*win, "?SELECT:2");
+       }},
+      {"the document list", [&] {
+         ui::Window* win = shownWindow("JOBDOCUMENTS$WINDOW");
+         if (!win) return false;
+         QApplication::processEvents();
+         QWidget* dlg = ui::QtDriver::widget(*win);
+         EXPECT_EQ(win->title.rfind("Select an Owner Change Order for the G701 Form  (", 0), 0u) << win->title;
+         EXPECT_EQ(dlg->windowTitle().toStdString(), win->title);
+         auto* v = qobject_cast<QAbstractItemView*>(ui::QtDriver::controlWidget(*win, win->feq("?LIST")));
+         EXPECT_TRUE(v && v->model() && v->model()->rowCount() == 1);
+         if (v && v->model() && v->model()->rowCount() > 0) {
+           QStringList heads;
+           for (int c = 0; c < v->model()->columnCount(); ++c)
+             heads << v->model()->headerData(c, Qt::Horizontal).toString();
+           EXPECT_EQ(heads.join('|').toStdString(), "Document|Number|Description|Status");
+           EXPECT_FALSE(v->model()->index(0, 3).data().toString().trimmed().isEmpty()) << "the order's status";
+         }
+         for (const char* b : {"?OK", "?CANCEL", "?HELP"}) {
+           QWidget* bw = ui::QtDriver::controlWidget(*win, win->feq(b));
+           EXPECT_TRUE(bw && bw->isVisible()) << b;
+         }
+         const QRect screen = dlg->screen()->availableGeometry();
+         EXPECT_TRUE(screen.contains(dlg->frameGeometry())) << "the whole window on the screen";
+         EXPECT_TRUE(ui::QtDriver::screenshot(*win, qttest::shotPath("g701_document_list.png")));
+         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, Qt::Key_F1);
+         return true;
+       }},
+      {"help opened, the list still open", [&] {
+         ui::Window* win = shownWindow("JOBDOCUMENTS$WINDOW");
+         if (!win || help.urls.size() != 1) return false;
+         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : ui::QtDriver::widget(*win),
+                         Qt::Key_A);  // a stray key closes nothing
+         QApplication::processEvents();
+         EXPECT_TRUE(shownWindow("JOBDOCUMENTS$WINDOW"));
+         return click(*win, "?CANCEL");
+       }},
+  });
+  EXPECT_EQ(w.runProcedure("PRINTCHANGEORDERG701"), tallyra::Started::Cancelled);
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  EXPECT_EQ(help.topics(), std::vector<std::string>{"html/JC_Contract_Workbook.htm#g701"});
+  EXPECT_EQ(ui::Window::top(), nullptr);
 }

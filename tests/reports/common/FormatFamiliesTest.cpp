@@ -530,6 +530,22 @@ TEST_P(EveryFamily, ChangeAndDeleteAreGreyedWhileTheListIsEmpty) {
 // A new format, its title typed and OK pressed, is stored under that title
 // as one of the family's kind, numbered, owned by the user and dated today.
 // (Each family's own file checks the defaults it takes.)
+// Cancel on a format opened and left as it showed closes it without a
+// question; once a field was changed it asks first, and Yes drops the change.
+TEST_P(EveryFamily, CancelAsksOnlyOnceSomethingWasChanged) {
+  const Family& f = Families()[GetParam()];
+  formats(f);
+  ui::Script s;
+  s.window(f.browseWindow).choose("?BROWSE:1", 1).press("?CHANGE").window(f.formWindow).press("?CANCEL");
+  s.choose("?BROWSE:1", 1).press("?CHANGE").window(f.formWindow);
+  s.type(f.table->titleControl, "Changed").press("?CANCEL").answer(1, "Are you sure you want to cancel?");
+  s.press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  FromMenu(f);
+  EXPECT_TRUE(d.ok()) << f.name << ": " << d.report();
+  EXPECT_EQ(stored(f, 7).title, "First") << f.name;
+}
+
 TEST_P(EveryFamily, ANewFormatIsStoredUnderTheTypedTitle) {
   const Family& f = Families()[GetParam()];
   tlytest::addThroughForm(f.form, f.formWindow, "Month end", {}, f.table->titleControl);

@@ -44,27 +44,22 @@ TEST_F(LimitsFormHelp, F1AndHelpOpenThePartOfTheTabShowing) {
     void (*form)();
     const char* page;
     std::vector<std::pair<const char*, const char*>> tabs;  // tab, its anchor
-    bool asksOnClose;                                        // a new format asks before it is dropped
   };
   const Family families[] = {
       {UpdateJCAnalysisLimits, "html/JC_Analysis_Reports.htm",
        {{"?TAB:1", "jc_analysis_report_add_or_change_a_report"},
         {"?TAB:2", "jc_analysis_report_format_tab"},
-        {"?TAB:3", "jc_analysis_report_special_tab"}},
-       false},
+        {"?TAB:3", "jc_analysis_report_special_tab"}}},
       {UPDATEJCSUMMARYLIMITS, "html/JC_Job_Cost_Summary.htm",
-       {{"?TAB:1", "jc_insert_or_change_a_summary_report"}, {"?TAB:2", "formatting_tab"}},
-       false},
+       {{"?TAB:1", "jc_insert_or_change_a_summary_report"}, {"?TAB:2", "formatting_tab"}}},
       {UPDATEJCDETAILLIMITS, "html/JC_Detail_Listing.htm",
        {{"?TAB:1", "jc_insert_or_change_transaction_detail_listing_"},
         {"?TAB:2", "formatting_tab"},
-        {"?TAB:3", "jc_tdl_general_ledger__tab_"}},
-       true},
+        {"?TAB:3", "jc_tdl_general_ledger__tab_"}}},
       {UPDATEJCBONDINGLIMITS, "html/JC_Financial_Status.htm",
        {{"?TAB:1", "jc_changing_or_inserting_a_bonding_report"},
         {"?TAB:2", "jc_fsbr_figure_mismatch_handling_tab"},
-        {"?TAB:3", "jc_fsbr_special_tab"}},
-       true},
+        {"?TAB:3", "jc_fsbr_special_tab"}}},
   };
   for (const Family& f : families) {
     SCOPED_TRACE(f.page);
@@ -80,8 +75,7 @@ TEST_F(LimitsFormHelp, F1AndHelpOpenThePartOfTheTabShowing) {
     };
     for (const auto& t : f.tabs) visit(t);
     visit(f.tabs.front());
-    s.close();
-    if (f.asksOnClose) s.answer(1);
+    s.close();  // nothing changed: the new format goes without a question
     GLOBALREQUEST = InsertRecord;
     db::OPEN(JCLIMITS);
     db::CLEAR(JCLIMITS);

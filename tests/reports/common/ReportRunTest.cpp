@@ -613,6 +613,29 @@ TEST_F(ReportRunTest, ExportWritesTheQueuedLinesAndTheParameters) {
   EXPECT_FALSE(fs::exists(pdfFile()));
 }
 
+// "Export This Report" offers its file in the folder "Generate PDF File"
+// offers the PDF in (the company's PDF folder), not the home folder.
+TEST_F(ReportRunTest, TheExportIsOfferedWhereThePdfIsOffered) {
+  const std::string keptPath = PDFPATH.clip();
+  PDFPATH = (dir_ / "Reports").string();
+  std::string suggested;
+  setExportDestinationChooser([&](const std::string& s) {
+    suggested = s;
+    return (dir_ / "export.txt").string();
+  });
+  preview_->act = [](PreviewSession& s) { s.choose(2); };
+  ReportRunSettings s = settings();
+  s.pdfFileName = "\\Labor Unit Price Report.pdf";
+  run(3, script(), s);
+  EXPECT_TRUE(result_.exported);
+  std::string pdf = PDFFILENAME.clip();  // where the PDF's dialog opens
+  for (char& c : pdf)
+    if (c == '\\') c = '/';
+  EXPECT_EQ(pdf, (dir_ / "Reports" / "Labor Unit Price Report.pdf").string());
+  EXPECT_EQ(suggested, (dir_ / "Reports" / "Labor Unit Price Report.txt").string());
+  PDFPATH = keptPath;
+}
+
 // "Export This Report" as the user meets it: the preview closes, the save
 // dialog asks where, and once written the user is told where the file went.
 TEST_F(ReportRunTest, AnExportChosenInTheDialogSaysWhereItWent) {

@@ -148,8 +148,7 @@ TEST_F(DetailWindows, HelpFollowsTheTab) {
       .key(ui::Key::F1)
       .tab("?TAB:1")
       .key(ui::Key::F1)
-      .press("?CANCEL")
-      .answer(1, "Are you sure you want to cancel?");
+      .press("?CANCEL");  // nothing typed: no question
   ui::HeadlessDriver d(s);
   UPDATEJCDETAILLIMITS();
   db::CLOSE(JCLIMITS);

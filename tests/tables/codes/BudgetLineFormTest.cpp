@@ -203,6 +203,80 @@ TEST_F(LineForm, ALineWithPostingsKeepsItsKey) {
   }
 }
 
+// A changed Original amount: Current follows it as on a new line when it
+// stood at the old Original with no change order between them; a Current
+// moved by an approved change order or revised by hand stays, and the form
+// says which figure the reports use. The job's total budget is the saved
+// line's Current (the job's only line).
+TEST_F(LineForm, CurrentFollowsANewOriginalUnlessAChangeOrderOrARevisionStandsBetween) {
+  struct Case {
+    const char* name;
+    int current, changeOrders;  // before; the Original is 1000, changed to 1500
+    int currentAfter;           // what the line and the job's total keep
+    bool note;                  // the form says the reports use Current
+  } cases[] = {
+      {"untouched line", 1000, 0, 1500, false},   // 1000 = old Original, no change order: follows
+      {"no current yet", 0, 0, 1500, false},      // the rule of a new line
+      {"approved change order", 1200, 200, 1200, true},  // 1000 + 200 of the change order stays
+      {"revised by hand", 1100, 0, 1100, true},   // 1100 is no longer the old Original
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = "J-1";
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    if (rt::ERRORCODE()) {
+      db::CLEAR(JCHEADER);
+      JCH.JobID = "J-1";
+      db::ADD(JCHEADER);
+    }
+    db::CLOSE(JCHEADER);
+    db::CLEAR(JCCOST);
+    JCC.RecordID = "J-1       0100      M   ";
+    db::GET(JCCOST, JCC_KEYRECORDID);
+    if (rt::ERRORCODE() == 0) db::DELETE(JCCOST);
+    Access_JCCOST.PrimeRecord();
+    JCC.JobID = "J-1";
+    JCC.CostCode = "0100";
+    JCC.CostType = "M";
+    JCC.ControlAccount = "5200";
+    JCC.OriginalBudget = rt::Decimal(1000);
+    JCC.CurrentBudget = rt::Decimal(c.current);
+    JCC.ChangeOrders = rt::Decimal(c.changeOrders);
+    tlyjc::RebuildLineIds();
+    db::ADD(JCCOST);
+    bool noteShown = false;
+    ui::Script s;
+    s.window("Changing a Cost Code Budget")
+        .call([&](ui::Window& w) { EXPECT_EQ(w.control("?CURRENTNOTE")->hidden, c.current == 1000); })
+        .type("?JCC:ORIGINALBUDGET", "1500")
+        .call([&](ui::Window& w) {
+          noteShown = !w.control("?CURRENTNOTE")->hidden;
+          EXPECT_EQ(JCC.CurrentBudget.value(), rt::Decimal(c.currentAfter)) << "the form shows it at once";
+        })
+        .press("?OK");
+    ui::HeadlessDriver d(s);
+    classlib::RequestGlobal() = classlib::ChangeRecord;
+    tlytest::fromCaller(UPDATEJCCOST, {&JCCOST});
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(noteShown, c.note);
+    db::CLEAR(JCCOST);
+    JCC.RecordID = "J-1       0100      M   ";
+    db::GET(JCCOST, JCC_KEYRECORDID);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    EXPECT_EQ(JCC.OriginalBudget.value(), rt::Decimal(1500));
+    EXPECT_EQ(JCC.CurrentBudget.value(), rt::Decimal(c.currentAfter));
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = "J-1";
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    EXPECT_EQ(JCH.TotalBudget.value(), rt::Decimal(c.currentAfter));
+    db::CLOSE(JCHEADER);
+  }
+}
+
 // What the user typed and saw in the unit name on OK is what the line keeps:
 // the entry shares its field with the subcontract grid's (hidden) one and
 // the piecework rate's unit, and none of those may write its old text back.

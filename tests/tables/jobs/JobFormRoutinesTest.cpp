@@ -1021,7 +1021,8 @@ TEST(JobFormHelp, TopicPerTab) {
   EXPECT_EQ(JobFormHelpTopic(1), "html/JC_Job_Setup.htm#jc_js_general_tab");
   EXPECT_EQ(JobFormHelpTopic(8), "html/JC_Job_Setup.htm#jc_js_billings_phases_tab");
   EXPECT_EQ(JobFormHelpTopic(10), "html/JC_Job_Setup.htm#jc_js_user_defined_tab");
-  EXPECT_EQ(JobFormHelpTopic(11), "");
+  EXPECT_EQ(JobFormHelpTopic(11), "html/JC_Job_Setup.htm#attachments_tab");
+  EXPECT_EQ(JobFormHelpTopic(12), "");
 }
 
 TEST(TaxDefaults, LocalityFilterQuotesTheState) {

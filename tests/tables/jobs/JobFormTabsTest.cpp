@@ -508,22 +508,22 @@ TEST_F(JobTabs, SettingsThatCannotBeReadOpenNoForm) {
 // Typing a customer refreshes the form: the Notes (tab 9) and Attachments
 // (tab 11) captions are read again and the customer's important notes shown.
 // A read that fails there leaves both captions as they were (bold: the job
-// has a note and an attachment) and shows no note, the failure told once;
+// has a note and an attachment) and shows no note, the failure told once
+// however many of the refresh's pieces meet it;
 // before, a failed read made the caption plain, as for a job without any,
 // and the notes read up to it passed for all of the customer's.
 TEST_F(JobTabs, CaptionsAndCustomerNotesThatCannotBeReadStayAsTheyWereAndAreTold) {
   struct Case {
     const char* table;
     db::ReadFault fault;
-    const char* told;
-    std::size_t tellings;  // each piece of the refresh that reads the table tells its failure
+    const char* told;  // once, though several pieces of the refresh read the table
     std::vector<std::string> notesShown;
   };
   const Case cases[] = {
       // the Attachments list and the captions
-      {"IMAGES", {.stays = true}, "File System Error Reading Images", 2, {"Gate code 4711", "Pays late"}},
+      {"IMAGES", {.stays = true}, "File System Error Reading Images", {"Gate code 4711", "Pays late"}},
       // the Notes list, the captions and the customer's notes
-      {"NOTES", {.after = 2, .stays = true}, "File System Error Reading Notes", 3, {}},
+      {"NOTES", {.after = 2, .stays = true}, "File System Error Reading Notes", {}},
   };
   customer(5, "Acme Builders");
   db::SHARE(NOTES);
@@ -557,8 +557,8 @@ TEST_F(JobTabs, CaptionsAndCustomerNotesThatCannotBeReadStayAsTheyWereAndAreTold
     s.call([&](ui::Window& w) {
        db::clearReadFaults();
        const auto told = db::ERRORCLASS::recorded(true);
-       ASSERT_EQ(told.size(), c.tellings);
-       for (const auto& t : told) EXPECT_EQ(t.text, c.told);
+       ASSERT_EQ(told.size(), 1u);
+       EXPECT_EQ(told[0].text, c.told);
        EXPECT_EQ(w.control("?TAB:9")->font.weight, 700);
        EXPECT_EQ(w.control("?TAB:11")->font.weight, 700);
      })

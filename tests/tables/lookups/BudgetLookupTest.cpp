@@ -56,12 +56,16 @@ class BudgetLookupTest : public Company {
     JCH.JobID = "J100";
   }
   void keepChangeOrdersApart(int on) {
+    setCompany([on] { SYS.SeparateChangeOrderCosts = static_cast<std::uint8_t>(on); });
+  }
+  // Changes the company settings row (made when there is none).
+  static void setCompany(const std::function<void()>& change) {
     db::CLEAR(SYSTEMS);
     db::SET(SYSTEMS);
     db::NEXT(SYSTEMS);
     const bool found = rt::ERRORCODE() == 0;
     if (!found) db::CLEAR(SYSTEMS);
-    SYS.SeparateChangeOrderCosts = static_cast<std::uint8_t>(on);
+    change();
     found ? db::PUT(SYSTEMS) : db::ADD(SYSTEMS);
   }
   // The 0300S line with two change-order details; answers their CODIDs.
@@ -384,12 +388,17 @@ TEST_F(BudgetLookupTest, TheDepartmentQuestionAndItsAnswer) {
   USR.UserID = "ADM";
   USR.JobCostAccess = 2;
   db::ADD(USERFILE);
+  // Asked only where the company keeps departments in its accounts and the
+  // job has one of its own.
   struct Case {
+    int usesDepartments;
     const char* department;
     const char* answer;  // nullptr: not asked
     const char* segment;
-  } cases[] = {{"", nullptr, "None"}, {"CON", nullptr, "None"}, {"20", "&Yes", "20"}, {"20", "&No", "None"}};
+  } cases[] = {{1, "", nullptr, "None"},   {1, "CON", nullptr, "None"}, {1, "20", "&Yes", "20"},
+               {1, "20", "&No", "None"}, {0, "20", nullptr, "None"}};
   for (const auto& c : cases) {
+    setCompany([&] { SYS.UseDepartments = static_cast<std::uint8_t>(c.usesDepartments); });
     JCH.DepartmentID = c.department;
     DepartmentSegment.set("stale");
     REPORTFILTER = "UPBilling";
@@ -399,8 +408,8 @@ TEST_F(BudgetLookupTest, TheDepartmentQuestionAndItsAnswer) {
     s.window("Changing a Cost Code Budget").press("?CANCEL").press("?CANCEL");
     ui::HeadlessDriver d(s);
     tlytest::fromMenu(BROWSEJCCOST);
-    EXPECT_TRUE(d.ok()) << d.report() << c.department;
-    EXPECT_EQ(DepartmentSegment.get().clip(), c.segment) << c.department;
+    EXPECT_TRUE(d.ok()) << d.report() << c.department << " departments " << c.usesDepartments;
+    EXPECT_EQ(DepartmentSegment.get().clip(), c.segment) << c.department << " departments " << c.usesDepartments;
   }
 }
 

@@ -188,3 +188,56 @@ TEST_F(CostCodesQt, TheUnitNameTypedIsStored) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line whose Current an approved change order moved (Original 1,000.00,
+// change orders 200.00, Current 1,200.00): a new Original typed into the real
+// entry leaves Current at 1,200.00, and the note under the figures, whole,
+// says the reports use Current.
+TEST_F(CostCodesQt, ANewOriginalBesideAChangeOrderLeavesCurrentAndSaysSo) {
+  qttest::app();
+  ui::QtDriver driver;
+  COSTCODELEN = 4;
+  db::OPEN(JCCOST);
+  Access_JCCOST.PrimeRecord();
+  JCC.JobID = "J-1";
+  JCC.CostCode = "0100";
+  JCC.CostType = "M";
+  JCC.ControlAccount = "5000";
+  JCC.OriginalBudget = 1000;
+  JCC.ChangeOrders = 200;
+  JCC.CurrentBudget = 1200;
+  JCC.RecordID = "J-1       0100      M   ";
+  JCC.EntryMask = "0100M";
+  db::ADD(JCCOST);
+  Robot robot({
+      {"type the original", [] {
+         ui::Window* w = Robot::window("Changing a Cost Code Budget");
+         auto* original = w ? qobject_cast<QLineEdit*>(widget(*w, "?JCC:ORIGINALBUDGET")) : nullptr;
+         if (!original || QApplication::activeWindow() != original->window()) return false;
+         original->setFocus();
+         if (!original->hasFocus()) return false;
+         original->selectAll();
+         QTest::keyClicks(original, "1500");
+         QTest::keyClick(original, Qt::Key_Tab);
+         return true;
+       }},
+      {"the note", [] {
+         ui::Window* w = Robot::window("Changing a Cost Code Budget");
+         QWidget* note = w ? widget(*w, "?CURRENTNOTE") : nullptr;
+         if (!note || note->isHidden()) return false;
+         EXPECT_EQ(qobject_cast<QLineEdit*>(widget(*w, "?JCC:CURRENTBUDGET"))->text().trimmed().toStdString(),
+                   "1,200.00");
+         EXPECT_EQ(qttest::cutCaptions(*w), std::vector<std::string>{});
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("budget_line_current_note.png")));
+         return click(*w, "?CANCEL");
+       }},
+  });
+  classlib::RequestGlobal() = classlib::ChangeRecord;
+  tlytest::fromCaller(UPDATEJCCOST, {&JCCOST});
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  db::CLOSE(JCCOST);
+}
+
+}  // namespace

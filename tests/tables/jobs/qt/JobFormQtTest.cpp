@@ -30,6 +30,7 @@
 #include "report/PrintPreview.h"
 #include "report/qt/QtPreviewDialog.h"
 #include "report/qt/QtRenderers.h"
+#include "support/HelpPages.h"
 #include "support/QtTestSupport.h"
 #include "tables/jobs/UpdateJCHeader.h"
 #include "ui/Dialogs.h"
@@ -244,6 +245,65 @@ TEST_F(JobFormQt, AttachmentPreviewShowsTheHighlightedOneFitted) {
          if (!w || w->control(w->feq("?IMAGE"))->image != "~pdf.png") return false;
          EXPECT_TRUE(ui::QtDriver::controlWidget(*w, w->feq("?IMAGE"))->isVisible());
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_form_attachment_pdf.png")));
+         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
+         return true;
+       }},
+  });
+  change();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+}
+
+// F1 where the user's focus is opens the part of the help page of the tab
+// showing: the Attachments tab its own part, not the one of the tab shown
+// before it.
+TEST_F(JobFormQt, F1OpensThePartOfTheTabShowing) {
+  ui::QtDriver driver;
+  tlytest::HelpOpened help;
+  auto f1 = [](ui::Window& w) {
+    QWidget* d = ui::QtDriver::widget(w);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && d->isAncestorOf(focus) ? focus : d, Qt::Key_F1);
+  };
+  Robot robot({
+      {"F1 on the Budget tab", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         if (!w || !showTab(*w, 2)) return false;
+         f1(*w);
+         return true;
+       }},
+      {"F1 on the Attachments tab", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         if (!w || help.urls.size() != 1 || !showTab(*w, 11)) return false;
+         f1(*w);
+         return true;
+       }},
+      {"both parts opened", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         if (!w || help.urls.size() != 2) return false;
+         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
+         return true;
+       }},
+  });
+  change();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  EXPECT_EQ(help.topics(), (std::vector<std::string>{"html/JC_Job_Setup.htm#jc_js_budget_tab",
+                                                     "html/JC_Job_Setup.htm#attachments_tab"}));
+  for (const std::string& u : help.urls) EXPECT_EQ(tlytest::helpUrlFault(u), "");
+}
+
+// One "Job Overview" button shows below the sheet, not two side by side.
+TEST_F(JobFormQt, OneJobOverviewButtonShows) {
+  ui::QtDriver driver;
+  Robot robot({
+      {"the form as it opens", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         if (!w) return false;
+         QApplication::processEvents();
+         int shown = 0;
+         for (auto* b : ui::QtDriver::widget(*w)->findChildren<QPushButton*>())
+           if (b->isVisible() && b->text().remove('&') == "Job Overview") ++shown;
+         EXPECT_EQ(shown, 1);
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_form_top.png")));
          QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
          return true;
        }},
