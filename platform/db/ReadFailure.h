@@ -17,6 +17,15 @@
 //   db::failReads("JCCOST");                                  // its next read fails
 //   db::failReads("JCHEADER", {.after = 40, .stays = true});  // 40 rows read, then every read
 //   db::clearReadFaults();
+//
+// A failed read that its caller does not take over ends the unit of work it
+// belongs to (the innermost WorkUnit: a procedure's run, a report's run; else
+// the thread's transaction): a write of the unit after it is refused with
+// the read's error, or inside a transaction its COMMIT rolls back, and the
+// unit's boundary tells the failure once and answers failure. A caller takes a failure over with one
+// call: asking for it (readFailureSince, ReadScope's failure() or whole()
+// answering it), takeOverReadFailures(mark), or telling it through the error
+// object (ERRORCLASS::ThrowFile naming its table).
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -32,12 +41,39 @@ using ReadMark = std::uint64_t;
 ReadMark readMark();
 
 struct ReadFailure {
-  std::string table;  // as messages name it ("JCCost"; a table messages do not know in capitals)
+  std::string table;  // as messages name it (displayName: "JCCost", "GLTrans")
   rt::ErrorState error;
 };
 // The first read failure of this thread after `mark` (one of the last few
-// when many failed since).
+// when many failed since). Asking takes them over: the caller has them.
 std::optional<ReadFailure> readFailureSince(ReadMark mark);
+
+// ---- the unit of work
+// The caller handles the failed reads of this thread after `mark` itself.
+void takeOverReadFailures(ReadMark since);
+// The failed reads of `table` (as messages name it) are told: the teller's.
+void takeOverReadFailuresOf(std::string_view table);
+// The first failed read of the thread's unit that nobody took over (none
+// outside a unit); a write or COMMIT is refused while there is one.
+std::optional<ReadFailure> untakenReadFailure();
+
+// A procedure's or a report's run: what its failed reads end. Units nest; a
+// boundary tells what untaken() answers, then calls takeOver().
+class WorkUnit {
+ public:
+  WorkUnit();
+  ~WorkUnit();
+  WorkUnit(const WorkUnit&) = delete;
+  WorkUnit& operator=(const WorkUnit&) = delete;
+  ReadMark start() const { return start_; }
+  // The first failed read of the unit nobody took over.
+  std::optional<ReadFailure> untaken() const;
+  void takeOver() const { takeOverReadFailures(start_); }
+
+ private:
+  ReadMark start_;
+  ReadMark outerStart_;
+};
 
 // ---- the test hook
 struct ReadFault {
@@ -61,6 +97,21 @@ void noteReadFailure(std::string_view sql);
 // Forgets the failures noted after `mark` (a read that a visit's exception
 // ended did not fail).
 void forgetReadFailuresSince(ReadMark mark);
+// Notes the thread's error as a failed read of `table` (its declared name)
+// that ran no statement: a table not open, a server not reached.
+void noteReadFailureOf(std::string_view table);
+// The thread's transaction began or ended (its failed reads mark it when no
+// WorkUnit is open).
+void transactionBegan();
+void transactionEnded();
+// True, with the failed read's error set as the thread's, when a write
+// outside a transaction must be refused now (inside one, its COMMIT is).
+bool writeRefused();
+// Sets the failed read's error as the thread's for the COMMIT it refused.
+void refuseCommit();
+// Whether the thread's error is a write refused for a failed read inside a
+// WorkUnit (its boundary tells the read, so the write's own message is not shown).
+bool refusalPending();
 }  // namespace detail
 
 }  // namespace db

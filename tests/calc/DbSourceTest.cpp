@@ -1884,7 +1884,7 @@ TEST_P(DbSource, AFailedReadIsToldBesideTheFiguresAndNothingOfItIsKept) {
     const char* named;  // as messages name it
     std::uint8_t rc;
     double failedTable, failedError;  // slots 1 and 2 of a failed call
-  } cases[] = {{"GLTRANS", "GLTRANS", 1, -1, -1}, {"JCCOST", "JCCost", 0, 2, 90}, {"JCLIMITS", "JCLimits", 0, 3, 90}};
+  } cases[] = {{"GLTRANS", "GLTrans", 1, -1, -1}, {"JCCOST", "JCCost", 0, 2, 90}, {"JCLIMITS", "JCLimits", 0, 3, 90}};
   calc::CalcResults r{};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
@@ -1916,7 +1916,7 @@ TEST_P(DbSource, AFailedReadIsToldBesideTheFiguresAndNothingOfItIsKept) {
     tlyjc::JcCalcJobFigures("0", "J100", kFebDates, [](const JCCOST_Record&, std::uint8_t, const calc::CalcResults&) {});
   }
   ASSERT_TRUE(tlyjc::JcCalcReadFailure());
-  EXPECT_EQ(tlyjc::JcCalcReadFailure()->table, "GLTRANS");
+  EXPECT_EQ(tlyjc::JcCalcReadFailure()->table, "GLTrans");
   double cost = -1;
   tlyjc::JcCalcJobFigures("0", "J100", kFebDates, [&](const JCCOST_Record& l, std::uint8_t, const calc::CalcResults& lr) {
     if (rt::clipView(l.RecordID.view()) == rt::clipView(M)) cost = lr[2];

@@ -37,7 +37,7 @@ TEST_F(DetailTest, AReadThatFailsStopsTheListingNamingTheTableAndWhy) {
       // the second row's line fails.
       {"the view pass's joined budget line", PRINTJCDETAILBUILDVIEWS, "JCCOST", {.after = 1, .stays = true}, false,
        "JCCost"},
-      {"the view pass's ledger", PRINTJCDETAILBUILDVIEWS, "GLTRANS", {.after = 2, .stays = true}, false, "GLTRANS"},
+      {"the view pass's ledger", PRINTJCDETAILBUILDVIEWS, "GLTRANS", {.after = 2, .stays = true}, false, "GLTrans"},
       // The listing reads each code's budget as it prints the code.
       {"the listing's budget of a code", PRINTJCDETAILBUILD, "JCCOST", {.stays = true}, true, "JCCost"},
   };
