@@ -212,6 +212,8 @@ TEST_F(JobRows, AMoveThatCannotBeWrittenChangesNothing) {
   EXPECT_EQ(order("J"), "1,2,3");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find(" Saving JCPhase"), std::string::npos) << shown[0];
+  // The driver's reason, not only "File System Error".
+  EXPECT_EQ(shown[0].rfind("disk says no", 0), 0u) << shown[0];
 }
 
 TEST_F(JobRows, FreePositionsNeverPassTheTop) {
