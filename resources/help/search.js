@@ -43,7 +43,12 @@ function helpSearch(query) {
 window.addEventListener("load", function () {
   var m = /[?&]q=([^&]*)/.exec(window.location.search);
   if (!m) return;
-  var q = decodeURIComponent(m[1].replace(/\+/g, " "));
+  var q;
+  try {
+    q = decodeURIComponent(m[1].replace(/\+/g, " "));
+  } catch (e) {
+    return;  // an address with a broken escape opens with no search
+  }
   document.getElementById("q").value = q;
   helpSearch(q);
 });
