@@ -54,7 +54,7 @@ bool JobBatch::commit() {
     db::ROLLBACK();
     open_ = false;
     rt::restoreError(f->error);
-    ShowMessage({rt::errorSummary() + " Reading " + f->table, "", MessageIcon::Exclamation});
+    ShowMessage({rt::errorSummary() + " Reading " + f->table, "Record Retrieval Error", MessageIcon::Exclamation});
     rt::clearError();
     return false;
   }
