@@ -1076,6 +1076,46 @@ TEST_F(ReportRunTest, AReadThatFailsStopsTheRunHoweverItWasTaken) {
   }
 }
 
+// A body that writes after a read of its run failed (the walk took the
+// failure for its end) writes nothing: the failed read ends the run's work,
+// told once; a read that did not fail leaves the same write alone.
+TEST_F(ReportRunTest, AWriteAfterAFailedReadOfTheRunIsNotWritten) {
+  const auto stored = [](const char* user) {
+    db::OPEN(USERFILE);
+    db::CLEAR(USERFILE);
+    USR.UserID = user;
+    db::GET(USERFILE, USR_KEYUSERID);
+    const bool there = rt::ERRORCODE() == 0;
+    db::CLOSE(USERFILE);
+    return there;
+  };
+  for (const bool damaged : {true, false}) {
+    SCOPED_TRACE(damaged);
+    const char* user = damaged ? "ZZ1" : "ZZ2";
+    body_.beforeJob = [&](const std::string& job) {
+      if (job != "J3") return;
+      if (damaged) db::failReads("USERFILE");
+      db::OPEN(USERFILE);
+      db::SET(USERFILE);
+      db::NEXT(USERFILE);
+      db::CLEAR(USERFILE);
+      USR.UserID = user;
+      db::ADD(USERFILE);
+      db::CLOSE(USERFILE);
+    };
+    preview_->runs = 0;
+    preview_->act = [](PreviewSession& s) { s.choose(2); };
+    ui::Script sc = script();
+    if (damaged) sc.answer("&OK", "from the UserFile file");
+    const int answer = run(7, sc);
+    db::clearReadFaults();
+    body_.beforeJob = nullptr;
+    EXPECT_EQ(answer, damaged ? RequestCancelled : RequestCompleted);
+    EXPECT_EQ(messages_.size(), damaged ? 1u : 0u);
+    EXPECT_EQ(stored(user), !damaged);
+  }
+}
+
 // Esc while printing directly: the question, then nothing is printed, and
 // the run answers cancelled.
 TEST_F(ReportRunTest, EscWhilePrintingDirectlyPrintsNothing) {
