@@ -83,10 +83,11 @@ bool RunProcedure(std::string_view name, ProcedureEntry entry) {
     entry();
     const std::optional<db::ReadFailure> failed = unit.untaken();
     if (!failed) return true;
+    const std::optional<db::ReadFailure> untold = unit.untold();
     unit.takeOver();
     if (db::inTransaction()) db::ROLLBACK();
     GLOBALRESPONSE = RequestCancelled;
-    ShowMessage(ReadFailureWarning(*failed));
+    if (untold) ShowMessage(ReadFailureWarning(*untold));
     rt::restoreError(failed->error);
     return false;
   } catch (const std::bad_alloc&) {

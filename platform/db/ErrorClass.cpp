@@ -40,9 +40,12 @@ std::string ERRORCLASS::GetProcedureName() const {
 
 int ERRORCLASS::ThrowFile(std::string_view operation, std::string_view fileName) {
   const int code = rt::ERRORCODE();
-  // A write refused because a read of its unit failed: the unit's boundary
-  // tells that read, once.
-  if (detail::refusalPending()) return 1;
+  // A write refused because a read of its unit failed: that read is told,
+  // once, and the unit's boundary does not tell it again.
+  if (detail::refusalPending()) {
+    detail::tellRefusal();
+    return 1;
+  }
   // Told: the failed reads of this table are the caller's now.
   takeOverReadFailuresOf(fileName);
   ErrorMessage m;

@@ -27,6 +27,7 @@ thread_local Noted tNoted;
 struct Pending {
   ReadMark seq;
   ReadFailure failure;
+  bool told = false;  // told when a write it refused was made
 };
 constexpr std::size_t kPendingKept = 256;
 struct Untaken {
@@ -50,19 +51,22 @@ std::optional<ReadMark> unitStart() {
   return std::nullopt;
 }
 
-std::optional<ReadFailure> untakenSince(ReadMark mark) {
+std::optional<ReadFailure> untakenSince(ReadMark mark, bool untoldOnly = false) {
   for (const Pending& p : tUntaken.kept)
-    if (p.seq > mark) return p.failure;
-  if (tUntaken.beyond && tUntaken.beyond->seq > mark) return tUntaken.beyond->failure;
+    if (p.seq > mark && !(untoldOnly && p.told)) return p.failure;
+  if (tUntaken.beyond && tUntaken.beyond->seq > mark && !(untoldOnly && tUntaken.beyond->told))
+    return tUntaken.beyond->failure;
   return std::nullopt;
 }
+
+std::atomic<ReadFailureTeller> gTeller{nullptr};
 
 void keepUntaken(ReadMark seq, const ReadFailure& f) {
   Untaken& u = tUntaken;
   if (u.kept.size() < kPendingKept)
-    u.kept.push_back({seq, f});
+    u.kept.push_back({seq, f, false});
   else if (!u.beyond)
-    u.beyond = Pending{seq, f};
+    u.beyond = Pending{seq, f, false};
 }
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -178,6 +182,9 @@ WorkUnit::~WorkUnit() {
 }
 
 std::optional<ReadFailure> WorkUnit::untaken() const { return untakenSince(start_); }
+std::optional<ReadFailure> WorkUnit::untold() const { return untakenSince(start_, true); }
+
+void setReadFailureTeller(ReadFailureTeller teller) { gTeller.store(teller); }
 
 void failReads(std::string_view table, ReadFault fault) {
   std::lock_guard<std::mutex> lock(gFaultsLock);
@@ -261,6 +268,22 @@ bool refusalPending() {
   const rt::ErrorState now = rt::saveError();
   return now.code == tRefusal->code && now.text == tRefusal->text && now.fileCode == tRefusal->fileCode &&
          now.fileText == tRefusal->fileText;
+}
+
+void tellRefusal() {
+  const std::optional<ReadMark> start = unitStart();
+  if (!start) return;
+  const std::optional<ReadFailure> f = untakenSince(*start, true);
+  if (f)
+    if (ReadFailureTeller teller = gTeller.load()) {
+      const rt::ErrorState pending = rt::saveError();
+      teller(*f);
+      rt::restoreError(pending);
+    }
+  Untaken& u = tUntaken;
+  for (Pending& p : u.kept)
+    if (p.seq > *start) p.told = true;
+  if (u.beyond && u.beyond->seq > *start) u.beyond->told = true;
 }
 
 }  // namespace detail

@@ -68,12 +68,21 @@ class WorkUnit {
   ReadMark start() const { return start_; }
   // The first failed read of the unit nobody took over.
   std::optional<ReadFailure> untaken() const;
+  // The same, when the user has not been told of it yet (a write it refused
+  // tells it at once, through the teller below).
+  std::optional<ReadFailure> untold() const;
   void takeOver() const { takeOverReadFailures(start_); }
 
  private:
   ReadMark start_;
   ReadMark outerStart_;
 };
+
+// How the window layer tells a failed read (standard warning 35); a write
+// that a unit's failed read refuses tells it once through here, and the
+// unit's later writes are refused without a word.
+using ReadFailureTeller = void (*)(const ReadFailure& failure);
+void setReadFailureTeller(ReadFailureTeller teller);
 
 // ---- the test hook
 struct ReadFault {
@@ -110,8 +119,10 @@ bool writeRefused();
 // Sets the failed read's error as the thread's for the COMMIT it refused.
 void refuseCommit();
 // Whether the thread's error is a write refused for a failed read inside a
-// WorkUnit (its boundary tells the read, so the write's own message is not shown).
+// WorkUnit: the read is told instead of the write (once, through the
+// teller), so the write's own message is not shown.
 bool refusalPending();
+void tellRefusal();
 }  // namespace detail
 
 }  // namespace db

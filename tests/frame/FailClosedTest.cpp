@@ -17,7 +17,9 @@
 #include "db/ErrorClass.h"
 #include "db/File.h"
 #include "db/ReadFailure.h"
+#include "db/FileManager.h"
 #include "frame/CallByName.h"
+#include "frame/MessageBox.h"
 #include "ui/HeadlessDriver.h"
 
 extern "C" int TLYJC_RUN(const char* name);
@@ -163,6 +165,56 @@ TEST_F(FailClosedTest, AReadThatFailsUntakenEndsTheProcedureWritingNothingAndTel
       EXPECT_EQ(d.messages()[0].title, "Record Retrieval Error");
       EXPECT_EQ(db::ERRORCLASS::recorded(true).size(), 0u);  // the refused write told nothing of its own
     }
+}
+
+// A save through a file manager that the failed read refuses tells that read
+// at once, as the save's own message would have been shown, and not again:
+// a second save is refused without a word, nothing is written, and the
+// procedure still answers cancelled with the one message.
+std::size_t gTold = 0;
+std::size_t gToldBySecondSave = 0;
+void SavesTwiceThroughTheFileManager() {
+  db::OPEN(JCHEADER);
+  Access_JCCOST.Open();
+  db::CLEAR(JCHEADER);
+  JCH.JobID = "100002";
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  for (const char* code : {"0400", "0500"}) {
+    if (std::string(code) == "0500") gToldBySecondSave = gTold;
+    Access_JCCOST.PrimeRecord();
+    JCC.JobID = "100001";
+    JCC.CostCode = code;
+    JCC.CostType = "L";
+    JCC.RecordID = std::string("100001") + code + "L";
+    EXPECT_NE(Access_JCCOST.Insert(), db::Level::Benign);
+  }
+  Access_JCCOST.Close();
+  db::CLOSE(JCHEADER);
+  GLOBALRESPONSE = RequestCompleted;
+}
+
+TEST_F(FailClosedTest, ASaveTheFailedReadRefusesTellsTheReadOnceThere) {
+  RegisterProcedure("SavesTwiceThroughTheFileManager", &SavesTwiceThroughTheFileManager);
+  const std::int64_t before = costLines();
+  ui::HeadlessDriver d;
+  gTold = gToldBySecondSave = 0;
+  SetMessageHandler([](const MessageRequest& m) {
+    ++gTold;
+    EXPECT_EQ(m.title, "Record Retrieval Error");
+    EXPECT_NE(m.text.find("record from the JCHeader file."), std::string::npos) << m.text;
+    return kButtonOk;
+  });
+  db::failReads("JCHEADER", {.stays = true});
+  EXPECT_EQ(TLYJC_RUN("SavesTwiceThroughTheFileManager"), 1);
+  db::clearReadFaults();
+  SetMessageHandler(nullptr);
+  RegisterProcedure("SavesTwiceThroughTheFileManager", nullptr);
+  EXPECT_EQ(gToldBySecondSave, 1u) << "told when the first save was refused";
+  EXPECT_EQ(gTold, 1u);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  EXPECT_EQ(costLines(), before);
+  EXPECT_EQ(db::ERRORCLASS::recorded(true).size(), 0u);  // no "... Inserting JCCost"
+  EXPECT_TRUE(d.ok()) << d.report();
 }
 
 // A read that fails is the caller's once it says so (here by asking), and the
