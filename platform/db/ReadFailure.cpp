@@ -39,6 +39,7 @@ thread_local Untaken tUntaken;
 // The units of work open on the thread.
 thread_local int tUnits = 0;
 thread_local ReadMark tUnitStart = 0;
+thread_local bool tUnitTells = true;  // the innermost unit's refused saves tell its read
 thread_local bool tInTransaction = false;
 thread_local ReadMark tTransactionStart = 0;
 // The error of the last write refused inside a unit.
@@ -169,15 +170,17 @@ std::optional<ReadFailure> untakenReadFailure() {
   return start ? untakenSince(*start) : std::nullopt;
 }
 
-WorkUnit::WorkUnit() : start_(readMark()), outerStart_(tUnitStart) {
+WorkUnit::WorkUnit(bool tellsRefusals) : start_(readMark()), outerStart_(tUnitStart), outerTells_(tUnitTells) {
   ++tUnits;
   tUnitStart = start_;
+  tUnitTells = tellsRefusals;
 }
 
 WorkUnit::~WorkUnit() {
   // What nobody took over stays for the unit around this one.
   --tUnits;
   tUnitStart = outerStart_;
+  tUnitTells = outerTells_;
   if (tUnits == 0) tRefusal.reset();
 }
 
@@ -273,6 +276,7 @@ bool refusalPending() {
 void tellRefusal() {
   const std::optional<ReadMark> start = unitStart();
   if (!start) return;
+  if (!tUnitTells) return;  // the unit's boundary tells it
   const std::optional<ReadFailure> f = untakenSince(*start, true);
   if (f)
     if (ReadFailureTeller teller = gTeller.load()) {

@@ -61,7 +61,9 @@ std::optional<ReadFailure> untakenReadFailure();
 // boundary tells what untaken() answers, then calls takeOver().
 class WorkUnit {
  public:
-  WorkUnit();
+  // `tellsRefusals` false: the unit's boundary tells every failed read of
+  // it itself (a report's run), and a refused save tells nothing.
+  explicit WorkUnit(bool tellsRefusals = true);
   ~WorkUnit();
   WorkUnit(const WorkUnit&) = delete;
   WorkUnit& operator=(const WorkUnit&) = delete;
@@ -76,6 +78,7 @@ class WorkUnit {
  private:
   ReadMark start_;
   ReadMark outerStart_;
+  bool outerTells_;
 };
 
 // How the window layer tells a failed read (standard warning 35); a write

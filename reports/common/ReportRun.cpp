@@ -275,7 +275,7 @@ int ReportRun::execute(ReportBody& body) {
   // Every read of the run is watched, and what a pass before it met (a
   // sorting pass's) is the run's too: such a run stops before it prints.
   // Until the run has told a failed read, nothing it writes is written.
-  const db::WorkUnit unit;
+  const db::WorkUnit unit(false);
   ReadWatch watch;
   takeReadFailure();
   previousProcedure_ = LibraryErrors.GetProcedureName();

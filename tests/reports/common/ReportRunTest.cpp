@@ -1078,7 +1078,8 @@ TEST_F(ReportRunTest, AReadThatFailsStopsTheRunHoweverItWasTaken) {
 
 // A body that writes after a read of its run failed (the walk took the
 // failure for its end) writes nothing: the failed read ends the run's work,
-// told once; a read that did not fail leaves the same write alone.
+// told once by the run (not also by the refused save through the file
+// manager); a read that did not fail leaves the same writes alone.
 TEST_F(ReportRunTest, AWriteAfterAFailedReadOfTheRunIsNotWritten) {
   const auto stored = [](const char* user) {
     db::OPEN(USERFILE);
@@ -1092,6 +1093,7 @@ TEST_F(ReportRunTest, AWriteAfterAFailedReadOfTheRunIsNotWritten) {
   for (const bool damaged : {true, false}) {
     SCOPED_TRACE(damaged);
     const char* user = damaged ? "ZZ1" : "ZZ2";
+    const char* saved = damaged ? "ZY1" : "ZY2";  // through the file manager
     body_.beforeJob = [&](const std::string& job) {
       if (job != "J3") return;
       if (damaged) db::failReads("USERFILE");
@@ -1101,6 +1103,11 @@ TEST_F(ReportRunTest, AWriteAfterAFailedReadOfTheRunIsNotWritten) {
       db::CLEAR(USERFILE);
       USR.UserID = user;
       db::ADD(USERFILE);
+      Access_USERFILE.Open();
+      Access_USERFILE.PrimeRecord();
+      USR.UserID = saved;
+      Access_USERFILE.Insert();
+      Access_USERFILE.Close();
       db::CLOSE(USERFILE);
     };
     preview_->runs = 0;
@@ -1113,6 +1120,7 @@ TEST_F(ReportRunTest, AWriteAfterAFailedReadOfTheRunIsNotWritten) {
     EXPECT_EQ(answer, damaged ? RequestCancelled : RequestCompleted);
     EXPECT_EQ(messages_.size(), damaged ? 1u : 0u);
     EXPECT_EQ(stored(user), !damaged);
+    EXPECT_EQ(stored(saved), !damaged);
   }
 }
 
