@@ -2,6 +2,8 @@
 # missing, build and go. Everything else is a convenience.
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
+# Seconds each fuzz target runs in `make fuzz`.
+FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 PROGRAM := $(BUILD)/bin/tallyra
 
@@ -19,8 +21,10 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The program runs in a folder of the build's own, so the settings files and
+# PDFs it writes beside itself never land in the source tree.
 run: build
-	@if [ -x $(PROGRAM) ]; then $(PROGRAM) $(ARGS); \
+	@if [ -x $(PROGRAM) ]; then mkdir -p $(BUILD)/run && cd $(BUILD)/run && $(abspath $(PROGRAM)) $(ARGS); \
 	 else echo "tallyra was not built: this build has its windows turned off (TLY_QT=OFF in CMAKE_FLAGS). Build without that setting to run the program."; exit 1; fi
 
 bench: build
@@ -31,7 +35,7 @@ fuzz: deps
 	  CXXFLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
 	  cmake -S . -B build-fuzz -G Ninja -DTLY_FUZZ=ON -DTLY_QT=OFF -DTLY_TESTS=OFF -DTLY_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	@bash scripts/run-fuzzers.sh build-fuzz 60
+	@bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 # The one-definition check, every test under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the programs that run threads under

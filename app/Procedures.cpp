@@ -233,11 +233,11 @@ const std::vector<Procedure>& procedures() {
       Designed(Entry(Menu::Reports, "Job Cost &Detail", "PRINTJCDETAILQX", "Print a job cost detail listing on a layout you designed, or design it.", "Designed &Reports")),
       Designed(Entry(Menu::Reports, "&Cost Code Dictionary", "PRINTCODELISTQX", "Print the cost-code dictionary on a layout you designed, or design it.", "Designed &Reports")),
       Designed(Entry(Menu::Reports, "&Job List", "PRINTJOBLISTQX", "Print the job list on a layout you designed, or design it.", "Designed &Reports")),
-      SuitePrints("PRINTJCDETAILBUILDVIEWS", "The detail sorting pass through one filtered view of the ledger, for the suite's programs to start in place of PRINTJCDETAILBUILD on a detail format (its id in REPORTFILTER)."),
+      SuitePrints("PRINTJCDETAILBUILDVIEWS", "The detail sorting pass and listing for the suite's programs to start in place of PRINTJCDETAILBUILD on a detail format (its id in REPORTFILTER): the same listing, the manager restriction applied without its message window."),
       // Tools.
       JobFirst(Menu::Tools, "Import a Job &Budget…", "IMPORTFROMESTIMATING", "Import a job's budget from an estimating program's export file.", nullptr, "IMPORTFROMESTIMATING$WINDOW"),
       From("IMPORTFROMESTIMATING", "UPDATEBUDGETIMPORT", "\"Budget Import Source\" form (file, format, layout)."),
-      From("UPDATEBUDGETIMPORT", "UPDATEIMPORTITEM", "\"Changing an Import Item\" of an import layout; also used by the billing-phase import sources of subsystem 11."),
+      From("UPDATEBUDGETIMPORT", "UPDATEIMPORTITEM", "\"Changing an Import Item\" of an import layout; the billing-phase import's sources use it too."),
       JobFirst(Menu::Tools, "Take a Budget from the &Takeoff Program…", "TAKEORACOMMUNICATE", "Take a job's budget from the takeoff program.", nullptr, "Communicate with Takeora"),
       Entry(Menu::Tools, "Job Bonding &Settings and Prior-Year Reset", "BROWSEJOBPARAMETERS", "Each job's bonding report settings; month-end copy and prior-year reset.", nullptr, "Change Settings for Bonding Report Printing"),
       ByProgram("TOGGLEEASYAUTOENTRYJC", "Aligns the library's auto-entry object with the suite's switch and moves its store into the data folder; the program calls it when the switch or the company changes. No window."),

@@ -684,9 +684,9 @@ rt::Decimal storedProjectedCost(const SYSTEMS_Record& sys, std::span<const JCCOS
     b.committed = lineCommitment(sys, t, l.CurrentBudget, l.CostToDate, l.CommittedCosts);
     // The material line has the labor line's record id with type M.
     MaterialLookup material = [&]() -> std::optional<MaterialLine> {
-      std::string id(l.RecordID.view());
-      if (id.size() < 21) return std::nullopt;
-      id[20] = 'M';
+      const std::optional<std::string> material = materialRecordId(l.RecordID.view());
+      if (!material) return std::nullopt;
+      const std::string& id = *material;
       for (const JCCOST_Record& m : lines) {
         if (m.RecordID.view() != id) continue;
         MaterialLine ml;

@@ -8,6 +8,8 @@
 
 #include "calc/BudgetLineCalc.h"
 #include "calc/EntryMask.h"
+#include "db/FileManager.h"
+#include "rt/Strings.h"
 
 namespace calc {
 
@@ -152,14 +154,37 @@ void jcJobFigures(CalcTables& tables, rt::FString<10>& command, std::string_view
   if (openedHere) tables.close();
 }
 
+namespace {
+
+// The tables the calculation reads, by their number in slot 1: the first
+// three as the calculation's own failures name them, the others in the
+// order the calculation opens them.
+constexpr const char* kCalcTables[] = {"JCHEADER", "JCCOST",  "JCLIMITS", "PRTRANS",  "PRTIMHD",  "APBATCH",  "PRBATCH",
+                                       "PODETAIL", "SYSTEMS", "GLTRANS",  "JCCOH",    "JCCOD",    "ARINV",    "ARRCPT",
+                                       "APINV",    "APINVPMT", "APDETAIL", "PRDETAIL", "POMASTER", "APDETPMT", "PRTIMDET",
+                                       "APINVB",   "APDETB",  "ARINVB",   "GLFISCAL"};
+constexpr int kCalcTableCount = static_cast<int>(sizeof kCalcTables / sizeof kCalcTables[0]);
+
+}  // namespace
+
+int calcTableNumber(std::string_view table) {
+  const std::string t = rt::UPPER(rt::CLIP(std::string(table)));
+  if (t == "JCCOSTALIAS") return kTableJCCost;
+  for (int i = 0; i < kCalcTableCount; ++i)
+    if (t == kCalcTables[i]) return i + 1;
+  return 0;
+}
+
 ErrorReport jcErrorReport(double tableNumber, double errorNumber, std::string& message) {
   message.clear();
   if (!(tableNumber > 0)) return ErrorReport::Nothing;
   const double t = std::trunc(tableNumber);
+  std::string named;
   const char* table = nullptr;
   if (t == 1) table = "JCHeader";
   else if (t == 2) table = "JCCost";
   else if (t == 3) table = "JCLimits";
+  else if (t <= kCalcTableCount) table = (named = db::displayName(kCalcTables[static_cast<int>(t) - 1])).c_str();
   if (!table) {
     message = kUnknownFileErrorText;
     return ErrorReport::Halt;

@@ -58,9 +58,16 @@ using JobLineFigures = std::function<void(const JCCOST_Record& line, std::uint8_
 void jcJobFigures(CalcTables& tables, rt::FString<10>& command, std::string_view fieldReportsCurrent,
                   std::string_view jobId, std::optional<std::uint32_t> limitId, const JobLineFigures& each);
 
+// The number slot 1 gives a table the calculation reads ("GLTRANS", in any
+// case; an alias as its table): 1 to 3 as CalcTable, the others from 4 on;
+// 0 for a table it does not read.
+int calcTableNumber(std::string_view table);
+
 // JCERROR's message for a known table ("Record Not Found Getting JCCost
-// Record"); nullopt for a table number that names no table (the program
-// ends then) or nothing to report (not above 0).
+// Record"; a table beyond the first three as messages name it, " Getting
+// GLTRANS Record");
+// nullopt for a table number that names no table (the program ends then) or
+// nothing to report (not above 0).
 enum class ErrorReport { Nothing, Message, Halt };
 ErrorReport jcErrorReport(double tableNumber, double errorNumber, std::string& message);
 

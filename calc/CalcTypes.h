@@ -55,7 +55,9 @@ inline bool unpostedBatchCounts(std::uint8_t sw, bool repeating) {
   return unpostedBatchCounts(sw, [repeating] { return repeating; });
 }
 
-// Table numbers that a failed calculation leaves in slot 1.
+// Table numbers that a failed calculation leaves in slot 1: the line, job
+// and format tables, then (a read of another table that failed) each table
+// the calculation reads, numbered by calcTableNumber (CalcEntry.h).
 enum CalcTable : int { kTableJCHeader = 1, kTableJCCost = 2, kTableJCLimits = 3 };
 
 }  // namespace calc

@@ -694,15 +694,9 @@ class ViewCalc {
     b.committed = r.CommittedAmount;
     b.window = window_;
     MaterialLookup material = [&]() -> std::optional<MaterialLine> {
-      // The 21st character is the cost type (job id, cost code, type, group).
-      std::string id = r.RecordID.str();
-      if (rt::isAscii(id)) {
-        if (id.size() < 21) return std::nullopt;
-        id[20] = 'M';
-      } else {
-        if (rt::LEN(id) < 21) return std::nullopt;
-        id = rt::SUB(id, 1, 20) + "M" + rt::SUB(id, 22, rt::LEN(id));
-      }
+      const std::optional<std::string> material = materialRecordId(r.RecordID.view());
+      if (!material) return std::nullopt;
+      const std::string& id = *material;
       std::uint32_t mrow = 0;
       if (!findLine(r.JobID.view(), id, mrow)) return std::nullopt;
       const CalcViewRow* m = &rows_[mrow];

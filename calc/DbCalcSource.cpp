@@ -1,6 +1,7 @@
 #include "calc/DbCalcSource.h"
 
 #include "calc/DbCalcSourceImpl.h"
+#include "calc/OpenEnds.h"
 
 namespace calc::dbread {
 
@@ -93,6 +94,7 @@ const JCLIMITS_Record* DbCalcSource::keptFormat(std::uint32_t id, int& rc) {
     JCLIMITS_Record o;
     rc = first(JCLIMITS_Decl, "LimitID", "KEYLIMITID", {num(id)}, o);
     if (rc != 0) return nullptr;
+    CompleteWindowEnds(o);
     it = formats_.emplace(id, o).first;
   }
   return &it->second;
@@ -131,10 +133,14 @@ int DbCalcSource::format(std::uint32_t id, JCLIMITS_Record& o) {
       return 0;
     }
     const int rc = first(JCLIMITS_Decl, "LimitID", "KEYLIMITID", {num(id)}, o);
-    if (rc == 0) formats_.emplace(id, o);
+    if (rc != 0) return rc;
+    CompleteWindowEnds(o);
+    formats_.emplace(id, o);
     return rc;
   }
-  return first(JCLIMITS_Decl, "LimitID", "KEYLIMITID", {num(id)}, o);
+  const int rc = first(JCLIMITS_Decl, "LimitID", "KEYLIMITID", {num(id)}, o);
+  if (rc == 0) CompleteWindowEnds(o);
+  return rc;
 }
 
 // The headers of the current job's lines come with the lines; any other

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "rt/Strings.h"
+#include "rt/Utf8.h"
+
 namespace calc {
 
 namespace {
@@ -57,6 +60,17 @@ RecordIdText recordIdFromMask(std::string_view jobId, std::string_view mask, int
 
 std::string noteOwnerId(std::string_view jobId, const EntryMaskText& mask) {
   return std::string(rt::clipView(jobId)) + mask.clip();
+}
+
+std::optional<std::string> materialRecordId(std::string_view laborRecordId) {
+  std::string id(laborRecordId);
+  if (rt::isAscii(id)) {
+    if (id.size() < 21) return std::nullopt;
+    id[20] = 'M';
+    return id;
+  }
+  if (rt::LEN(id) < 21) return std::nullopt;
+  return rt::SUB(id, 1, 20) + "M" + rt::SUB(id, 22, rt::LEN(id));
 }
 
 RecordIdParts splitRecordId(std::string_view id) {

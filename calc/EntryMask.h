@@ -2,6 +2,7 @@
 // The two names of a budget line in other tables. The entry mask is the one
 // form every table that points at a line uses: CLIP(code) & type & CLIP(group)
 // in 14 characters. Masks are built and compared here and nowhere else.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,11 @@ RecordIdText recordIdFromMask(std::string_view jobId, std::string_view mask, int
 // The owner id of a budget line's notes: CLIP(job id) & mask, up to 24
 // characters, never cut.
 std::string noteOwnerId(std::string_view jobId, const EntryMaskText& mask);
+
+// The record id of a labor line's material line: its 21st character, the
+// cost type, made "M" (characters, whatever the job id holds); nullopt for
+// an id too short to hold a type.
+std::optional<std::string> materialRecordId(std::string_view laborRecordId);
 
 // Parts of a record id.
 struct RecordIdParts {

@@ -69,6 +69,23 @@ class CallReads {
       if (const std::optional<db::ReadFailure> f = reads_.failure()) calc::slot(results, 2) = f->error.code;
     return rc;
   }
+  // The exported procedure's answer: a call any of whose reads failed (the
+  // ledger's, say) answers failure by its convention, whatever it made of
+  // the rows it did read: 0, the table's number in slot 1 and the read's
+  // error in slot 2, no other slot written (`given` is what the caller left
+  // in them). `line` is the table the call's level fetches, for a table the
+  // calculation has no number for.
+  std::uint8_t answered(std::uint8_t rc, calc::CalcResults& results, const calc::CalcResults& given,
+                        int line) const {
+    rc = failedWithTheRead(rc, results);
+    const std::optional<db::ReadFailure> f = reads_.failure();
+    if (!f || (rc == 0 && calc::slot(results, 1) > 0)) return rc;
+    results = given;
+    const int table = calc::calcTableNumber(f->table);
+    calc::slot(results, 1) = table != 0 ? table : line;
+    calc::slot(results, 2) = f->error.code;
+    return 0;
+  }
 
  private:
   db::ReadScope reads_;
@@ -117,8 +134,11 @@ std::uint8_t JCCALC(std::string_view fieldReportsCurrent, std::string_view recor
     calc::slot(results, 2) = rt::kFileNotOpen;
     return 0;
   }
-  return reads.failedWithTheRead(
-      calc::jcCalc(*tables, JOBFIELD, fieldReportsCurrent, recordKey, results, level, limitId, buffers()), results);
+  const calc::CalcResults given = results;
+  const char lv = (level && !level->empty()) ? (*level)[0] : '\0';
+  return reads.answered(
+      calc::jcCalc(*tables, JOBFIELD, fieldReportsCurrent, recordKey, results, level, limitId, buffers()), results, given,
+      lv == 'H' ? calc::kTableJCHeader : calc::kTableJCCost);
 }
 
 void JcCalcLinesOf(std::string_view jobId, const std::function<void(const JCCOST_Record&)>& each) {
@@ -256,7 +276,7 @@ std::uint8_t JcCalcViewEach(std::string_view fieldReportsCurrent, std::optional<
   return ViewPass(fieldReportsCurrent, &sink, limitId, filter, filterValues);
 }
 
-std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view, calc::CalcResults&,
+std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view, calc::CalcResults& results,
                         std::optional<std::string_view> level, std::optional<std::uint32_t> limitId,
                         std::string_view filter, const rt::Binder* filterValues) {
   const bool fill = level && !level->empty() && (*level)[0] == 'V';
@@ -272,7 +292,20 @@ std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view, 
                         JCCALCQUEUE.buffer() = r;
                         JCCALCQUEUE.add();
                       }};
-  return ViewPass(fieldReportsCurrent, fill ? &sink : nullptr, limitId, filter, filterValues);
+  const std::uint8_t rc = ViewPass(fieldReportsCurrent, fill ? &sink : nullptr, limitId, filter, filterValues);
+  // A pass whose reads failed leaves no rows to print from and answers
+  // failure as JCCALC does: 0, the table's number and the read's error in
+  // slots 1 and 2.
+  const std::optional<db::ReadFailure> f = t_readFailure;
+  if (!f) return rc;
+  if (fill) {
+    if (!queue.owns_lock()) queue = JCCALCQUEUE.lock();
+    JCCALCQUEUE.free();
+  }
+  const int table = calc::calcTableNumber(f->table);
+  calc::slot(results, 1) = table != 0 ? table : calc::kTableJCHeader;
+  calc::slot(results, 2) = f->error.code;
+  return 0;
 }
 
 void JCERROR(double tableNumber, double errorNumber) {
@@ -332,8 +365,10 @@ extern "C" std::uint8_t JCCALCVIEW(const char* fieldReportsCurrent, const char* 
                                    const char* level, const std::uint32_t* limitId, const char* filter) {
   calc::CalcResults r{};
   if (results) std::copy(results, results + r.size(), r.begin());
-  return tlyjc::JCCALCVIEW(text(fieldReportsCurrent), text(recordKey), r, optionalText(level), optionalId(limitId),
-                           text(filter));
+  const std::uint8_t rc = tlyjc::JCCALCVIEW(text(fieldReportsCurrent), text(recordKey), r, optionalText(level),
+                                            optionalId(limitId), text(filter));
+  if (results) std::copy(r.begin(), r.end(), results);
+  return rc;
 }
 
 extern "C" void JCERROR(double tableNumber, double errorNumber) { tlyjc::JCERROR(tableNumber, errorNumber); }

@@ -22,12 +22,19 @@ struct JcCalcQueueRow;
 
 namespace tlyjc {
 
+// The exported calculation of one budget line ('D') or job ('H'). A call
+// any of whose reads failed answers 0 with the table's number in slot 1
+// (calc::calcTableNumber) and the read's error in slot 2, the other slots
+// as the caller left them: an outside caller has no other way to learn it.
 std::uint8_t JCCALC(std::string_view fieldReportsCurrent, std::string_view recordKey, calc::CalcResults& results,
                     std::optional<std::string_view> level = std::nullopt,
                     std::optional<std::uint32_t> limitId = std::nullopt);
 
 // JCCALC's figures for a caller that reads only the slots (and the change-
-// order and labor-hours queues): the line, format and job are not read into
+// order and labor-hours queues), a report under its run frame, which stops
+// on a failed read of its thread: a read of a table other than the line's,
+// job's or format's that failed is told beside (JcCalcReadFailure), not in
+// the answer. The line, format and job are not read into
 // the thread's JCCOST, JCLIMITS and JCHEADER buffers, so the reader serves
 // its kept rows by reference and reads only the columns the calculation
 // uses. The command word in JOBFIELD works as for JCCALC.
@@ -60,7 +67,8 @@ void JcCalcJobFigures(std::string_view fieldReportsCurrent, std::string_view job
 // ..."), which shows "Job: " and the job id and a bar during the ledger
 // pass; a filter that does not compile shows standard warning 36 and the
 // jobs are read unfiltered. `filterValues` binds the names the filter uses
-// for its values.
+// for its values. A pass any of whose reads failed empties the queue and
+// answers 0, slots 1 and 2 as JCCALC's.
 std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view recordKey,
                         calc::CalcResults& results, std::optional<std::string_view> level,
                         std::optional<std::uint32_t> limitId, std::string_view filter,
@@ -76,12 +84,12 @@ std::uint8_t JcCalcViewEach(std::string_view fieldReportsCurrent, std::optional<
 
 // The first read that the thread's last call of the procedures above (or of
 // GETFIRSTPAYPERIOD) could not make, with its table and error; none when
-// every read answered. What they hand back stays as it was; a read that
-// fails only ends its walk, so figures handed back beside a failure are not
-// the line's, and a caller shows the failure (standard warning 35) instead.
-// A failed level "D" or "H" call whose reads failed holds the read's error
-// in slot 2. Nothing the reader kept of a call whose reads failed serves a
-// later call.
+// every read answered. JCCALC and JCCALCVIEW answer such a call as failed;
+// the others hand back what they hand back, and a read that fails only ends
+// its walk, so figures handed back beside a failure are not the line's and a
+// caller shows the failure (standard warning 35) instead. A failed level
+// "D" or "H" call whose reads failed holds the read's error in slot 2.
+// Nothing the reader kept of a call whose reads failed serves a later call.
 std::optional<db::ReadFailure> JcCalcReadFailure();
 
 void JCERROR(double tableNumber, double errorNumber);

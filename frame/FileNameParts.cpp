@@ -8,7 +8,8 @@
 namespace tlyjc {
 namespace {
 
-std::string cut(std::string_view s, std::size_t n) { return std::string(s.substr(0, n)); }
+// The first n characters, as the parts' text fields hold them.
+std::string cut(std::string_view s, std::size_t n) { return rt::SUB(s, 1, static_cast<long>(n)); }
 
 // The separator a path already uses; "/" when it has none or both.
 char separatorOf(std::string_view s) {

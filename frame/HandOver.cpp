@@ -52,6 +52,12 @@ bool noDepartment(const std::string& department) {
   const std::string d = rt::CLIP(department);
   return d.empty() || d == "None";
 }
+// `s` with blanks after it up to `chars` characters.
+std::string padded(std::string s, long chars) {
+  const long n = rt::LEN(s);
+  if (n < chars) s.append(static_cast<std::size_t>(chars - n), ' ');
+  return s;
+}
 std::string cut12(std::string s) {
   s = rt::SUB(s, 1, 12);  // never cut inside a character
   return s;
@@ -61,8 +67,7 @@ std::string cut12(std::string s) {
 std::string SpliceDepartment(const std::string& account, const std::string& department,
                              const DepartmentLayout& layout) {
   if (!layout.inUse() || noDepartment(department)) return account;
-  std::string head = rt::SUB(account, 1, layout.a);
-  head.resize(layout.a, ' ');
+  const std::string head = padded(rt::SUB(account, 1, layout.a), layout.a);
   return cut12(head + rt::CLIP(department) + rt::SUB(account, layout.a + layout.b + 1, layout.r));
 }
 
@@ -70,8 +75,7 @@ std::string SpliceDepartmentAtSegment(const std::string& account, const std::str
                                       const DepartmentLayout& layout) {
   if (!layout.inUse() || rt::CLIP(department).empty()) return account;
   const long keep = layout.mode == 2 ? layout.P : layout.P + layout.W;
-  std::string head = rt::SUB(account, 1, keep);
-  head.resize(static_cast<std::size_t>(keep), ' ');
+  const std::string head = padded(rt::SUB(account, 1, keep), keep);
   std::string tail = layout.mode == 2 ? rt::SUB(account, layout.P + layout.W + 1, 10) : std::string();
   return cut12(head + rt::CLIP(department) + tail);
 }

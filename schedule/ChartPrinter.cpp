@@ -10,6 +10,7 @@
 #include "data/Globals.h"
 #include "data/tables/JCHEADER.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "report/FontMetrics.h"
 #include "report/Report.h"
 #include "rt/Errors.h"
@@ -53,12 +54,14 @@ class ChartPrinterImpl {
     const int w = page.chartWidth;
 
     // The job: a failed fetch prints with the id alone, never another job's.
-    Access_JCHEADER.Open();
-    db::CLEAR(JCH);
-    JCH.JobID = JOBFIELD.clip();
-    db::GET(JCHEADER, JCH_KEYJOBID);
-    const bool found = rt::ERRORCODE() == 0;
-    Access_JCHEADER.Close();
+    bool found = false;
+    {
+      const db::ManagerScope files{Access_JCHEADER};
+      db::CLEAR(JCH);
+      JCH.JobID = JOBFIELD.clip();
+      db::GET(JCHEADER, JCH_KEYJOBID);
+      found = rt::ERRORCODE() == 0;
+    }
     if (!found) {
       db::CLEAR(JCH);
       JCH.JobID = JOBFIELD.clip();

@@ -15,6 +15,7 @@
 #include "data/tables/MEMLIMIT.h"
 #include "data/tables/USERFILE.h"
 #include "db/ReadScope.h"
+#include "db/TableScope.h"
 #include "frame/BrowseListHelpers.h"
 #include "frame/WindowFrame.h"
 #include "frame/CallByName.h"
@@ -37,12 +38,14 @@ constexpr const char* kHelpTopic = "html/JC_Critical_Path.htm#jc_cp_print_report
 // None when the user row cannot be read (told).
 std::optional<bool> UserExists(std::string_view id) {
   const db::ReadScope reads;
-  Access_USERFILE.Open();
-  db::CLEAR(USERFILE);
-  USR.UserID = std::string(id);
-  db::GET(USERFILE, USR_KEYUSERID);
-  const bool found = rt::ERRORCODE() == 0;
-  Access_USERFILE.Close();
+  bool found = false;
+  {
+    const db::ManagerScope files{Access_USERFILE};
+    db::CLEAR(USERFILE);
+    USR.UserID = std::string(id);
+    db::GET(USERFILE, USR_KEYUSERID);
+    found = rt::ERRORCODE() == 0;
+  }
   if (!reads.wholeOrTold(*Access_USERFILE.Errors())) return std::nullopt;
   return found;
 }
@@ -87,7 +90,7 @@ class LimitsForm : public classlib::WINDOWMANAGER {
   }
 
   int Init() override {
-    Access_JCLIMITS.Open();
+    files_.open(Access_JCLIMITS);
     if (const std::optional<bool> locked = classlib::RequestGlobal() == DeleteRecord ? LockedByOther(true) : false;
         locked.value_or(true)) {
       classlib::RequestGlobal() = 0;
@@ -104,14 +107,13 @@ class LimitsForm : public classlib::WINDOWMANAGER {
     {
       // Some of the users would pass for all of them.
       const db::ReadScope reads;
-      Access_USERFILE.Open();
+      const db::ManagerScope files{Access_USERFILE};
       db::SET(USERFILE);
       for (;;) {
         db::NEXT(USERFILE);
         if (rt::ERRORCODE()) break;
         users.push_back(USR.UserID.clip());
       }
-      Access_USERFILE.Close();
       if (!reads.wholeOrTold(*Access_USERFILE.Errors())) users.clear();
     }
     window->setItems(feq("?JCL:USERID"), users);
@@ -135,7 +137,7 @@ class LimitsForm : public classlib::WINDOWMANAGER {
   int Kill() override {
     frame_.Kill();
     const int rv = WINDOWMANAGER::Kill();
-    Access_JCLIMITS.Close();
+    files_.close();
     return rv;
   }
 
@@ -212,6 +214,7 @@ class LimitsForm : public classlib::WINDOWMANAGER {
   }
 
  private:
+  db::ManagerScope files_;
   classlib::FileManagerRecord file_;
   WindowFrame frame_;
 };
@@ -227,7 +230,7 @@ class LimitsBrowse : public classlib::WINDOWMANAGER {
     favourite_ = static_cast<std::uint32_t>(GLOBALREPORTLIMIT);
     GLOBALREPORTLIMIT = 0;
     window->bind("LOC:Locator", locator_);
-    Relate_JCLIMITS.Open();
+    files_.open(Relate_JCLIMITS);
     brw_.Init(*this, "?BROWSE:1", JCLIMITS);
     brw_.AddSortOrder(JCL_KEYREPORT);
     brw_.AddRange("JCL:Report", rt::Value(std::string(kKind)));
@@ -257,7 +260,7 @@ class LimitsBrowse : public classlib::WINDOWMANAGER {
   int Kill() override {
     frame_.Kill();
     helpers_.Kill();
-    Relate_JCLIMITS.Close();
+    files_.close();
     return WINDOWMANAGER::Kill();
   }
 
@@ -334,7 +337,7 @@ class LimitsBrowse : public classlib::WINDOWMANAGER {
     if (!highlighted()) return;
     const std::string user = USERID.clip();
     const db::ReadScope reads;
-    Access_MEMLIMIT.Open();
+    const db::ManagerScope files{Access_MEMLIMIT};
     db::SET(MEMLIMIT);
     for (;;) {
       db::NEXT(MEMLIMIT);
@@ -344,15 +347,11 @@ class LimitsBrowse : public classlib::WINDOWMANAGER {
         classlib::AudibleBeep();
         ui::MESSAGE("This report has already been added to |your Favorite Report list.", "Report Already Added",
                     ui::Icon::Information);
-        Access_MEMLIMIT.Close();
         return;
       }
     }
     // Favourites it could not all read may hold this one.
-    if (!reads.wholeOrTold(*Access_MEMLIMIT.Errors())) {
-      Access_MEMLIMIT.Close();
-      return;
-    }
+    if (!reads.wholeOrTold(*Access_MEMLIMIT.Errors())) return;
     Access_MEMLIMIT.PrimeRecord();
     ML.LimitID = JCL.LimitID;
     ML.UserID = user;
@@ -363,9 +362,9 @@ class LimitsBrowse : public classlib::WINDOWMANAGER {
       ui::MESSAGE(rt::CLIP(rt::ERROR()) + " Inserting MemLimit");
     else
       ui::MESSAGE("This report has now been added to your Favorite Report list", "Report Added");
-    Access_MEMLIMIT.Close();
   }
 
+  db::ManagerScope files_;
   classlib::BROWSECLASS brw_;
   WindowFrame frame_;
   BrowseListHelpers helpers_;

@@ -13,6 +13,7 @@
 #include "db/Company.h"
 #include "db/Connection.h"
 #include "db/ReadScope.h"
+#include "db/TableScope.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
@@ -36,8 +37,7 @@ ScheduleStatements* statements() {
   db::Connection* c = db::Connection::current();
   if (!c) return nullptr;
   if (tStatements.connection != c->id()) {
-    Access_JCACT.Open();
-    Access_JCACTPRE.Open();
+    const db::ManagerScope files{Access_JCACT, Access_JCACTPRE};
     tStatements = {};
     // Sorted here rather than by SQLite: cheaper for a whole job.
     tStatements.activities = c->prepare(
@@ -47,8 +47,6 @@ ScheduleStatements* statements() {
     tStatements.prerequisites = c->prepare(
         "SELECT p.\"ActivityID\", p.\"PrerequisiteID\", p.rowid FROM \"JCACT\" a JOIN \"JCACTPRE\" p"
         " ON p.\"ActivityID\" = a.\"ActivityID\" WHERE " + db::nocaseEquals("a.\"JobID\"", "?1"));
-    Access_JCACT.Close();
-    Access_JCACTPRE.Close();
     if (!tStatements.activities || !tStatements.prerequisites) return nullptr;
     tStatements.connection = c->id();
   }

@@ -4,6 +4,7 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
 #include "data/tables/JCACTALIAS.h"
+#include "db/TableScope.h"
 #include "frame/ListColumnAutoSize.h"
 #include "frame/WindowFrame.h"
 #include "schedule/CriticalPathQueue.h"
@@ -20,7 +21,7 @@ void LookupActivities() {
       if (rv != classlib::Level::Benign) return rv;
       CancelControl = feq("?CLOSE");
       current_ = CurrentActivity;
-      Relate_JCACTALIAS.Open();
+      files_.open(Relate_JCACTALIAS);
       brw_.Init(*this, "?BROWSE:1", JCACTALIAS);
       brw_.AddSortOrder(JCA1_KEYACTIVITYID);
       brw_.BindLocal("JobField", JOBFIELD);
@@ -41,9 +42,10 @@ void LookupActivities() {
     int Kill() override {
       frame_.Kill();
       autoSize_.Kill();
-      Relate_JCACTALIAS.Close();
+      files_.close();
       return WINDOWMANAGER::Kill();
     }
+    db::ManagerScope files_;
     classlib::BROWSECLASS brw_;
     WindowFrame frame_;
     ListColumnAutoSize autoSize_;

@@ -7,6 +7,7 @@
 #include "data/Globals.h"
 #include "data/tables/JCHEADER.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "reports/common/ReportRun.h"
 #include "schedule/ChartPrinter.h"
 #include "schedule/ScheduleProcedures.h"
@@ -48,10 +49,8 @@ ReportRunSettings ChartSettings() {
   s.footerLimitLines = false;
   s.bars = BarRhythm::None;
   s.countedRows = [] {
-    db::OPEN(JCHEADER);
-    const std::int64_t n = db::RECORDS(JCHEADER);
-    db::CLOSE(JCHEADER);
-    return n;
+    const db::TableScope tables{JCHEADER};
+    return db::RECORDS(JCHEADER);
   };
   s.emptyWhenPrinting = EmptyWhenPrinting::Plain;
   return s;

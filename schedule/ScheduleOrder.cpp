@@ -5,6 +5,7 @@
 
 #include "data/tables/JCACTCO.h"
 #include "db/ReadScope.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
@@ -36,7 +37,7 @@ bool saveActivity(const JCACT_Record& row, const char* what) {
 template <typename Seek>
 std::vector<JCACT_Record> walkJob(std::string_view job, const db::Key& key, Seek seek) {
   std::vector<JCACT_Record> rows;
-  Access_JCACT.Open();
+  const db::ManagerScope files{Access_JCACT};
   CLEAR(JCA);
   JCA.JobID = std::string(job);
   seek();
@@ -46,7 +47,6 @@ std::vector<JCACT_Record> walkJob(std::string_view job, const db::Key& key, Seek
     if (rt::ERRORCODE() || !sameJob(JCA.JobID.view(), job)) break;
     rows.push_back(JCA);
   }
-  Access_JCACT.Close();
   return rows;
 }
 
@@ -61,8 +61,7 @@ bool RefreshCurrentDurations(std::string_view job) {
   // all be read would store a duration short of them.
   const db::ReadScope reads;
   auto rows = walkJob(job, JCA_KEYJOBID, [] {});
-  Access_JCACT.Open();
-  Access_JCACTCO.Open();
+  const db::ManagerScope files{Access_JCACT, Access_JCACTCO};
   for (JCACT_Record& row : rows) {
     std::int64_t days = static_cast<std::int64_t>(row.OriginalDuration) + SignedAdjustment(row.DurationAdjustment);
     CLEAR(JCAC);
@@ -78,8 +77,6 @@ bool RefreshCurrentDurations(std::string_view job) {
   const bool whole = reads.wholeOrTold(*Access_JCACT.Errors());
   if (whole)
     for (const JCACT_Record& row : rows) saveActivity(row, " Saving JCAct");
-  Access_JCACTCO.Close();
-  Access_JCACT.Close();
   return whole;
 }
 
@@ -89,7 +86,7 @@ bool RenumberWorkingOrder(std::string_view job) {
   // Positions over some of the rows would give the others' positions twice.
   if (!reads.wholeOrTold(*Access_JCACT.Errors())) return false;
   std::stable_sort(rows.begin(), rows.end(), [](const JCACT_Record& a, const JCACT_Record& b) { return a.Sort < b.Sort; });
-  Access_JCACT.Open();
+  const db::ManagerScope files{Access_JCACT};
   LOGOUT(5, JCACT);
   const bool txn = rt::ERRORCODE() == 0;
   std::int32_t pos = 0;
@@ -99,7 +96,6 @@ bool RenumberWorkingOrder(std::string_view job) {
     saveActivity(row, " Saving JCAct");
   }
   if (txn) db::COMMIT();
-  Access_JCACT.Close();
   return true;
 }
 
@@ -107,7 +103,7 @@ bool CopyBackWorkingOrder(std::string_view job) {
   const db::ReadScope reads;
   auto rows = JobActivitiesByWorkingOrder(job);
   if (!reads.wholeOrTold(*Access_JCACT.Errors())) return false;
-  Access_JCACT.Open();
+  const db::ManagerScope files{Access_JCACT};
   LOGOUT(5, JCACT);
   const bool txn = rt::ERRORCODE() == 0;
   for (JCACT_Record& row : rows) {
@@ -116,7 +112,6 @@ bool CopyBackWorkingOrder(std::string_view job) {
     saveActivity(row, " Saving JCAct");
   }
   if (txn) db::COMMIT();
-  Access_JCACT.Close();
   return true;
 }
 
@@ -151,7 +146,7 @@ bool MoveActivity(std::string_view job, std::uint32_t activityId, ActivityMove h
   if (how == ActivityMove::ToTop) found = found && h < f;
   if (how == ActivityMove::ToBottom) found = found && h > f;
   if (!found || h == f) return false;
-  Access_JCACT.Open();
+  const db::ManagerScope files{Access_JCACT};
   LOGOUT(1, JCACT);
   const bool txn = rt::ERRORCODE() == 0;
   for (JCACT_Record r : rows) {
@@ -169,7 +164,6 @@ bool MoveActivity(std::string_view job, std::uint32_t activityId, ActivityMove h
   moved.TempSort = h;
   saveActivity(moved, how == ActivityMove::ToTop ? " Saving JCAct" : " Saving JCAct 3");
   if (txn) db::COMMIT();
-  Access_JCACT.Close();
   return true;
 }
 

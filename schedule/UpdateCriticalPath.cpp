@@ -16,6 +16,7 @@
 #include "data/tables/JCACT.h"
 #include "data/tables/JCHEADER.h"
 #include "db/ReadScope.h"
+#include "db/TableScope.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -105,7 +106,7 @@ class ScheduleWindow : public classlib::WINDOWMANAGER {
     begin_ = savedBegin_ = JCH.BeginConstDate;
     displayDate_ = begin_;
     CancelControl = feq("?CLOSE");
-    db::OPEN(JCACT, db::ReadWrite | db::DenyNone);
+    tables_.open(JCACT, db::ReadWrite | db::DenyNone);
     // A schedule over activities it cannot read does not open (told).
     if (!RenumberWorkingOrder(job_) || !RefreshCurrentDurations(job_)) {
       Response = RequestCancelled;
@@ -264,7 +265,7 @@ class ScheduleWindow : public classlib::WINDOWMANAGER {
     // The place is kept whether or not places are restored.
     if (Ini && window) Ini->Update(ProcedureName, *window);
     const int rv = WINDOWMANAGER::Kill();
-    db::CLOSE(JCACT);
+    tables_.close();
     Response = RequestCompleted;
     return rv;
   }
@@ -373,6 +374,7 @@ class ScheduleWindow : public classlib::WINDOWMANAGER {
     window->display();
   }
 
+  db::TableScope tables_;
   WindowFrame frame_;
   ListColumnAutoSize autoSize_;
   GanttList list_;

@@ -18,6 +18,7 @@
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
 #include "db/ReadScope.h"
+#include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/WindowFrame.h"
 #include "rt/Errors.h"
@@ -61,10 +62,8 @@ class ActivityRecord : public classlib::FileManagerRecord {
  public:
   ActivityRecord() : FileManagerRecord(Access_JCACT) {}
   int remove() override {
-    Relate_JCACT.Open();
-    const int rv = Relate_JCACT.Delete(0);
-    Relate_JCACT.Close();
-    return rv;
+    const db::ManagerScope files{Relate_JCACT};
+    return Relate_JCACT.Delete(0);
   }
 };
 
@@ -77,25 +76,26 @@ std::optional<bool> WouldCloseCycle(std::uint32_t activity, std::uint32_t prereq
   const db::ReadScope reads;
   std::deque<std::uint32_t> todo{activity};
   std::unordered_set<std::uint32_t> seen{activity};
-  Access_JCACTPRE.Open();
   bool found = false;
-  while (!todo.empty() && !found) {
-    const std::uint32_t current = todo.front();
-    todo.pop_front();
-    db::CLEAR(JCACTPRE);
-    JCAP.PrerequisiteID = current;
-    db::SET(JCAP_KEYPREREQUISITE, JCAP_KEYPREREQUISITE);
-    for (;;) {
-      db::NEXT(JCACTPRE);
-      if (rt::ERRORCODE() || JCAP.PrerequisiteID != current) break;
-      if (JCAP.ActivityID == prerequisite) {
-        found = true;
-        break;
+  {
+    const db::ManagerScope files{Access_JCACTPRE};
+    while (!todo.empty() && !found) {
+      const std::uint32_t current = todo.front();
+      todo.pop_front();
+      db::CLEAR(JCACTPRE);
+      JCAP.PrerequisiteID = current;
+      db::SET(JCAP_KEYPREREQUISITE, JCAP_KEYPREREQUISITE);
+      for (;;) {
+        db::NEXT(JCACTPRE);
+        if (rt::ERRORCODE() || JCAP.PrerequisiteID != current) break;
+        if (JCAP.ActivityID == prerequisite) {
+          found = true;
+          break;
+        }
+        if (seen.insert(JCAP.ActivityID).second) todo.push_back(JCAP.ActivityID);
       }
-      if (seen.insert(JCAP.ActivityID).second) todo.push_back(JCAP.ActivityID);
     }
   }
-  Access_JCACTPRE.Close();
   if (!reads.wholeOrTold(*Access_JCACTPRE.Errors())) return std::nullopt;
   return found;
 }
@@ -241,8 +241,7 @@ class ActivityForm : public classlib::WINDOWMANAGER {
       if (closes) RefuseCycle();
       return Level::Notify;
     }
-    Access_JCACTLNK.Open();
-    Access_JCACTPRE.Open();
+    const db::ManagerScope files{Access_JCACTLNK, Access_JCACTPRE};
     db::LOGOUT(5, JCACT, JCACTLNK, JCACTPRE);
     const bool txn = rt::ERRORCODE() == 0;
     bool ok = replaceRows();
@@ -256,8 +255,6 @@ class ActivityForm : public classlib::WINDOWMANAGER {
       if (rv == Level::Benign) db::COMMIT();
       else db::ROLLBACK();
     }
-    Access_JCACTLNK.Close();
-    Access_JCACTPRE.Close();
     return rv;
   }
 
@@ -278,8 +275,7 @@ class ActivityForm : public classlib::WINDOWMANAGER {
   bool fillLists() {
     const db::ReadScope reads;
     const std::uint32_t id = JCA.ActivityID;
-    Access_JCACTLNK.Open();
-    Access_JCCOST.Open();
+    db::ManagerScope files{Access_JCACTLNK, Access_JCCOST};
     db::CLEAR(JCACTLNK);
     JCAL.ActivityID = id;
     db::SET(JCAL_KEYACTIVITYID, JCAL_KEYACTIVITYID);
@@ -297,10 +293,8 @@ class ActivityForm : public classlib::WINDOWMANAGER {
       codes_.rows.push_back(
           {{l.CostCode.clip(), rt::ERRORCODE() ? std::string() : JCC.Description.clip()}, l.JobID.clip(), id, 0});
     }
-    Access_JCCOST.Close();
-    Access_JCACTLNK.Close();
-    Access_JCACTPRE.Open();
-    Access_JCACTALIAS.Open();
+    files.close();
+    files.open({Access_JCACTPRE, Access_JCACTALIAS});
     db::CLEAR(JCACTPRE);
     JCAP.ActivityID = id;
     db::SET(JCAP_KEYACTIVITY, JCAP_KEYACTIVITY);
@@ -318,8 +312,7 @@ class ActivityForm : public classlib::WINDOWMANAGER {
       pres_.rows.push_back({{rt::ERRORCODE() ? "(activity " + std::to_string(p) + " not found)" : JCA1.Description.clip()},
                             job_, id, p});
     }
-    Access_JCACTALIAS.Close();
-    Access_JCACTPRE.Close();
+    files.close();
     if (reads.wholeOrTold(*Access_JCACTLNK.Errors())) return true;
     codes_.rows.clear();
     pres_.rows.clear();

@@ -79,8 +79,15 @@ asan() {
   cpu0=$(cpu)
   cmake --build build-asan -j "$jobs" || return 1
   echo "-- built: $(took "$start" "$cpu0")"
+  # intercept_tls_get_addr=0: a library opened at first use (hunspell) has
+  # its thread-local block made by malloc; the runtimes of GCC 12 and
+  # clang 14 take such a block that starts 16 bytes into a page for one
+  # with a glibc 2.19 header, read the allocator's chunk header before it
+  # as its start and size, and the leak check's tracer then reads that
+  # bogus range and dies at exit. Without the interception the block is
+  # still reached through the thread's own table, so no leak goes unseen.
   (cd build-asan &&
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0 \
     LSAN_OPTIONS=suppressions=$root/scripts/sanitize-leaks.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --output-on-failure -j "$jobs" --timeout 1800)

@@ -260,9 +260,11 @@ BenchCompany& demo(bool withLines = true) {
   return d;
 }
 
-// The three measured runs: ledger cost per budget line inside the window in
-// one statement, JCCALC level 'D' for every budget line (as an analysis
-// report calls it), and JCCALCVIEW over all jobs with the same window.
+// The three measured runs: every budget line in the line key's order with
+// its ledger cost and quantity inside the window and its change orders'
+// budget revisions, one statement; JCCALC level 'D' for every budget line
+// (as an analysis report calls it); and JCCALCVIEW over all jobs with the
+// same window.
 std::int64_t aggregateCost(const BenchCompany& d) {
   // Kept across calls on one connection (opening the company anew makes
   // a new one).
@@ -271,17 +273,20 @@ std::int64_t aggregateCost(const BenchCompany& d) {
   if (!st || conn != db::Connection::current()->id()) {
     conn = db::Connection::current()->id();
     st = tlybench::rawPrepare(
-        "SELECT \"SubsidiaryCode\", SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END), "
-        "SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"SubsidiaryQuantity\" ELSE -\"SubsidiaryQuantity\" END) "
-        "FROM \"GLTRANS\" WHERE \"SubsidiaryID\" = 'J' AND \"Posted\" <> 0 AND \"TransDate\" BETWEEN ?1 AND ?2 "
-        "GROUP BY \"SubsidiaryCode\"");
+        "SELECT c.\"RecordID\", c.\"CurrentBudget\", SUM(CASE WHEN g.\"CreditDebit\" = 'D' THEN g.\"Amount\" ELSE "
+        "-g.\"Amount\" END), SUM(CASE WHEN g.\"CreditDebit\" = 'D' THEN g.\"SubsidiaryQuantity\" ELSE "
+        "-g.\"SubsidiaryQuantity\" END), (SELECT SUM(o.\"BudgetRevisionAmt\") FROM \"JCCOD\" o WHERE o.\"JobID\" = "
+        "c.\"JobID\" COLLATE NOCASE AND o.\"CostCode\" = c.\"EntryMask\" COLLATE NOCASE) FROM \"JCCOST\" c "
+        "LEFT JOIN \"GLTRANS\" g ON g.\"SubsidiaryCode\" = c.\"RecordID\" COLLATE NOCASE AND g.\"TransDate\" BETWEEN "
+        "?1 AND ?2 AND g.\"SubsidiaryID\" = 'J' AND g.\"Posted\" <> 0 "
+        "GROUP BY c.\"JobID\" COLLATE NOCASE, c.\"EntryMask\" COLLATE NOCASE");
   }
   sqlite3_reset(st);
   sqlite3_bind_int(st, 1, d.from);
   sqlite3_bind_int(st, 2, d.to);
   std::int64_t lines = 0, total = 0;
   while (sqlite3_step(st) == SQLITE_ROW) {
-    total += sqlite3_column_int64(st, 1);
+    total += sqlite3_column_int64(st, 1) + sqlite3_column_int64(st, 2) + sqlite3_column_int64(st, 4);
     ++lines;
   }
   sqlite3_reset(st);

@@ -98,10 +98,19 @@ inline std::int64_t stepRows(sqlite3_stmt* st, std::initializer_list<int> sums =
   return n;
 }
 
-// One statement over the jobs (all, or `firstJob` to `lastJob` when given),
-// their budget lines in code and type order, and each line's ledger sum
-// between `from` and `to`: what a report with a transaction date window
-// reads. Answers the lines read.
+// The budget line's columns an analysis report reads (the calculation's
+// slim line: what it prints and figures from).
+inline constexpr const char* kLineColumns =
+    "\"RecordID\", \"JobID\", \"EntryMask\", \"CostCode\", \"CostType\", \"GroupCode\", \"Description\", "
+    "\"OriginalContract\", \"OriginalBudget\", \"CurrentBudget\", \"CurrentUnitBudget\", \"InstalledUnits\", "
+    "\"UnitsToDate\", \"CostToDate\", \"CommittedCosts\", \"BillingRevenue\", \"QuantitySource\", "
+    "\"PercentComplete\", \"UnitName\", \"ControlAccount\", \"ChangeOrders\", \"ChangeOrderUnits\", \"VendorNo\"";
+
+// One statement over the jobs (all, or `firstJob` to `lastJob` when given)
+// through the job key, their budget lines in the line key's order (code and
+// type), and each line's ledger sum between `from` and `to` through the
+// line's subsidiary and date key: what a report with a transaction date
+// window reads, no row sorted. Answers the lines read.
 inline std::int64_t jobsLinesLedgerSql(rt::Date from, rt::Date to, const std::string& firstJob = {},
                                        const std::string& lastJob = {}) {
   const bool range = !firstJob.empty() || !lastJob.empty();
@@ -112,15 +121,26 @@ inline std::int64_t jobsLinesLedgerSql(rt::Date from, rt::Date to, const std::st
         std::string("SELECT c.\"RecordID\", c.\"CurrentBudget\", (SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'D' "
                     "THEN g.\"Amount\" ELSE -g.\"Amount\" END) FROM \"GLTRANS\" g WHERE g.\"SubsidiaryCode\" = "
                     "c.\"RecordID\" COLLATE NOCASE AND g.\"TransDate\" BETWEEN ?1 AND ?2) FROM \"JCHEADER\" h JOIN "
-                    "\"JCCOST\" c ON c.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE h.\"JobID\" <> '' ") +
+                    "\"JCCOST\" c ON c.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE NOT (h.\"JobID\" = '') ") +
         (range ? "AND h.\"JobID\" COLLATE NOCASE BETWEEN ?3 AND ?4 " : "") +
-        "ORDER BY h.\"JobID\" COLLATE NOCASE, c.\"CostCode\", c.\"CostType\"");
+        "ORDER BY h.\"JobID\" COLLATE NOCASE, c.\"EntryMask\" COLLATE NOCASE");
   sqlite3_bind_int(st, 1, from);
   sqlite3_bind_int(st, 2, to);
   if (range) {
     sqlite3_bind_text(st, 3, firstJob.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 4, lastJob.c_str(), -1, SQLITE_TRANSIENT);
   }
+  return stepRows(st, {1, 2});
+}
+
+// Every job's purchase-order lines (found by their order's job) in job,
+// order and line order, through the job key, the order's job key and the
+// order line key. Answers the order lines read.
+inline std::int64_t jobsOrderLinesSql() {
+  static sqlite3_stmt* st = tlybench::rawPrepare(
+      "SELECT d.\"CostCode\", d.\"Amount\", d.\"AmountInvoiced\" FROM \"JCHEADER\" h CROSS JOIN \"POMASTER\" m ON "
+      "m.\"JobID\" = h.\"JobID\" COLLATE NOCASE CROSS JOIN \"PODETAIL\" d ON d.\"POID\" = m.\"POID\" "
+      "WHERE NOT (h.\"JobID\" = '') ORDER BY h.\"JobID\" COLLATE NOCASE, m.\"rowid\", d.\"LineNo\"");
   return stepRows(st, {1, 2});
 }
 

@@ -188,26 +188,15 @@ void BM_CostVsBudgetPdfOverPageFilesRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_CostVsBudgetPdfOverPageFilesRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Reports D and V over every job with the same window, each from a format
-// of its own made once.
+// One saved analysis format through the dispatcher, as its browse's Print
+// starts it.
 void runFormat(std::uint32_t limit, const char* progress) {
-  GLO.PRINTPREVIEW = 1;
-  UNIVERSALREPORT = 0;
-  USERID = "ADM";
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = limit;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  db::CLOSE(JCLIMITS);
-  REPORTFILTER = std::to_string(limit);
-  tlyjc::FillJobListQueue(JCL);
-  tlyjc::FillGroupQueue("");
-  ui::Script s;
-  s.allow(progress);
-  if (const char* env = std::getenv("TLY_BENCH_PDF"); env && *env)
-    s.file(env).answer("&No", "Do you wish to view the PDF file");
-  ui::HeadlessDriver d(s);
-  JCANALYSISSERVER();
+  const char* const windows[] = {progress};
+  benchreports::runSavedFormat(limit, windows, [] {
+    tlyjc::FillJobListQueue(JCL);
+    tlyjc::FillGroupQueue("");
+    JCANALYSISSERVER();
+  });
 }
 
 void BM_CommittedCostsAllJobsDateWindow(benchmark::State& state) {
@@ -222,14 +211,10 @@ BENCHMARK(BM_CommittedCostsAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 // lines (found by their order's job) in job and order line order.
 void BM_SqlJobsLinesLedgerWindowAndOrderLines(benchmark::State& state) {
   const Company& c = company();
-  sqlite3_stmt* orders = tlybench::rawPrepare(
-      "SELECT d.\"CostCode\", d.\"Amount\", d.\"AmountInvoiced\" FROM \"JCHEADER\" h JOIN \"POMASTER\" m ON "
-      "m.\"JobID\" = h.\"JobID\" COLLATE NOCASE JOIN \"PODETAIL\" d ON d.\"POID\" = m.\"POID\" WHERE h.\"JobID\" <> '' "
-      "ORDER BY h.\"JobID\" COLLATE NOCASE, d.\"POID\", d.\"LineNo\"");
   std::int64_t n = 0, orderLines = 0;
   for (auto _ : state) {
     n = benchreports::jobsLinesLedgerSql(c.from, c.to);
-    orderLines = benchreports::stepRows(orders, {1, 2});
+    orderLines = benchreports::jobsOrderLinesSql();
   }
   state.counters["lines"] = static_cast<double>(n);
   state.counters["orderLines"] = static_cast<double>(orderLines);
@@ -265,6 +250,11 @@ void BM_CostByBillingPhaseDetailAllJobsDateWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_CostByBillingPhaseDetailAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 
+// Every budget line's columns an analysis report reads, in the line key's
+// order.
+const std::string kLinesInKeyOrder = std::string("SELECT ") + benchreports::kLineColumns +
+                                     " FROM \"JCCOST\" ORDER BY \"JobID\" COLLATE NOCASE, \"EntryMask\" COLLATE NOCASE";
+
 // Steps every row of `sql` (bound to the window when it names ?1 and ?2).
 std::int64_t stepAll(const char* sql, rt::Date from = 0, rt::Date to = 0) {
   sqlite3_stmt* st = tlybench::rawPrepare(sql);
@@ -282,25 +272,25 @@ void BM_SqlPhasesLinesChangeOrdersAndJoinedLedger(benchmark::State& state) {
   const Company& c = company();
   std::int64_t ledger = 0;
   for (auto _ : state) {
-    stepAll("SELECT \"JobID\", \"JobName\", \"BillingType\", \"Active\", \"Closed\" FROM \"JCHEADER\" WHERE \"JobID\" <> '' "
-            "ORDER BY \"JobID\" COLLATE NOCASE");
+    stepAll("SELECT \"JobID\", \"JobName\", \"BillingType\", \"Active\", \"Closed\" FROM \"JCHEADER\" "
+            "WHERE NOT (\"JobID\" = '') ORDER BY \"JobID\" COLLATE NOCASE");
     stepAll("SELECT * FROM \"JCPHASE\" ORDER BY \"JobID\" COLLATE NOCASE, \"SortID\"");
     stepAll("SELECT \"JobID\", \"CostCode\", \"JCPRecordID\" FROM \"JCBILLCODE\" ORDER BY \"JobID\" COLLATE NOCASE, "
             "\"CostCode\" COLLATE NOCASE");
-    stepAll("SELECT * FROM \"JCCOST\" ORDER BY \"JobID\" COLLATE NOCASE, \"CostCode\", \"CostType\"");
+    stepAll(kLinesInKeyOrder.c_str());
     stepAll("SELECT * FROM \"JCCOD\" ORDER BY \"JobID\" COLLATE NOCASE, \"CostCode\" COLLATE NOCASE");
     stepAll("SELECT * FROM \"JCCOH\" ORDER BY \"JobID\" COLLATE NOCASE");
     ledger = stepAll(
         "SELECT g.*, e.\"LastName\", e.\"FirstName\", a.\"CustomerName\", v.\"VendorName\", i.\"InvoiceNo\", "
-        "r.\"InvoiceNo\", p.\"PaymentDate\" FROM \"GLTRANS\" g "
+        "r.\"InvoiceNo\", p.\"PaymentDate\" FROM \"JCHEADER\" j CROSS JOIN \"GLTRANS\" g ON g.\"JobID\" = j.\"JobID\" "
+        "COLLATE NOCASE AND g.\"TransDate\" BETWEEN ?1 AND ?2 "
         "LEFT JOIN \"PREMP\" e ON e.\"EmployeeID\" = g.\"EmployeeID\" "
         "LEFT JOIN \"ARCUST\" a ON a.\"CustomerID\" = g.\"CustomerID\" "
         "LEFT JOIN \"APVENDOR\" v ON v.\"VendorID\" = g.\"VendorID\" "
         "LEFT JOIN \"APINV\" i ON i.\"InvoiceID\" = g.\"APInvoiceID\" "
         "LEFT JOIN \"ARINV\" r ON r.\"InvoiceID\" = g.\"ARInvoiceID\" "
         "LEFT JOIN \"PRTRANS\" p ON p.\"TransID\" = g.\"PRTransIID\" "
-        "JOIN \"JCHEADER\" j ON j.\"JobID\" = g.\"JobID\" COLLATE NOCASE AND NOT (j.\"JobID\" = '') "
-        "WHERE g.\"TransDate\" BETWEEN ?1 AND ?2 AND g.\"JournalID\" <> 'C/R' ORDER BY g.\"JobID\" COLLATE NOCASE",
+        "WHERE NOT (j.\"JobID\" = '') AND g.\"JournalID\" <> 'C/R' ORDER BY j.\"JobID\" COLLATE NOCASE",
         c.from, c.to);
   }
   state.counters["ledger"] = static_cast<double>(ledger);
@@ -321,7 +311,7 @@ void BM_SqlLinesPayablesAndPayments(benchmark::State& state) {
   const Company& c = company();
   std::int64_t lines = 0;
   for (auto _ : state) {
-    lines = stepAll("SELECT * FROM \"JCCOST\" ORDER BY \"JobID\" COLLATE NOCASE, \"CostCode\", \"CostType\"");
+    lines = stepAll(kLinesInKeyOrder.c_str());
     stepAll("SELECT i.\"JobID\", i.\"CodeTypeGroup\", i.\"Kind\", i.\"Amount\", i.\"AmountDeducted\", p.\"Amount\" "
             "FROM \"APINV\" i LEFT JOIN \"APINVPMT\" p ON p.\"InvoiceID\" = i.\"InvoiceID\" AND p.\"Cleared\" <> 0 "
             "AND p.\"PaymentDate\" BETWEEN ?1 AND ?2 WHERE i.\"InvoiceDate\" BETWEEN ?1 AND ?2 "
@@ -428,32 +418,13 @@ std::uint32_t estimateFormat(const Company& c, const char* letter) {
   return id;
 }
 
-void runEstimateReport(std::uint32_t limit, const char* progress) {
-  GLO.PRINTPREVIEW = 1;
-  UNIVERSALREPORT = 0;
-  USERID = "ADM";
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = limit;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  db::CLOSE(JCLIMITS);
-  REPORTFILTER = std::to_string(limit);
-  tlyjc::FillJobListQueue(JCL);
-  tlyjc::FillGroupQueue("");
-  ui::Script s;
-  s.allow(progress);
-  if (const char* env = std::getenv("TLY_BENCH_PDF"); env && *env)
-    s.file(env).answer("&No", "Do you wish to view the PDF file");
-  ui::HeadlessDriver d(s);
-  JCANALYSISSERVER();
-}
 
 void estimateBench(benchmark::State& state, const char* letter, const char* progress) {
   const Company& c = company();
   static std::map<std::string, std::uint32_t> formats;
   std::uint32_t& id = formats[letter];
   if (!id) id = estimateFormat(c, letter);
-  for (auto _ : state) runEstimateReport(id, progress);
+  for (auto _ : state) runFormat(id, progress);
   state.counters["pages"] = preview()->pages;
 }
 
@@ -492,12 +463,12 @@ std::int64_t linesLedgerPayablesSql() {
       "d.\"JobID\" = c.\"JobID\" COLLATE NOCASE AND d.\"CodeTypeGroup\" = c.\"EntryMask\" COLLATE NOCASE), "
       "(SELECT SUM(i.\"Amount\" - i.\"AmountDeducted\") FROM \"APINV\" i WHERE i.\"JobID\" = c.\"JobID\" COLLATE NOCASE "
       "AND i.\"CodeTypeGroup\" = c.\"EntryMask\" COLLATE NOCASE) FROM \"JCHEADER\" h JOIN \"JCCOST\" c ON c.\"JobID\" = "
-      "h.\"JobID\" COLLATE NOCASE WHERE h.\"JobID\" <> '' ORDER BY h.\"JobID\" COLLATE NOCASE, c.\"GroupCode\", "
-      "c.\"EntryMask\"");
+      "h.\"JobID\" COLLATE NOCASE WHERE NOT (h.\"JobID\" = '') ORDER BY h.\"JobID\" COLLATE NOCASE, c.\"GroupCode\" "
+      "COLLATE NOCASE, c.\"EntryMask\" COLLATE NOCASE");
   static sqlite3_stmt* jobs = tlybench::rawPrepare(
       "SELECT h.\"JobID\", (SELECT SUM(t.\"RegularAmount\") FROM \"PRTIMDET\" t WHERE t.\"JobID\" = h.\"JobID\" "
       "COLLATE NOCASE), (SELECT SUM(b.\"Amount\") FROM \"APDETB\" b WHERE b.\"JobID\" = h.\"JobID\" COLLATE NOCASE) "
-      "FROM \"JCHEADER\" h WHERE h.\"JobID\" <> '' ORDER BY h.\"JobID\" COLLATE NOCASE");
+      "FROM \"JCHEADER\" h WHERE NOT (h.\"JobID\" = '') ORDER BY h.\"JobID\" COLLATE NOCASE");
   benchreports::stepRows(jobs, {1, 2});
   return benchreports::stepRows(lines, {1, 2, 3, 4, 5});
 }
@@ -526,7 +497,7 @@ void unpostedBench(benchmark::State& state, const char* letter, const char* prog
     db::PUT(JCLIMITS);
     db::CLOSE(JCLIMITS);
   }
-  for (auto _ : state) runEstimateReport(id, progress);
+  for (auto _ : state) runFormat(id, progress);
   state.counters["pages"] = preview()->pages;
 }
 
@@ -574,7 +545,8 @@ std::int64_t linesJobVendorLedgerSql(const std::string& firstJob, const std::str
 // The first and the last job of the first tenth, in key order.
 std::pair<std::string, std::string> tenthOfTheJobs() {
   std::vector<std::string> jobs;
-  sqlite3_stmt* st = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\" COLLATE NOCASE");
+  sqlite3_stmt* st = tlybench::rawPrepare(
+      "SELECT \"JobID\" FROM \"JCHEADER\" WHERE NOT (\"JobID\" = '') ORDER BY \"JobID\" COLLATE NOCASE");
   while (sqlite3_step(st) == SQLITE_ROW) jobs.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
   sqlite3_finalize(st);
   if (jobs.empty()) return {};
@@ -609,7 +581,7 @@ BENCHMARK(BM_SqlLinesJobVendorLedger)->Unit(benchmark::kMillisecond);
 
 void BM_CustomJobCostAllLines(benchmark::State& state) {
   static const std::uint32_t id = customFormat(company(), false);
-  for (auto _ : state) runEstimateReport(id, "P711$PROGRESSWINDOW");
+  for (auto _ : state) runFormat(id, "P711$PROGRESSWINDOW");
   state.counters["pages"] = preview()->pages;
 }
 BENCHMARK(BM_CustomJobCostAllLines)->Unit(benchmark::kMillisecond);
@@ -625,7 +597,7 @@ BENCHMARK(BM_SqlLinesJobVendorLedgerTenth)->Unit(benchmark::kMillisecond);
 
 void BM_CustomJobCostTenthOfJobs(benchmark::State& state) {
   static const std::uint32_t id = customFormat(company(), true);
-  for (auto _ : state) runEstimateReport(id, "P711$PROGRESSWINDOW");
+  for (auto _ : state) runFormat(id, "P711$PROGRESSWINDOW");
   state.counters["pages"] = preview()->pages;
 }
 BENCHMARK(BM_CustomJobCostTenthOfJobs)->Unit(benchmark::kMillisecond);
@@ -667,7 +639,7 @@ void BM_SqlJobsLinesLedgerWindowAndPeriod(benchmark::State& state) {
       "g.\"SubsidiaryID\" = 'J' AND g.\"TransDate\" BETWEEN ?1 AND ?2), (SELECT SUM(g.\"Amount\") FROM \"GLTRANS\" g "
       "WHERE g.\"SubsidiaryCode\" = c.\"RecordID\" COLLATE NOCASE AND g.\"SubsidiaryID\" = 'J' AND +g.\"FiscalPeriod\" = "
       "(SELECT \"CurrentFP\" FROM \"SYSTEMS\" LIMIT 1)) FROM \"JCHEADER\" h JOIN \"JCCOST\" c ON c.\"JobID\" = h.\"JobID\" "
-      "COLLATE NOCASE WHERE h.\"JobID\" <> '' ORDER BY h.\"JobID\" COLLATE NOCASE, c.\"CostCode\", c.\"CostType\"");
+      "COLLATE NOCASE WHERE NOT (h.\"JobID\" = '') ORDER BY h.\"JobID\" COLLATE NOCASE, c.\"EntryMask\" COLLATE NOCASE");
   std::int64_t n = 0;
   for (auto _ : state) {
     sqlite3_bind_int(st, 1, c.from);
@@ -688,8 +660,8 @@ void BM_SqlJobsLinesVendors(benchmark::State& state) {
   sqlite3_stmt* st = tlybench::rawPrepare(
       "SELECT h.\"JobID\", h.\"JobName\", c.\"EntryMask\", c.\"Description\", c.\"VendorNo\", v.\"VendorName\" "
       "FROM \"JCHEADER\" h JOIN \"JCCOST\" c ON c.\"JobID\" = h.\"JobID\" COLLATE NOCASE LEFT JOIN \"APVENDOR\" v ON "
-      "v.\"VendorID\" = c.\"VendorNo\" WHERE h.\"JobID\" <> '' ORDER BY h.\"JobID\" COLLATE NOCASE, c.\"CostCode\", "
-      "c.\"CostType\"");
+      "v.\"VendorID\" = c.\"VendorNo\" WHERE NOT (h.\"JobID\" = '') ORDER BY h.\"JobID\" COLLATE NOCASE, "
+      "c.\"EntryMask\" COLLATE NOCASE");
   std::int64_t n = 0;
   for (auto _ : state) {
     n = 0;
@@ -711,7 +683,7 @@ BENCHMARK(BM_SqlJobsLinesVendors)->Unit(benchmark::kMillisecond);
 // order.
 void BM_JobCostSheetTenthOfJobs(benchmark::State& state) {
   static const std::uint32_t id = customFormat(company(), true, "O");
-  for (auto _ : state) runEstimateReport(id, "P607$PROGRESSWINDOW");
+  for (auto _ : state) runFormat(id, "P607$PROGRESSWINDOW");
   state.counters["pages"] = preview()->pages;
 }
 BENCHMARK(BM_JobCostSheetTenthOfJobs)->Unit(benchmark::kMillisecond);
@@ -720,12 +692,12 @@ void BM_SqlLinesAndLedgerRowsTenth(benchmark::State& state) {
   company();
   const auto [from, to] = tenthOfTheJobs();
   sqlite3_stmt* jobs = tlybench::rawPrepare(
-      "SELECT \"JobID\", \"JobName\", \"CurrentContract\" FROM \"JCHEADER\" WHERE \"JobID\" >= ?1 COLLATE NOCASE "
-      "AND \"JobID\" <= ?2 COLLATE NOCASE ORDER BY \"JobID\" COLLATE NOCASE");
+      "SELECT \"JobID\", \"JobName\", \"CurrentContract\" FROM \"JCHEADER\" WHERE NOT (\"JobID\" = '') AND \"JobID\" "
+      ">= ?1 COLLATE NOCASE AND \"JobID\" <= ?2 COLLATE NOCASE ORDER BY \"JobID\" COLLATE NOCASE");
   sqlite3_stmt* lines = tlybench::rawPrepare(
       "SELECT \"CostCode\", \"CostType\", \"Description\", \"CurrentBudget\", \"CostToDate\" FROM \"JCCOST\" "
       "WHERE \"JobID\" >= ?1 COLLATE NOCASE AND \"JobID\" <= ?2 COLLATE NOCASE ORDER BY \"JobID\" COLLATE NOCASE, "
-      "\"CostCode\"");
+      "\"EntryMask\" COLLATE NOCASE");
   sqlite3_stmt* ledger = tlybench::rawPrepare(
       "SELECT g.\"TransDate\", g.\"CostCode\", g.\"CostType\", g.\"GroupCode\", g.\"SubsidiaryQuantity\", "
       "g.\"CreditDebit\", g.\"Amount\", g.\"Description\", e.\"LastName\", e.\"FirstName\", v.\"VendorName\", "
@@ -766,7 +738,8 @@ BENCHMARK(BM_SqlLinesAndLedgerRowsTenth)->Unit(benchmark::kMillisecond);
 std::string& jobsCut() {
   static std::string last;
   if (!last.empty()) return last;
-  sqlite3_stmt* st = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\" LIMIT 1 OFFSET 499");
+  sqlite3_stmt* st = tlybench::rawPrepare(
+      "SELECT \"JobID\" FROM \"JCHEADER\" WHERE NOT (\"JobID\" = '') ORDER BY \"JobID\" COLLATE NOCASE LIMIT 1 OFFSET 499");
   if (st && sqlite3_step(st) == SQLITE_ROW) last = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
   if (st) sqlite3_reset(st);
   if (last.empty()) last = "~";
@@ -781,7 +754,7 @@ void BM_SqlLinesJobsCustomersVendors500Jobs(benchmark::State& state) {
       "LEFT JOIN \"JCHEADER\" h ON h.\"JobID\" = c.\"JobID\" COLLATE NOCASE AND NOT (h.\"JobID\" = '') "
       "LEFT JOIN \"ARCUST\" a ON "
       "a.\"CustomerID\" = h.\"CustomerID\" LEFT JOIN \"APVENDOR\" v ON v.\"VendorID\" = c.\"VendorNo\" "
-      "WHERE c.\"JobID\" <= ?1 COLLATE NOCASE ORDER BY c.\"JobID\" COLLATE NOCASE, c.\"CostCode\"");
+      "WHERE c.\"JobID\" <= ?1 COLLATE NOCASE ORDER BY c.\"JobID\" COLLATE NOCASE, c.\"EntryMask\" COLLATE NOCASE");
   std::int64_t n = 0;
   for (auto _ : state) {
     n = 0;

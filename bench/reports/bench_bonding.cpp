@@ -1,8 +1,8 @@
 // The contracts-in-progress report, long letter layout, over every job with a
-// date cutoff into page files, against the plain SQL aggregate of the job
-// ledger over that window (bench_calc's); and the prior-year reset against
-// one SQL aggregate of the same ledger rows per job plus the same job updates
-// in one transaction.
+// date cutoff into page files, against plain SQL reading what it reads (the
+// jobs and their billing, lines, order lines and change orders); and the
+// prior-year reset against one SQL aggregate of the same ledger rows per job
+// plus the same job updates in one transaction.
 //
 // TLY_BENCH_COMPANY names a company file (the large demo company, made with
 // `tallyra-demo --size large FILE`); without it a small demo company is made.
@@ -75,31 +75,38 @@ void openCopy(Company& c) {
   }
 }
 
-std::int64_t ledgerAggregate(const Company& c) {
-  sqlite3_stmt* st = tlybench::rawPrepare(
-      "SELECT \"SubsidiaryCode\", SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END), "
-      "SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"SubsidiaryQuantity\" ELSE -\"SubsidiaryQuantity\" END) "
-      "FROM \"GLTRANS\" WHERE \"SubsidiaryID\" = 'J' COLLATE NOCASE AND \"Posted\" <> 0 AND \"TransDate\" BETWEEN ?1 AND ?2 "
-      "GROUP BY \"SubsidiaryCode\" COLLATE NOCASE");
-  sqlite3_bind_int(st, 1, c.from);
-  sqlite3_bind_int(st, 2, c.to);
-  std::int64_t lines = 0, total = 0;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    total += sqlite3_column_int64(st, 1);
-    ++lines;
-  }
-  sqlite3_finalize(st);
-  benchmark::DoNotOptimize(total);
+// What the report reads, a statement each through the keys: every job with
+// its contract and its billing rows (subsidiary code the job id and ten
+// zeros) summed in the window, its lines with each line's ledger sum in the
+// window, its purchase-order lines and its change orders with their lines'
+// budget revisions. Answers the lines read.
+std::int64_t bondingReads(const Company& c) {
+  static sqlite3_stmt* jobs = tlybench::rawPrepare(
+      "SELECT h.\"JobID\", h.\"CurrentContract\", h.\"PriorMonthContract\", h.\"Billed\", h.\"Retained\", "
+      "(SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'C' THEN g.\"Amount\" ELSE -g.\"Amount\" END) FROM \"GLTRANS\" g "
+      "WHERE g.\"SubsidiaryCode\" = h.\"JobID\" || SUBSTR('          ', 1, MAX(0, 10 - LENGTH(h.\"JobID\"))) || "
+      "'0000000000' COLLATE NOCASE AND g.\"TransDate\" BETWEEN ?1 AND ?2) FROM \"JCHEADER\" h "
+      "WHERE NOT (h.\"JobID\" = '') ORDER BY h.\"JobID\" COLLATE NOCASE");
+  static sqlite3_stmt* changeOrders = tlybench::rawPrepare(
+      "SELECT o.\"Status\", o.\"OriginationDate\", o.\"ApprovedAmt\", (SELECT SUM(d.\"BudgetRevisionAmt\") FROM "
+      "\"JCCOD\" d WHERE d.\"COID\" = o.\"COID\") FROM \"JCHEADER\" h CROSS JOIN \"JCCOH\" o ON o.\"JobID\" = "
+      "h.\"JobID\" COLLATE NOCASE WHERE NOT (h.\"JobID\" = '') ORDER BY h.\"JobID\" COLLATE NOCASE");
+  sqlite3_bind_int(jobs, 1, c.from);
+  sqlite3_bind_int(jobs, 2, c.to);
+  benchreports::stepRows(jobs, {1, 5});
+  const std::int64_t lines = benchreports::jobsLinesLedgerSql(c.from, c.to);
+  benchreports::jobsOrderLinesSql();
+  benchreports::stepRows(changeOrders, {2, 3});
   return lines;
 }
 
-void BM_SqlLedgerAggregateInWindow(benchmark::State& state) {
+void BM_SqlBondingReads(benchmark::State& state) {
   const Company& c = company();
   std::int64_t n = 0;
-  for (auto _ : state) n = ledgerAggregate(c);
+  for (auto _ : state) n = bondingReads(c);
   state.counters["lines"] = static_cast<double>(n);
 }
-BENCHMARK(BM_SqlLedgerAggregateInWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqlBondingReads)->Unit(benchmark::kMillisecond);
 
 void BM_BondingLongLetterCutoff(benchmark::State& state) {
   const Company& c = company();
@@ -132,7 +139,8 @@ void BM_SqlPriorYearSumsAndUpdates(benchmark::State& state) {
         "SUM(CASE WHEN substr(\"SubsidiaryCode\", 11, 10) = '0000000000' OR \"JobBilling\" <> 0 THEN 0 ELSE "
         "CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END END) "
         "FROM \"GLTRANS\" WHERE \"JobID\" <> '' AND \"JournalID\" NOT IN ('C/R', 'J/C') AND \"FiscalPeriod\" <= ?1 "
-        "GROUP BY UPPER(\"JobID\")");
+        "GROUP BY UPPER(\"JobID\")",
+        "the ledger to the period summed by job: the period key holds no job order");
     sqlite3_stmt* update = tlybench::rawPrepare(
         "UPDATE \"JCHEADER\" SET \"PriorYearsBillings\" = ?1, \"PriorYearsCost\" = ?2, \"PriorYearsProfit\" = ?3 "
         "WHERE \"JobID\" = ?4 COLLATE NOCASE AND NOT (\"JobID\" = '')");

@@ -1,12 +1,11 @@
 // The detail listings: the sorting pass of letter D over every job with
 // every source on (income, receipts, unposted timesheets and invoices, open
-// purchase orders), job by job and through the views, without and with a
-// transaction date window, against one
+// purchase orders), without and with a transaction date window, against one
 // plain SQL statement reading the same ledger rows with the employee, vendor
 // and customer names, sorted by job, code, date and record id; and the
 // detail listing of 500 jobs (its pass and its pages) into page files,
 // against the plain SQL reading those jobs' rows; and the whole run over
-// every job.
+// every job, from the menu's entry and from the suite's.
 //
 // The variants: the job cost and billing detail and the daily detail
 // (unposted timesheets and payables included) over the first 1,000 jobs into
@@ -32,7 +31,6 @@
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailPass.h"
 #include "reports/detail/DetailQueues.h"
-#include "reports/detail/DetailViewPass.h"
 #include "rt/DateTime.h"
 #include "ui/HeadlessDriver.h"
 
@@ -84,13 +82,15 @@ Company& company() {
   if (!c.path.empty()) return c;
   c.path = benchreports::openBenchCompany("tlydet-bench", c.from, c.to);
   USERID = "ADM";
-  sqlite3_stmt* st = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\" LIMIT 1 OFFSET 499");
+  sqlite3_stmt* st = tlybench::rawPrepare(
+      "SELECT \"JobID\" FROM \"JCHEADER\" WHERE NOT (\"JobID\" = '') ORDER BY \"JobID\" COLLATE NOCASE LIMIT 1 OFFSET 499");
   if (sqlite3_step(st) == SQLITE_ROW) c.lastOf500 = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
   sqlite3_reset(st);
   c.all = addFormat(c, false, "");
   c.window = addFormat(c, true, "");
   c.listing = addFormat(c, false, c.lastOf500);
-  st = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\" LIMIT 1 OFFSET 999");
+  st = tlybench::rawPrepare(
+      "SELECT \"JobID\" FROM \"JCHEADER\" WHERE NOT (\"JobID\" = '') ORDER BY \"JobID\" COLLATE NOCASE LIMIT 1 OFFSET 999");
   if (sqlite3_step(st) == SQLITE_ROW) c.lastOf1000 = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
   sqlite3_reset(st);
   c.combined = addFormat(c, false, c.lastOf1000);
@@ -135,7 +135,9 @@ std::int64_t plainLedger(bool window, const std::string& lastJob = {}) {
   if (window) sql += " AND g.\"TransDate\" BETWEEN ?1 AND ?2";
   if (!lastJob.empty()) sql += " AND g.\"JobID\" <= ?3 COLLATE NOCASE";
   sql += " ORDER BY g.\"JobID\" COLLATE NOCASE, g.\"CostCode\" COLLATE NOCASE, g.\"TransDate\", g.\"RecordID\"";
-  sqlite3_stmt* st = tlybench::rawPrepare(sql.c_str());
+  // The date and record id under each code are no key's order; the listing
+  // sorts them too.
+  sqlite3_stmt* st = tlybench::rawPrepare(sql, "each code's rows by date and record id: no key holds that order");
   if (window) {
     sqlite3_bind_int(st, 1, c.from);
     sqlite3_bind_int(st, 2, c.to);
@@ -162,28 +164,6 @@ void BM_DetailPass(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_DetailPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-// The same selection through the views (PRINTJCDETAILBUILDVIEWS's pass).
-std::int64_t viewPass(std::uint32_t id) {
-  tlyjc::detail::DetailQueues& q = tlyjc::detail::TheDetailQueues();
-  tlyjc::detail::DetailViewPass p(q);
-  p.setAside = true;
-  p.start(id, rt::TODAY());
-  if (p.openView(false))
-    while (p.readRows(1000)) {
-    }
-  p.closeView();
-  p.finish();
-  return static_cast<std::int64_t>(q.lineCount());
-}
-
-void BM_DetailViewPass(benchmark::State& state) {
-  const Company& c = company();
-  std::int64_t lines = 0;
-  for (auto _ : state) lines = viewPass(state.range(0) ? c.window : c.all);
-  state.counters["lines"] = static_cast<double>(lines);
-}
-BENCHMARK(BM_DetailViewPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_DetailPassPlainSql(benchmark::State& state) {
   std::int64_t rows = 0;
@@ -218,17 +198,23 @@ BENCHMARK(BM_DetailViewListing)->Unit(benchmark::kMillisecond);
 // The whole run a user starts on every job: the sorting pass under its
 // window, then the detail listing into page files (its peak memory is the
 // figure to watch: the pass sets each job's entries aside).
-void BM_DetailBuildEveryJob(benchmark::State& state) {
+void everyJob(benchmark::State& state, void (*build)()) {
   const Company& c = company();
   REPORTFILTER = std::to_string(c.all);
   GLO.PRINTPREVIEW = 1;
   ui::Script script;
   script.allow("P193$PROGRESSWINDOW").allow("P44$PROGRESSWINDOW");
   ui::HeadlessDriver d(script);
-  for (auto _ : state) PRINTJCDETAILBUILD();
+  for (auto _ : state) build();
   state.counters["pages"] = benchreports::preview()->pages;
 }
+
+void BM_DetailBuildEveryJob(benchmark::State& state) { everyJob(state, PRINTJCDETAILBUILD); }
 BENCHMARK(BM_DetailBuildEveryJob)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same run as the suite's programs start it (PRINTJCDETAILBUILDVIEWS).
+void BM_DetailViewBuildEveryJob(benchmark::State& state) { everyJob(state, PRINTJCDETAILBUILDVIEWS); }
+BENCHMARK(BM_DetailViewBuildEveryJob)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DetailListingPlainSql(benchmark::State& state) {
   const Company& c = company();

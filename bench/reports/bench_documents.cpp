@@ -67,7 +67,7 @@ std::int64_t listingSql() {
         "LEFT JOIN \"JCCOD\" d ON d.\"COID\" = o.\"COID\" "
         "LEFT JOIN \"JCCOST\" c ON c.\"JobID\" = d.\"JobID\" COLLATE NOCASE "
         "AND c.\"EntryMask\" = d.\"CostCode\" COLLATE NOCASE "
-        "ORDER BY o.\"JobID\" COLLATE NOCASE, o.\"ChangeOrderID\"");
+        "ORDER BY o.\"JobID\" COLLATE NOCASE, o.\"ChangeOrderID\" COLLATE NOCASE");
   return benchreports::stepRows(st, {6, 7, 15});
 }
 

@@ -36,7 +36,8 @@ Company& company() {
   rt::Date from = 0, to = 0;
   c.path = benchreports::openBenchCompany("tlyforms-bench", from, to);
   sqlite3_stmt* st = tlybench::rawPrepare(
-      "SELECT \"COID\" FROM \"JCCOD\" GROUP BY \"COID\" ORDER BY COUNT(*) DESC, \"COID\" LIMIT 1");
+      "SELECT \"COID\" FROM \"JCCOD\" GROUP BY \"COID\" ORDER BY COUNT(*) DESC, \"COID\" LIMIT 1",
+      "the change order of the most lines, chosen once before the runs");
   if (sqlite3_step(st) == SQLITE_ROW) c.coid = sqlite3_column_int(st, 0);
   sqlite3_reset(st);
   return c;

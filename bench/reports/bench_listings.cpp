@@ -77,7 +77,7 @@ std::int64_t plainListing() {
       "LEFT JOIN \"ARCUST\" a ON a.\"CustomerID\" = j.\"CustomerID\" "
       "LEFT JOIN \"JCCOST\" c ON c.\"JobID\" = j.\"JobID\" COLLATE NOCASE "
       "LEFT JOIN \"APVENDOR\" v ON v.\"VendorID\" = c.\"VendorNo\" "
-      "ORDER BY j.\"JobID\" COLLATE NOCASE, c.\"EntryMask\" COLLATE NOCASE");
+      "WHERE NOT (j.\"JobID\" = '') ORDER BY j.\"JobID\" COLLATE NOCASE, c.\"EntryMask\" COLLATE NOCASE");
   std::int64_t n = 0, total = 0;
   while (sqlite3_step(st) == SQLITE_ROW) {
     total += sqlite3_column_int64(st, 6) + sqlite3_column_bytes(st, 4) + sqlite3_column_bytes(st, 11);
@@ -98,7 +98,8 @@ std::int64_t plainTotals(rt::Date priorEnd, rt::Date currentEnd, rt::Date before
       "SUM(\"BeginConstDate\" > ?1 AND \"BeginConstDate\" <= ?2), "
       "SUM(CASE WHEN \"BeginConstDate\" > ?1 AND \"BeginConstDate\" <= ?2 THEN \"CurrentContract\" END) "
       "FROM \"JCHEADER\" WHERE \"BeginConstDate\" <> 0 GROUP BY \"Category\", \"Classification\" "
-      "ORDER BY \"Category\", \"Classification\"");
+      "ORDER BY \"Category\", \"Classification\"",
+      "totals by category and classification: no key holds them");
   sqlite3_bind_int(st, 1, beforeEnd);
   sqlite3_bind_int(st, 2, priorEnd);
   sqlite3_bind_int(st, 3, currentEnd);

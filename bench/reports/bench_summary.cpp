@@ -92,7 +92,7 @@ std::int64_t column(sqlite3_stmt* st) {
 std::int64_t plainSqlCostBilling(const Company& c) {
   static sqlite3_stmt* billing = tlybench::rawPrepare(
       "SELECT h.\"JobID\", (SELECT SUM(g.\"Amount\") FROM \"GLTRANS\" g WHERE g.\"JobID\" = h.\"JobID\" COLLATE "
-      "NOCASE AND g.\"TransDate\" BETWEEN ?1 AND ?2) FROM \"JCHEADER\" h WHERE h.\"JobID\" <> '' ORDER BY h.\"JobID\" "
+      "NOCASE AND g.\"TransDate\" BETWEEN ?1 AND ?2) FROM \"JCHEADER\" h WHERE NOT (h.\"JobID\" = '') ORDER BY h.\"JobID\" "
       "COLLATE NOCASE");
   const std::int64_t n = benchreports::jobsLinesLedgerSql(c.from, c.to);
   sqlite3_bind_int(billing, 1, c.from);
@@ -124,7 +124,7 @@ std::int64_t plainSqlLinesInWindow(const Company& c, bool changeOrders, bool inv
       "SELECT c.\"RecordID\", c.\"CostType\", c.\"CurrentBudget\", (SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'D' "
       "THEN g.\"Amount\" ELSE -g.\"Amount\" END) FROM \"GLTRANS\" g WHERE g.\"SubsidiaryCode\" = c.\"RecordID\" COLLATE "
       "NOCASE AND g.\"TransDate\" BETWEEN ?1 AND ?2 AND g.\"Posted\" <> 0) FROM \"JCHEADER\" h JOIN \"JCCOST\" c ON "
-      "c.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE h.\"JobID\" <> '' ORDER BY h.\"JobID\" COLLATE NOCASE");
+      "c.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE NOT (h.\"JobID\" = '') ORDER BY h.\"JobID\" COLLATE NOCASE");
   static sqlite3_stmt* jobs[2][2] = {};
   sqlite3_stmt*& perJob = jobs[changeOrders][invoices];
   if (!perJob && (changeOrders || invoices))
@@ -137,7 +137,7 @@ std::int64_t plainSqlLinesInWindow(const Company& c, bool changeOrders, bool inv
         (changeOrders ? ", (SELECT SUM(o.\"ApprovedAmt\") + IFNULL(SUM(d.\"BudgetRevisionAmt\"), 0) FROM \"JCCOH\" o "
                         "LEFT JOIN \"JCCOD\" d ON d.\"COID\" = o.\"COID\" WHERE o.\"JobID\" = h.\"JobID\" COLLATE NOCASE)"
                       : ", 0") +
-        " FROM \"JCHEADER\" h WHERE h.\"JobID\" <> '' ORDER BY h.\"JobID\" COLLATE NOCASE");
+        " FROM \"JCHEADER\" h WHERE NOT (h.\"JobID\" = '') ORDER BY h.\"JobID\" COLLATE NOCASE");
   for (sqlite3_stmt* st : {lines, perJob}) {
     if (!st) continue;
     if (sqlite3_bind_parameter_count(st) >= 2) {
@@ -196,8 +196,8 @@ BENCHMARK(BM_BlendedUnpostedCosts)->Unit(benchmark::kMillisecond);
 void BM_BlendedJobRange(benchmark::State& state) {
   const Company& c = company();
   sqlite3_stmt* st = tlybench::rawPrepare(
-      "SELECT \"JobID\" FROM \"JCHEADER\" WHERE \"JobID\" <> '' ORDER BY \"JobID\" COLLATE NOCASE LIMIT 1 OFFSET "
-      "(SELECT COUNT(*) FROM \"JCHEADER\" WHERE \"JobID\" <> '') * ?1 / 100 - 1");
+      "SELECT \"JobID\" FROM \"JCHEADER\" WHERE NOT (\"JobID\" = '') ORDER BY \"JobID\" COLLATE NOCASE LIMIT 1 OFFSET "
+      "(SELECT COUNT(*) FROM \"JCHEADER\" WHERE NOT (\"JobID\" = '')) * ?1 / 100 - 1");
   sqlite3_bind_int64(st, 1, state.range(0));
   std::string last;
   if (sqlite3_step(st) == SQLITE_ROW) last = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));

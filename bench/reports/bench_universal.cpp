@@ -63,7 +63,8 @@ Company& company() {
   rt::setFolder(rt::Folder::kPdf, scratch + "/PDF");
   PDFPATH = scratch + "/PDF";
   ui::SetDesktopOpener("true");
-  sqlite3_stmt* st = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\" LIMIT 100");
+  sqlite3_stmt* st = tlybench::rawPrepare(
+      "SELECT \"JobID\" FROM \"JCHEADER\" WHERE NOT (\"JobID\" = '') ORDER BY \"JobID\" COLLATE NOCASE LIMIT 100");
   while (sqlite3_step(st) == SQLITE_ROW) c.jobs.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
   sqlite3_reset(st);
   db::OPEN(APLIMITS);
@@ -134,14 +135,15 @@ void BM_SqlUniversalReports(benchmark::State& state) {
   sqlite3_stmt* analysis = tlybench::rawPrepare(
       "SELECT c.\"RecordID\", c.\"Description\", c.\"CurrentBudget\", (SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'D' "
       "THEN g.\"Amount\" ELSE -g.\"Amount\" END) FROM \"GLTRANS\" g WHERE g.\"SubsidiaryCode\" = c.\"RecordID\" COLLATE "
-      "NOCASE) FROM \"JCHEADER\" h JOIN \"JCCOST\" c ON c.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE h.\"JobID\" <> '' "
-      "AND h.\"JobID\" COLLATE NOCASE BETWEEN ?1 AND ?2 ORDER BY h.\"JobID\" COLLATE NOCASE, c.\"CostCode\", "
-      "c.\"CostType\"");
+      "NOCASE) FROM \"JCHEADER\" h JOIN \"JCCOST\" c ON c.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE NOT (h.\"JobID\" = '') "
+      "AND h.\"JobID\" COLLATE NOCASE BETWEEN ?1 AND ?2 ORDER BY h.\"JobID\" COLLATE NOCASE, c.\"EntryMask\" "
+      "COLLATE NOCASE");
   sqlite3_stmt* summary = tlybench::rawPrepare(
       "SELECT h.\"JobID\", c.\"CostType\", SUM(c.\"CurrentBudget\"), SUM((SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'D' "
       "THEN g.\"Amount\" ELSE -g.\"Amount\" END) FROM \"GLTRANS\" g WHERE g.\"SubsidiaryCode\" = c.\"RecordID\" COLLATE "
-      "NOCASE)) FROM \"JCHEADER\" h JOIN \"JCCOST\" c ON c.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE h.\"JobID\" <> '' "
-      "AND h.\"JobID\" COLLATE NOCASE BETWEEN ?1 AND ?2 GROUP BY h.\"JobID\" COLLATE NOCASE, c.\"CostType\"");
+      "NOCASE)) FROM \"JCHEADER\" h JOIN \"JCCOST\" c ON c.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE NOT (h.\"JobID\" = '') "
+      "AND h.\"JobID\" COLLATE NOCASE BETWEEN ?1 AND ?2 GROUP BY h.\"JobID\" COLLATE NOCASE, c.\"CostType\"",
+      "sums by cost type within each job: no key holds the type after the job");
   std::int64_t lines = 0;
   for (auto _ : state) {
     for (sqlite3_stmt* st : {analysis, summary}) {
@@ -215,9 +217,9 @@ std::int64_t chargesSql() {
   sqlite3_stmt* st = tlybench::rawPrepare(
       "SELECT g.\"JobID\", h.\"JobName\", g.\"CodeTypeGroup\", g.\"EquipmentID\", g.\"Description\", "
       "g.\"SubsidiaryQuantity\", g.\"SubsidiaryUnit\", g.\"Amount\", g.\"CreditDebit\", g.\"TransDate\" "
-      "FROM \"GLTRANS\" g JOIN \"JCHEADER\" h ON h.\"JobID\" = g.\"JobID\" COLLATE NOCASE AND NOT (h.\"JobID\" = '') "
-      "WHERE UPPER(g.\"JournalID\") = 'E/C' AND UPPER(g.\"CostCategory\") <> '.I' AND g.\"JobID\" <> '' "
-      "AND h.\"Closed\" = 0 AND h.\"Active\" = 1 ORDER BY g.\"JobID\" COLLATE NOCASE");
+      "FROM \"JCHEADER\" h CROSS JOIN \"GLTRANS\" g ON g.\"JobID\" = h.\"JobID\" COLLATE NOCASE "
+      "WHERE NOT (h.\"JobID\" = '') AND h.\"Closed\" = 0 AND h.\"Active\" = 1 AND UPPER(g.\"JournalID\") = 'E/C' "
+      "AND UPPER(g.\"CostCategory\") <> '.I' ORDER BY h.\"JobID\" COLLATE NOCASE");
   std::int64_t n = 0, total = 0;
   while (sqlite3_step(st) == SQLITE_ROW) {
     total += sqlite3_column_int64(st, 7);

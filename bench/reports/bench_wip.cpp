@@ -75,7 +75,7 @@ Company& company() {
   c.today = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : rt::TODAY();
   sqlite3_reset(st);
   rt::setClockHook([] { return rt::ClockReading{company().today, 1}; });
-  st = sql("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
+  st = sql("SELECT \"JobID\" FROM \"JCHEADER\" WHERE NOT (\"JobID\" = '') ORDER BY \"JobID\" COLLATE NOCASE");
   for (int n = 0; n < kJobs && sqlite3_step(st) == SQLITE_ROW; ++n) {
     const std::string id = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     if (n == 0) c.firstJob = id;
@@ -114,13 +114,13 @@ void run(void (*report)(), std::uint32_t id, const char* progress) {
 // statement for each.
 std::int64_t listingSql(const Company& c) {
   const char* const ranged[] = {
-      "SELECT h.\"JobID\", h.\"Billed\" FROM \"JCHEADER\" h WHERE h.\"JobID\" <> '' AND h.\"JobID\" COLLATE NOCASE "
+      "SELECT h.\"JobID\", h.\"Billed\" FROM \"JCHEADER\" h WHERE NOT (h.\"JobID\" = '') AND h.\"JobID\" COLLATE NOCASE "
       "BETWEEN ?1 AND ?2 ORDER BY h.\"JobID\" COLLATE NOCASE",
       "SELECT c.\"CostType\", c.\"CostToDate\", c.\"CurrentBudget\" FROM \"JCHEADER\" h JOIN \"JCCOST\" c ON "
-      "c.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE h.\"JobID\" <> '' AND h.\"JobID\" COLLATE NOCASE BETWEEN ?1 AND "
+      "c.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE NOT (h.\"JobID\" = '') AND h.\"JobID\" COLLATE NOCASE BETWEEN ?1 AND "
       "?2 ORDER BY h.\"JobID\" COLLATE NOCASE",
       "SELECT g.\"Amount\", g.\"FiscalPeriod\", g.\"CostType\", g.\"CreditDebit\" FROM \"JCHEADER\" h JOIN \"GLTRANS\" g "
-      "ON g.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE h.\"JobID\" <> '' AND h.\"JobID\" COLLATE NOCASE BETWEEN ?1 "
+      "ON g.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE NOT (h.\"JobID\" = '') AND h.\"JobID\" COLLATE NOCASE BETWEEN ?1 "
       "AND ?2 ORDER BY h.\"JobID\" COLLATE NOCASE"};
   std::int64_t n = 0;
   for (const char* unposted : {"SELECT \"RegularAmount\" FROM \"PRTIMDET\"", "SELECT \"Amount\" FROM \"APINVB\"",

@@ -190,7 +190,8 @@ void BM_RawJoinedSortedFirstPage(benchmark::State& state) {
   jobsAndCustomers();
   sqlite3_stmt* st = tlybench::rawPrepare(
       "SELECT h.JobID, c.CustomerName FROM JCHEADER h LEFT JOIN ARCUST c ON c.CustomerID = h.CustomerID "
-      "ORDER BY upper(COALESCE(c.CustomerName, '')), h.JobID LIMIT 50");
+      "ORDER BY upper(COALESCE(c.CustomerName, '')), h.JobID LIMIT 50",
+      "the page in the joined customer's name order: no key of the jobs holds it");
   if (!st) {
     state.SkipWithError("the statement does not prepare");
     return;

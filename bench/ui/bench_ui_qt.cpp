@@ -44,7 +44,8 @@ bool setUp() {
     // Settings the form keeps (list layouts) go to the scratch folder.
     INIPATH = dir.string();
     rt::setFolder(rt::Folder::kCurrent, dir.string());
-    sqlite3_stmt* st = tlybench::rawPrepare("SELECT JobID FROM JCHEADER WHERE JobID <> '' ORDER BY JobID LIMIT 1");
+    sqlite3_stmt* st = tlybench::rawPrepare(
+        "SELECT JobID FROM JCHEADER WHERE NOT (JobID = '') ORDER BY JobID COLLATE NOCASE LIMIT 1");
     if (!st || sqlite3_step(st) != SQLITE_ROW) return false;
     const std::string job(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);

@@ -1,10 +1,12 @@
 // Reading a whole estimate file (line ends, header, blank and long lines)
 // with a fixed layout: every line is either previewed or listed as an error
-// under a number within the file's lines.
+// under a number within the file's lines, its message at most 61
+// characters of well-formed text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "rt/Utf8.h"
 #include "tables/closing/EstimateFile.h"
 
 namespace {
@@ -27,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto lines = tlyjc::SplitEstimateLines(bytes);
   const auto r = tlyjc::ReadEstimateBytes(bytes, src, codes);
   for (const auto& e : r.errors)
-    if (e.LineNo < 1 || e.LineNo > lines.size() || e.Message.size() > 61) __builtin_trap();
+    if (e.LineNo < 1 || e.LineNo > lines.size() || rt::charCount(e.Message) > 61 || !rt::isUtf8(e.Message))
+      __builtin_trap();
   for (const auto& p : r.preview)
     if (p.LineNo < 1 || p.LineNo > lines.size()) __builtin_trap();
   return 0;

@@ -18,6 +18,7 @@ class RxQueueSource : public report::ExportSource {
     auto guard = RXQUEUE.lock();
     return i < RXQUEUE.records() ? RXQUEUE.at(i + 1).Line : std::string();
   }
+  report::ExportLayout layout() const override { return report::exportLayout(); }
 };
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <libpq-fe.h>
 #include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -29,14 +32,15 @@ namespace {
 // The server client library is loaded when a server company is first
 // reached: a program working on files never pays for it and its libraries.
 #define TLY_PQ_FUNCTIONS(X) \
-  X(PQcancel) X(PQclear) X(PQcmdTuples) X(PQconnectdb) X(PQconninfoFree) X(PQconninfoParse) \
-  X(PQconsumeInput) X(PQdescribePrepared) X(PQenterPipelineMode) \
-  X(PQerrorMessage) X(PQexec) X(PQexecParams) X(PQexecPrepared) X(PQexitPipelineMode) X(PQfformat) \
+  X(PQcancel) X(PQclear) X(PQcmdTuples) X(PQconnectdbParams) X(PQconninfoFree) X(PQconninfoParse) \
+  X(PQconsumeInput) X(PQenterPipelineMode) \
+  X(PQerrorMessage) X(PQexitPipelineMode) X(PQfformat) \
   X(PQfinish) X(PQfreeCancel) X(PQfreemem) X(PQftype) X(PQgetCancel) X(PQgetCopyData) X(PQgetResult) \
-  X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQnfields) X(PQnparams) X(PQntuples) \
-  X(PQparameterStatus) X(PQparamtype) X(PQpipelineStatus) X(PQpipelineSync) X(PQprepare) \
-  X(PQresultErrorField) X(PQresultStatus) X(PQsendQuery) X(PQsendQueryParams) X(PQsendQueryPrepared) \
-  X(PQsetNoticeProcessor) X(PQsocket) X(PQstatus) X(PQtransactionStatus)
+  X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQisBusy) X(PQnfields) X(PQnparams) X(PQntuples) \
+  X(PQparameterStatus) X(PQparamtype) X(PQpipelineStatus) X(PQpipelineSync) \
+  X(PQresultErrorField) X(PQresultStatus) X(PQsendDescribePrepared) X(PQsendPrepare) X(PQsendQuery) \
+  X(PQsendQueryParams) X(PQsendQueryPrepared) X(PQsetNoticeProcessor) X(PQsocket) X(PQstatus) \
+  X(PQtransactionStatus)
 
 TLY_ON_DEMAND_LIBRARY(PqLibrary, pq, TLY_PQ_FUNCTIONS, open("libpq.so.5", "the PostgreSQL client library"))
 
@@ -80,11 +84,111 @@ std::string trimmed(const char* s) {
   return r;
 }
 
+// Waiting for the server. The client library's own waits have no end, so
+// every wait for an answer goes through these: a server that stays silent
+// longer than the reply limit (one that stopped, a network that went quiet
+// without a word) has its connection shut here, which the library then
+// takes for a lost connection (ConnectionLoss.h) like any other.
+std::atomic<int> gReplyLimitMs{kDefaultReplyLimitMs};
+
+// The connection's settings a location leaves out (PgDriver.h).
+constexpr std::pair<const char*, const char*> kConnectionDefaults[] = {
+    {"connect_timeout", "10"},   {"keepalives", "1"},         {"keepalives_idle", "30"},
+    {"keepalives_interval", "10"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "60000"}};
+// The connection the thread gave up on for its silence.
+thread_local const PGconn* tSilent = nullptr;
+
+// The words for a lost connection.
+std::string lossReason(PGconn* pg) {
+  if (pg && pg == tSilent)
+    return "the server did not answer for " + std::to_string((gReplyLimitMs.load() + 999) / 1000) + " seconds";
+  return trimmed(pg ? pq().PQerrorMessage(pg) : "out of memory");
+}
+
+void giveUp(PGconn* pg) {
+  tSilent = pg;
+  ::shutdown(pq().PQsocket(pg), SHUT_RDWR);
+  pq().PQconsumeInput(pg);  // reads the end: the connection is lost now
+}
+
+// Waits until something more came from the server; false once the
+// connection is lost (for the server's silence too).
+bool awaitInput(PGconn* pg) {
+  for (;;) {
+    pollfd p{pq().PQsocket(pg), POLLIN, 0};
+    if (p.fd < 0) return false;
+    const int n = ::poll(&p, 1, gReplyLimitMs.load(std::memory_order_relaxed));
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) {
+      giveUp(pg);
+      return false;
+    }
+    return pq().PQconsumeInput(pg) != 0;
+  }
+}
+
+// The next result of what was sent (null when there is no more), waiting
+// as above.
+PGresult* takeResult(PGconn* pg) {
+  while (pq().PQisBusy(pg) && awaitInput(pg)) {
+  }
+  return pq().PQgetResult(pg);
+}
+
+// The client library's blocking calls, waiting as above: what is left of an
+// earlier run is dropped first, then the statement is sent and its last
+// result answered (a COPY's first; null when it could not be sent).
+bool readyToSend(PGconn* pg) {
+  while (PGresult* r = takeResult(pg)) {
+    const auto st = pq().PQresultStatus(r);
+    pq().PQclear(r);
+    if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH) return false;
+    if (pq().PQstatus(pg) == CONNECTION_BAD) return false;
+  }
+  return true;
+}
+PGresult* lastResult(PGconn* pg, bool sent) {
+  if (!sent) return nullptr;
+  PGresult* last = nullptr;
+  while (PGresult* r = takeResult(pg)) {
+    pq().PQclear(last);
+    last = r;
+    const auto st = pq().PQresultStatus(r);
+    if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH || pq().PQstatus(pg) == CONNECTION_BAD)
+      break;
+  }
+  return last;
+}
+PGresult* sendAndWait(PGconn* pg, const char* sql) { return lastResult(pg, readyToSend(pg) && pq().PQsendQuery(pg, sql)); }
+PGresult* sendParamsAndWait(PGconn* pg, const char* sql, int n, const char* const* values, const int* lengths,
+                     const int* formats, int resultFormat) {
+  return lastResult(pg, readyToSend(pg) &&
+                            pq().PQsendQueryParams(pg, sql, n, nullptr, values, lengths, formats, resultFormat));
+}
+PGresult* sendPreparedAndWait(PGconn* pg, const char* name, int n, const char* const* values, const int* lengths,
+                       const int* formats, int resultFormat) {
+  return lastResult(pg, readyToSend(pg) && pq().PQsendQueryPrepared(pg, name, n, values, lengths, formats, resultFormat));
+}
+PGresult* prepareNamed(PGconn* pg, const char* name, const char* sql) {
+  return lastResult(pg, readyToSend(pg) && pq().PQsendPrepare(pg, name, sql, 0, nullptr));
+}
+PGresult* describePrepared(PGconn* pg, const char* name) {
+  return lastResult(pg, readyToSend(pg) && pq().PQsendDescribePrepared(pg, name));
+}
+// A row of a COPY's output (PQgetCopyData's answer), waiting as above.
+int copyRow(PGconn* pg, char** row) {
+  for (;;) {
+    const int n = pq().PQgetCopyData(pg, row, 1);
+    if (n != 0) return n;
+    if (!awaitInput(pg)) return -2;
+  }
+}
+
 // Sets the thread's error from a failed result.
 void pgError(const PGresult* res, PGconn* pg) {
   if (pg && pq().PQstatus(pg) == CONNECTION_BAD) {
     // The server went away: no statement can run on this connection again.
-    setConnectionLost(trimmed(pq().PQerrorMessage(pg)));
+    setConnectionLost(lossReason(pg));
     return;
   }
   const char* state = res ? pq().PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
@@ -538,11 +642,12 @@ class PgConnection final : public Connection {
     streaming_ = nullptr;
     streamed_.clear();
     stmts_.clear();
+    if (tSilent == pg_) tSilent = nullptr;
     pq().PQfinish(pg_);
   }
   PGconn* pg() const { return pg_; }
   bool lost() const override { return pq().PQstatus(pg_) == CONNECTION_BAD; }
-  std::string lostReason() const override { return trimmed(pq().PQerrorMessage(pg_)); }
+  std::string lostReason() const override { return lossReason(pg_); }
   // Nothing comes unasked on an idle connection but the server's last word
   // before it closes it (a restart, an administrator's stop): read it, and
   // the end after it, so the connection shows as lost before a statement is
@@ -568,7 +673,7 @@ class PgConnection final : public Connection {
     const std::string text = serverParams(sql, &n);
     const std::string name = "tly" + std::to_string(++prepared_);
     trip();
-    PGresult* res = pq().PQprepare(idle(), name.c_str(), text.c_str(), 0, nullptr);
+    PGresult* res = prepareNamed(idle(), name.c_str(), text.c_str());
     const bool good = ok(res);
     if (!good) pgError(res, pg_);
     pq().PQclear(res);
@@ -592,7 +697,7 @@ class PgConnection final : public Connection {
   }
   bool exec(const std::string& sql) override {
     trip();
-    PGresult* res = pq().PQexec(idle(), sql.c_str());
+    PGresult* res = sendAndWait(idle(), sql.c_str());
     const bool good = ok(res);
     if (!good) pgError(res, pg_);
     pq().PQclear(res);
@@ -601,13 +706,13 @@ class PgConnection final : public Connection {
   // Runs a statement whose failure is of no interest.
   void quietly(const char* sql) {
     trip();
-    pq().PQclear(pq().PQexec(idle(), sql));
+    pq().PQclear(sendAndWait(idle(), sql));
   }
   // A statement again after the server dropped its prepared form.
   bool reprepare(const std::string& name, const std::string& text) {
     quietly(("DEALLOCATE " + name).c_str());
     trip();
-    PGresult* res = pq().PQprepare(pg_, name.c_str(), text.c_str(), 0, nullptr);
+    PGresult* res = prepareNamed(pg_, name.c_str(), text.c_str());
     const bool good = ok(res);
     pq().PQclear(res);
     return good;
@@ -641,10 +746,10 @@ class PgConnection final : public Connection {
     std::unordered_set<std::string> have;
     const char* vals[1] = {table.c_str()};
     trip();
-    PGresult* res = pq().PQexecParams(idle(),
+    PGresult* res = sendParamsAndWait(idle(),
                                  "SELECT upper(attname) FROM pg_attribute WHERE attrelid = "
                                  "to_regclass(quote_ident(lower($1))) AND attnum > 0 AND NOT attisdropped",
-                                 1, nullptr, vals, nullptr, nullptr, 0);
+                                 1, vals, nullptr, nullptr, 0);
     if (pq().PQresultStatus(res) == PGRES_TUPLES_OK)
       for (int r = 0; r < pq().PQntuples(res); ++r) have.insert(pq().PQgetvalue(res, r, 0));
     pq().PQclear(res);
@@ -653,10 +758,10 @@ class PgConnection final : public Connection {
   std::optional<std::string> storedIndexSql(const std::string& iname) override {
     const char* vals[1] = {iname.c_str()};
     trip();
-    PGresult* res = pq().PQexecParams(idle(),
+    PGresult* res = sendParamsAndWait(idle(),
                                  "SELECT (SELECT def FROM tly_keys WHERE name = lower($1)), "
                                  "to_regclass(quote_ident(lower($1))) IS NOT NULL",
-                                 1, nullptr, vals, nullptr, nullptr, 0);
+                                 1, vals, nullptr, nullptr, 0);
     std::optional<std::string> sql;
     if (pq().PQresultStatus(res) == PGRES_TUPLES_OK && pq().PQntuples(res) == 1 && *pq().PQgetvalue(res, 0, 1) == 't')
       sql = pq().PQgetisnull(res, 0, 0) ? std::string() : std::string(pq().PQgetvalue(res, 0, 0));
@@ -666,10 +771,10 @@ class PgConnection final : public Connection {
   bool noteIndex(const std::string& iname, const std::string& sql) override {
     const char* vals[2] = {iname.c_str(), sql.c_str()};
     trip();
-    PGresult* res = pq().PQexecParams(idle(),
+    PGresult* res = sendParamsAndWait(idle(),
                                  "INSERT INTO tly_keys (name, def) VALUES (lower($1), $2) "
                                  "ON CONFLICT (name) DO UPDATE SET def = EXCLUDED.def",
-                                 2, nullptr, vals, nullptr, nullptr, 0);
+                                 2, vals, nullptr, nullptr, 0);
     const bool good = ok(res);
     if (!good) pgError(res, pg_);
     pq().PQclear(res);
@@ -708,7 +813,7 @@ class PgConnection final : public Connection {
   std::string one(const char* sql, const std::string& arg) {
     const char* vals[1] = {arg.c_str()};
     trip();
-    PGresult* res = pq().PQexecParams(idle(), sql, 1, nullptr, vals, nullptr, nullptr, 0);
+    PGresult* res = sendParamsAndWait(idle(), sql, 1, vals, nullptr, nullptr, 0);
     std::string r = pq().PQresultStatus(res) == PGRES_TUPLES_OK && pq().PQntuples(res) > 0 ? pq().PQgetvalue(res, 0, 0) : "";
     pq().PQclear(res);
     return r;
@@ -732,13 +837,13 @@ Stmt* PgConnection::prepareStreamed(const std::string& sql) {
   PGconn* pg = idle();
   const std::string name = "tly" + std::to_string(++prepared_);
   trip();
-  PGresult* res = pq().PQprepare(pg, name.c_str(), text.c_str(), 0, nullptr);
+  PGresult* res = prepareNamed(pg, name.c_str(), text.c_str());
   bool good = ok(res);
   if (!good) pgError(res, pg);
   pq().PQclear(res);
   if (!good) return nullptr;
   trip();
-  res = pq().PQdescribePrepared(pg, name.c_str());
+  res = describePrepared(pg, name.c_str());
   good = ok(res);
   if (!good) pgError(res, pg);
   std::vector<Oid> paramTypes, types;
@@ -801,7 +906,7 @@ bool PgCopyStmt::literal(std::string& out, const Bound& b, const std::string& ca
 // `report`, when the run failed.
 bool endReplies(PGconn* pg, bool report) {
   bool good = true;
-  while (PGresult* r = pq().PQgetResult(pg)) {
+  while (PGresult* r = takeResult(pg)) {
     const auto st = pq().PQresultStatus(r);
     const bool copy = st == PGRES_COPY_OUT || st == PGRES_COPY_IN || st == PGRES_COPY_BOTH;
     if (good && !ok(r)) {
@@ -838,7 +943,7 @@ bool PgCopyStmt::start() {
     pgError(nullptr, pg);
     return false;
   }
-  PGresult* r = pq().PQgetResult(pg);
+  PGresult* r = takeResult(pg);
   const bool copying = pq().PQresultStatus(r) == PGRES_COPY_OUT;
   if (!copying) pgError(r, pg);
   pq().PQclear(r);
@@ -931,7 +1036,7 @@ int PgCopyStmt::stepRow() {
   pq().PQfreemem(buf_);
   buf_ = nullptr;
   PGconn* pg = c_.pg();
-  const int n = pq().PQgetCopyData(pg, &buf_, 0);
+  const int n = copyRow(pg, &buf_);
   if (n > 0) {
     if (split(n)) return Row;
     reset();
@@ -955,7 +1060,7 @@ void PgCopyStmt::stop() {
         pq().PQfreeCancel(k);
       }
     char* b = nullptr;
-    while (pq().PQgetCopyData(pg, &b, 0) > 0) {
+    while (copyRow(pg, &b) > 0) {
       pq().PQfreemem(b);
       b = nullptr;
     }
@@ -984,8 +1089,8 @@ PGresult* PgStmt::run() {
   const int format = wantBinary_ ? 1 : 0;
   trip();
   return name_.empty()
-             ? pq().PQexecParams(c_.pg(), sql_.c_str(), a.n, nullptr, a.v.data(), a.len.data(), fmt_.data(), format)
-             : pq().PQexecPrepared(c_.pg(), name_.c_str(), a.n, a.v.data(), a.len.data(), fmt_.data(), format);
+             ? sendParamsAndWait(c_.pg(), sql_.c_str(), a.n, a.v.data(), a.len.data(), fmt_.data(), format)
+             : sendPreparedAndWait(c_.pg(), name_.c_str(), a.n, a.v.data(), a.len.data(), fmt_.data(), format);
 }
 
 bool PgStmt::send() {
@@ -1002,12 +1107,12 @@ bool PgStmt::send() {
 std::vector<PGresult*> pipelineResults(PGconn* pg, std::size_t statements) {
   std::vector<PGresult*> out(statements, nullptr);
   for (std::size_t k = 0; k < statements; ++k) {
-    PGresult* r = pq().PQgetResult(pg);
+    PGresult* r = takeResult(pg);
     if (!r) break;
     out[k] = r;
-    while (PGresult* extra = pq().PQgetResult(pg)) pq().PQclear(extra);
+    while (PGresult* extra = takeResult(pg)) pq().PQclear(extra);
   }
-  while (PGresult* r = pq().PQgetResult(pg)) {
+  while (PGresult* r = takeResult(pg)) {
     const bool sync = pq().PQresultStatus(r) == PGRES_PIPELINE_SYNC;
     pq().PQclear(r);
     if (sync) break;
@@ -1250,6 +1355,8 @@ void sendTogether(std::span<Stmt* const> reads) {
   }
 }
 
+int replyLimitMs() { return gReplyLimitMs.load(); }
+
 ServerTrips serverTrips() {
   return {gRoundTrips.load(std::memory_order_relaxed), gConnections.load(std::memory_order_relaxed)};
 }
@@ -1260,7 +1367,18 @@ std::unique_ptr<Connection> openPgConnection(const std::string& location) {
     return nullptr;
   }
   gConnections.fetch_add(1, std::memory_order_relaxed);
-  PGconn* pg = pq().PQconnectdb(location.c_str());
+  // The defaults first: the location's own settings, after them, win.
+  std::vector<const char*> keys, values;
+  for (const auto& [key, value] : kConnectionDefaults) {
+    if (std::strcmp(key, "connect_timeout") == 0 && std::getenv("PGCONNECT_TIMEOUT")) continue;
+    keys.push_back(key);
+    values.push_back(value);
+  }
+  keys.push_back("dbname");
+  values.push_back(location.c_str());
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  PGconn* pg = pq().PQconnectdbParams(keys.data(), values.data(), 1);
   if (!pg || pq().PQstatus(pg) != CONNECTION_OK) {
     setConnectionRefused(trimmed(pg ? pq().PQerrorMessage(pg) : "out of memory"));
     pq().PQfinish(pg);
@@ -1268,7 +1386,18 @@ std::unique_ptr<Connection> openPgConnection(const std::string& location) {
   }
   pq().PQsetNoticeProcessor(pg, &quiet, nullptr);
   trip();
-  PGresult* res = pq().PQexec(pg, "SET lock_timeout = '5s'; SET client_encoding = 'UTF8'");
+  PGresult* res = sendAndWait(pg,
+                       "SET lock_timeout = '5s'; SET client_encoding = 'UTF8'; "
+                       "SELECT setting FROM pg_settings WHERE name = 'statement_timeout'");
+  // The server answers within its own statement limit: it is waited for
+  // that long and as long again (at most half a minute more).
+  if (pq().PQresultStatus(res) == PGRES_TUPLES_OK && pq().PQntuples(res) == 1) {
+    const long long statement = std::atoll(pq().PQgetvalue(res, 0, 0));
+    if (statement > 0)
+      gReplyLimitMs = static_cast<int>(std::min<long long>(statement + std::min<long long>(statement, 30000), 1 << 30));
+    else
+      gReplyLimitMs = kDefaultReplyLimitMs;
+  }
   pq().PQclear(res);
   return std::make_unique<PgConnection>(pg, location);
 }

@@ -24,6 +24,25 @@ bool locationHasPassword(const std::string& location);
 // the client library and its tools read ("" when it cannot be read): what
 // is handed to another program.
 std::string locationWithoutPassword(const std::string& location);
+// The limits of a server connection are settings of the company location
+// (the client library's keywords, or a URI's query), with these defaults
+// for what the location leaves out:
+//   connect_timeout=10: seconds a connection may take, the server's
+//     handshake included (a server that takes the connection and never
+//     answers is told then); PGCONNECT_TIMEOUT counts as given;
+//   keepalives=1 keepalives_idle=30 keepalives_interval=10
+//     keepalives_count=3 tcp_user_timeout=60000: a network that goes
+//     silent under a running statement ends it within about a minute.
+// A service file's values for these keywords do not count: give them in
+// the location. Beside them, the reply limit: how long the program waits for
+// any answer of the server before it takes the connection for lost (the
+// connection-lost message, nothing of the transaction written): the
+// session's `statement_timeout` (options='-c statement_timeout=60s' in the
+// location, or the server's setting for the role or database) and as long
+// again, at most 30 seconds more; 5 minutes when the session has none.
+inline constexpr int kDefaultReplyLimitMs = 300000;
+// The reply limit in force, in milliseconds (set by each connection).
+int replyLimitMs();
 // Connects; null with the thread's error (text without any secret) on failure.
 std::unique_ptr<Connection> openPgConnection(const std::string& location);
 // "?1" parameters as the server writes them ("$1"), quoted names in lower

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 #include "data/Globals.h"
 #include "kits/HostFile.h"
+#include "kits/PersonalDictionary.h"
 #include "kits/SpellDictionary.h"
 #include "rt/OutsideFiles.h"
 #include "rt/Paths.h"
+#include "rt/SideFile.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
@@ -112,13 +112,7 @@ bool JSPELL::load() {
   if (auto f = PersonalDictionaryFile(); !f.empty()) {
     // A regular file up to the limit (none yet is an empty dictionary).
     std::string text;
-    if (rt::readRegularFile(f, rt::kMostTextFileBytes, text)) {
-      std::istringstream in(text);
-      for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (!line.empty()) personal_.insert(line);
-      }
-    }
+    if (rt::readRegularFile(f, rt::kMostTextFileBytes, text)) personal_ = PersonalWords(text);
   }
   return true;
 }
@@ -134,8 +128,12 @@ void JSPELL::addPersonal(const std::string& word) {
   if (f.empty()) return;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(f).parent_path(), ec);
-  std::ofstream out(f, std::ios::app);
-  out << word << '\n';
+  // Written whole through a side file: a crash leaves the old words or
+  // the new ones, and a link planted under the name is never followed.
+  std::string now;
+  if (!rt::readRegularFile(f, rt::kMostTextFileBytes, now) && std::filesystem::exists(f, ec)) return;
+  const std::string with = PersonalDictionaryWith(now, word);
+  if (!with.empty()) rt::replaceFile(f, with);
 }
 
 bool JSPELL::skip(const std::string& text, const Word& w) const {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -189,6 +190,10 @@ struct OIEXCEL::Sheet {
   std::vector<Range> merges;
   Range selection;
   int active = 1;
+  int freezeRow = 0, freezeCol = 0;  // rows above, columns left that stay
+  bool fit = false;
+  int fitWide = 0, fitTall = 0;
+  int repeatFrom = -1, repeatTo = -1;
   Cell& at(int r, int c) {
     if (static_cast<std::size_t>(r) >= rows.size()) rows.resize(static_cast<std::size_t>(r) + 1);
     auto& row = rows[static_cast<std::size_t>(r)];
@@ -309,6 +314,20 @@ bool OIEXCEL::SETCELLNUMBERFORMAT(std::string_view range, int code, int option, 
   return forEach(range, [&](CellStyle& s, int, int, const Range&) {
     s.numberFormat = code;
     s.numberOption = option;
+    s.format.clear();
+  });
+}
+
+bool OIEXCEL::SETNUMBERFORMAT(std::string_view range, std::string_view format) {
+  const std::string text = cellText(rt::trimView(format));
+  if (text.empty() || text.size() > 255) {
+    if (!requireBook()) return false;
+    return fail("Number format \"" + std::string(format) + "\" is not one a workbook holds.");
+  }
+  return forEach(range, [&](CellStyle& s, int, int, const Range&) {
+    s.format = text;
+    s.numberFormat = 0;
+    s.numberOption = -1;
   });
 }
 
@@ -410,12 +429,17 @@ bool OIEXCEL::SETCELLBACKGROUNDCOLOR(std::string_view range, int colourCode) {
 
 namespace {
 
-// "1,234.50", "-12", "12.5-", "(45.00)" as the number they show.
-bool figureOf(std::string_view t, bool leadingZero, double& out) {
-  bool negative = false;
+// "1,234.50", "-12", "12.5-", "(45.00)", "11.2%" as the number they show,
+// with the number format that shows it so ("" for a plain whole number).
+bool figureOf(std::string_view t, bool leadingZero, double& out, std::string& typed) {
+  bool negative = false, parentheses = false, percent = false;
   if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
-    negative = true;
+    negative = parentheses = true;
     t = rt::trimView(t.substr(1, t.size() - 2));
+  }
+  if (!t.empty() && t.back() == '%') {
+    percent = true;
+    t = rt::trimView(t.substr(0, t.size() - 1));
   }
   if (!t.empty() && (t.front() == '-' || t.back() == '-')) {
     if (negative) return false;
@@ -423,13 +447,16 @@ bool figureOf(std::string_view t, bool leadingZero, double& out) {
     t = t.front() == '-' ? t.substr(1) : t.substr(0, t.size() - 1);
   }
   std::string plain;
-  bool digit = false, point = false;
+  bool digit = false, point = false, grouped = false;
+  int places = 0;
   for (std::size_t i = 0; i < t.size(); ++i) {
     const char c = t[i];
     if (c >= '0' && c <= '9') {
       digit = true;
       plain += c;
+      if (point) ++places;
     } else if (c == ',' && digit && !point && i + 1 < t.size() && t[i + 1] >= '0' && t[i + 1] <= '9') {
+      grouped = true;
       continue;
     } else if (c == '.' && !point) {
       point = true;
@@ -442,7 +469,18 @@ bool figureOf(std::string_view t, bool leadingZero, double& out) {
   if (!leadingZero && plain.size() > 1 && plain[0] == '0' && plain[1] != '.') return false;  // an id ("0100")
   out = std::strtod(plain.c_str(), nullptr);
   if (negative) out = -out;
-  return std::isfinite(out);
+  if (!std::isfinite(out)) return false;
+  const std::string decimals = places ? "." + std::string(static_cast<std::size_t>(std::min(places, 10)), '0') : "";
+  if (percent) {
+    out /= 100;
+    typed = "0" + decimals + "%";
+  } else if (grouped || places || parentheses) {
+    const std::string shown = "#,##0" + decimals;
+    typed = parentheses ? shown + "_);(" + shown + ")" : shown;
+  } else {
+    typed.clear();
+  }
+  return true;
 }
 
 // "10/26/25" or "10/26/2025" as the spreadsheet's date serial (days from
@@ -476,10 +514,11 @@ OIEXCEL::Cell OIEXCEL::ReadText(std::string_view text, bool figures) {
   Cell c;
   const std::string_view t = rt::trimView(text);
   if (t.empty()) return c;
-  if (figureOf(t, figures, c.number)) {
+  if (figureOf(t, figures, c.number, c.typed)) {
     c.kind = Cell::Kind::Number;
   } else if (dateOf(t, c.number, c.yearDigits)) {
     c.kind = Cell::Kind::Date;
+    c.typed = c.yearDigits == 2 ? "mm/dd/yy" : "mm/dd/yyyy";
   } else {
     c.kind = Cell::Kind::Text;
     c.number = 0;
@@ -496,12 +535,12 @@ bool OIEXCEL::WRITETOCELL(std::string_view cell, const rt::Value& value) {
   const CellStyle style = c.style;
   if (value.isText()) {
     const std::string& t = std::get<std::string>(value.raw());
-    if (style.numberFormat == 10) {
+    if (style.numberFormat == 10 || style.format == "@") {
       c = Cell{};
       c.kind = t.empty() ? Cell::Kind::None : Cell::Kind::Text;
       c.text = cellText(t);
     } else {
-      c = ReadText(t, style.numberFormat != 0);
+      c = ReadText(t, style.numberFormat != 0 || !style.format.empty());
     }
   } else {
     const double d = value.toReal();
@@ -557,6 +596,67 @@ bool OIEXCEL::SELECTWORKSHEET(int sheet) {
   return true;
 }
 
+bool OIEXCEL::FREEZEPANES(std::string_view cell) {
+  Range r;
+  if (!rangeOf(cell, r)) return false;
+  if (r.row1 != r.row2 || r.col1 != r.col2) return fail("\"" + std::string(cell) + "\" is not one cell.");
+  sheet_->freezeRow = r.row1;
+  sheet_->freezeCol = r.col1;
+  return true;
+}
+
+bool OIEXCEL::FITTOPAGES(int wide, int tall, std::string_view repeatRows) {
+  if (!requireBook()) return false;
+  if (wide < 0 || tall < 0 || wide > 32767 || tall > 32767) return fail("A page count must be between 0 and 32767.");
+  int from = -1, to = -1;
+  if (!rt::trimView(repeatRows).empty() && !parseLines(repeatRows, Axis::Rows, from, to))
+    return fail("\"" + std::string(repeatRows) + "\" names no rows.");
+  sheet_->fit = true;
+  sheet_->fitWide = wide;
+  sheet_->fitTall = tall;
+  sheet_->repeatFrom = from;
+  sheet_->repeatTo = to;
+  return true;
+}
+
+double OIEXCEL::ShownWidth(const Cell& cell, std::string_view format) {
+  if (cell.kind == Cell::Kind::None) return 0;
+  if (cell.kind == Cell::Kind::Text) {
+    std::size_t longest = 0, line = 0;
+    for (const char ch : cell.text) {
+      if (ch == '\n') {
+        line = 0;
+        continue;
+      }
+      if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) longest = std::max(longest, ++line);
+    }
+    return static_cast<double>(longest);
+  }
+  if (cell.kind == Cell::Kind::Formula && !cell.valued) return 10;
+  if (format.find("yy") != std::string_view::npos) return static_cast<double>(format.find(';') == std::string_view::npos ? format.size() : format.find(';'));
+  if (format.empty() || format == "General" || format == "@") {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", cell.number);
+    return static_cast<double>(std::strlen(buf));
+  }
+  // The first section of the format shows the figure: its places, its
+  // separators, a percent sign; a negative gets its sign or parentheses.
+  const std::string_view first = format.substr(0, format.find(';'));
+  const std::size_t dot = first.find('.');
+  int places = 0;
+  for (std::size_t i = dot; dot != std::string_view::npos && i + 1 < first.size() && first[i + 1] == '0'; ++i) ++places;
+  const bool percent = first.find('%') != std::string_view::npos;
+  const bool grouped = first.find(',') != std::string_view::npos;
+  double v = std::fabs(cell.number) * (percent ? 100 : 1);
+  v = std::round(v * std::pow(10.0, places)) / std::pow(10.0, places);
+  int digits = 1;
+  for (double d = v; d >= 10 && digits < 309; d /= 10) ++digits;
+  double width = digits + (grouped ? (digits - 1) / 3 : 0) + (places ? places + 1 : 0) + (percent ? 1 : 0);
+  if (cell.number < 0) width += format.find('(') != std::string_view::npos ? 2 : 1;
+  else if (format.find("_)") != std::string_view::npos) width += 1;
+  return width;
+}
+
 const OIEXCEL::Cell* OIEXCEL::CellAt(std::string_view cell) const {
   Range r;
   if (!sheet_ || !ParseRange(cell, r)) return nullptr;
@@ -574,7 +674,8 @@ namespace {
   X(worksheet_set_selection) X(worksheet_activate) X(format_set_font_size) X(format_set_bold)               \
   X(format_set_italic) X(format_set_underline) X(format_set_align) X(format_set_text_wrap) X(format_set_left) \
   X(format_set_top) X(format_set_bottom) X(format_set_right) X(format_set_pattern) X(format_set_bg_color)    \
-  X(format_set_num_format) X(lxw_strerror)
+  X(format_set_num_format) X(lxw_strerror) X(worksheet_freeze_panes) X(worksheet_fit_to_pages)             \
+  X(worksheet_repeat_rows) X(worksheet_set_landscape)
 
 TLY_ON_DEMAND_LIBRARY(XlsxLibrary, lxw, TLY_XLSX_FUNCTIONS, open("libxlsxwriter.so.4", "the workbook library"))
 
@@ -606,11 +707,11 @@ class FormatCache {
       lxw().format_set_pattern(f, LXW_PATTERN_SOLID);
       lxw().format_set_bg_color(f, c->rgb);
     }
-    if (s.numberFormat) {
+    if (!s.format.empty()) {
+      lxw().format_set_num_format(f, s.format.c_str());
+    } else if (s.numberFormat) {
       const std::string text = OIEXCEL::NumberFormatText(s.numberFormat, s.numberOption);
       lxw().format_set_num_format(f, text.c_str());
-    } else if (s.dateYearDigits) {
-      lxw().format_set_num_format(f, s.dateYearDigits == 2 ? "mm/dd/yy" : "mm/dd/yyyy");
     }
     it->second = f;
     return f;
@@ -621,6 +722,20 @@ class FormatCache {
   std::map<OIEXCEL::CellStyle, lxw_format*> cache_;
   std::pair<const OIEXCEL::CellStyle, lxw_format*>* last_ = nullptr;
 };
+
+// The style a figure is written with: its own number format, else the one
+// its text was typed with.
+OIEXCEL::CellStyle shownStyle(const OIEXCEL::Cell& cell) {
+  OIEXCEL::CellStyle s = cell.style;
+  if (s.format.empty() && !s.numberFormat) s.format = cell.typed;
+  return s;
+}
+
+std::string formatOf(const OIEXCEL::CellStyle& s) {
+  return !s.format.empty() ? s.format : s.numberFormat ? OIEXCEL::NumberFormatText(s.numberFormat, s.numberOption) : "";
+}
+
+constexpr double kDefaultWidth = 8.43, kWidestFitted = 60, kPortraitPage = 95;
 
 std::string lastComponent(const std::string& p) {
   const std::size_t slash = p.rfind('/');
@@ -679,7 +794,9 @@ bool OIEXCEL::SAVEAS(std::string_view fileName, int fileFormat) {
   lxw_worksheet* ws = lxw().workbook_add_worksheet(wb, "Sheet1");
   FormatCache formats(wb);
   lxw_format* plain = lxw().workbook_add_format(wb);
-  for (const auto& [c, w] : sheet_->widths) lxw().worksheet_set_column(ws, c, c, w, nullptr);
+  std::map<int, double> widths = fittedWidths();
+  for (const auto& [c, w] : sheet_->widths) widths[c] = w;
+  for (const auto& [c, w] : widths) lxw().worksheet_set_column(ws, c, c, w, nullptr);
   for (const auto& [r, h] : sheet_->heights) lxw().worksheet_set_row(ws, r, h, nullptr);
   for (const Range& m : sheet_->merges) {
     // Every cell of a merge keeps its own style (its borders show); the merge
@@ -702,15 +819,10 @@ bool OIEXCEL::SAVEAS(std::string_view fileName, int fileFormat) {
           lxw().worksheet_write_string(ws, rr, cc, cell.text.c_str(), f);
           break;
         case Cell::Kind::Number:
-          lxw().worksheet_write_number(ws, rr, cc, cell.number, f);
+        case Cell::Kind::Date:
+          // A figure shows as it was typed unless the cell has a number format of its own.
+          lxw().worksheet_write_number(ws, rr, cc, cell.number, formats.get(shownStyle(cell)));
           break;
-        case Cell::Kind::Date: {
-          // A date shows as written unless the cell has a number format of its own.
-          CellStyle dated = cell.style;
-          if (!dated.numberFormat) dated.dateYearDigits = cell.yearDigits;
-          lxw().worksheet_write_number(ws, rr, cc, cell.number, formats.get(dated));
-          break;
-        }
         case Cell::Kind::Formula:
           if (cell.valued)
             lxw().worksheet_write_formula_num(ws, rr, cc, cell.text.c_str(), f, cell.number);
@@ -722,6 +834,19 @@ bool OIEXCEL::SAVEAS(std::string_view fileName, int fileFormat) {
           break;
       }
     }
+  }
+  if (sheet_->freezeRow || sheet_->freezeCol)
+    lxw().worksheet_freeze_panes(ws, static_cast<lxw_row_t>(sheet_->freezeRow), static_cast<lxw_col_t>(sheet_->freezeCol));
+  if (sheet_->fit) {
+    lxw().worksheet_fit_to_pages(ws, static_cast<std::uint16_t>(sheet_->fitWide), static_cast<std::uint16_t>(sheet_->fitTall));
+    if (sheet_->repeatFrom >= 0)
+      lxw().worksheet_repeat_rows(ws, static_cast<lxw_row_t>(sheet_->repeatFrom), static_cast<lxw_row_t>(sheet_->repeatTo));
+    // Columns wider together than a portrait page print across a landscape one.
+    int last = -1;
+    for (const auto& row : sheet_->rows) last = std::max(last, static_cast<int>(row.size()) - 1);
+    double across = 0;
+    for (int c = 0; c <= last; ++c) across += widths.count(c) ? widths[c] : kDefaultWidth;
+    if (across > kPortraitPage) lxw().worksheet_set_landscape(ws);
   }
   const Range& s = sheet_->selection;
   lxw().worksheet_set_selection(ws, s.row1, s.col1, s.row2, s.col2);
@@ -746,6 +871,39 @@ bool OIEXCEL::SAVEAS(std::string_view fileName, int fileFormat) {
   cleanup();
   fileName_ = target;
   return true;
+}
+
+std::map<int, double> OIEXCEL::fittedWidths() const {
+  // Each column as wide as what it shows, bold a tenth wider. A text with
+  // the cell after it empty (a title, a caption over the lines below it, a
+  // legend's line) runs on into the empty cells beside it, as a spreadsheet
+  // shows it, and widens nothing; neither does a cell of a merge over
+  // several columns.
+  std::map<int, double> out;
+  for (std::size_t r = 0; r < sheet_->rows.size(); ++r) {
+    const auto& row = sheet_->rows[r];
+    int filled = 0;
+    for (const auto& slot : row) filled += slot.used && slot.cell.kind != Cell::Kind::None;
+    if (filled < 2) continue;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (!row[c].used || sheet_->widths.count(static_cast<int>(c))) continue;
+      bool merged = false;
+      for (const Range& m : sheet_->merges)
+        merged = merged || (m.col1 != m.col2 && static_cast<int>(r) >= m.row1 && static_cast<int>(r) <= m.row2 &&
+                            static_cast<int>(c) >= m.col1 && static_cast<int>(c) <= m.col2);
+      if (merged) continue;
+      const Cell& cell = row[c].cell;
+      auto empty = [&](std::size_t k) { return k >= row.size() || !row[k].used || row[k].cell.kind == Cell::Kind::None; };
+      if (cell.kind == Cell::Kind::Text && empty(c + 1)) continue;
+      double w = ShownWidth(cell, formatOf(shownStyle(cell)));
+      if (w <= 0) continue;
+      if (cell.style.bold) w *= 1.1;
+      if (cell.style.fontSize > 0) w *= cell.style.fontSize / 11;
+      double& best = out[static_cast<int>(c)];
+      best = std::max(best, std::min(w + 2, kWidestFitted));
+    }
+  }
+  return out;
 }
 
 std::string OIEXCEL::GETFILENAME() const { return fileName_; }

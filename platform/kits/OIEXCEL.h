@@ -73,6 +73,9 @@ class OIEXCEL {
   // A number format code with its further arguments (see OIEXCEL.cpp).
   bool SETCELLNUMBERFORMAT(std::string_view range, int code, int option = -1, int a3 = -1, int a4 = 0,
                            int a5 = 0, int a6 = -1);
+  // A number format given as the spreadsheet writes it ("#,##0.00", "0.0%",
+  // "mm/dd/yyyy", "@" for text); replaces a code set before.
+  bool SETNUMBERFORMAT(std::string_view range, std::string_view format);
   bool MERGECELLS(std::string_view range);
   bool SETCELLFONTSIZE(std::string_view range, double points);
   // "Bold", "Italic", "Bold Italic", "Underline", "Regular" (any case).
@@ -94,6 +97,14 @@ class OIEXCEL {
   bool WRITEFORMULA(std::string_view cell, std::string_view formula, double value);
   bool SELECTCELLS(std::string_view range);
   bool SELECTWORKSHEET(int sheet);
+  // The rows above and the columns left of the cell stay in view while the
+  // sheet scrolls ("A5": the first four rows); "A1" freezes nothing.
+  bool FREEZEPANES(std::string_view cell);
+  // Printing: the sheet is scaled to `wide` pages across and `tall` pages
+  // down (0: as many as it takes); `repeatRows` ("1:4", empty none) print at
+  // the top of every page. A sheet whose columns come to more than a
+  // portrait page holds prints landscape.
+  bool FITTOPAGES(int wide, int tall, std::string_view repeatRows = {});
   // Writes the workbook to the program-style or host name (".xlsx" added when
   // the name has no extension) through a side file renamed over the target:
   // a failed save leaves no file and an existing one untouched.
@@ -118,7 +129,7 @@ class OIEXCEL {
     int fill = 0;                                   // colour code, 0 none
     int numberFormat = 0;                           // code, 0 none
     int numberOption = -1;
-    int dateYearDigits = 0;                         // a date's own format: 2 or 4 digits of year
+    std::string format;                             // a format's text (SETNUMBERFORMAT), "" none
     auto operator<=>(const CellStyle&) const = default;
   };
   struct Cell {
@@ -128,13 +139,19 @@ class OIEXCEL {
     double number = 0;   // a number; a date's serial; a formula's value when `valued`
     bool valued = false;
     int yearDigits = 0;  // a date's, as written
+    // The number format the typed text shows ("#,##0.00" for "1,234.50",
+    // "0.0%" for "11.2%", "mm/dd/yy" for "10/26/25"); "" general. A cell's
+    // own format, when it has one, wins.
+    std::string typed;
     CellStyle style;
   };
   // What a typed text is (the one rule of every workbook the program
   // writes): blanks around it ignored, a number ("1,234.50", "-300,767.12",
   // "12.5-", "(45.00)"; an id with a leading zero such as "0100" stays a
-  // text unless `figures` says the cell is formatted for numbers), a date
-  // as the date pictures write it ("10/26/25", "10/26/2025"), else a text.
+  // text unless `figures` says the cell is formatted for numbers), a
+  // percent ("11.2%": 0.112), a date as the date pictures write it
+  // ("10/26/25", "10/26/2025"), else a text. A figure keeps the look it was
+  // typed with (`typed`): its places, its separators, its percent sign.
   static Cell ReadText(std::string_view text, bool figures = false);
   struct Range {
     int row1 = 0, col1 = 0, row2 = 0, col2 = 0;  // 0-based, inclusive
@@ -146,11 +163,16 @@ class OIEXCEL {
   static bool ParseRange(std::string_view text, Range& out);
   // What a number format code becomes ("" when the code is unknown).
   static std::string NumberFormatText(int code, int option);
+  // The width in characters that shows a cell whole in the format it is
+  // written with (its longest line for a text).
+  static double ShownWidth(const Cell& cell, std::string_view format);
 
  private:
   struct Sheet;
   bool requireBook();
   bool fail(std::string text);
+  // The widths of the columns given none, from what they show.
+  std::map<int, double> fittedWidths() const;
   bool rangeOf(std::string_view text, Range& r);
   template <class F>
   bool forEach(std::string_view range, F&& f);

@@ -527,6 +527,12 @@ bool Report::drawNumberTooWide(Ctl& c, const Rect& box, std::string_view s, bool
       return true;
     }
   }
+  if (unprinted_.size() < kUnprintedKept) {
+    std::string_view shown = s;
+    while (!shown.empty() && shown.front() == ' ') shown.remove_prefix(1);
+    while (!shown.empty() && shown.back() == ' ') shown.remove_suffix(1);
+    unprinted_.push_back({std::string(shown), k.use});
+  }
   const std::string hashes(static_cast<std::size_t>(box.w / std::max(1.0, c.metrics->width("#"))) + 1, '#');
   writer_.text(box, fontId(c), c.colour, k.fill, k.align, k.decimalOffset, false,
                std::string_view(hashes).substr(0, c.metrics->fit(hashes, box.w)));

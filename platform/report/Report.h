@@ -106,6 +106,9 @@ class Report {
   // A number wider than its control prints whole in a smaller size of its
   // font, down to this share of its size, and past that as a row of '#'.
   static constexpr double kNumberFloor = 0.75;
+  // How many figures unprintedFigures() keeps (a run that prints many
+  // such figures says so once, naming the first).
+  static constexpr std::size_t kUnprintedKept = 16;
 
   // Texts go onto the pages whole instead of cut at their control's edge
   // (process-wide): the layout checks measure what each text needs. A
@@ -181,6 +184,13 @@ class Report {
   void endPage();
   int pageNo() const { return pageNo_; }
   bool pageOpen() const { return pageOpen_; }
+  // The figures printed so far that even the smallest size of their font
+  // cannot show whole in their control (each printed as a row of '#'), in
+  // the order printed, each as its formatted text and the control's use.
+  struct UnprintedFigure {
+    std::string text, use;
+  };
+  const std::vector<UnprintedFigure>& unprintedFigures() const { return unprinted_; }
   // The page files so far (every one of them written). Once a page could
   // not be written the run has none: its files are deleted, so no preview,
   // print or PDF shows part of a report.
@@ -344,6 +354,7 @@ class Report {
 
   bool open_ = false;
   bool pageOpen_ = false;
+  std::vector<UnprintedFigure> unprinted_;
   bool pageHasDetail_ = false;
   int pageNo_ = 0;
   int pageSerial_ = 0;  // never reset: tells pages of all runs apart

@@ -17,6 +17,7 @@ std::mutex mu;
 std::function<const ExportSource*()> sourceFn;
 std::function<std::string(const std::string&)> chooserFn;
 std::function<int(const ExportSource&, const std::string&)> workbookFn;
+ExportLayout queuedLayout;
 
 bool workbookName(const std::string& path) {
   if (path.size() < 5) return false;
@@ -83,6 +84,16 @@ int writeExportFile(const ExportSource& lines, const std::string& path, std::str
 void setExportSource(std::function<const ExportSource*()> source) {
   std::lock_guard<std::mutex> lock(mu);
   sourceFn = std::move(source);
+}
+
+void setExportLayout(ExportLayout layout) {
+  std::lock_guard<std::mutex> lock(mu);
+  queuedLayout = std::move(layout);
+}
+
+ExportLayout exportLayout() {
+  std::lock_guard<std::mutex> lock(mu);
+  return queuedLayout;
 }
 
 void setWorkbookWriter(std::function<int(const ExportSource&, const std::string&)> writer) {

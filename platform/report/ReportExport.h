@@ -8,25 +8,51 @@
 
 namespace report {
 
+// What a column of an export holds, for the workbook made of it (the text
+// file is the same whatever it holds). Typed: each cell as its text reads
+// (a figure keeps its places and separators, "11.2%" is a percent, a date a
+// date). Money: figures with separators and two places. Percent: a figure
+// counted in hundredths ("45" is 45%). Number: figures with separators and
+// the places they were printed with. Text: every cell a text (ids, codes,
+// reference numbers keep their look). Date: a date as the pictures write it.
+enum class ColumnKind { Typed, Text, Money, Percent, Number, Date };
+
+// The shape of an export: how many lines at its top name the report and its
+// columns (bold in a workbook, kept in view and printed on every page) and
+// what each column holds (columns past the list are Typed).
+struct ExportLayout {
+  std::size_t headingRows = 0;
+  std::vector<ColumnKind> columns;
+};
+
 // Where the export lines come from (the data library's export queue).
 class ExportSource {
  public:
   virtual ~ExportSource() = default;
   virtual std::size_t lineCount() const = 0;
   virtual std::string line(std::size_t i) const = 0;
+  virtual ExportLayout layout() const { return {}; }
 };
 
 // A plain list of lines, for tests and for callers without the data library.
 class VectorExportSource : public ExportSource {
  public:
-  explicit VectorExportSource(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  explicit VectorExportSource(std::vector<std::string> lines, ExportLayout layout = {})
+      : lines_(std::move(lines)), layout_(std::move(layout)) {}
   std::size_t lineCount() const override { return lines_.size(); }
   std::string line(std::size_t i) const override { return lines_[i]; }
+  ExportLayout layout() const override { return layout_; }
   std::vector<std::string>& lines() { return lines_; }
 
  private:
   std::vector<std::string> lines_;
+  ExportLayout layout_;
 };
+
+// The layout of the lines a report has just queued for its export (set by
+// the report before it asks for the destination; read by the queue's source).
+void setExportLayout(ExportLayout layout);
+ExportLayout exportLayout();
 
 // The cells of an export line (tab-separated). A text stays one cell
 // wherever the export goes: its tabs, line breaks and other control

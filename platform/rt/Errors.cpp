@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "rt/Utf8.h"
+
 namespace rt {
 
 namespace {
@@ -107,7 +109,7 @@ std::string errorSummary() {
     e.append(std::to_string(tState.code));
     e.append(")");
   }
-  if (e.size() > 150) e.resize(150);
+  e.resize(bytesOfChars(e, 150));  // 150 characters, never a character cut
   return e;
 }
 

@@ -8,6 +8,7 @@
 #include "rt/ExpressionNode.h"
 #include "rt/FString.h"
 #include "rt/Strings.h"
+#include "rt/Utf8.h"
 
 namespace rt::expr {
 
@@ -253,6 +254,13 @@ std::int64_t clampLen(std::int64_t n) { return std::clamp<std::int64_t>(n, -(1 <
 // runtime's largest string, so no filter can ask for gigabytes.
 constexpr std::int64_t kMaxText = 65535;
 std::int64_t clampWidth(std::int64_t n) { return std::clamp<std::int64_t>(n, 0, kMaxText); }
+// Appends at most `most` characters of `t` (never part of one); answers how
+// many it appended.
+std::size_t appendChars(std::string& to, std::string_view t, std::size_t most) {
+  const std::size_t bytes = bytesOfChars(t, most);
+  to.append(t.substr(0, bytes));
+  return bytes == t.size() && isAscii(t) ? bytes : charCount(t.substr(0, bytes));
+}
 
 
 
@@ -278,7 +286,7 @@ void call(const Node& n, Val& out) {
       eval(*k[0], a);
       const std::string_view s = textOf(a);
       eval(*k[1], b);
-      long len = static_cast<long>(s.size());
+      long len = LEN(s);
       if (k.size() > 2) {
         eval(*k[2], c);
         len = static_cast<long>(clampLen(intOf(c)));
@@ -291,7 +299,7 @@ void call(const Node& n, Val& out) {
     case Fn::kAll: {
       eval(*k[0], a);
       const std::string_view s = textOf(a);
-      long len = n.fn == Fn::kAll ? 255 : static_cast<long>(clampWidth(static_cast<std::int64_t>(s.size())));
+      long len = n.fn == Fn::kAll ? 255 : static_cast<long>(clampWidth(LEN(s)));
       if (k.size() > 1) {
         eval(*k[1], b);
         len = static_cast<long>(clampWidth(intOf(b)));
@@ -359,7 +367,7 @@ void call(const Node& n, Val& out) {
     }
     case Fn::kLen:
       eval(*k[0], a);
-      return setInt(out, static_cast<std::int64_t>(textOf(a).size()));
+      return setInt(out, LEN(textOf(a)));
     case Fn::kChr: {
       eval(*k[0], a);
       std::string& buf = scratch();
@@ -425,6 +433,7 @@ namespace {
 void evalChain(const Node& n, Val& out) {
   eval(*n.kids[0], out);
   std::string* text = nullptr;  // the text a run of '&' builds, in scratch space
+  std::size_t chars = 0;        // its characters
   for (std::size_t i = 1; i < n.kids.size(); ++i) {
     const Op op = n.chain[i - 1];
     Val b;
@@ -432,11 +441,11 @@ void evalChain(const Node& n, Val& out) {
       if (!text) {
         const std::string_view x = textOf(out);
         text = &scratch();
-        text->assign(x.substr(0, kMaxText));
+        text->clear();
+        chars = appendChars(*text, x, kMaxText);
       }
       eval(*n.kids[i], b);
-      const std::string_view y = textOf(b);
-      text->append(y.substr(0, kMaxText - text->size()));
+      chars += appendChars(*text, textOf(b), kMaxText - chars);
       setText(out, *text);
       continue;
     }
@@ -504,9 +513,10 @@ void eval(const Node& n, Val& out) {
       eval(*n.kids[1], b);
       const std::string_view y = textOf(b);
       std::string& buf = scratch();
-      buf.reserve(std::min<std::size_t>(x.size() + y.size(), kMaxText));
-      buf.append(x.substr(0, kMaxText));
-      buf.append(y.substr(0, kMaxText - buf.size()));
+      buf.clear();
+      buf.reserve(x.size() + y.size());
+      const std::size_t chars = appendChars(buf, x, kMaxText);
+      appendChars(buf, y, kMaxText - chars);
       return setText(out, buf);
     }
     case Op::kCall: call(n, out); return;

@@ -18,9 +18,10 @@ void NamesUsed::note(std::string_view name) const {
 
 std::vector<std::string> NamesUsed::fieldsOf(std::string_view prefix) const {
   std::vector<std::string> out;
-  for (const auto& [p, f] : fields_) {
-    if (p != prefix) continue;
-    if (std::none_of(out.begin(), out.end(), [&](const std::string& o) { return compareTextNoCase(o, f) == 0; }))
+  for (const auto& used : fields_) {
+    if (used.first != prefix) continue;
+    const std::string& f = used.second;
+    if (std::none_of(out.begin(), out.end(), [&f](const std::string& o) { return compareTextNoCase(o, f) == 0; }))
       out.push_back(f);
   }
   return out;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "rt/Utf8.h"
+
 namespace rt {
 
 std::string sizeInWords(std::size_t bytes) {
@@ -129,7 +131,7 @@ std::string fileNameOf(std::string_view text) {
   }
   while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
   while (!name.empty() && name.front() == '.') name.erase(0, 1);
-  if (name.size() > 120) name.resize(120);
+  name.resize(bytesOfWholeCharsWithin(name, 120));  // a name counts bytes
   return name;
 }
 

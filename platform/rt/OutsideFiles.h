@@ -38,7 +38,8 @@ constexpr std::size_t kMostTextFileBytes = std::size_t{8} << 20;
 // A text (a report's title, a job's id) as one file name: the characters no
 // file name holds on some desktop ("/\\:*?\"<>|" and control characters)
 // become '-', runs of blanks one blank, leading dots and trailing blanks and
-// dots go, and the name stops at 120 bytes. Empty when nothing is left.
+// dots go, and the name stops at 120 bytes, never inside a character.
+// Empty when nothing is left.
 std::string fileNameOf(std::string_view text);
 
 }  // namespace rt

@@ -1336,7 +1336,9 @@ const Spec& specOf(std::string_view picture, Spec& own) {
     return own;
   }
   for (const Kept& k : kept)
-    if (k.used && k.size == picture.size() && std::memcmp(k.text, picture.data(), picture.size()) == 0) return k.spec;
+    // (An empty picture's data may be null, which memcmp must not be given.)
+    if (k.used && k.size == picture.size() && (picture.empty() || std::memcmp(k.text, picture.data(), picture.size()) == 0))
+      return k.spec;
   Kept& k = kept[next];
   next = (next + 1) % kKept;
   k.used = true;

@@ -12,6 +12,8 @@
 #include <random>
 #include <system_error>
 
+#include "rt/Utf8.h"
+
 namespace rt {
 
 namespace {
@@ -31,7 +33,7 @@ int createSide(const std::string& path, std::string& side) {
   thread_local std::mt19937_64 rng{std::random_device{}() ^ (std::uint64_t(std::random_device{}()) << 32)};
   const std::string dir = folderOf(path);
   std::string base = baseOf(path);
-  if (base.size() > 64) base.resize(64);
+  base.resize(bytesOfWholeCharsWithin(base, 64));  // a name counts bytes
   for (int attempt = 0; attempt < 16; ++attempt) {
     char tag[24];
     std::snprintf(tag, sizeof tag, ".%016llx", static_cast<unsigned long long>(rng()));

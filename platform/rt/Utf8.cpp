@@ -113,6 +113,13 @@ std::size_t bytesOfChars(std::string_view s, std::size_t chars) {
   return i;
 }
 
+std::size_t bytesOfWholeCharsWithin(std::string_view s, std::size_t most) {
+  if (s.size() <= most) return s.size();
+  std::size_t b = 0;
+  for (std::size_t n; b < s.size() && b + (n = charBytesAt(s, b)) <= most;) b += n;
+  return b;
+}
+
 std::size_t bytesOfLastChars(std::string_view s, std::size_t chars) {
   const std::size_t total = charCount(s);
   return chars >= total ? s.size() : s.size() - bytesOfChars(s, total - chars);

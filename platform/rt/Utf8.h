@@ -20,6 +20,9 @@ std::size_t charCount(std::string_view s);
 std::size_t bytesOfChars(std::string_view s, std::size_t chars);
 // Bytes of the last `chars` characters of s (all of s when it has fewer).
 std::size_t bytesOfLastChars(std::string_view s, std::size_t chars);
+// Bytes of the longest start of s that fits in `most` bytes without cutting
+// a character: for a limit the system counts in bytes (a file's name).
+std::size_t bytesOfWholeCharsWithin(std::string_view s, std::size_t most);
 inline bool isAsciiByte(char c) { return static_cast<unsigned char>(c) < 0x80; }
 bool isAscii(std::string_view s);
 // Well-formed UTF-8 throughout (ASCII is).

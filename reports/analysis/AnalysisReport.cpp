@@ -486,8 +486,9 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
 namespace {
 
 // The change-order details of the line's code (its first `codePrefix`
-// characters when given), each with its header, those made in the format's
-// date window only when `window`.
+// characters when given), each with its header; when `window`, those made
+// by the format's date window's end only: the orders the line's budget as
+// of that end holds, those made before the window's start among them.
 std::vector<std::pair<JCCOD_Record, JCCOH_Record>> ChangeOrdersOfLine(const JCLIMITS_Record& f,
                                                                      const JCCOST_Record& line,
                                                                      std::size_t codePrefix, bool window) {
@@ -516,8 +517,7 @@ std::vector<std::pair<JCCOD_Record, JCCOH_Record>> ChangeOrdersOfLine(const JCLI
     if (GetFailed("JCCOH")) break;
     // A detail whose header is gone is not listed.
     if (rt::ERRORCODE()) continue;
-    if (window && f.SelectedDates != 0 && (JCCOH.OriginationDate < f.DateFrom || JCCOH.OriginationDate > f.DateTo))
-      continue;
+    if (window && f.SelectedDates != 0 && JCCOH.OriginationDate > f.DateTo) continue;
     rows.emplace_back(detail, JCCOH);
   }
   return rows;

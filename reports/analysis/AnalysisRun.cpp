@@ -23,11 +23,13 @@
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/analysis/JobPanels.h"
 #include "reports/common/JobTests.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/ReportRun.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "siblings/MiscLimits.h"
+#include "tables/codes/ChangeOrderEffect.h"
 #include "reports/common/ReadFailure.h"
 
 namespace tlyjc::analysis {
@@ -63,11 +65,13 @@ bool SingleJobFormat(const JCLIMITS_Record& f) {
 AnalysisSelection::AnalysisSelection(JCLIMITS_Record& format, SelectionOptions options)
     : f_(format), options_(options) {
   // Open upper bounds mean "to the end", in the run's copy only.
-  if (f_.SelectedCustomers == 1 && f_.CustomerTo == 0) f_.CustomerTo = 99999999;
+  CompleteRunLimits(f_);
   jobTo_ = f_.JobTo.clip().empty() ? std::string(10, 'Z') : up(f_.JobTo.clip());
   codeTo_ = f_.CostCodeTo.clip().empty() ? std::string(10, 'Z') : up(f_.CostCodeTo.clip());
-  if (f_.SelectedDates != 0 && f_.DateTo == 0) f_.DateTo = rt::kLastDate;
-  if (f_.SelectedFP == 1 && f_.FPTo.value() == rt::Decimal()) f_.FPTo = rt::Decimal(99999);
+  managers_ = ManagerLimit(f_, ForcedManagerID);
+  // A manager's jobs that could not be read end the selection (the run
+  // tells the failure it noted).
+  if (managers_.failed()) failed_ = true;
   if (f_.SelectedJournals != 0 && f_.JournalTo.value() == rt::Decimal()) f_.JournalTo = rt::Decimal(rt::kLastDate);
   linesInAll_ = db::RECORDS(JCCOST);
   // User-defined tests are on when the format owns any list row.
@@ -166,9 +170,7 @@ bool AnalysisSelection::jobPassesHeaderTests() {
   if (options_.departmentAndInactive && !options_.departmentOnLines && !department.empty() &&
       up(department) != "ALL" && department != JCH.DepartmentID.clip())
     return false;
-  if (ForcedManagerID != 0 && !JobManagedBy(job, ForcedManagerID)) return false;
-  if (f_.ProjectManagerID != 0 && !JobManagedBy(job, f_.ProjectManagerID)) return false;
-  if (f_.SuperintendentID != 0 && !JobManagedBy(job, f_.SuperintendentID)) return false;
+  if (!managers_.admits(job)) return false;
   if (!JobPeoplePass(f_)) return false;
   if (JCH.Closed == 1) {
     if (f_.PrintAmounts != 1) return false;
@@ -352,7 +354,7 @@ void AnalysisSelection::readJobChangeOrderHeaders(const std::string& job) {
         const std::string_view status = r.text(2);
         const auto made = static_cast<rt::Date>(r.integer(1));
         headers_.emplace(static_cast<std::int32_t>(r.integer(0)), Header{made, std::string(status)});
-        if (status == "Approved") approved_.push_back({made, r.decimal(3)});
+        if (CountsTowardContract(status)) approved_.push_back({made, r.decimal(3)});
       }))
     readFailed("JCCOH");
 }
@@ -695,7 +697,7 @@ bool AnalysisSelection::nextJob() {
       if (options_.calculate && !figuresPass(g)) continue;
       const rt::Decimal stored = c.CurrentUnitBudget.value();
       const rt::Decimal storedBudget = c.CurrentBudget.value();
-      if (!options_.ownBackOut) backOutChangeOrders(c);
+      if (!options_.ownBackOut && options_.budgetAsOfWindowEnd) backOutChangeOrders(c);
       accepted_.push_back({&c, g, stored, storedBudget, options_.keepUnfinished && unfinished(g)});
     }
     JCH = job;

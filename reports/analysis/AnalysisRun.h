@@ -29,6 +29,7 @@
 #include "frame/MessageBox.h"
 #include "reports/analysis/JobPanels.h"
 #include "reports/common/ChangeOrdersByJob.h"
+#include "reports/common/RunLimits.h"
 #include "rt/Decimal.h"
 
 namespace db {
@@ -151,13 +152,19 @@ struct SelectionOptions {
   // another department still passes (its lines qualify it) and prints
   // without lines.
   bool departmentOnLines = false;
+  // Under a date window each line's budgets are the ones as of its end
+  // (BudgetAsOfLeavesOut); false: as stored whatever the window, for a
+  // report that prints the job's whole cost and contract beside them (the
+  // cost sheets, the trade analysis).
+  bool budgetAsOfWindowEnd = true;
 };
 
 class AnalysisSelection {
  public:
   // `format` is the run's own copy of the format row; its open upper bounds
-  // are completed here (blank job and code bounds, customer 0, an empty
-  // date or period upper bound, an empty job-date upper bound).
+  // are completed here (CompleteRunLimits, and an empty job-date upper
+  // bound), and the manager limit of the run (ForcedManagerID and the
+  // format's managers) read.
   explicit AnalysisSelection(JCLIMITS_Record& format, SelectionOptions options = {});
   ~AnalysisSelection();
   AnalysisSelection(const AnalysisSelection&) = delete;
@@ -243,6 +250,8 @@ class AnalysisSelection {
 
   JCLIMITS_Record& f_;
   SelectionOptions options_;
+  // The jobs the run's manager limit admits, read once.
+  ManagerLimit managers_;
   bool userDefined_ = false;
   std::string lastJob_;
   bool started_ = false, ended_ = false;
@@ -291,7 +300,7 @@ class AnalysisSelection {
   mutable bool failed_ = false;
   mutable std::optional<tlyjc::MessageRequest> failure_;
   // What the selection reads, open for its life.
-  db::TableScope tables_{JCHEADER, JCCOST, ARCUST, LIMLIST, JCMANAGER, GLTRANS, JCCOD, JCCOH};
+  db::TableScope tables_{JCHEADER, JCCOST, ARCUST, LIMLIST, GLTRANS, JCCOD, JCCOH};
 };
 
 // The format's tests of inactive codes and of codes without a budget.

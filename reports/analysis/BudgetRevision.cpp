@@ -6,6 +6,7 @@
 #include <string>
 
 #include <unordered_map>
+#include <vector>
 
 #include "data/Globals.h"
 #include "data/tables/GLTRANS.h"
@@ -166,6 +167,15 @@ class BudgetRevision : public AnalysisReportBody {
                    {sums_.job.current.value(), sums_.job.costToDate.value(), jobProjected_});
   }
 
+  // A ledger row of the line in the company's current fiscal period adds
+  // its cost signed as the ledger holds it: a debit adds, a credit (a
+  // return) takes off.
+  inline static const std::vector<std::string> kPeriodColumns{"FiscalPeriod", "SubsidiaryID", "CreditDebit", "Amount"};
+  void addPeriodCost(rt::Decimal& sum, const db::ColumnRow& r) const {
+    if (r.decimal(0) != period_ || r.text(1) != "J") return;
+    sum += r.text(2) == "D" ? r.decimal(3) : -r.decimal(3);
+  }
+
   // The job's lines' ledger rows in the company's current fiscal period,
   // read together.
   bool readPeriodCosts(ReportRun& run) {
@@ -177,10 +187,8 @@ class BudgetRevision : public AnalysisReportBody {
         ids.emplace_back(it->first);
         sums.push_back(&it->second);
       }
-    if (!db::eachKeyRowOfMany(GLT_KEYSUBSIDIARYCODE, {"FiscalPeriod", "SubsidiaryID", "Amount"}, {}, ids, {},
-                              [&](std::size_t at, const db::ColumnRow& r) {
-                                if (r.decimal(0) == period_ && r.text(1) == "J") *sums[at] += r.decimal(2);
-                              })) {
+    if (!db::eachKeyRowOfMany(GLT_KEYSUBSIDIARYCODE, kPeriodColumns, {}, ids, {},
+                              [&](std::size_t at, const db::ColumnRow& r) { addPeriodCost(*sums[at], r); })) {
       run.fail(ReadFailureMessage("GLTrans"));
       return false;
     }
@@ -194,10 +202,8 @@ class BudgetRevision : public AnalysisReportBody {
       return true;
     }
     rt::Decimal sum;
-    const bool read = db::eachKeyRow(GLT_KEYSUBSIDIARYCODE, {"FiscalPeriod", "SubsidiaryID", "Amount"},
-                                     {rt::Value(line_.RecordID.clip())}, [&](const db::ColumnRow& r) {
-                                       if (r.decimal(0) == period_ && r.text(1) == "J") sum += r.decimal(2);
-                                     });
+    const bool read = db::eachKeyRow(GLT_KEYSUBSIDIARYCODE, kPeriodColumns, {rt::Value(line_.RecordID.clip())},
+                                     [&](const db::ColumnRow& r) { addPeriodCost(sum, r); });
     if (!read) {
       run.fail(ReadFailureMessage("GLTrans"));
       return false;
@@ -212,16 +218,13 @@ class BudgetRevision : public AnalysisReportBody {
   }
 
   void finish(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
     const Sums& g = sums_.grand;
     const std::string line = JoinColumns({"Grand Totals this Report", "", money(g.original.value()),
                                           money(g.current.value()), "", money(g.costToDate.value()),
                                           money(g.periodCost.value()), ""});
     const PanelSums panel{g.current.value(), g.costToDate.value(), grandProjected_};
-    if (printExtendedFooter(run, "?GRANDTOTALS", line, panel, false)) return;
-    // A list whose stored bounds are equal (both blank, as the form leaves
-    // them) has no grand totals, however many jobs it names.
-    if (f.SelectedJobs == 2 && rt::UPPER(f.JobFrom.clip()) == rt::UPPER(f.JobTo.clip())) return;
+    // One job has no grand totals; a list of several has, as in every
+    // report of the family.
     printGrandTotals(run, line, panel, "?GRANDTOTALS", false);
   }
 

@@ -129,7 +129,8 @@ class CostVsBudget : public AnalysisReportBody {
     run.startExport("Cost vs Budget Job Cost Analysis",
                     {"\t\t\tCosts\t\tBudgets\t\tPercent\t\t\t\t\tAccount",
                      std::string("Cost Code\tDescription\tTo-Date") + (mark ? "*" : "") +
-                         "\tRemaining\tProjected\tOriginal\tCurrent\tOver\tField Rpt\tCalc\tCost\tSubcontractor\tNumber"});
+                         "\tRemaining\tProjected\tOriginal\tCurrent\tOver\tField Rpt\tCalc\tCost\tSubcontractor\tNumber"},
+                    exportColumns());
     SelectionOptions walk;
     walk.jobFields = HeadingJobFields();
     startSelection(run, walk, sums_);
@@ -243,6 +244,18 @@ class CostVsBudget : public AnalysisReportBody {
     r.print(band_.grandTotals);
     run.exportLine(grand);
     run.exportLine("");
+  }
+
+  // The workbook's columns: the code and its description texts, the five
+  // amounts money, the account number a text (the percents and the extended
+  // block's figures as printed).
+  static std::vector<report::ColumnKind> exportColumns() {
+    using report::ColumnKind;
+    std::vector<ColumnKind> c{ColumnKind::Text, ColumnKind::Text};
+    c.insert(c.end(), 5, ColumnKind::Money);
+    c.insert(c.end(), 5, ColumnKind::Typed);
+    c.push_back(ColumnKind::Text);
+    return c;
   }
 
   // Export columns by figure; the line's and the totals' share their texts.

@@ -36,6 +36,7 @@
 #include "reports/common/ExportColumns.h"
 #include "reports/common/SeriesHeadings.h"
 #include "reports/common/JobTests.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/SavedFormat.h"
@@ -109,7 +110,11 @@ class CustomJobCost : public AnalysisReportBody {
   }
 
   void begin(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
+    // The run's limits, completed once in the run's copy: every step and
+    // the job headings read them so.
+    JCLIMITS_Record& f = run.format();
+    CompleteRunLimits(f);
+    managers_.emplace(f, ForcedManagerID);
     run.startExport("Complete Job Cost Analysis",
                     {"Cost Code\tDescription\tCost To-Date\tProjected Expense\tRemaining\tOverrun\tEstimate "
                      "Budget\tRemaining\tOverrun\t% Complete"});
@@ -196,9 +201,7 @@ class CustomJobCost : public AnalysisReportBody {
   bool jobPasses(const JCLIMITS_Record& f) {
     const std::string job = JCH.JobID.clip();
     if (!f.CompleteInProcess.clip().empty() && f.CompleteInProcess.clip() != JCH.Category.clip()) return false;
-    if (ForcedManagerID != 0 && !JobManagedBy(job, ForcedManagerID)) return false;
-    if (f.ProjectManagerID != 0 && !JobManagedBy(job, f.ProjectManagerID)) return false;
-    if (f.SuperintendentID != 0 && !JobManagedBy(job, f.SuperintendentID)) return false;
+    if (managers_ && !managers_->admits(job)) return false;
     if (!JobPeoplePass(f) || !JobBillingTypePasses(f)) return false;
     if (userDefined_) {
       const JCHEADER_Record kept = JCH;
@@ -406,6 +409,8 @@ class CustomJobCost : public AnalysisReportBody {
   db::TableScope tables_;  // closed after the view, before it goes
   bool opened_ = false, anyLine_ = false, userDefined_ = false;
   std::unordered_map<std::string, bool> jobsTaken_;
+  // The jobs the run's manager limit admits, read as the run starts.
+  std::optional<ManagerLimit> managers_;
   JCHEADER_Record previousJob_{};
   std::string previousJobId_;
   std::string description_;

@@ -120,6 +120,9 @@ class JobCostSheet : public AnalysisReportBody {
     options.exceptionFilters = false;
     options.storedCostMustExceed = true;
     options.costExceptionSelectsJobs = true;
+    // The window chooses jobs (or dates the extended heading): the lines
+    // print their budgets as stored, as their cost is.
+    options.budgetAsOfWindowEnd = false;
     startSelection(run, options);
     if (f.UDJournal1 || f.UDJournal2) unposted_ = std::make_unique<UnpostedByJob>(f.UDJournal1, f.UDJournal2, 0, 0);
     payroll_.readSignedOnUser();

@@ -140,11 +140,11 @@ JobContract WorkOutJobContract(const JCLIMITS_Record& f, const std::vector<Appro
   JobContract out;
   const std::string job = JCH.JobID.clip();
   for (const ApprovedChangeOrder& c : approved) {
-    // Only the orders made inside the window are counted; the contract is
-    // the one as of its end, holding those made before its start.
-    if (f.SelectedDates != 0 && (c.origination < f.DateFrom || c.origination > f.DateTo)) {
-      if (ContractAsOfLeavesOut("Approved", c.origination, f.DateTo))
-        JCH.CurrentContract = JCH.CurrentContract.value() - c.amount;
+    // The contract is the one as of the window's end: it holds the orders
+    // made before the window's start, so the heading counts and sums them
+    // too (original + the orders counted = the revised contract).
+    if (f.SelectedDates != 0 && ContractAsOfLeavesOut("Approved", c.origination, f.DateTo)) {
+      JCH.CurrentContract = JCH.CurrentContract.value() - c.amount;
       continue;
     }
     ++out.changeOrders;

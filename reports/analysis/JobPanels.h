@@ -31,8 +31,9 @@ struct JobContract {
   rt::Decimal unbilled, retentionRemaining, unpaid;
 };
 // The job in the JCHEADER buffer with its approved change orders (those
-// outside the date window come off the buffer's current contract and are
-// not counted) and, with a date or period window, its invoices and receipts
+// made after the date window's end come off the buffer's current contract
+// and are not counted; those made before its start stay and are counted)
+// and, with a date or period window, its invoices and receipts
 // outside it backed out of the buffer's billed, retained, reconciled and
 // received amounts.
 // Every job's receivables invoices and receipts dated outside a format's

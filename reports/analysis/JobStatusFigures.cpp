@@ -21,7 +21,8 @@ StatusHeading WorkOutStatusHeading(const JCLIMITS_Record& f, const JobContract& 
   StatusHeading h;
   int pending = 0, rejected = 0, internal = 0;
   for (const StatusChangeOrder& c : headers) {
-    if (f.SelectedDates != 0 && (c.made < f.DateFrom || c.made > f.DateTo)) continue;
+    // The same orders as the contract's: those made by the window's end.
+    if (f.SelectedDates != 0 && c.made > f.DateTo) continue;
     const std::string status = rt::CLIP(c.status);
     const rt::Decimal asked = c.approved != rt::Decimal() ? c.approved : c.requested;
     if (status == "Pending") {

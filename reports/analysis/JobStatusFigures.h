@@ -26,8 +26,9 @@ struct StatusHeading {
 };
 
 // The heading of a job whose approved change orders `contract` counted:
-// the pending, rejected and internal ones of `headers` made inside the
-// format's date window counted and summed (pending and rejected at their
+// the pending, rejected and internal ones of `headers` made by the end of
+// the format's date window (the same orders as the contract's) counted and
+// summed (pending and rejected at their
 // approved amount, or their requested one while none is approved; internal
 // at their budget), and the four captions.
 StatusHeading WorkOutStatusHeading(const JCLIMITS_Record& format, const JobContract& contract,

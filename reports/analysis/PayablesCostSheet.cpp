@@ -150,6 +150,9 @@ class PayablesCostSheet : public AnalysisReportBody {
     options.exceptionFilters = false;
     options.storedCostMustExceed = true;
     options.groupTest = false;
+    // The window chooses jobs (or dates the extended heading): the lines
+    // print their budgets as stored, as their cost is.
+    options.budgetAsOfWindowEnd = false;
     startSelection(run, options);
     if (f.UDJournal1) unposted_ = std::make_unique<UnpostedByJob>(f.UDJournal1, 0, 0, 0);
     if (f.UDJournal2) payablesBatches_ = std::make_unique<PayablesBatches>(f.UDJournal2);
@@ -488,10 +491,11 @@ class PayablesCostSheet : public AnalysisReportBody {
       ReadFailed("JCManager");
       return;
     }
-    static const rt::Picture plain("@n-12.2");
     run.exportLine(JoinColumns({"Job ID:", job, "", "", "Customer:", customer_, "", "", "Project Manager:", manager}));
+    // Square feet are a plain number, not money: no grouping, no decimals
+    // the figure does not have (2000, 2512.5).
     run.exportLine(JoinColumns({"Job Name:", JCH.JobName.clip(), "", "", "Gross SF:",
-                                ExportFigure(JCH.SquareFootage1.value(), plain), "", "", "Site Manager:", site}));
+                                JCH.SquareFootage1.value().normalized().toString(), "", "", "Site Manager:", site}));
   }
 
   void printJobTotals(ReportRun& run, const std::string& job, const Amounts& t) {

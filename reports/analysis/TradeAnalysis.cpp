@@ -119,6 +119,9 @@ class TradeAnalysis : public AnalysisReportBody {
     options.ledgerActivity = false;
     options.exceptionFilters = false;
     options.storedCostMustExceed = true;
+    // The window chooses jobs (or dates the extended heading): the lines
+    // print their budgets as stored, as their cost is.
+    options.budgetAsOfWindowEnd = false;
     startSelection(run, options);
     method_ = SYS.PercentCompleteMethod.value().toInt();
     if (f.UDJournal1 || f.UDJournal2) unposted_ = std::make_unique<UnpostedByJob>(f.UDJournal1, f.UDJournal2, 0, 0);

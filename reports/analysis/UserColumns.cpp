@@ -1,6 +1,7 @@
 #include "reports/analysis/UserColumns.h"
 
 #include "reports/analysis/ColumnDesigner.h"
+#include "rt/Utf8.h"
 
 namespace tlyjc::analysis {
 
@@ -96,7 +97,7 @@ UserColumnLayout LayOutUserColumns(std::string_view columnList, bool costMarked)
   auto append = [&](std::string& line, std::string_view text) {
     // The line is a 256-character text: what does not fit is lost.
     line.append(text).push_back('\t');
-    if (line.size() > kHeadingLine) line.resize(kHeadingLine);
+    line.resize(rt::bytesOfChars(line, kHeadingLine));
   };
   for (const LayoutEntry& e : ReadColumnLayout(columnList)) {
     const int width = e.width * 20;

@@ -16,6 +16,7 @@
 #include "db/TableScope.h"
 #include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/ReadFailure.h"
+#include "reports/common/RunLimits.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "siblings/MiscLimits.h"
@@ -210,19 +211,6 @@ PriorYearsByJob PriorYearsToClosedPeriod(const JCLIMITS_Record& format, const Jo
   return PriorYearsOf(Calculate(upTo, filter));
 }
 
-// Every job's personnel, read once: "JOB|employee".
-std::set<std::string> Personnel() {
-  std::set<std::string> out;
-  db::TableScope tables{JCMANAGER};
-  if (!db::eachStoredRow(
-          JCMANAGER_Decl, {"JobID", "EmployeeID"},
-          [&](const db::ColumnRow& r) { out.insert(rt::UPPER(r.text(0)) + "|" + std::to_string(r.integer(1))); },
-          db::StoredRowIds::Skip))
-    ReadFailed("JCManager");
-  rt::clearError();
-  return out;
-}
-
 std::string CustomerLine(std::uint32_t id) {
   if (id == 0) return {};
   const ARCUST_Record kept = ARC;
@@ -252,18 +240,11 @@ BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, 
   // Candidates: each job's own row, less those of another manager.
   std::vector<std::string> candidates;
   {
-    std::set<std::string> personnel;
-    const bool restricted = forcedManager != 0 || f.ProjectManagerID != 0 || f.SuperintendentID != 0;
-    if (restricted) personnel = Personnel();
-    auto holds = [&](const std::string& job, std::uint32_t employee) {
-      return personnel.count(rt::UPPER(job) + "|" + std::to_string(employee)) != 0;
-    };
+    const ManagerLimit managers(f, forcedManager);
     for (const JobCalc& r : calc.jobs) {
       if (!r.ownRow) continue;
       const std::string& job = r.jobId;
-      if (forcedManager != 0 && !holds(job, forcedManager)) continue;
-      if (f.ProjectManagerID != 0 && !holds(job, f.ProjectManagerID)) continue;
-      if (f.SuperintendentID != 0 && !holds(job, f.SuperintendentID)) continue;
+      if (!managers.admits(job)) continue;
       if (candidates.empty() || !rt::sameTextNoCase(candidates.back(), job)) candidates.push_back(job);
     }
   }

@@ -21,6 +21,7 @@
 #include "reports/bonding/BondingSheet.h"
 #include "reports/bonding/BondingTotals.h"
 #include "reports/bonding/ExportFile.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/ForcedManager.h"
 #include "frame/StandardWarnings.h"
 #include "reports/common/ReportRun.h"
@@ -160,7 +161,7 @@ class BondingBody : public ReportBody {
     if (f.EffectiveDate == 0) f.EffectiveDate = rt::TODAY();
     effective_ = f.EffectiveDate;
     sheet_ = std::make_unique<BondingSheet>(layout_.letter, f.GJournal == 1);
-    run.startExport(kTitle, sheet_->headings(f.EffectiveDate));
+    run.startExport(kTitle, sheet_->headings(f.EffectiveDate), sheet_->columns());
     exportFile_ = f.ECJournal != 0 && !f.ColumnLayout.clip().empty();
     unnamedExport_ = f.ECJournal != 0 && !exportFile_ && !run.universal();
     bool userDefined = false;
@@ -173,9 +174,7 @@ class BondingBody : public ReportBody {
     f.ColorBars = f.SelectedRef;
     f.BarColor = f.RefColor;
     // Open range ends, for this run only.
-    if (f.SelectedJobs == 1 && f.JobTo.clip().empty()) f.JobTo = std::string(10, 'Z');
-    if (f.SelectedDates == 1 && f.DateTo == 0) f.DateTo = rt::TODAY() + 1000;
-    if (f.SelectedFP == 1 && f.FPTo.isZero()) f.FPTo = rt::Decimal(99999);
+    CompleteRunLimits(f);
     if (f.SelectedJournals == 1 && f.JournalTo.isZero()) f.JournalTo = rt::Decimal(255);
     CutoffFromFiscalPeriod(f);
     figures_ = GatherFigures(f, BuildJobFilter(f), forced_, userDefined);
@@ -412,9 +411,9 @@ class BondingBody : public ReportBody {
     const JCLIMITS_Record& f = run.format();
     const int p = a.pass - 1;
     groupString_ = a.text;
-    job_ = j;
+    job_ = RowBasis(j);
     completionDate_ = j.completionDate;
-    d_ = DeriveFigures(RowBasis(j), f.GJournal == 1);
+    d_ = DeriveFigures(job_, f.GJournal == 1);
     const std::string band = layout_.job[p];
     flag(r, band, ":ASTERISK", f.APJournal == 1 && j.billedToDate > j.contract, ":ASTERISKTEXT");
     flag(r, band, ":TILDE", f.CRJournal == 1 && j.costToDate > j.estTotalCost, ":TILDETEXT");
@@ -424,8 +423,8 @@ class BondingBody : public ReportBody {
     bar(run, band);
     r.print(band);
     const bool exports = writesExport(a.pass);
-    if (exports) run.exportLine(sheet_->job(j, d_));
-    if (exports && exportFile_) rows_.job(j, d_);
+    if (exports) run.exportLine(sheet_->job(job_, d_));
+    if (exports && exportFile_) rows_.job(job_, d_);
     for (const std::string* c : {&j.customer1, &j.customer2}) {
       if (rt::CLIP(*c).empty()) continue;
       customer_ = *c;
@@ -433,8 +432,8 @@ class BondingBody : public ReportBody {
       r.print("DETAILCUSTOMER");
       if (exports) run.exportLine(sheet_->customer(*c));
     }
-    group_.add(RowBasis(j), d_);
-    grand_.add(RowBasis(j), d_);
+    group_.add(job_, d_);
+    grand_.add(job_, d_);
     if (d_.billingInExcessShort.sign() < 0)
       under_ += d_.billingInExcessShort;
     else
@@ -442,15 +441,17 @@ class BondingBody : public ReportBody {
     run.progress(++printed_, printedTotal_);
   }
 
-  // What a job's row works from. The short modified layout's cost at
-  // completion is the job's budget (its column G, "Cost at Completion
-  // (Total Budget)"): its percent complete, earned to date and excesses come
-  // from that, as its own columns and formulas do, not from an estimate it
-  // does not print.
+  // What a job's row prints and works from. The short modified layout's
+  // column G, its cost at completion, is the job's estimated cost at
+  // completion as the short layout prints it, so a projected loss shows:
+  // H (A-G), earned to date, percent complete and the excesses come from
+  // it, as the columns and formulas read, and so do the section and grand
+  // totals.
   JobFigures RowBasis(const JobFigures& j) const {
     if (layout_.letter != 'C') return j;
     JobFigures basis = j;
-    basis.estTotalCost = j.budgeted;
+    basis.budgeted = j.estTotalCost;
+    basis.contractLessBudget = j.contract - j.estTotalCost;
     return basis;
   }
 

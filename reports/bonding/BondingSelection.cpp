@@ -164,7 +164,7 @@ std::vector<std::string> BondingLimitLines(const JCLIMITS_Record& f, std::uint32
   userDefined = !criteria.empty();
   std::vector<std::string> lines;
   if (!f.JCJournal) return lines;
-  auto add = [&](std::string s) { lines.push_back(s.size() > 150 ? s.substr(0, 150) : s); };
+  auto add = [&](const std::string& s) { lines.push_back(rt::SUB(s, 1, 150)); };
   add("Job Costing > Reports > Financial Status / Bonding Reports");
   add("Report Title: " + f.ReportTitle.clip());
   if (f.SelectedJobs == 1) {

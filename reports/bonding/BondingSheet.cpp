@@ -54,6 +54,28 @@ std::vector<std::string> BondingSheet::headings(rt::Date effective) const {
           "Date\tBillings\tBillings\tExcess\tExcess\tBalance\tComplete\tGross Margin"};
 }
 
+std::vector<report::ColumnKind> BondingSheet::columns() const {
+  using report::ColumnKind;
+  std::vector<ColumnKind> c{ColumnKind::Text, ColumnKind::Text};
+  auto money = [&](int n) { c.insert(c.end(), static_cast<std::size_t>(n), ColumnKind::Money); };
+  if (isShort()) {
+    money(4);  // contract, budgeted, estimated total cost, final profit
+    c.push_back(ColumnKind::Number);
+    money(1);  // costs to date
+    c.push_back(ColumnKind::Number);
+    money(6);
+  } else if (isCustom()) {
+    c.push_back(ColumnKind::Date);
+    money(9);  // contract to gross: D to L
+    c.push_back(ColumnKind::Number);
+    money(2);
+  } else {
+    money(19);  // contract to contract balance: C to U
+    c.insert(c.end(), 2, ColumnKind::Number);
+  }
+  return c;
+}
+
 std::string BondingSheet::add(std::string line) {
   ++next_;
   return line;
@@ -210,7 +232,7 @@ std::vector<std::string> BondingSheet::legend() {
         "\t\t\t\t\t\tLegend of Columns",
         "\t\tA  Contract Price\t\t\tE  Material, Subcontract, Equipment & General Costs\t\t\t\t\tI  Earned to Date",
         "\t\tB  Job Billings\t\t\tF  Total Cost\t\t\t\t\tJ  Percent Complete",
-        "\t\tC  Labor Cost\t\t\tG  Cost at Completion (Budget)\t\t\t\t\tK  Cost in Excess of Billings",
+        "\t\tC  Labor Cost\t\t\tG  Cost at Completion (Latest Cost Estimate)\t\t\t\t\tK  Cost in Excess of Billings",
         "\t\tD  Labor Overhead\t\t\tH  Estimated Gross (A-G)\t\t\t\t\tL  Billings in Excess of Cost"};
   } else {
     lines = {"\t\t\t\t\t\t\tLegend of Columns",

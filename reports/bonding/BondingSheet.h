@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "report/ReportExport.h"
 #include "reports/bonding/BondingFigures.h"
 #include "reports/bonding/BondingTotals.h"
 #include "rt/DateTime.h"
@@ -24,6 +25,10 @@ class BondingSheet {
 
   // Rows 4 to 6 (the run writes the company, the title and an empty row).
   std::vector<std::string> headings(rt::Date effective) const;
+  // What each column holds, for the workbook: the job and its name texts,
+  // the amounts money, the percents as the sheet's own formulas count them
+  // (in points, as printed).
+  std::vector<report::ColumnKind> columns() const;
   // Each answers the lines it adds, counting their rows.
   std::string sortHeading(const std::string& heading);
   std::string job(const JobFigures& job, const DerivedFigures& derived);

@@ -15,6 +15,7 @@
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "tables/budgets/BudgetRun.h"
+#include "ui/Dialogs.h"
 
 namespace tlyjc::bonding {
 
@@ -59,22 +60,28 @@ bool WritePriorYears(const std::map<std::string, PriorYearSums>& sums,
     std::string id;
     std::uint32_t recordId;
     rt::Decimal billings, cost, profit;
+    std::int64_t version;
   };
   db::TableScope tables{JCHEADER};
-  std::vector<Job> jobs;
-  if (!db::eachKeyRow(JCH_KEYJOBID, {"JobID", "RecordID", "PriorYearsBillings", "PriorYearsCost", "PriorYearsProfit"},
-                      {}, [&](const db::ColumnRow& r) {
-                        jobs.push_back({std::string(r.text(0)), static_cast<std::uint32_t>(r.integer(1)),
-                                        r.decimal(2), r.decimal(3), r.decimal(4)});
-                      })) {
-    // A job missing from the list would keep figures of another year.
-    budgets::TellNothingChanged(budgets::ReadingFailure("JCHeader"));
-    return false;
-  }
+  std::vector<std::string> changed;
   const bool ok = budgets::RunAllOrNothing(
       {&JCHEADER},
       [&]() -> std::string {
-        db::FieldWriter w(JCH_KEYRECORDID, {"PriorYearsBillings", "PriorYearsCost", "PriorYearsProfit"});
+        changed.clear();
+        // The jobs as they stand once the run holds the company's
+        // transaction; each written only at the version read here, so a job
+        // another station saves or deletes meanwhile keeps what it has.
+        std::vector<Job> jobs;
+        if (!db::eachKeyRow(JCH_KEYJOBID,
+                            {"JobID", "RecordID", "PriorYearsBillings", "PriorYearsCost", "PriorYearsProfit", db::kRowVersion},
+                            {}, [&](const db::ColumnRow& r) {
+                              jobs.push_back({std::string(r.text(0)), static_cast<std::uint32_t>(r.integer(1)),
+                                              r.decimal(2), r.decimal(3), r.decimal(4), r.integer(5)});
+                            }))
+          // A job missing from the list would keep figures of another year.
+          return budgets::ReadingFailure("JCHeader");
+        db::FieldWriter w(JCH_KEYRECORDID, {"PriorYearsBillings", "PriorYearsCost", "PriorYearsProfit"}, 1,
+                          db::RowVersions::Checked);
         std::int64_t done = 0;
         for (const Job& j : jobs) {
           if (progress) progress(++done, static_cast<std::int64_t>(jobs.size()));
@@ -86,15 +93,29 @@ bool WritePriorYears(const std::map<std::string, PriorYearSums>& sums,
           } else if (j.billings.isZero() && j.cost.isZero() && j.profit.isZero()) {
             continue;
           }
-          if (w.write({rt::Value(static_cast<std::int64_t>(j.recordId))},
-                      {rt::Value(billings), rt::Value(cost), rt::Value(billings - cost)}) != 1) {
-            if (!rt::ERRORCODE()) rt::setError(35);
-            return budgets::RowFailure("Saving JCHeader", j.id);
+          const int written = w.write({rt::Value(static_cast<std::int64_t>(j.recordId))},
+                                      {rt::Value(billings), rt::Value(cost), rt::Value(billings - cost)}, j.version);
+          if (written == 1) continue;
+          if (written == 0 || rt::ERRORCODE() == rt::kRecordChanged) {
+            rt::clearError();
+            changed.push_back(rt::CLIP(j.id));
+            continue;
           }
+          return budgets::RowFailure("Saving JCHeader", j.id);
         }
         return {};
       },
       "The jobs");
+  if (ok && !changed.empty()) {
+    std::string jobs;
+    for (std::size_t i = 0; i < changed.size() && i < 10; ++i) jobs += (i == 0 ? "" : ", ") + changed[i];
+    if (changed.size() > 10) jobs += " and " + std::to_string(changed.size() - 10) + " more";
+    const bool one = changed.size() == 1;
+    ui::MESSAGE(jobs + (one ? " was" : " were") + " changed at another station while the figures were reset and " +
+                    (one ? "was" : "were") + " left as that station left " + (one ? "it" : "them") +
+                    ".|Reset the figures again to recalculate " + (one ? "it." : "them."),
+                "Reset Prior Year Figures", ui::Icon::Exclamation);
+  }
   return ok;
 }
 

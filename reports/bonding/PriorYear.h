@@ -26,9 +26,11 @@ struct PriorYearSums {
 
 // Every job takes its sums (billings, cost, billings less cost); a job
 // without any has its figures set to 0 (written only when they were not).
-// One transaction: false (said, naming the job) when a write failed, the
-// jobs could not be read or the transaction could not start, every job
-// then as it was.
+// One transaction, the jobs read inside it: false (said, naming the job)
+// when a write failed, the jobs could not be read or the transaction could
+// not start, every job then as it was. A job another station saved or
+// deleted after the run read it is left as it is and named once the others
+// are written.
 bool WritePriorYears(const std::map<std::string, PriorYearSums>& sums,
                      const std::function<void(std::int64_t done, std::int64_t total)>& progress = {});
 

@@ -9,6 +9,7 @@
 #include "rt/FString.h"
 #include "rt/Strings.h"
 #include "reports/common/ReadFailure.h"
+#include "tables/codes/ChangeOrderEffect.h"
 
 namespace tlyjc {
 
@@ -16,24 +17,22 @@ std::vector<ApprovedChangeOrder> ApprovedChangeOrdersOf(std::string_view job) {
   std::vector<ApprovedChangeOrder> out;
   if (!db::eachKeyRow(JCCOH_KEYJOBID, {"Status", "OriginationDate", "ApprovedAmt"}, {rt::Value(std::string(job))},
                       [&](const db::ColumnRow& r) {
-                        if (r.text(0) == "Approved")
+                        if (CountsTowardContract(r.text(0)))
                           out.push_back({static_cast<rt::Date>(r.integer(1)), r.decimal(2)});
                       }))
     ReadFailed("JCCOH");
   return out;
 }
 
-bool BudgetHoldsChangeOrder(std::string_view status) {
-  status = rt::clipView(status);
-  return status == "Approved" || status == "Internal";
-}
+// The statuses are read as the writers that apply a change order read them.
+bool BudgetHoldsChangeOrder(std::string_view status) { return CountsTowardBudgets(status); }
 
 bool BudgetAsOfLeavesOut(std::string_view status, rt::Date made, rt::Date windowEnd) {
   return BudgetHoldsChangeOrder(status) && made > windowEnd;
 }
 
 bool ContractAsOfLeavesOut(std::string_view status, rt::Date made, rt::Date windowEnd) {
-  return rt::UPPER(rt::clipView(status)) == "APPROVED" && made > windowEnd;
+  return CountsTowardContract(status) && made > windowEnd;
 }
 
 ChangeOrdersByJob::ChangeOrdersByJob(bool withLines, LineOrder order, std::vector<std::string> statuses) {

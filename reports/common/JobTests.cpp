@@ -5,9 +5,11 @@
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCMANAGER.h"
 #include "data/tables/LIMLIST.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "rt/Decimal.h"
 #include "rt/Errors.h"
+#include "reports/common/ReadFailure.h"
 #include "rt/Strings.h"
 
 namespace tlyjc {
@@ -54,12 +56,14 @@ bool FormatListHolds(std::uint32_t limitId, const char* type, const std::string&
 }
 
 bool JobManagedBy(const std::string& job, std::uint32_t employee) {
-  db::TableScope tables{JCMANAGER};
-  db::CLEAR(JCMANAGER);
-  JCM.JobID = job;
-  JCM.EmployeeID = employee;
-  db::GET(JCMANAGER, JCM_KEYJOBEMPLOYEE);
-  return rt::ERRORCODE() == 0;
+  bool found = false;
+  if (!db::eachKeyRow(JCM_KEYJOBEMPLOYEE, {"EmployeeID"},
+                      {rt::Value(job), rt::Value(static_cast<std::int64_t>(employee))},
+                      [&](const db::ColumnRow&) { found = true; })) {
+    ReadFailed("JCManager");
+    return false;
+  }
+  return found;
 }
 
 bool JobCustomersPass(const JCLIMITS_Record& f) {

@@ -177,7 +177,8 @@ bool ReportRun::barStep() {
   return barCounter_ == 1;
 }
 
-void ReportRun::startExport(std::string_view title, const std::vector<std::string>& headings) {
+void ReportRun::startExport(std::string_view title, const std::vector<std::string>& headings,
+                            std::vector<report::ColumnKind> columns) {
   if (!settings_.exports) return;
   EXPORTME = 0;
   {
@@ -191,6 +192,7 @@ void ReportRun::startExport(std::string_view title, const std::vector<std::strin
     exportLines_.add("");
   }
   for (const std::string& line : headings) exportLines_.add(line);
+  exportLayout_ = {exportLines_.size(), std::move(columns)};
 }
 
 void ReportRun::exportLine(std::string_view line) {
@@ -502,6 +504,16 @@ void ReportRun::endOfRun(int outcomeValue) {
     r.endPage();
     pdfPages_ = r.pages().files();
     result_.pages = static_cast<int>(pdfPages_.size());
+    // A figure its control cannot show printed as '#': said once, before
+    // the pages are shown or printed, never printed as another figure.
+    const auto& unprinted = r.unprintedFigures();
+    if (universal_ || unprinted.empty()) return;
+    MessageRequest m;
+    m.text = "A figure is too large for its column and prints as ###: " + unprinted.front().text +
+             (unprinted.size() > 1 ? " (and others)" : "") + ".";
+    m.title = r.title().empty() ? settings_.procedureName : r.title();
+    m.icon = MessageIcon::Exclamation;
+    ShowMessage(m);
   };
 
   if (preview_) {
@@ -655,7 +667,9 @@ void ReportRun::finish() {
     }
     if (!settings_.exportAccountField.empty()) ACCOUNTFIELD = settings_.exportAccountField;
     // Told by the export itself when it could not be written or was cancelled.
+    report::setExportLayout(exportLayout_);
     result_.exported = report::REPORTEXPORT(r.title()) == 0;
+    report::setExportLayout({});
   }
   if (settings_.clearLimitLinesAtEnd) SetLimitLines({});
   GLOBALRESPONSE = static_cast<std::uint8_t>(response_ ? response_ : RequestCancelled);

@@ -31,6 +31,7 @@
 
 #include "data/tables/JCLIMITS.h"
 #include "frame/MessageBox.h"
+#include "report/ReportExport.h"
 #include "report/ReportLayout.h"
 #include "rt/FString.h"
 
@@ -344,8 +345,10 @@ class ReportRun {
   // clears EXPORTME and RXQUEUE and starts with the company name, the title,
   // an empty line and the report's column headings. The run keeps the lines
   // and queues them in RXQUEUE, with the parameter lines, when the user
-  // chooses to export.
-  void startExport(std::string_view title, const std::vector<std::string>& headings);
+  // chooses to export. `columns` says what each column holds, for the
+  // workbook made of the export (report::ColumnKind; Typed past the list).
+  void startExport(std::string_view title, const std::vector<std::string>& headings,
+                   std::vector<report::ColumnKind> columns = {});
   void exportLine(std::string_view line);
   // The body cannot go on (a table it reads failed, the calculation ended
   // the program): the run stops after this slice, shows `why` once its
@@ -393,6 +396,7 @@ class ReportRun {
   std::int64_t highestShown_ = 0;
   // Lines for the export, handed to RXQUEUE only when the user exports.
   rt::TextLines exportLines_;
+  report::ExportLayout exportLayout_;
   int response_ = 2;
   int* rowsPerSlice_ = nullptr;
   std::int32_t runDate_ = 0, runTime_ = 0;

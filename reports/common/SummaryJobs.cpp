@@ -9,6 +9,7 @@
 #include "db/KeyText.h"
 #include "db/KeyCursor.h"
 #include "reports/common/JobTests.h"
+#include "reports/common/RunLimits.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -49,13 +50,11 @@ void CompleteSummaryBounds(JCLIMITS_Record& f) {
   } else if (f.JobTo.clip().empty()) {
     f.JobTo = "ZZZZZZZZZZ";
   }
-  if (f.SelectedCustomers == 1 && f.CustomerTo == 0) f.CustomerTo = 99999999;
-  if (f.SelectedDates != 0 && f.DateTo == 0) f.DateTo = rt::TODAY() + 1000;
-  if (f.SelectedFP != 0 && f.FPTo.value() == rt::Decimal()) f.FPTo = rt::Decimal(99999);
+  CompleteRunLimits(f);
 }
 
 SummaryJobs::SummaryJobs(const JCLIMITS_Record& format, std::uint32_t forcedManager, SummaryJobOptions options)
-    : f_(format), forced_(forcedManager), options_(options) {
+    : f_(format), options_(options), managers_(format, forcedManager) {
   total_ = db::RECORDS(JCHEADER);
   jobTo_ = up(f_.JobTo.clip());
   // The format's side of the tests, the same for every job.
@@ -98,12 +97,7 @@ bool SummaryJobs::passes() {
       rt::Decimal(JCH.PeriodClosed) <= f_.FPTo.value())
     return false;
   if (!department_.empty() && department_ != up(JCH.DepartmentID.clip())) return false;
-  if (forced_ != 0 || f_.ProjectManagerID != 0 || f_.SuperintendentID != 0) {
-    const std::string job = JCH.JobID.clip();
-    if (forced_ != 0 && !JobManagedBy(job, forced_)) return false;
-    if (f_.ProjectManagerID != 0 && !JobManagedBy(job, f_.ProjectManagerID)) return false;
-    if (f_.SuperintendentID != 0 && !JobManagedBy(job, f_.SuperintendentID)) return false;
-  }
+  if (!managers_.admits(JCH.JobID.clipped())) return false;
   if (people_ && !JobPeoplePass(f_)) return false;
   if (options_.createdByWindowEnd && f_.SelectedDates == 1 && JCH.CreationDate > f_.DateTo) return false;
   if (!category_.empty() && category_ != JCH.Category.clip()) return false;

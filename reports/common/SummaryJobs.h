@@ -16,6 +16,7 @@
 #include "data/tables/JCMANAGER.h"
 #include "data/tables/LIMLIST.h"
 #include "db/TableScope.h"
+#include "reports/common/RunLimits.h"
 
 namespace db {
 class KeyCursor;
@@ -24,9 +25,8 @@ class KeyCursor;
 namespace tlyjc {
 
 // Completes the open bounds in the run's copy of the format (never written
-// back): no job range means all jobs, a blank last job ten "Z", a last
-// customer of 0 99999999, a date window without an end today + 1000 days, a
-// period window without a last period no upper bound.
+// back): no job range means all jobs, a blank last job ten "Z"; the other
+// open ends as every run completes them (CompleteRunLimits).
 void CompleteSummaryBounds(JCLIMITS_Record& format);
 
 struct SummaryJobOptions {
@@ -86,8 +86,8 @@ class SummaryJobs {
  private:
 
   const JCLIMITS_Record& f_;
-  std::uint32_t forced_;
   SummaryJobOptions options_;
+  ManagerLimit managers_;
   bool jobUserDefined_ = false, customerUserDefined_ = false;
   bool started_ = false, ended_ = false, cleared_ = false;
   std::unique_ptr<db::KeyCursor> narrow_;
@@ -96,9 +96,9 @@ class SummaryJobs {
   bool bonding_ = false, people_ = false;
   std::string department_, category_;  // upper case; clipped as set
   std::int64_t read_ = 0, total_ = 0;
-  // The jobs, their customers, the format's lists and the managers, open
-  // for the walk's life.
-  db::TableScope tables_{JCHEADER, ARCUST, LIMLIST, JCMANAGER};
+  // The jobs, their customers and the format's lists, open for the walk's
+  // life.
+  db::TableScope tables_{JCHEADER, ARCUST, LIMLIST};
 };
 
 }  // namespace tlyjc

@@ -89,23 +89,12 @@ void TemplateReport::BindDictionaryFields() {
 
 void TemplateReport::RestrictToManager() {
   forcedManager = ApplyForcedManager();
-  lastJob_.clear();
-  if (forcedManager != 0 && !managers_.holds()) managers_.open(Relate_JCMANAGER);
+  managers_ = ManagerLimit({forcedManager});
 }
 
-void TemplateReport::EndManagerRestriction() { managers_.close(); }
+void TemplateReport::EndManagerRestriction() { managers_ = ManagerLimit(); }
 
-bool TemplateReport::managedBy(const std::string& job) {
-  if (job != lastJob_) {
-    lastJob_ = job;
-    db::CLEAR(JCMANAGER);
-    JCM.JobID = job;
-    JCM.EmployeeID = forcedManager;
-    db::GET(JCMANAGER, JCM_KEYJOBEMPLOYEE);
-    lastManaged_ = rt::ERRORCODE() == 0;
-  }
-  return lastManaged_;
-}
+bool TemplateReport::managedBy(const std::string& job) { return managers_.admits(job); }
 
 void TemplateReport::PREVIEWPAGES() {
   output_ = {};

@@ -21,6 +21,7 @@
 
 #include "kits/RuntimeReport.h"
 #include "reports/common/ReportRun.h"
+#include "reports/common/RunLimits.h"
 
 namespace tlyjc {
 
@@ -76,9 +77,7 @@ class TemplateReport : public kits::CRUNTIMEREPORT {
 
   TemplateReportSettings s_;
   std::uint8_t noRequest_ = 0, noView_ = 0;
-  std::string lastJob_;
-  bool lastManaged_ = false;
-  db::ManagerScope managers_;  // JCMANAGER, while the user's manager restricts the rows
+  ManagerLimit managers_;  // the jobs of the user's manager, while it restricts the rows
   ReportRunResult output_;
 };
 

@@ -8,6 +8,7 @@
 #include "db/ColumnReader.h"
 #include "reports/common/LimitTerms.h"
 #include "reports/common/ReadFailure.h"
+#include "reports/common/RunLimits.h"
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailQueues.h"
 #include "reports/detail/DetailViewFilter.h"
@@ -300,16 +301,8 @@ CombinedFilterInputs CombinedFilterInputsOf(const JCLIMITS_Record& f) {
   in.customers = std::move(lists.customers);
   in.employees = std::move(lists.employees);
   in.vendors = std::move(lists.vendors);
-  for (const std::uint32_t manager : {f.ProjectManagerID, f.SuperintendentID}) {
-    if (!manager) continue;
-    if (!db::eachKeyRow(JCM_KEYEMPLOYEEID, {"JobID"}, {rt::Value(static_cast<std::int64_t>(manager))},
-                        [&](const db::ColumnRow& r) {
-                          const std::string job = rt::CLIP(r.text(0));
-                          if (std::find(in.managedJobs.begin(), in.managedJobs.end(), job) == in.managedJobs.end())
-                            in.managedJobs.push_back(job);
-                        }))
-      ReadFailed("JCManager");
-  }
+  if (f.ProjectManagerID || f.SuperintendentID)
+    in.managedJobs = ManagerLimit({f.ProjectManagerID, f.SuperintendentID}).jobs();
   bool first = true;
   if (!db::eachKeyRow(SYS_KEYRECORDID, {"UseDepartments"}, {}, [&](const db::ColumnRow& r) {
         if (first) in.departmentsInUse = r.integer(0) == 1;

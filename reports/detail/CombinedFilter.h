@@ -22,8 +22,8 @@ struct CombinedFilterInputs {
   std::vector<std::uint32_t> customers;   // its customer list rows
   std::vector<std::uint32_t> employees;   // its employee list
   std::vector<std::uint32_t> vendors;     // its vendor list
-  // The jobs of the format's project manager and superintendent, in the
-  // order found (read only when either is named).
+  // The jobs the format's project manager and superintendent both manage
+  // (each that is named), in id order; read only when either is named.
   std::vector<std::string> managedJobs;
   bool departmentsInUse = false;          // SYSTEMS UseDepartments
   int jobIdLength = 10;                   // JOBIDLEN

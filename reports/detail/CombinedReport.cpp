@@ -32,6 +32,7 @@
 #include "report/Report.h"
 #include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/ReadFailure.h"
 #include "reports/common/ExportColumns.h"
@@ -118,6 +119,9 @@ class CombinedBody : public ReportBody {
     std::vector<std::string> lines = CombinedLimitLines(f_, LimitReader{o.payroll.rights().payroll, forced_});
     if (lines.size() > 12) lines.resize(12);
     SetLimitLines(lines);
+    // The lines say the limits as set; the run reads them completed.
+    CompleteRunLimits(f_);
+    managers_ = ManagerLimit(f_, forced_);
 
     o.omitVoided = !f_.ProjectedOverrunAmount.value().isZero();
     o.paidDateMerge = f_.CostToDate == "1";
@@ -127,8 +131,6 @@ class CombinedBody : public ReportBody {
     const CombinedFilterInputs in = CombinedFilterInputsOf(f_);
     listed_.assign(in.jobs.begin(), in.jobs.end());
     userDefined_ = !FormatList(f_.LimitID, "JCHeaderUD").empty();
-    if (f_.ProjectManagerID || f_.SuperintendentID)
-      for (const std::string& j : in.managedJobs) managed_.insert(CombinedGathering::key(j));
     const CombinedFilter filter = BuildCombinedFilter(f_, in);
     openLedger(filter);
   }
@@ -389,13 +391,7 @@ class CombinedBody : public ReportBody {
   // The tests a filter does not make: the user-defined job limits, the
   // user's manager and the jobs of the format's managers.
   bool keepJob(const std::string& job) {
-    if (!managed_.empty() && !managed_.count(CombinedGathering::key(job))) return false;
-    if ((f_.ProjectManagerID || f_.SuperintendentID) && managed_.empty()) return false;
-    if (forced_) {
-      db::TableScope tables{JCMANAGER};
-      const bool managed = JobManagedBy(job, forced_);
-      if (!managed) return false;
-    }
+    if (!managers_.admits(job)) return false;
     if (!userDefined_) return true;
     db::TableScope tables{JCHEADER};
     db::CLEAR(JCHEADER);
@@ -596,7 +592,8 @@ class CombinedBody : public ReportBody {
   std::vector<Load> loads_;
   std::unordered_map<std::string, BudgetName> budgetNames_;
   std::unique_ptr<ChangeOrdersByJob> changeOrders_;
-  std::unordered_set<std::string> managed_;
+  // The jobs the run's manager limit admits (the user's and the format's).
+  ManagerLimit managers_;
   std::int64_t rowsRead_ = 0, rowsTotal_ = 0;
   bool userDefined_ = false;
   // The format's listed jobs, and the jobs read and ready to print.

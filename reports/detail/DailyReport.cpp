@@ -22,6 +22,7 @@
 #include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/ReadFailure.h"
 #include "reports/common/ExportColumns.h"
@@ -128,6 +129,9 @@ class DailyBody : public ReportBody {
     forced_ = run.universal() ? ForcedManagerOfUser() : ApplyForcedManager();
     payroll_.readSignedOnUser();
     SetLimitLines(DailyLimitLines(f_, LimitReader{payroll_.rights().payroll, forced_}));
+    // The lines say the limits as set; the run reads them completed.
+    CompleteRunLimits(f_);
+    managers_ = ManagerLimit(f_, forced_);
     if (f_.PrintAmounts == 0) hideAmounts();
 
     q_.lines.clear();
@@ -209,7 +213,7 @@ class DailyBody : public ReportBody {
     const std::string department = rt::CLIP(f_.Department.view());
     const bool departmentLimit = !department.empty() && rt::UPPER(department) != "ALL";
     const std::string jobTo = upper(f_.JobTo.view());
-    db::TableScope tables{JCHEADER, JCMANAGER};
+    db::TableScope tables{JCHEADER};
     db::CLEAR(JCHEADER);
     if (range) JCH.JobID = f_.JobFrom.clip();
     db::SET(JCH_KEYJOBID, JCH_KEYJOBID);
@@ -226,9 +230,7 @@ class DailyBody : public ReportBody {
       if (f_.PrintNotes == 0 && JCH.Closed) continue;
       if (f_.Unfinished == 0 && !JCH.Active && !JCH.Closed) continue;
       if (departmentLimit && JCH.DepartmentID.clip() != department) continue;
-      if (forced_ && !JobManagedBy(job, forced_)) continue;
-      if (f_.ProjectManagerID && !JobManagedBy(job, f_.ProjectManagerID)) continue;
-      if (f_.SuperintendentID && !JobManagedBy(job, f_.SuperintendentID)) continue;
+      if (!managers_.admits(job)) continue;
       if (!JobPeoplePass(f_)) continue;
       if (f_.SelectedAmounts >= 1 && f_.SelectedAmounts <= 10) {
         const rt::Decimal d(JobDateOfKind(f_.SelectedAmounts));
@@ -381,6 +383,8 @@ class DailyBody : public ReportBody {
   ReportRun* run_ = nullptr;
   JCLIMITS_Record f_{};
   std::uint32_t forced_ = 0;
+  // The jobs the run's manager limit admits (the user's and the format's).
+  ManagerLimit managers_;
   PayrollRule payroll_{[](std::string_view table) { ReadFailed(table); }};
   std::unique_ptr<DailyEntries> entries_;
   std::unique_ptr<UnpostedByJob> unposted_;

@@ -1,5 +1,7 @@
-// PRINTJCDETAILBUILD: the sorting pass under its progress window "Sorting
-// Records", then the listing the format's letter asks for.
+// PRINTJCDETAILBUILD and PRINTJCDETAILBUILDVIEWS: the sorting pass under
+// its progress window "Sorting Records", then the listing the format's letter
+// asks for. Both entries run the one pass, so they file the same lines and
+// print the same listing.
 #include <chrono>
 #include <functional>
 
@@ -10,7 +12,6 @@
 #include "reports/common/ReportRun.h"
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailPass.h"
-#include "reports/detail/DetailViewPass.h"
 #include "rt/DateTime.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
@@ -92,33 +93,12 @@ bool RunSortingPass(DetailPass& pass, std::uint32_t formatId) {
       [&] { pass.skipRestOfJob(); }, [&]() -> const SortProgress& { return pass.progress(); });
 }
 
-bool RunViewPass(DetailViewPass& pass, std::uint32_t formatId) {
-  bool started = false, reading = false;
-  const bool run = UnderSortWindow(
-      [&] {
-        if (!started) {
-          started = true;
-          if (!pass.start(formatId, rt::TODAY())) return false;
-          reading = pass.openView(false);
-          return reading;
-        }
-        reading = pass.readRows(100);
-        return reading;
-      },
-      // Printing anyway stops reading the posted lines at once.
-      [&] { pass.closeView(); }, [&]() -> const SortProgress& { return pass.progress(); });
-  if (!run) {
-    pass.closeView();
-    return false;
-  }
-  pass.finish();
-  return true;
-}
+namespace {
 
-}  // namespace tlyjc::detail
-
-extern "C" void PRINTJCDETAILBUILD() {
-  using namespace tlyjc::detail;
+// The sorting pass over the format whose id stands in REPORTFILTER, the
+// signed-on user's manager restriction as `forcedManager` gives it, then the
+// listing the format's letter asks for.
+void BuildAndList(std::uint32_t (*forcedManager)()) {
   // Held from the start: a run on another thread sets the same values.
   DetailRunHold hold;
   // What the pass's reads meet is the listing's: it stops with it.
@@ -131,7 +111,7 @@ extern "C" void PRINTJCDETAILBUILD() {
   const std::uint32_t formatId = static_cast<std::uint32_t>(rt::Value(REPORTFILTER.clip()).toInt());
   DetailPass pass(q);
   pass.setAside = true;
-  pass.forcedManager = tlyjc::ApplyForcedManager();
+  pass.forcedManager = forcedManager();
   DetailRunState& state = TheDetailRunState();
   state.forcedManager = pass.forcedManager;
   if (!RunSortingPass(pass, formatId)) {
@@ -142,3 +122,15 @@ extern "C" void PRINTJCDETAILBUILD() {
   state.format = pass.format();
   tlyjc::CallProcedure(HandsToEmployeeListing(pass.format()) ? "PRINTJCEMPLOYEE" : "PRINTJCDETAIL");
 }
+
+std::uint32_t SilentForcedManager() { return tlyjc::ForcedManagerOfUser(); }
+
+}  // namespace
+}  // namespace tlyjc::detail
+
+extern "C" void PRINTJCDETAILBUILD() { tlyjc::detail::BuildAndList(tlyjc::ApplyForcedManager); }
+
+// The entry the suite's programs start in place of PRINTJCDETAILBUILD: the
+// same pass and listing, the manager restriction applied without its
+// message window.
+extern "C" void PRINTJCDETAILBUILDVIEWS() { tlyjc::detail::BuildAndList(tlyjc::detail::SilentForcedManager); }

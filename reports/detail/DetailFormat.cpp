@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "data/tables/LIMLIST.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/SavedFormat.h"
 #include "rt/Strings.h"
 
@@ -86,9 +87,7 @@ void CompleteDetailBounds(JCLIMITS_Record& f, rt::Date today) {
   } else if (f.CostCodeTo.clip().empty()) {
     f.CostCodeTo = "ZZZZZZZZZZ";
   }
-  if (f.SelectedCustomers == 1 && f.CustomerTo == 0) f.CustomerTo = 99999999;
-  if (f.SelectedDates && f.DateTo == 0) f.DateTo = today + 1000;
-  if (f.SelectedFP && f.FPTo.isZero()) f.FPTo = rt::Decimal(99999);
+  CompleteRunLimits(f, today);
   // An open journal end is open: every journal number the field holds.
   if (f.SelectedJournals && f.JournalTo.isZero()) f.JournalTo = rt::Decimal(9999999);
   if (f.SelectedAccounts && f.AccountTo.clip().empty()) f.AccountTo = std::string(12, 'Z');

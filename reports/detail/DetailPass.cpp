@@ -32,6 +32,7 @@
 #include "reports/common/JobTests.h"
 #include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/ReadFailure.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/SavedFormat.h"
 #include "reports/common/UnpostedByJob.h"
 #include "reports/detail/DetailFormat.h"
@@ -82,7 +83,8 @@ class DetailPass::Impl {
   std::unique_ptr<UnpostedByJob> unposted_;
   bool hasLists_ = false;
   bool setAside_ = false;
-  std::uint32_t forced_ = 0;
+  // The jobs the run's manager limit admits (the user's and the format's).
+  ManagerLimit managers_;
   bool windowed_ = false;  // a date or fiscal-period limit
   std::vector<std::string> jobList_;
   std::vector<std::string> codeList_;
@@ -92,11 +94,12 @@ class DetailPass::Impl {
   // of the jobs walked.
   std::size_t budgetCodes_ = 0, budgetCodesMade_ = 0;
   bool jobLoaded_ = false;
-  // Per job walked: the record's figures for the totals.
+  // The job record's figures of the job walked, which its total keeps in its
+  // current figures until the pass completes them.
   struct JobFigures {
     rt::Decimal contract, budget, billed, costToDate;
   };
-  std::unordered_map<std::string, JobFigures> figures_;
+  JobFigures figures_;
   db::TableScope jobWalk_;  // JCHEADER, from the start to the end of the jobs
   bool jobsDone_ = false;
   // The job being gathered.
@@ -173,7 +176,12 @@ class DetailPass::Impl {
   JobTotal& jobTotal() {
     bool made = false;
     JobTotal& j = q_.job(job_, jobName_, &made);
-    if (made && !windowed_) j.billed = jobBilled_;
+    if (!made) return j;
+    if (!windowed_) j.billed = jobBilled_;
+    j.currentContract = figures_.contract;
+    j.currentBudget = figures_.budget;
+    j.currentBilled = figures_.billed;
+    j.currentCost = figures_.costToDate;
     return j;
   }
   std::string budgetDescription(std::string_view codeTypeGroup) {
@@ -411,9 +419,7 @@ class DetailPass::Impl {
       const rt::Decimal d(JobDateOfKind(f_.SelectedAmounts));
       if (d < f_.AmountFrom.value() || d > f_.AmountTo.value()) return false;
     }
-    if (forced_ && !JobManagedBy(job, forced_)) return false;
-    if (f_.ProjectManagerID && !JobManagedBy(job, f_.ProjectManagerID)) return false;
-    if (f_.SuperintendentID && !JobManagedBy(job, f_.SuperintendentID)) return false;
+    if (!managers_.admits(job)) return false;
     if (!JobPeoplePass(f_)) return false;
     if (!JobBillingTypePasses(f_)) return false;
     return true;
@@ -463,8 +469,8 @@ class DetailPass::Impl {
     job_ = JCH.JobID.clip();
     jobName_ = JCH.JobName.clip();
     jobBilled_ = JCH.Billed.value();
-    figures_[upper(job_)] = {JCH.CurrentContract.value(), JCH.TotalBudget.value(), JCH.Billed.value(),
-                             JCH.TotalCostToDate.value()};
+    figures_ = {JCH.CurrentContract.value(), JCH.TotalBudget.value(), JCH.Billed.value(),
+                JCH.TotalCostToDate.value()};
     builder_.beginJob(job_);
     ledger_.clear();
     byCode_.clear();
@@ -516,10 +522,12 @@ bool DetailPass::start(std::uint32_t formatId, rt::Date today) {
   if (!ReadStoredFormat(formatId, m.f_)) return false;
   JCLIMITS_Record& f = m.f_;
   m.hasLists_ = FormatHasListRows(f.LimitID);
-  m.forced_ = forcedManager;
   m.setAside_ = setAside;
   m.jobLoaded_ = false;
   CompleteDetailBounds(f, today);
+  // A manager's jobs that could not be read admit none, and the listing
+  // stops on the failure the limit noted.
+  m.managers_ = ManagerLimit(f, forcedManager);
   m.windowed_ = f.SelectedDates || f.SelectedFP;
   m.builder_.setOptions(f);
   m.jobList_.clear();
@@ -652,8 +660,8 @@ void DetailPass::finish() {
     }
   }
   for (JobTotal& j : q.jobs) {
-    const auto it = m.figures_.find(upper(j.jobId.view()));
-    const Impl::JobFigures fig = it == m.figures_.end() ? Impl::JobFigures{} : it->second;
+    const Impl::JobFigures fig{j.currentContract.value(), j.currentBudget.value(), j.currentBilled.value(),
+                               j.currentCost.value()};
     j.contract = fig.contract;
     j.budget = fig.budget;
     j.cost = j.amount.value();

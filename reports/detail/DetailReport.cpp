@@ -124,8 +124,12 @@ class DetailBody : public ReportBody {
     report::Report& r = run.report();
     r.setTitle(title_);
     if (!f_.PrintAmounts) hide({"?AMOUNTHEAD1", "?AMOUNTHEAD2"});
-    run.startExport(title_, {"Control Account\tReference Number\tDate\tFiscal Period\tJournal ID\tTransaction "
-                             "Description\tCheck #\tBilled\tQuantity\tUnits\t"});
+    using report::ColumnKind;
+    constexpr ColumnKind T = ColumnKind::Text;
+    run.startExport(title_,
+                    {"Control Account\tReference Number\tDate\tFiscal Period\tJournal ID\tTransaction "
+                     "Description\tCheck #\tBilled\tQuantity\tUnits\t"},
+                    {T, T, ColumnKind::Date, T, T, T, T, T, ColumnKind::Number, T, ColumnKind::Money});
     rule_.readSignedOnUser();
     SetLimitLines(DetailLimitLines(f_, {rule_.rights().payroll, TheDetailRunState().forcedManager}));
     if (!f_.PrintAmounts)

@@ -9,6 +9,7 @@
 // right, and executives' rows without the right to see them.
 #include "reports/detail/DetailTemplate.h"
 
+#include <optional>
 #include <unordered_map>
 
 #include "data/Globals.h"
@@ -26,6 +27,7 @@
 #include "db/RelationManager.h"
 #include "db/ViewManager.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
@@ -440,20 +442,20 @@ class DetailTemplateReport : public TemplateReport {
  private:
   bool visible() {
     if (forcedManager != 0) {
-      const std::string job = GLT.JobID.clip();
-      if (job != lastJob_) {
-        lastJob_ = job;
-        lastManaged_ = JobManagedBy(job, forcedManager);
+      // The manager's jobs, read once for the run's manager.
+      if (!managers_ || managersOf_ != forcedManager) {
+        managers_ = ManagerLimit({forcedManager});
+        managersOf_ = forcedManager;
       }
-      if (!lastManaged_) return false;
+      if (!managers_->admits(GLT.JobID.clipped())) return false;
     }
     return payroll.showsRow(GLT.EmployeeID, GLT.PRTransIID, GLT.Description.view());
   }
 
   db::VIEWMANAGER view_;
   RowCopy current_, previous_;
-  std::string lastJob_;
-  bool lastManaged_ = false;
+  std::optional<ManagerLimit> managers_;
+  std::uint32_t managersOf_ = 0;
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// The filter of the sorting pass through views: the format's limits as one
-// expression over the ledger line (GLT:) with its own job (JCH:) joined
+// A detail format's limits as one filter expression over the ledger line
+// (GLT:) with its own job (JCH:) joined
 // (an income line has no budget line). Values never become expression text: the filter names them
 // (LOC:V1 ...) and carries them beside it, so a job id holding a quote or
 // the word "or" stays a value; render() shows the filter with the values

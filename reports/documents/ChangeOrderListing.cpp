@@ -26,6 +26,7 @@
 #include "reports/common/JobTests.h"
 #include "reports/common/LimitText.h"
 #include "reports/common/ReadFailure.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/SavedFormat.h"
 #include "rt/Errors.h"
@@ -201,9 +202,8 @@ class ChangeOrderListing : public ReportBody {
     forced_ = ForcedManagerID;
     SetLimitLines(ChangeOrderListingLimitLines(f, forced_));
     // The bounds completed for this run only.
-    if (f.CustomerTo == 0) f.CustomerTo = 99999999;
-    if (f.JobTo.clip().empty()) f.JobTo = "ZZZZZZZZZZ";
-    if (f.DateTo == 0) f.DateTo = rt::TODAY() + 1000;
+    CompleteRunLimits(f);
+    managers_ = ManagerLimit(f, forced_);
     detail_ = f.DetailSummary.clip() == "D";
     // LIMLIST: the format's customer list, tested job by job.
     tables_.open({JCCOH, JCCOD, JCHEADER, JCPHASE, JCCOST, NOTES, ARCUST, LIMLIST});
@@ -237,8 +237,7 @@ class ChangeOrderListing : public ReportBody {
     if (f.SelectedCustomers == 2 && !JobCustomersPass(f)) return false;
     if (f.PrintAmounts == 0 && JCH.Active == 0) return false;
     if (f.PrintNotes == 0 && JCH.Closed != 0) return false;
-    for (std::uint32_t employee : {forced_, f.ProjectManagerID, f.SuperintendentID})
-      if (employee != 0 && !JobManagedBy(JCH.JobID.clip(), employee)) return false;
+    if (!managers_.admits(JCH.JobID.clipped())) return false;
     if (!JobPeoplePass(f)) return false;
     if (userDefined_) {
       ReadJobCustomer();
@@ -600,6 +599,8 @@ class ChangeOrderListing : public ReportBody {
   bool detail_ = true, userDefined_ = false;
   db::TableScope tables_;
   std::uint32_t forced_ = 0;
+  // The jobs the run's manager limit admits (the user's and the format's).
+  ManagerLimit managers_;
   struct JobSeen {
     bool passes = false;
     std::string name;

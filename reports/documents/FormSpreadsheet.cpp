@@ -87,6 +87,8 @@ bool WriteDocumentWorkbook(kits::OIEXCEL& x, const DocumentData& d, std::string&
   x.SETCOLUMNWIDTH("D", 5.43);
   x.SETCOLUMNWIDTH("E:F", 20);
   x.SETCELLNUMBERFORMAT("A1:F27", 10, -1, -1, 0, 0, -1);
+  // The form prints on one page, as the printed document does.
+  x.FITTOPAGES(1, 1);
   x.MERGECELLS("E1:F1");
   x.SETCELLFONTSIZE("E1:F1", 28);
   x.SETCELLFONTSTYLE("E1:F1", "Bold");

@@ -12,6 +12,7 @@
 #include "data/tables/SYSTEMS.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/ReadFailure.h"
 #include "db/RowUpdate.h"
 #include "db/TableScope.h"
 #include "rt/Errors.h"
@@ -25,16 +26,24 @@ using budgets::RowFailure;
 using budgets::RowWrites;
 using budgets::RunAllOrNothing;
 
-CompanySettings ReadCompanySettings() {
+std::optional<CompanySettings> ReadCompanySettings() {
   CompanySettings s;
-  db::TableScope tables{SYSTEMS};
-  db::SET(SYSTEMS);
-  db::NEXT(SYSTEMS);
-  if (rt::ERRORCODE() == 0) {
-    s.method = static_cast<int>(SYS.PercentCompleteMethod.value().toInt());
-    s.installedUnits = !SYS.InstalledUnitsAsQuantity.value().isZero();
+  const db::ReadMark reads = db::readMark();
+  {
+    db::TableScope tables{SYSTEMS};
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    if (rt::ERRORCODE() == 0) {
+      s.method = static_cast<int>(SYS.PercentCompleteMethod.value().toInt());
+      s.installedUnits = !SYS.InstalledUnitsAsQuantity.value().isZero();
+    }
   }
   rt::clearError();
+  // A row that could not be read is no missing row: its method is unknown.
+  if (const std::optional<db::ReadFailure> f = db::readFailureSince(reads)) {
+    rt::restoreError(f->error);
+    return std::nullopt;
+  }
   return s;
 }
 
@@ -306,7 +315,50 @@ bool HasPending(std::string_view job) {
   return pending;
 }
 
+bool ReadKnownEntries(std::string_view job, KnownEntries& known) {
+  db::TableScope tables{JCCOST};
+  KnownEntries read;
+  const bool whole =
+      db::eachKeyRow(JCC_KEYJOBID, {"PrimaryRecordID", "FieldReportValue", "FieldReportQuantity", db::kRowVersion},
+                     {rt::Value(std::string(job))},
+                     [&](const db::ColumnRow& r) { read.lines[r.integer(0)] = {r.decimal(1), r.decimal(2), r.integer(3)}; });
+  if (whole) known = std::move(read);
+  return whole;
+}
+
 namespace {
+
+// Whether a line's entries are as the window knows them (a line it does not
+// know holds none for it).
+bool AsKnown(const KnownEntries& known, const Line& l) {
+  const auto it = known.lines.find(l.id);
+  if (it == known.lines.end()) return !ValuePending(l.f) && !QuantityPending(l.f);
+  return it->second.version == l.version && it->second.value == l.f.value && it->second.quantity == l.f.quantity;
+}
+
+// The line as the pass writes it: its entries and the version its write gives it.
+void Learn(KnownEntries& known, const Line& l) { known.lines[l.id] = {l.f.value, l.f.quantity, l.version + 1}; }
+
+// A pass given the window's entries works on a copy of them, taken over
+// once the pass is committed.
+class KnownCopy {
+ public:
+  explicit KnownCopy(KnownEntries* known) : known_(known) {
+    if (known_) {
+      copy_ = *known_;
+      copy_.changedElsewhere.clear();
+    }
+  }
+  KnownEntries* get() { return known_ ? &copy_ : nullptr; }
+  bool done(bool committed) {
+    if (committed && known_) *known_ = std::move(copy_);
+    return committed;
+  }
+
+ private:
+  KnownEntries* known_;
+  KnownEntries copy_;
+};
 
 // The job's latest cost estimate as its lines now stand: the projected cost
 // the job cost calculation gives them from their stored figures, as the
@@ -371,11 +423,14 @@ std::string WriteEstimate(std::string_view job, const rt::Decimal& estimate) {
 
 }  // namespace
 
-bool SavePass(std::string_view job, const CompanySettings& s, std::optional<int> appliedPercent) {
+bool SavePass(std::string_view job, const CompanySettings& s, std::optional<int> appliedPercent,
+              KnownEntries* knownEntries) {
   // A job given a global percentage takes its estimate from what this save
   // posts, in the same transaction.
   const bool estimate = appliedPercent && (s.method == 1 || PostsAmounts(s.method));
-  return LinePass(
+  KnownCopy copy(knownEntries);
+  KnownEntries* known = copy.get();
+  return copy.done(LinePass(
       job,
       [&](Lines& lines) -> std::string {
         std::vector<std::string> valueFields;
@@ -394,8 +449,13 @@ bool SavePass(std::string_view job, const CompanySettings& s, std::optional<int>
         for (Line& l : lines) {
           const bool value = ValuePending(l.f), quantity = QuantityPending(l.f);
           if (!value && !quantity) continue;
+          if (known && !AsKnown(*known, l)) {
+            known->changedElsewhere.push_back(l.mask);
+            continue;
+          }
           posted = posted || value;
           PostLine(l.f, s, appliedPercent);
+          if (known) Learn(*known, l);
           std::vector<std::string> fields = value ? valueFields : std::vector<std::string>{};
           if (quantity)
             for (const char* f : {s.installedUnits && LaborOrEquipment(l.f.costType) ? "InstalledUnits" : "UnitsToDate",
@@ -409,16 +469,23 @@ bool SavePass(std::string_view job, const CompanySettings& s, std::optional<int>
         if (!ProjectedEstimate(job, projected, lines.size())) return ReadingFailure("JCCost", job);
         return WriteEstimate(job, projected);
       },
-      estimate);
+      estimate));
 }
 
-bool UndoPass(std::string_view job) {
-  return LinePass(job, [&](Lines& lines) -> std::string {
+bool UndoPass(std::string_view job, KnownEntries* knownEntries) {
+  KnownCopy copy(knownEntries);
+  KnownEntries* known = copy.get();
+  return copy.done(LinePass(job, [&](Lines& lines) -> std::string {
     LineWrites writes;
     for (Line& l : lines) {
       const bool value = ValuePending(l.f), quantity = QuantityPending(l.f);
       if (!value && !quantity) continue;
+      if (known && !AsKnown(*known, l)) {
+        known->changedElsewhere.push_back(l.mask);
+        continue;
+      }
       UndoLine(l.f);
+      if (known) Learn(*known, l);
       std::vector<std::string> fields;
       if (value) fields = {"FieldReportValue", "FieldReportValueChanged"};
       if (quantity)
@@ -426,10 +493,12 @@ bool UndoPass(std::string_view job) {
       if (!writes.write(l, fields)) return writes.failure();
     }
     return WriteAll(writes);
-  });
+  }));
 }
 
-bool ForceAllLines(std::string_view job, ForceRule rule) {
+bool ForceAllLines(std::string_view job, ForceRule rule, KnownEntries* knownEntries) {
+  KnownCopy copy(knownEntries);
+  KnownEntries* known = copy.get();
   std::vector<std::string> fields;
   switch (rule) {
     case ForceRule::ZeroPercent:
@@ -443,19 +512,23 @@ bool ForceAllLines(std::string_view job, ForceRule rule) {
       break;
     default: fields = {"FieldReportValue", "FieldReportValueChanged"}; break;
   }
-  return LinePass(job, [&](Lines& lines) -> std::string {
+  return copy.done(LinePass(job, [&](Lines& lines) -> std::string {
     // Every line is written, also one the rule leaves as it was.
     LineWrites writes;
     for (Line& l : lines) {
       ForceLine(l.f, rule);
+      if (known) Learn(*known, l);
       if (!writes.write(l, fields)) return writes.failure();
     }
     return WriteAll(writes);
-  });
+  }));
 }
 
-bool GlobalPercentPass(std::string_view job, int method, int percent, int materialPercent) {
-  return LinePass(job, [&](Lines& lines) -> std::string {
+bool GlobalPercentPass(std::string_view job, int method, int percent, int materialPercent,
+                       KnownEntries* knownEntries) {
+  KnownCopy copy(knownEntries);
+  KnownEntries* known = copy.get();
+  return copy.done(LinePass(job, [&](Lines& lines) -> std::string {
     const std::vector<std::string> fields = {"FieldReportValue", "FieldReportValueChanged"};
     LineWrites writes;
     for (Line& l : lines) {
@@ -467,10 +540,11 @@ bool GlobalPercentPass(std::string_view job, int method, int percent, int materi
         l.f.value = *v;
       }
       l.f.valueChanged = true;
+      if (known) Learn(*known, l);
       if (!writes.write(l, fields)) return writes.failure();
     }
     return WriteAll(writes);
-  });
+  }));
 }
 
 }  // namespace tlyjc::field

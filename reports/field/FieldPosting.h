@@ -11,9 +11,11 @@
 // cannot be written undoes the whole pass and is named; a transaction that
 // does not start in 5 seconds writes nothing.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rt/Decimal.h"
 
@@ -29,8 +31,9 @@ struct CompanySettings {
 };
 
 // The first SYSTEMS row's two settings (method 1, units to date when there
-// is none).
-CompanySettings ReadCompanySettings();
+// is none); nothing when the row could not be read, the thread's error that
+// read's.
+std::optional<CompanySettings> ReadCompanySettings();
 
 // The fields of one budget line a pass reads or writes.
 struct LineFigures {
@@ -68,6 +71,27 @@ std::optional<rt::Decimal> GlobalPercentValue(int method, int percent, int mater
 LineFigures FiguresOfBuffer();
 void FiguresToBuffer(const LineFigures& l);
 
+// The pending entries a window knows on a job's lines: each line's (by
+// JCC:PrimaryRecordID) pending value and quantity, with the row's version, as
+// the window read them or last put them there. Another station may change
+// the shared lines meanwhile (another percentage gives some lines the same
+// entry, so the version decides): a pass given them posts or clears only the
+// lines still as the window knows them, leaves the others as they stand and
+// names them.
+struct PendingEntry {
+  rt::Decimal value, quantity;
+  std::int64_t version = -1;
+};
+struct KnownEntries {
+  std::map<std::int64_t, PendingEntry> lines;
+  // Set by the pass: the lines (entry masks) whose entries another station
+  // changed, left as they stand.
+  std::vector<std::string> changedElsewhere;
+};
+// The job's entries as stored now; false (the thread's error set) when the
+// lines could not be read.
+bool ReadKnownEntries(std::string_view job, KnownEntries& known);
+
 // The passes over every line of `job`, each in one transaction; each
 // answers whether it was done (a failure has been shown, and nothing of the
 // pass is left). A line another station changed after the pass read it is
@@ -79,11 +103,17 @@ bool HasPending(std::string_view job);
 // posts a value also sets the job's latest cost estimate to the projected
 // cost the job cost calculation then gives its lines, in the same
 // transaction; nothing else ever changes the estimate here.
-bool SavePass(std::string_view job, const CompanySettings& s, std::optional<int> appliedPercent);
-bool UndoPass(std::string_view job);
-bool ForceAllLines(std::string_view job, ForceRule rule);
+// With `known` (the window's entries) only the lines whose entries are as
+// the window knows them are posted or cleared; `known` then follows what the
+// pass wrote (also the global percentage's and the forcing's), and names the
+// lines another station changed.
+bool SavePass(std::string_view job, const CompanySettings& s, std::optional<int> appliedPercent,
+              KnownEntries* known = nullptr);
+bool UndoPass(std::string_view job, KnownEntries* known = nullptr);
+bool ForceAllLines(std::string_view job, ForceRule rule, KnownEntries* known = nullptr);
 // Every line's pending value from `percent`, every line flagged changed;
 // nothing posted and the job row untouched until the save.
-bool GlobalPercentPass(std::string_view job, int method, int percent, int materialPercent);
+bool GlobalPercentPass(std::string_view job, int method, int percent, int materialPercent,
+                       KnownEntries* known = nullptr);
 
 }  // namespace tlyjc::field

@@ -14,6 +14,7 @@
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/FileManager.h"
 #include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/SendToWindow.h"
@@ -102,6 +103,7 @@ class FieldEdit : public classlib::BROWSEEIPMANAGER {
  public:
   std::uint8_t* updateQuantity = nullptr;
   bool prefill = false;
+  KnownEntries* known = nullptr;  // the window's, following what the edit writes
 
   int Run(int request) override {
     captured_ = false;
@@ -124,7 +126,11 @@ class FieldEdit : public classlib::BROWSEEIPMANAGER {
     if (rt::Decimal(JCC.FieldReportValue) != value_) JCC.FieldReportValueChanged = 1;
     if (rt::Decimal(JCC.FieldReportQuantity) != quantity_) JCC.FieldReportQuantityChanged = 1;
   }
-  void AfterSave() override { captured_ = false; }
+  void AfterSave() override {
+    captured_ = false;
+    if (known)
+      known->lines[JCC.PrimaryRecordID] = {JCC.FieldReportValue, JCC.FieldReportQuantity, JCCOST.currentVersion()};
+  }
 
  private:
   // The row's pending figures before this edit.
@@ -148,7 +154,14 @@ class FieldReportEntry : public AuxWindow {
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
     files_.open({Relate_JCCOST, Access_JCHEADER, Access_JCLIMITS});
-    settings_ = ReadCompanySettings();
+    // Entries posted under a method guessed for an unread settings row
+    // would land in the wrong fields: the window does not open.
+    const std::optional<CompanySettings> settings = ReadCompanySettings();
+    if (!settings) {
+      Access_JCCOST.Errors()->ThrowFile("Reading", db::displayName(SYSTEMS.name()));
+      return classlib::Level::Notify;
+    }
+    settings_ = *settings;
     brw_.settings = settings_;
     CLEAR(JCH);
     globalPercentJobs_.clear();
@@ -174,6 +187,7 @@ class FieldReportEntry : public AuxWindow {
     eip_.Init(brw_);
     for (int c = 1; c <= 8; ++c) eip_.SetEditable(c, c == kValueColumn || c == kQuantityColumn);
     eip_.updateQuantity = &updateQuantity_;
+    eip_.known = &known_;
     eip_.prefill = QuantityPrefill();
     eip_.EnterTab = ENTERTAB == 1;
     eip_.ArrowAction = 25;
@@ -315,8 +329,8 @@ class FieldReportEntry : public AuxWindow {
       const int answer = ui::MESSAGE("You have entered new field report values for Job " + shown_.clip() +
                                          ".  Do you wish to make these changes permanent?",
                                      "Confirm Saving Changes", ui::Icon::Question, "&Save|&Undo|&Cancel");
-      const bool done = answer == 1   ? SavePass(shown_.clip(), settings_, appliedPercent(shown_))
-                        : answer == 2 ? UndoPass(shown_.clip())
+      const bool done = answer == 1   ? save()
+                        : answer == 2 ? undo()
                                       : false;
       if (!done) {
         // The window stays wholly on the job shown.
@@ -329,6 +343,17 @@ class FieldReportEntry : public AuxWindow {
         window->display();
         return;
       }
+    }
+    // The entries on the job's lines as this window finds them: a save or
+    // undo takes only these, and those the window puts there itself.
+    if (!ReadKnownEntries(jobIdLimit_.clip(), known_)) {
+      Access_JCCOST.Errors()->ThrowFile("Reading", db::displayName(JCCOST.name()));
+      jobIdLimit_ = "";
+      shown_ = "";
+      CLEAR(JCH);
+      window->disable(feq("?BROWSE:1"));
+      window->display();
+      return;
     }
     jobName_ = JCH.JobName.clip();
     window->disable(feq("?BROWSE:1"), false);
@@ -427,11 +452,13 @@ class FieldReportEntry : public AuxWindow {
         LineFigures l = FiguresOfBuffer();
         ForceLine(l, rule);
         FiguresToBuffer(l);
-        Access_JCCOST.Update();  // a failure is shown by the file manager
+        // a failure is shown by the file manager
+        if (Access_JCCOST.Update() == db::Level::Benign)
+          known_.lines[JCC.PrimaryRecordID] = {JCC.FieldReportValue, JCC.FieldReportQuantity, JCCOST.currentVersion()};
         rt::clearError();
       }
     } else if (a == 2) {
-      if (ForceAllLines(jobIdLimit_.clip(), rule)) ui::MESSAGE("Process Complete");
+      if (ForceAllLines(jobIdLimit_.clip(), rule, &known_)) ui::MESSAGE("Process Complete");
     } else {
       return false;
     }
@@ -451,9 +478,38 @@ class FieldReportEntry : public AuxWindow {
       material = 101;
     // A pass that did not complete leaves the job out of the list, as it
     // left its lines.
-    if (GlobalPercentPass(shown_.clip(), settings_.method, percent, material))
+    if (GlobalPercentPass(shown_.clip(), settings_.method, percent, material, &known_))
       globalPercentJobs_[rt::UPPER(shown_.clip())] = percent;
     refreshList();
+  }
+
+  // The save and undo passes on the job shown, over the entries this window
+  // knows: entries another station changed meanwhile are left and named, the
+  // list shows them as they now stand, and the window stays open on them
+  // (a later save posts them as entries of its own, without the window's
+  // global percentage).
+  bool save() {
+    const bool done = SavePass(shown_.clip(), settings_, appliedPercent(shown_), &known_);
+    return done && keptOnlyOwn("saved");
+  }
+  bool undo() {
+    const bool done = UndoPass(shown_.clip(), &known_);
+    return done && keptOnlyOwn("undone");
+  }
+  bool keptOnlyOwn(const char* what) {
+    if (known_.changedElsewhere.empty()) return true;
+    std::string masks;
+    for (const std::string& m : known_.changedElsewhere) masks += (masks.empty() ? "" : ", ") + rt::CLIP(m);
+    ui::MESSAGE("Another station changed these lines of Job " + shown_.clip() + " while this window was open (" +
+                    masks + "): their field report entries were not " + what +
+                    " here.|The list now shows them as they stand.",
+                "Entries Changed at Another Station", ui::Icon::Exclamation);
+    globalPercentJobs_.erase(rt::UPPER(shown_.clip()));
+    // Lines that cannot be read now keep what the window knew of them.
+    if (!ReadKnownEntries(shown_.clip(), known_)) rt::clearError();
+    known_.changedElsewhere.clear();
+    refreshList();
+    return false;
   }
 
   void print() {
@@ -498,8 +554,8 @@ class FieldReportEntry : public AuxWindow {
       const int a = ui::MESSAGE("You have entered new field report values|for Job " + shown_.clip() +
                                     ".  Do you wish to make |these changes permanent?",
                                 "Confirm Saving Changes", ui::Icon::Question, "&Save && Exit|&Undo|&Cancel");
-      const bool done = a == 1   ? SavePass(shown_.clip(), settings_, appliedPercent(shown_))
-                        : a == 2 ? UndoPass(shown_.clip())
+      const bool done = a == 1   ? save()
+                        : a == 2 ? undo()
                                  : false;
       if (!done) return;
     }
@@ -521,6 +577,7 @@ class FieldReportEntry : public AuxWindow {
   rt::Dec<15, 2> totalBudget_, totalCostToDate_, originalContract_, changeOrders_, currentContract_;
   // Jobs given a global percentage while the window is open, with it.
   std::map<std::string, int> globalPercentJobs_;
+  KnownEntries known_;
   db::ManagerScope files_;
 };
 

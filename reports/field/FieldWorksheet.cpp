@@ -21,6 +21,7 @@
 #include "reports/common/FamilyRunSettings.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/LimitText.h"
 #include "reports/common/ReadFailure.h"
 #include "rt/DateTime.h"
@@ -173,6 +174,7 @@ class WorksheetBody : public ReportBody {
                          "\tTo-Date\tThis Report\tUnit Name\tLast Report\t" + newHeading_.clip()});
     forced_ = ApplyForcedManager();
     SetLimitLines(WorksheetLimitLines(f_, forced_));
+    managerLimit_ = ManagerLimit(f_, forced_);
     tables_.open({JCHEADER, JCCOST, JCMANAGER, PREMP, APVENDOR, JCCODE});
     // Ranges: blank bounds are open; another choice than 0 or 1 selects no job.
     selecting_ = f_.SelectedJobs == 0 || f_.SelectedJobs == 1;
@@ -228,9 +230,7 @@ class WorksheetBody : public ReportBody {
   bool passes() {
     const std::string job = JCH.JobID.clip();
     if (ranged_ && !f_.JobFrom.clip().empty() && db::compareKeyText(job, f_.JobFrom.clip()) < 0) return false;
-    if (forced_ != 0 && !JobManagedBy(job, forced_)) return false;
-    if (f_.ProjectManagerID != 0 && !JobManagedBy(job, f_.ProjectManagerID)) return false;
-    if (f_.SuperintendentID != 0 && !JobManagedBy(job, f_.SuperintendentID)) return false;
+    if (!managerLimit_.admits(job)) return false;
     if (!JobPeoplePass(f_)) return false;
     if (!f_.CompleteInProcess.clip().empty() && f_.CompleteInProcess.clip() != JCH.Category.clip()) return false;
     const std::string status = f_.ActivityStatus.clip();
@@ -425,6 +425,8 @@ class WorksheetBody : public ReportBody {
   int method_ = 1, codeLength_ = 0, level1_ = 0, level2_ = 0;
   const char* band_ = nullptr;
   std::uint32_t forced_ = 0;
+  // The jobs the run's manager limit admits (the user's and the format's).
+  ManagerLimit managerLimit_;
   bool selecting_ = false, ranged_ = false, linesCleared_ = false, jobsCleared_ = false;
   db::TableScope tables_;  // the jobs, lines and names the worksheet reads
   std::string jobTo_;

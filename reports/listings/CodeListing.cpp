@@ -25,7 +25,7 @@ namespace tlyjc::listings {
 
 namespace {
 
-constexpr int kBlockRows = 50;
+constexpr int kBlockRows = 50;  // at most, on a page that holds them
 
 struct CodeEntry {
   rt::FString<10> CostCode;
@@ -95,6 +95,9 @@ class CodeListBody : public ReportBody {
     report::Rect b = r.bandAt(band);
     b.w = r.reportAt().w / kListColumns;
     r.setBandAt(band, b);
+    // A long list's blocks are a page each: as many lines as the page
+    // holds, up to fifty.
+    blockRows_ = std::clamp<int>(r.reportAt().h / std::max<report::Thou>(1, b.h), 1, kBlockRows);
     run.startExport("", {});
     SetLimitLines(CodeListingLimitLines(f_));
     tables_.open({JCCODE, PRWC, PRCERT, PRLIAB, PRBCRAFT});
@@ -221,7 +224,7 @@ class CodeListBody : public ReportBody {
     report::Report& r = run.report();
     const int code = r.control("?RQ:COSTCODE");
     const int description = r.control(wrap_ ? "?RQ:DESCRIPTIONWRAP" : "?RQ:DESCRIPTION");
-    for (int i : ColumnPrintOrder(static_cast<int>(entries.size()), kBlockRows)) {
+    for (int i : ColumnPrintOrder(static_cast<int>(entries.size()), blockRows_)) {
       if (i < 0) {
         r.print("?PAGEBREAK");
         continue;
@@ -270,6 +273,7 @@ class CodeListBody : public ReportBody {
   std::shared_ptr<std::int64_t> counted_;
   JCLIMITS_Record f_{};
   bool short_ = true, wrap_ = false, processed_ = false;
+  int blockRows_ = kBlockRows;
   db::TableScope tables_;  // the dictionaries
   int next_ = 0;
   rt::FString<50> heading_;

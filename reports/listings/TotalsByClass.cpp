@@ -14,6 +14,7 @@
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/LimitText.h"
 #include "reports/common/ReadFailure.h"
 #include "rt/Picture.h"
@@ -135,13 +136,14 @@ class TotalsBody : public ReportBody {
   // Every job once: those without a begin date counted, the others by
   // status and manager into their category and classification.
   void scan(const JCLIMITS_Record& f, std::uint32_t forced) {
-    db::TableScope tables{JCHEADER, JCMANAGER};
+    db::TableScope tables{JCHEADER};
+    const ManagerLimit managers({forced});
     db::KeyCursor jobs(JCH_KEYJOBID, {"JobID", "Active", "Closed", "BeginConstDate", "CurrentContract",
                                       "Classification", "Category"});
     while (jobs.next()) {
       const db::ColumnRow& j = jobs.row();
       // Another manager's job is not counted at all, dated or not.
-      if (forced != 0 && !JobManagedBy(std::string(j.text(0)), forced)) continue;
+      if (!managers.admits(j.text(0))) continue;
       const rt::Date begun = static_cast<rt::Date>(j.integer(3));
       if (begun == 0) {
         ++undated_;

@@ -30,6 +30,7 @@
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "reports/common/ReadFailure.h"
+#include "rt/Utf8.h"
 
 namespace tlyjc::summary {
 namespace {
@@ -376,7 +377,7 @@ namespace {
 void joinCut(std::string& out, std::initializer_list<std::string_view> parts, std::size_t width) {
   out.clear();
   for (const std::string_view p : parts) out.append(p);
-  if (out.size() > width) out.resize(width);
+  out.resize(rt::bytesOfChars(out, width));
 }
 
 }  // namespace
@@ -392,8 +393,10 @@ void BlendedRows(const JCLIMITS_Record& f, const BlendedChangeOrders& changeOrde
   // Change orders. The lines' current budget holds the approved and the
   // internal ones: the original budget is it without them, and under a
   // limit the budgets are those as of its end, without the ones made after
-  // it. Pending ones go into the current budget. Approved and pending ones
-  // made by the end print their line.
+  // it. Pending ones go into the current budget. Approved, internal and
+  // pending ones made by the end print their line, so that the rows above
+  // the total add up to it: an internal one with a contract amount of 0 (it
+  // moves budgets only).
   const std::vector<ChangeOrderHeader>& headers = changeOrders.of(j.jobId);
   const rt::Date fpEnd = f.SelectedFP == 1 && !headers.empty() ? periodEnd(f.FPTo.value()) : 0;
   std::optional<rt::Date> end;
@@ -414,15 +417,15 @@ void BlendedRows(const JCLIMITS_Record& f, const BlendedChangeOrders& changeOrde
       continue;
     }
     if (BudgetHoldsChangeOrder(h.status)) takeOff(original, rev);
-    const bool approved = h.status == "Approved";
-    if (!approved && h.status != "Pending") continue;
+    const bool approved = h.status == "Approved", internal = h.status == "Internal";
+    if (!approved && !internal && h.status != "Pending") continue;
     if (shown == j.changeOrders.size()) j.changeOrders.emplace_back();
     BlendedRow& co = j.changeOrders[shown++];
     joinCut(co.title, {h.status, ": (", h.changeOrderId, ") ", h.description}, 60);
-    co.contract = h.approved;
+    co.contract = internal ? rt::Decimal(0).rescaled(2) : h.approved;
     co.retainage = rt::Decimal();
     co.costs = rev.byType;
-    if (!approved)
+    if (!approved && !internal)
       for (std::size_t t = 0; t < 6; ++t)
         if (rev.typed & (1u << t)) current[t] = current[t] + rev.byType[t];
     co.total = rev.total;

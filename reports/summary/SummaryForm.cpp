@@ -38,12 +38,14 @@
 namespace tlyjc::summary {
 
 void FinishSummaryFormat(JCLIMITS_Record& f, bool includeMtd, bool fiscalYtd) {
-  if (rt::UPPER(f.JobFrom.clip()) > rt::UPPER(f.JobTo.clip())) {
+  // Ranges given backwards come back in order; an empty end stays open
+  // (the run completes it: the last job, today + 1000 days).
+  if (!f.JobTo.clip().empty() && rt::UPPER(f.JobFrom.clip()) > rt::UPPER(f.JobTo.clip())) {
     const auto from = f.JobFrom;
     f.JobFrom = f.JobTo;
     f.JobTo = from;
   }
-  if (f.DateTo < f.DateFrom) std::swap(f.DateFrom, f.DateTo);
+  if (f.DateTo != 0 && f.DateTo < f.DateFrom) std::swap(f.DateFrom, f.DateTo);
   if (f.SelectedDates || f.SelectedFP) f.ECJournal = 0;
   f.GJournal = !includeMtd ? 0 : fiscalYtd ? 2 : 1;
   f.ModifyDate = rt::TODAY();

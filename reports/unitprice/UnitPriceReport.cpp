@@ -179,7 +179,6 @@ class UnitPriceBody : public ReportBody {
     SetLimitLines(UnitPriceLimitLines(run.format(), forced_, kind_.groupSort));
     f_ = run.format();
     CompleteSummaryBounds(f_);
-    if (f_.SelectedCostCodes == 1 && f_.CostCodeTo.clip().empty()) f_.CostCodeTo = "ZZZZZZZZZZ";
     if (f_.SelectedCostCodes == 2)
       for (const LIMLIST_Record& l : FormatListRows(f_.LimitID, "CostCode")) codeList_.insert(upper(l.StringValue.str()));
     window_ = f_.SelectedDates == 1 || f_.SelectedFP == 1;

@@ -9,6 +9,7 @@
 #include "db/TableScope.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/LimitText.h"
 #include "reports/common/SavedFormat.h"
 #include "rt/Errors.h"
@@ -209,7 +210,8 @@ EquipmentSelection SelectEquipmentUsage(const JCLIMITS_Record& f) {
     std::set<std::string> inList;
     for (const std::string& j : listed) inList.insert(Upper(j));
     const JCHEADER_Record kept = JCH;
-    db::TableScope tables{JCHEADER, JCMANAGER};
+    db::TableScope tables{JCHEADER};
+    const ManagerLimit managers(f, s.forcedManager);
     db::SET(JCH_KEYJOBID);
     for (;;) {
       db::NEXT(JCHEADER);
@@ -220,9 +222,7 @@ EquipmentSelection SelectEquipmentUsage(const JCLIMITS_Record& f) {
       if (f.SelectedJobs == 2 && !listed.empty() && !inList.count(up)) continue;
       if (f.PrintNotes != 1 && JCH.Closed != 0) continue;
       if (f.Unfinished != 1 && JCH.Active != 1) continue;
-      if (s.forcedManager != 0 && !JobManagedBy(id, s.forcedManager)) continue;
-      if (f.ProjectManagerID != 0 && !JobManagedBy(id, f.ProjectManagerID)) continue;
-      if (f.SuperintendentID != 0 && !JobManagedBy(id, f.SuperintendentID)) continue;
+      if (!managers.admits(id)) continue;
       s.managedJobs.push_back(id);
     }
     JCH = kept;

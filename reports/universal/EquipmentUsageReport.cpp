@@ -147,7 +147,7 @@ class EquipmentUsageBody : public ReportBody {
       grandTotal_ += c.amount;
       if (detail_)
         print(run, "?DETAIL",
-              JoinColumns({"", "", rt::FORMAT(rt::Decimal(c.date), "@d01"), c.description, Number(c.quantity), c.unit,
+              JoinColumns({"", "", rt::FORMAT(rt::Decimal(c.date), "@d01"), rt::CLIP(c.description), Number(c.quantity), c.unit,
                            Number(c.rate), Number(c.amount)}));
     }
     run.progress(static_cast<std::int64_t>(next_), static_cast<std::int64_t>(rows_.size()));

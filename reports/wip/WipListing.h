@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
+#include "reports/common/ReportTotal.h"
 #include "reports/wip/WipFigures.h"
 
 namespace tlyjc {
@@ -16,7 +17,7 @@ class UnpostedByJob;
 
 namespace tlyjc::wip {
 
-using Hours = rt::Dec<9, 2>;
+using Hours = ReportTotal<2>;  // a sum over jobs may pass any field's size
 
 // Rows of the Month/Year/Prior figures.
 enum PeriodRow { kMonth, kYear, kPrior };

@@ -39,16 +39,23 @@ function helpSearch(query) {
   });
   return false;
 }
+// The words of an address: "+" a blank, each %-escape its character; an
+// escape that gives none ("%zz", half a character) stands as written.
+function addressWords(text) {
+  text = text.replace(/\+/g, " ");
+  try {
+    return decodeURIComponent(text);
+  } catch (e) {
+    return text.replace(/(%[0-9a-fA-F]{2})+/g, function (run) {
+      try { return decodeURIComponent(run); } catch (e2) { return run; }
+    });
+  }
+}
 // "index.htm?q=words" opens with those words searched.
 window.addEventListener("load", function () {
   var m = /[?&]q=([^&]*)/.exec(window.location.search);
   if (!m) return;
-  var q;
-  try {
-    q = decodeURIComponent(m[1].replace(/\+/g, " "));
-  } catch (e) {
-    return;  // an address with a broken escape opens with no search
-  }
+  var q = addressWords(m[1]);
   document.getElementById("q").value = q;
   helpSearch(q);
 });

@@ -1,5 +1,6 @@
 #include "tables/budgets/PhaseImport.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -112,9 +113,21 @@ std::vector<int> PhaseStartPositions(const std::vector<PhaseField>& fields) {
 SplitLine SplitImportLine(std::string_view raw, char format, const std::vector<PhaseField>& fields) {
   SplitLine out;
   std::string line = rt::CLIP(raw);
-  const long len = static_cast<long>(line.size());
+  // Positions count characters, as the layout's widths do: where each
+  // character starts in the line's bytes (and the end after the last).
+  std::vector<std::size_t> starts;
+  starts.reserve(line.size() + 1);
+  for (std::size_t b = 0; b < line.size(); b += rt::charBytesAt(line, b)) starts.push_back(b);
+  starts.push_back(line.size());
+  const long len = static_cast<long>(starts.size()) - 1;
   long h = 1;  // 1-based, as the layout counts
-  auto at = [&](long pos) { return line[static_cast<std::size_t>(pos - 1)]; };
+  // The separators and quotes are ASCII: a character's first byte tells.
+  auto at = [&](long pos) { return line[starts[static_cast<std::size_t>(pos - 1)]]; };
+  auto chars = [&](long from, long count) {
+    const std::size_t b = starts[static_cast<std::size_t>(from - 1)];
+    const std::size_t e = starts[static_cast<std::size_t>(std::min(from - 1 + count, len))];
+    return line.substr(b, e - b);
+  };
   for (std::size_t i = 0; i < fields.size(); ++i) {
     long e;
     long next;
@@ -137,7 +150,7 @@ SplitLine SplitImportLine(std::string_view raw, char format, const std::vector<P
             break;
           }
           if (at(q + 1) == '"') {
-            line[static_cast<std::size_t>(q)] = ' ';
+            line[starts[static_cast<std::size_t>(q)]] = ' ';
             q += 2;
             continue;
           }
@@ -158,7 +171,7 @@ SplitLine SplitImportLine(std::string_view raw, char format, const std::vector<P
       e = h + fields[i].length;
       next = e;
     }
-    std::string value = rt::SUB(line, h, e - h);
+    std::string value = chars(h, e - h);
     if (!value.empty() && value.front() == '"') value = value.size() >= 2 ? value.substr(1, value.size() - 2) : "";
     out.values.push_back(std::move(value));
     h = next;

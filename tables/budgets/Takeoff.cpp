@@ -86,8 +86,9 @@ std::string TakeoffCostCode(std::string_view text, char type, int codeLength) {
   std::string code = rt::UPPER(trimLeft(text));
   while (!code.empty() && code.back() == ' ') code.pop_back();
   if (code.empty()) return {};
-  if (static_cast<int>(code.size()) > codeLength) code.resize(static_cast<std::size_t>(codeLength));
-  if (static_cast<int>(code.size()) < codeLength) code.insert(0, static_cast<std::size_t>(codeLength) - code.size(), '0');
+  const long chars = rt::LEN(code);
+  if (chars > codeLength) code = rt::SUB(code, 1, codeLength);
+  if (chars < codeLength) code.insert(0, static_cast<std::size_t>(codeLength - chars), '0');
   return code + type;
 }
 

@@ -238,6 +238,8 @@ class RunWindow : public ClosingWindow {
   // Open invoices or later postings of the tagged jobs, told before anything
   // is written. False when the user stops.
   bool findingsAccepted() {
+    // What another station posted since this window's walks began counts.
+    db::latestReads();
     const db::ReadScope reads;
     const std::optional<std::size_t> open = FillOpenInvoices();
     const std::int32_t limit = CURRENTFISCALPERIOD > 0 ? CURRENTFISCALPERIOD - 1 : 0;
@@ -383,41 +385,29 @@ class RunWindow : public ClosingWindow {
                                 reopen_ ? "Job Re-Opening" : "Job Closing");
       return;
     }
+    const std::vector<std::uint32_t> tagged = tags();
+    // Everything undone, the tags as they were, and the window closed.
+    const auto giveUp = [&](const std::string& text) {
+      db::ROLLBACK();
+      setTags(tagged);
+      POSTTYPE = 0;
+      ui::MESSAGE(text, reopen_ ? "Job Re-Opening" : "Job Closing", ui::Icon::Exclamation);
+      Response = classlib::RequestCancelled;
+      window->close();
+    };
+    if (!keepJobsAsRead(tagged)) return giveUp("No job has changed; the tags are kept.");
     if (ledger) {
       POSTTYPE = reopen_ ? 15 : 8;
       POSTINGCONTROL();
-      if (POSTTYPE != 99) {
-        const int answer = POSTTYPE;
-        db::ROLLBACK();
-        POSTTYPE = 0;
-        ui::MESSAGE("The ledger posting did not complete (it answered " + std::to_string(answer) +
-                        ").  No job has changed and the tags are kept.",
-                    reopen_ ? "Job Re-Opening" : "Job Closing", ui::Icon::Exclamation);
-        Response = classlib::RequestCancelled;
-        window->close();
-        return;
-      }
+      if (POSTTYPE != 99)
+        return giveUp("The ledger posting did not complete (it answered " + std::to_string(POSTTYPE) +
+                      ").  No job has changed and the tags are kept.");
     } else {
       POSTTYPE = 99;
     }
-    if (!updateJobs(ledger)) {
-      db::ROLLBACK();
-      POSTTYPE = 0;
-      ui::MESSAGE("No job has changed; the tags are kept.", reopen_ ? "Job Re-Opening" : "Job Closing", ui::Icon::Exclamation);
-      Response = classlib::RequestCancelled;
-      window->close();
-      return;
-    }
+    if (!updateJobs(ledger)) return giveUp("No job has changed; the tags are kept.");
     db::COMMIT();
-    if (rt::ERRORCODE()) {
-      db::ROLLBACK();
-      POSTTYPE = 0;
-      ui::MESSAGE("The changes could not be saved.  No job has changed; the tags are kept.", reopen_ ? "Job Re-Opening" : "Job Closing",
-                  ui::Icon::Exclamation);
-      Response = classlib::RequestCancelled;
-      window->close();
-      return;
-    }
+    if (rt::ERRORCODE()) return giveUp("The changes could not be saved.  No job has changed; the tags are kept.");
     POSTTYPE = 0;
     {
       auto lock = TAGQUE.lock();
@@ -428,17 +418,77 @@ class RunWindow : public ClosingWindow {
     Response = classlib::RequestCompleted;
     window->close();
   }
-  // What the run did, naming the jobs (the first ten, then how many more).
+  static std::vector<std::uint32_t> tags() {
+    std::vector<std::uint32_t> ids;
+    auto lock = TAGQUE.lock();
+    for (std::size_t i = 1; i <= TAGQUE.records(); ++i) ids.push_back(TAGQUE.at(i).RecordID);
+    return ids;
+  }
+  static void setTags(const std::vector<std::uint32_t>& ids) {
+    auto lock = TAGQUE.lock();
+    TAGQUE.free();
+    for (std::uint32_t id : ids) {
+      TAGQUE.RecordID = id;
+      TAGQUE.add();
+    }
+  }
+  // Inside the run's transaction: each tagged job read again, and only those
+  // still open (closed, when re-opening) as the browse listed them stay
+  // tagged for the posting and the job updates. A job another station closed
+  // (or re-opened, or deleted) since it was tagged is left as it is and
+  // named: posting it again would post its entries twice. False, told, when
+  // a job could not be read.
+  bool keepJobsAsRead(const std::vector<std::uint32_t>& tagged) {
+    changedSince_.clear();
+    gone_ = 0;
+    std::vector<std::uint32_t> kept;
+    const db::ReadScope reads;
+    for (std::uint32_t id : tagged) {
+      db::CLEAR(JCHEADER);
+      JCH.RecordID = id;
+      if (Access_JCHEADER.TryFetch(JCH_KEYRECORDID) != db::Level::Benign) {
+        if (!reads.failure()) ++gone_;
+        continue;
+      }
+      if (reopen_ ? JCH.Closed != 1 : JCH.Closed != 0) {
+        changedSince_.push_back(JCH.JobID.clip());
+        continue;
+      }
+      kept.push_back(id);
+    }
+    if (const std::optional<db::ReadFailure> f = reads.failure()) {
+      rt::restoreError(f->error);
+      budgets::TellNothingChanged(budgets::ReadingFailure(f->table));
+      return false;
+    }
+    setTags(kept);
+    return true;
+  }
+  // The first ten of `jobs`, then how many more.
+  static std::string named(const std::vector<std::string>& jobs) {
+    std::string text;
+    for (std::size_t i = 0; i < jobs.size() && i < 10; ++i) text += (i == 0 ? "" : ", ") + jobs[i];
+    if (jobs.size() > 10) text += " and " + std::to_string(jobs.size() - 10) + " more";
+    return text;
+  }
+  // What the run did, naming the jobs, and the tagged jobs it left as they
+  // were because they had changed since they were tagged.
   std::string doneText(bool ledger) const {
     const std::size_t n = changed_.size();
     std::string text = n == 0 ? std::string("No job was ") : std::to_string(n) + (n == 1 ? " job was " : " jobs were ");
     text += reopen_ ? "re-opened" : deleteJobs_ ? "closed and deleted" : "closed";
-    for (std::size_t i = 0; i < n && i < 10; ++i) text += (i == 0 ? ": " : ", ") + changed_[i];
-    if (n > 10) text += " and " + std::to_string(n - 10) + " more";
+    if (n != 0) text += ": " + named(changed_);
     text += ".";
     if (ledger && n != 0)
-      text += reopen_ ? "|Their closing entries in the General Ledger were reversed."
-                      : "|Their cost and revenue were posted to the closing accounts in the General Ledger.";
+      text += std::string(n == 1 ? "|Its" : "|Their") +
+              (reopen_ ? " closing entries in the General Ledger were reversed."
+                       : " cost and revenue were posted to the closing accounts in the General Ledger.");
+    if (const std::size_t m = changedSince_.size(); m != 0)
+      text += "|" + named(changedSince_) + " had been " + (reopen_ ? "re-opened" : "closed") +
+              " since " + (m == 1 ? "it was tagged and was left as it was" : "they were tagged and were left as they were") +
+              (ledger ? ": nothing was posted for " + std::string(m == 1 ? "it." : "them.") : ".");
+    if (gone_ != 0)
+      text += "|" + std::to_string(gone_) + (gone_ == 1 ? " tagged job no longer exists." : " tagged jobs no longer exist.");
     return text;
   }
   bool updateJobs(bool ledger) {
@@ -455,12 +505,7 @@ class RunWindow : public ClosingWindow {
     return true;
   }
   bool changeJobs(bool ledger) {
-    std::vector<std::uint32_t> ids;
-    {
-      auto lock = TAGQUE.lock();
-      for (std::size_t i = 1; i <= TAGQUE.records(); ++i) ids.push_back(TAGQUE.at(i).RecordID);
-    }
-    for (std::uint32_t id : ids) {
+    for (std::uint32_t id : tags()) {
       db::CLEAR(JCHEADER);
       JCH.RecordID = id;
       if (Access_JCHEADER.TryFetch(JCH_KEYRECORDID) != db::Level::Benign) continue;
@@ -498,7 +543,9 @@ class RunWindow : public ClosingWindow {
     return true;
   }
 
-  std::vector<std::string> changed_;  // the jobs the run closed, deleted or re-opened
+  std::vector<std::string> changed_;       // the jobs the run closed, deleted or re-opened
+  std::vector<std::string> changedSince_;  // tagged jobs closed (re-opened) since they were tagged
+  std::size_t gone_ = 0;                   // tagged jobs deleted since
   std::uint8_t ledger_ = 1, deleteJobs_ = 0, reconcile_ = 0;
   bool reopen_ = false;
   db::ManagerScope files_;

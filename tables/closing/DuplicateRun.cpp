@@ -1,5 +1,6 @@
 // The copy of a source job's parts into the job being edited.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -638,7 +639,7 @@ std::vector<db::FILEMANAGER*> files() {
 }  // namespace
 
 bool DuplicateFromJob(const std::string& sourceId, DuplicateChoices& choices, const ConfirmLine& confirm,
-                      const ShowProgress& progress, std::string& failure) {
+                      const ShowProgress& progress, std::string& failure, std::optional<std::int64_t> targetReadAt) {
   for (auto* f : files()) f->Open();
   struct Close {
     ~Close() {
@@ -672,6 +673,43 @@ bool DuplicateFromJob(const std::string& sourceId, DuplicateChoices& choices, co
                                     "try again.");
     return false;
   }
+  // Under the transaction: the job in JCH still as its caller read it (a
+  // copy into a job another station saved or duplicated into meanwhile
+  // would copy its rows twice), and the source as it stands now.
+  const std::string target = JCH.JobID.clip();
+  std::int64_t row = 0, now = -1;
+  std::optional<std::int64_t> asRead = targetReadAt;
+  if (JCHEADER.currentRow() != 0) {
+    JCHEADERALIAS.getRow(JCHEADER.currentRow());
+    if (rt::ERRORCODE() == 0 && same(JCH1.JobID.view(), target)) {
+      row = JCHEADER.currentRow();
+      now = JCHEADERALIAS.currentVersion();
+      asRead = JCHEADER.currentVersion();  // the buffer holds the row as read
+    }
+    rt::clearError();
+  }
+  if (row == 0) {
+    db::CLEAR(JCHEADERALIAS);
+    JCH1.JobID = target;
+    if (Access_JCHEADERALIAS.TryFetch(JCH1_KEYJOBID) == db::Level::Benign) {
+      row = JCHEADERALIAS.currentRow();
+      now = JCHEADERALIAS.currentVersion();
+    }
+  }
+  const bool changed = asRead && *asRead != now;
+  db::CLEAR(JCHEADERALIAS);
+  JCH1.JobID = sourceId;
+  const bool source = Access_JCHEADERALIAS.TryFetch(JCH1_KEYJOBID) == db::Level::Benign;
+  if (unread() || changed || !source) {
+    db::ROLLBACK();
+    if (changed)
+      failure = "Job " + target + (*asRead < 0 ? " was added" : now < 0 ? " was deleted" : " was saved") +
+                " at another station after it was opened here; nothing was copied.  Open the job again to see it as "
+                "it stands.";
+    else if (!source && failure.empty())
+      failure = "The job to copy from, " + rt::CLIP(sourceId) + ", was not found; nothing was copied.";
+    return false;
+  }
   Copier copier(sourceId, choices, confirm, progress);
   if (!copier.run(failure) || unread()) {
     db::ROLLBACK();
@@ -683,6 +721,17 @@ bool DuplicateFromJob(const std::string& sourceId, DuplicateChoices& choices, co
     db::ROLLBACK();
     failure = totals.failure() + " Nothing was copied.";
     return false;
+  }
+  // The stored job's row moves on, so that a copy into it from another
+  // station's form, read before this one, finds it changed.
+  if (row != 0) {
+    JCHEADERALIAS.getRow(row);
+    if (rt::ERRORCODE() == 0) db::PUT(JCHEADERALIAS);
+    if (rt::ERRORCODE()) {
+      failure = rt::ERROR() + " Saving JCHeader. Nothing was copied.";
+      db::ROLLBACK();
+      return false;
+    }
   }
   if (unread()) {
     db::ROLLBACK();

@@ -30,6 +30,19 @@ class DuplicateWindow : public ClosingWindow {
     target_ = JCH;
     files_.open({Relate_JCLIMITS, Relate_JCHEADERALIAS});
     opened_ = true;
+    // The job as this window found it: the copy is refused if another
+    // station saves it meanwhile.
+    {
+      const JCHEADER_Record kept = JCH1;
+      const db::ReadScope reads;
+      db::CLEAR(JCHEADERALIAS);
+      JCH1.JobID = target_.JobID;
+      if (Access_JCHEADERALIAS.TryFetch(JCH1_KEYJOBID) == db::Level::Benign)
+        readAt_ = JCHEADERALIAS.currentVersion();
+      else if (reads.whole())
+        readAt_ = -1;  // not stored yet (a row that could not be read is no version)
+      JCH1 = kept;
+    }
     int rv = ClosingWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
     OkControl = feq("?OKBUTTON");
@@ -225,7 +238,7 @@ class DuplicateWindow : public ClosingWindow {
             window->setProgress(feq("?PERCENTCOMPLETE:2"), p);
             window->display(feq("?PERCENTCOMPLETE"));
           },
-          failure);
+          failure, readAt_);
     }
     box_[15] = c.confirm ? 1 : 0;
     if (!ok) {
@@ -239,6 +252,7 @@ class DuplicateWindow : public ClosingWindow {
   }
 
   JCHEADER_Record target_{};
+  std::optional<std::int64_t> readAt_;  // the job's stored version at opening; -1 none stored
   std::uint8_t box_[17] = {};
   rt::FString<10> source_;
   rt::FString<40> sourceDesc_;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "rt/Strings.h"
 #include "rt/Utf8.h"
@@ -23,20 +24,35 @@ std::string upper(std::string s) {
   return s;
 }
 
-// Characters from..to of the line, 1-based and inclusive; nothing outside it.
-std::string slice(const std::string& s, std::size_t from, std::size_t to) {
-  if (from < 1) from = 1;
-  if (to > s.size()) to = s.size();
-  if (from > to) return {};
-  return s.substr(from - 1, to - from + 1);
-}
+// A line by character positions (1-based), as the layout's widths count:
+// where each character starts in its bytes.
+class CharLine {
+ public:
+  explicit CharLine(std::string& s) : s_(s) {
+    for (std::size_t b = 0; b < s.size(); b += rt::charBytesAt(s, b)) starts_.push_back(b);
+    starts_.push_back(s.size());
+  }
+  std::size_t size() const { return starts_.size() - 1; }
+  // The character's first byte (separators and quotes are ASCII).
+  char& at(std::size_t pos) { return s_[starts_[pos - 1]]; }
+  // Characters from..to, inclusive; nothing outside the line.
+  std::string slice(std::size_t from, std::size_t to) const {
+    if (from < 1) from = 1;
+    if (to > size()) to = size();
+    if (from > to) return {};
+    return s_.substr(starts_[from - 1], starts_[to] - starts_[from - 1]);
+  }
+  // Position of `c` at or after `from`, 0 when none up to `last`.
+  std::size_t find(char c, std::size_t from, std::size_t last) {
+    for (std::size_t i = from; i <= last && i <= size(); ++i)
+      if (at(i) == c) return i;
+    return 0;
+  }
 
-// Position (1-based) of `c` at or after `from`, 0 when none up to `last`.
-std::size_t findFrom(const std::string& s, char c, std::size_t from, std::size_t last) {
-  for (std::size_t i = from; i <= last && i <= s.size(); ++i)
-    if (s[i - 1] == c) return i;
-  return 0;
-}
+ private:
+  std::string& s_;
+  std::vector<std::size_t> starts_;
+};
 
 std::uint32_t vendorNumber(std::string_view text) {
   const std::string t = rt::CLIP(text);
@@ -116,46 +132,48 @@ std::vector<std::string_view> SplitEstimateLines(std::string_view bytes) {
   return lines;
 }
 
-std::vector<std::string> SplitEstimateFields(std::string line, char format, const std::vector<LayoutItem>& layout) {
+std::vector<std::string> SplitEstimateFields(std::string text, char format, const std::vector<LayoutItem>& layout) {
   std::vector<std::string> fields;
   fields.reserve(layout.size());
-  const std::size_t L = clippedLength(line);
+  text.resize(clippedLength(text));
+  CharLine line(text);
+  const std::size_t L = line.size();
   std::size_t u = 1;
   for (const auto& item : layout) {
     std::size_t t = 0;
     bool unclosed = false;
     if (u <= L) {
-      const bool quoted = line[u - 1] == '"';
+      const bool quoted = line.at(u) == '"';
       if (format == 'C' && !quoted) {
-        t = findFrom(line, ',', u, L);
+        t = line.find(',', u, L);
       } else if (format == 'C') {
         std::size_t from = u + 1;
         for (;;) {
-          const std::size_t q = findFrom(line, '"', from, L);
+          const std::size_t q = line.find('"', from, L);
           if (q == 0) {  // no closing quote: the field runs to the line's end
             unclosed = true;
             t = L + 1;
             break;
           }
           const std::size_t v = q + 1;
-          if (v >= L || line[v - 1] != '"') {
+          if (v >= L || line.at(v) != '"') {
             t = v;
             break;
           }
-          line[v - 1] = ' ';  // a doubled quote reads as a quote and a blank
+          line.at(v) = ' ';  // a doubled quote reads as a quote and a blank
           from = v;
         }
       } else if (format == 'T') {
-        t = findFrom(line, '\t', u, L);
+        t = line.find('\t', u, L);
       } else {
         t = u + static_cast<std::size_t>(item.length < 0 ? 0 : item.length);
       }
     }
     if (t == 0) t = L + 1;
-    std::string text;
-    if (u <= L && line[u - 1] == '"') text = unclosed ? slice(line, u + 1, L) : slice(line, u + 1, t >= 2 ? t - 2 : 0);
-    else text = slice(line, u, t - 1);
-    fields.push_back(std::move(text));
+    std::string value;
+    if (u <= L && line.at(u) == '"') value = unclosed ? line.slice(u + 1, L) : line.slice(u + 1, t >= 2 ? t - 2 : 0);
+    else value = line.slice(u, t - 1);
+    fields.push_back(std::move(value));
     u = format == 'F' ? t : t + 1;
   }
   return fields;
@@ -219,7 +237,7 @@ int CheckEstimateLine(EstimateLine& line, const EstimateSource& source, const Es
   }
   const bool described = source.hasDescription();
   if (!described) {
-    if (static_cast<int>(code.size()) != catalog.CostCodeLength()) {
+    if (rt::LEN(code) != catalog.CostCodeLength()) {
       message = "Cost Code \"" + code + "\" invalid, must have " + std::to_string(catalog.CostCodeLength()) + " digits";
       return 0;
     }
@@ -264,7 +282,7 @@ EstimateResult ReadEstimateBytes(std::string_view bytes, const EstimateSource& s
     ++number;
     if (number == 1 && source.header) continue;
     if (clippedLength(raw) == 0) continue;
-    if (clippedLength(raw) > kMaxEstimateLineLength) {
+    if (rt::charCount(raw.substr(0, clippedLength(raw))) > kMaxEstimateLineLength) {
       r.errors.push_back({number, "Line longer than 1,024 characters"});
       continue;
     }

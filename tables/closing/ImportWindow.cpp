@@ -23,6 +23,7 @@
 #include "ui/Events.h"
 #include "ui/ListSource.h"
 #include "frame/JobCaption.h"
+#include "rt/Utf8.h"
 
 namespace tlyjc {
 
@@ -307,8 +308,8 @@ class ImportWindow : public ClosingWindow {
       if (!remove.empty()) {
         std::string text;
         for (const auto& c : remove) text += "|(" + c.entryMask + ") " + c.description;
-        if (text.size() > 1000) {
-          text.resize(1000);
+        if (rt::charCount(text) > 1000) {
+          text.resize(rt::bytesOfChars(text, 1000));
           text += "|... (" + std::to_string(remove.size()) + " Cost Code Budgets in all)";
         }
         if (ui::MESSAGE("The following existing Cost Code Budgets will be removed |because they are not found in the estimate "

@@ -24,13 +24,19 @@ namespace {
 constexpr const char* kTypes = "LMSEGB";
 constexpr const char* kJobSetupArea = "JC Job Setup";
 
+// The settings row into SYS (cleared when there is none); false when it
+// could not be read, which is told: its accounts, burdens and completion
+// method would pass for blank ones.
 bool firstSettings() {
-  const db::TableScope tables{SYSTEMS};
-  db::SET(SYSTEMS);
-  db::NEXT(SYSTEMS);
-  const bool found = rt::ERRORCODE() == 0;
-  if (!found) db::CLEAR(SYSTEMS);
-  return found;
+  const db::ReadScope reads;
+  {
+    const db::TableScope tables{SYSTEMS};
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    if (rt::ERRORCODE() != 0) db::CLEAR(SYSTEMS);
+  }
+  rt::clearError();
+  return reads.wholeOrTold(*Access_SYSTEMS.Errors());
 }
 
 bool readCode(std::string_view code) {
@@ -66,7 +72,7 @@ int CostTypeIndex(char type) {
 
 CodeDefaults LoadCodeDefaults(std::string_view costCode) {
   CodeDefaults d;
-  firstSettings();
+  d.settingsRead = firstSettings();
   const DepartmentLayout layout = DepartmentLayoutFromSettings();
   DepartmentSplice.set(layout);
   const std::array<std::string, 6> company = {SYS.LaborControl.clip(), SYS.MaterialControl.clip(),
@@ -370,8 +376,13 @@ int SaveBudgetLine(bool insert, const ChosenPhase& phase, const rt::Decimal& ope
   db::LOGOUT(5, JCBILLCODE, JCCOST, USERLOG);
   const bool own = rt::ERRORCODE() == 0;
   const rt::Decimal costToCompleteBefore = JCC.CostToCompleteReported.value();
+  if (!firstSettings()) {
+    // The completion method decides the line's cost to complete: unknown, nothing is saved.
+    if (own) db::ROLLBACK();
+    rt::clearError();
+    return classlib::Level::Notify;
+  }
   linkPhase(phase);
-  firstSettings();
   if (SYS.PercentCompleteMethod.value() == rt::Decimal(2)) {
     if (!JCC.CostToCompleteReported.value().isZero())
       JCC.CostToCompleteReported = JCC.CostToCompleteReported.value() + (JCC.CurrentBudget.value() - openingCurrentBudget);

@@ -19,6 +19,7 @@ namespace tlyjc {
 // the account only).
 struct CodeDefaults {
   bool inDictionary = false;
+  bool settingsRead = true;  // false: the company's settings could not be read (told)
   std::array<std::string, 6> account;
   std::array<rt::Decimal, 5> burdenPercent, unitBurden;
   std::string workersComp, certifiedCraft, liability, unitName;

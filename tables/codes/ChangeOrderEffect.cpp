@@ -18,6 +18,7 @@
 #include "frame/UserLog.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "rt/Utf8.h"
 #include "db/RowUpdate.h"
 #include "siblings/Attachments.h"
 #include "tables/codes/JobTotals.h"
@@ -166,14 +167,27 @@ rt::Decimal NewContractSum(std::string_view jobId, std::int32_t coid, std::int32
   return originalContract + earlier + ContractChangeOf(status, approved);
 }
 
-std::string MarkBlankLines(std::string memo, std::size_t maxLength) {
-  for (;;) {
-    const auto p = memo.find("\r\n\r\n");
-    if (p == std::string::npos) break;
-    memo.insert(p + 2, 1, static_cast<char>(0xA0));
+bool MarkBlankLines(std::string& memo, std::size_t maxChars, std::string_view what, std::string& tooLong) {
+  constexpr std::string_view kMark = "\xc2\xa0";  // U+00A0
+  std::string marked = rt::CLIP(memo);
+  for (std::size_t p = 0; (p = marked.find("\r\n", p)) != std::string::npos;) {
+    p += 2;
+    if (marked.compare(p, 2, "\r\n") == 0) {
+      marked.insert(p, kMark);
+    } else if (marked.compare(p, 3, "\xa0\r\n") == 0) {
+      // The mark as an earlier version wrote it, a byte of no character.
+      marked.replace(p, 1, kMark);
+    }
   }
-  if (memo.size() > maxLength) memo.resize(maxLength);
-  return memo;
+  const std::size_t chars = rt::charCount(marked);
+  if (chars > maxChars) {
+    tooLong = std::string(what) + " is too long to keep its empty lines: each one holds a character on the printed " +
+              "document, which makes " + std::to_string(chars) + " characters where " + std::to_string(maxChars) +
+              " fit.";
+    return false;
+  }
+  memo = std::move(marked);
+  return true;
 }
 
 namespace {
@@ -483,13 +497,25 @@ bool SaveChangeOrder(const ChangeOrderSave& save) {
   return true;
 }
 
-bool DeleteChangeOrder(std::int32_t coid, bool quiet) {
+bool DeleteChangeOrder(std::int32_t coid, bool quiet, std::int64_t shownVersion) {
   Files files;
   KeptBuffers kept;
   if (!startTransaction(quiet, "deleted")) return false;
   Failure fail;
   // What is taken back is what is stored now, read inside the transaction.
   const ChangeOrderState stored = StoredChangeOrder(coid);
+  if (shownVersion >= 0 && !stored.status.empty() && stored.version != shownVersion && !db::readFailureSince(fail.reads)) {
+    // The user confirmed deleting the change order as shown, not as another
+    // station has saved it since (approved, its lines changed).
+    db::ROLLBACK();
+    rt::clearError();
+    if (!quiet)
+      ShowMessage({"Change Order " + JCCOH.ChangeOrderID.clip() +
+                       " was changed at another station after it was shown here (it is now " + stored.status +
+                       "), so it was not deleted.  Look at it again before deleting it.",
+                   "Change Order Not Deleted", MessageIcon::Exclamation});
+    return false;
+  }
   const JCCOH_Record header = [&] {
     const JCCOH_Record k = JCCOH1;
     CLEAR(JCCOH1);
@@ -596,55 +622,123 @@ std::vector<JCACTCO_Record> StoredDelays(const std::vector<JCCOD_Record>& lines)
   return delays;
 }
 
-bool RestoreChangeOrderLines(std::int32_t coid, const std::vector<JCCOD_Record>& lines,
-                             const std::vector<JCACTCO_Record>& delays) {
+namespace {
+
+template <typename Record>
+bool sameRows(const db::TableMeta& meta, const std::vector<Record>& a, const std::vector<Record>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (std::size_t f = 0; f < meta.fields().size(); ++f)
+      for (int e = 0; e < meta.fields()[f].dim; ++e)
+        if (rt::compareValues(meta.get(&a[i], static_cast<int>(f), e), meta.get(&b[i], static_cast<int>(f), e)) != 0)
+          return false;
+  return true;
+}
+
+std::vector<JCACTCO_Record> delaysOf(std::int32_t codid, const std::vector<JCACTCO_Record>& delays) {
+  std::vector<JCACTCO_Record> out;
+  for (const auto& d : delays)
+    if (d.CODID == codid) out.push_back(d);
+  return out;
+}
+
+const JCCOD_Record* lineIn(std::int32_t codid, const std::vector<JCCOD_Record>& lines) {
+  for (const auto& l : lines)
+    if (l.CODID == codid) return &l;
+  return nullptr;
+}
+
+}  // namespace
+
+void NoteLinesLeft(LinesLeft& left, const std::vector<JCCOD_Record>& before,
+                   const std::vector<JCACTCO_Record>& beforeDelays, const std::vector<JCCOD_Record>& after,
+                   const std::vector<JCACTCO_Record>& afterDelays) {
+  std::vector<std::int32_t> ids;
+  for (const auto& l : before) ids.push_back(l.CODID);
+  for (const auto& l : after) ids.push_back(l.CODID);
+  for (const std::int32_t id : ids) {
+    const JCCOD_Record* was = lineIn(id, before);
+    const JCCOD_Record* now = lineIn(id, after);
+    const bool same = was && now && sameRecord(JCCOD_Meta(), *was, *now) &&
+                      sameRows(JCACTCO_Meta(), delaysOf(id, beforeDelays), delaysOf(id, afterDelays));
+    if (same) continue;
+    left.lines[id] = now ? std::optional<JCCOD_Record>(*now) : std::nullopt;
+    left.delays[id] = delaysOf(id, afterDelays);
+  }
+}
+
+bool RestoreChangeOrderLines(std::int32_t coid, std::int64_t headerVersion, const std::vector<JCCOD_Record>& lines,
+                             const std::vector<JCACTCO_Record>& delays, const LinesLeft& left) {
+  if (left.lines.empty()) return true;
+  const std::string number = JCCOH.ChangeOrderID.clip();
   Files files;
   KeptBuffers kept;
   if (!startTransaction(false, "restored")) return false;
   Failure fail;
-  auto keptLine = [&](std::int32_t codid) -> const JCCOD_Record* {
-    for (const auto& l : lines)
-      if (l.CODID == codid) return &l;
-    return nullptr;
-  };
-  std::vector<std::int32_t> present;
-  walkLines(
-      coid,
-      [&] {
-        // Delays come back as they were, whatever happened to the lines.
-        if (!deleteDelays(JCCOD1.CODID, fail)) return false;
-        const JCCOD_Record* was = keptLine(JCCOD1.CODID);
-        if (!was) {
-          // Added while the form was open.
-          db::DELETE(JCCODALIAS);
-          return written(" Deleting JCCOD", fail);
-        }
-        present.push_back(was->CODID);
-        if (sameRecord(JCCOD_Meta(), *was, JCCOD1)) return true;
-        JCCOD1 = *was;
-        db::PUT(JCCODALIAS);
-        return written(" Saving JCCOD", fail);
-      },
-      fail);
-  for (const auto& l : lines) {
-    if (fail.failed) break;
-    if (std::find(present.begin(), present.end(), l.CODID) != present.end()) continue;
-    JCCOD1 = l;
-    db::ADD(JCCODALIAS);
-    written(" Inserting JCCOD", fail);
+  // A save or delete at another station since the form read the change order
+  // applied or took back the lines as they stood then: they stay so.
+  const ChangeOrderState header = StoredChangeOrder(coid);
+  const bool headerMoved = header.status.empty() || header.version != headerVersion;
+  std::vector<std::string> changedElsewhere;
+  for (const auto& [codid, asLeft] : left.lines) {
+    if (headerMoved || fail.failed) break;
+    CLEAR(JCCOD1);
+    JCCOD1.CODID = codid;
+    db::GET(JCCODALIAS, JCCOD1_KEYCODID);
+    const bool present = rt::ERRORCODE() == 0;
+    rt::clearError();
+    const JCCOD_Record now = JCCOD1;
+    std::vector<JCACTCO_Record> nowDelays;
+    if (present) nowDelays = StoredDelays({now});
+    const auto leftDelays = left.delays.find(codid);
+    const bool asItWasLeft =
+        present == asLeft.has_value() && (!present || sameRecord(JCCOD_Meta(), *asLeft, now)) &&
+        sameRows(JCACTCO_Meta(), nowDelays,
+                 leftDelays == left.delays.end() ? std::vector<JCACTCO_Record>{} : leftDelays->second);
+    const JCCOD_Record* was = lineIn(codid, lines);
+    if (!asItWasLeft) {
+      changedElsewhere.push_back(rt::CLIP(std::string((present ? now : asLeft ? *asLeft : *was).CostCode.view())));
+      continue;
+    }
+    if (!deleteDelays(codid, fail)) break;
+    if (present) {
+      CLEAR(JCCOD1);
+      JCCOD1.CODID = codid;
+      db::GET(JCCODALIAS, JCCOD1_KEYCODID);
+      if (!written(" Reading JCCOD", fail)) break;
+    }
+    if (!was) {
+      // Added by the form.
+      db::DELETE(JCCODALIAS);
+      if (!written(" Deleting JCCOD", fail)) break;
+      continue;
+    }
+    JCCOD1 = *was;
+    if (present)
+      db::PUT(JCCODALIAS);
+    else
+      db::ADD(JCCODALIAS);
+    if (!written(present ? " Saving JCCOD" : " Inserting JCCOD", fail)) break;
+    for (const auto& d : delaysOf(codid, delays)) {
+      JCAC = d;
+      db::ADD(JCACTCO);
+      if (!written(" Inserting JCActCO", fail)) break;
+    }
   }
-  for (const auto& d : delays) {
-    if (fail.failed) break;
-    // A deleted line took its delays along; a kept one had them removed above.
-    if (!deleteDelays(d.CODID, fail)) break;
+  if (!finish(fail, false, "restored")) return false;
+  if (headerMoved)
+    ShowMessage({"Change Order " + number + " was " + (header.status.empty() ? "deleted" : "saved") +
+                     " at another station while this form was open: its lines were left as they are.",
+                 "Change Order Lines Not Restored", MessageIcon::Exclamation});
+  else if (!changedElsewhere.empty()) {
+    std::string codes;
+    for (const auto& c : changedElsewhere) codes += (codes.empty() ? "" : ", ") + c;
+    ShowMessage({"These lines of Change Order " + number +
+                     " were changed at another station while this form was open and were left as they are: " + codes +
+                     ".",
+                 "Change Order Lines Not Restored", MessageIcon::Exclamation});
   }
-  for (const auto& d : delays) {
-    if (fail.failed) break;
-    JCAC = d;
-    db::ADD(JCACTCO);
-    written(" Inserting JCActCO", fail);
-  }
-  return finish(fail, false, "restored");
+  return true;
 }
 
 }  // namespace tlyjc

@@ -17,6 +17,7 @@
 // effect is taken back and the change order goes with everything filed under it.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,9 +90,11 @@ rt::Decimal ContractChangeOf(std::string_view status, const rt::Decimal& approve
 rt::Decimal NewContractSum(std::string_view jobId, std::int32_t coid, std::int32_t originationDate,
                            const rt::Decimal& originalContract, std::string_view status, const rt::Decimal& approved);
 
-// Every empty line of a memo (CR LF CR LF) gets a non-breaking space (0xA0),
-// so printed documents keep it; the text keeps `maxLength` characters.
-std::string MarkBlankLines(std::string memo, std::size_t maxLength);
+// Every empty line of a memo (CR LF CR LF) gets a non-breaking space
+// (U+00A0), so printed documents keep it. False, the memo as it was and
+// `tooLong` saying why (the entry named `what`), when the marks would take
+// the text past `maxChars` characters: typed text is never cut.
+bool MarkBlankLines(std::string& memo, std::size_t maxChars, std::string_view what, std::string& tooLong);
 
 // A draw line made from the change order whose contract amount or description
 // differs from the change order's (job not tracking change orders by
@@ -130,19 +133,37 @@ bool SaveChangeOrder(const ChangeOrderSave& save);
 // Takes back the stored effect of change order `coid` and deletes it with its
 // lines, their schedule delays, its notes and its attachments (with their
 // stored content), in one transaction; the job's totals as in
-// SaveChangeOrder. `quiet` shows no message on failure. Answers whether it
-// was deleted (a change order already gone answers true).
-bool DeleteChangeOrder(std::int32_t coid, bool quiet = false);
+// SaveChangeOrder. `quiet` shows no message on failure. With `shownVersion`
+// (the header's version as the user was shown it) a change order another
+// station saved since is not deleted, and the user is told. Answers whether
+// it was deleted (a change order already gone answers true).
+bool DeleteChangeOrder(std::int32_t coid, bool quiet = false, std::int64_t shownVersion = -1);
 
-// Puts the lines of change order `coid` back as they were in `lines` (rows
-// stored when the header form opened): lines added since go with their
-// schedule delays, changed ones are written back, deleted ones come back,
-// and the lines' delays are those of `delays` again.
-// One transaction; false (message shown) when it failed and nothing changed.
 std::vector<JCCOD_Record> StoredLines(std::int32_t coid);
 // The schedule delays of those lines.
 std::vector<JCACTCO_Record> StoredDelays(const std::vector<JCCOD_Record>& lines);
-bool RestoreChangeOrderLines(std::int32_t coid, const std::vector<JCCOD_Record>& lines,
-                             const std::vector<JCACTCO_Record>& delays);
+
+// The lines a header form's line form changed: each (by JCCOD:CODID) as
+// stored after its change, none when it was deleted, with its schedule
+// delays then.
+struct LinesLeft {
+  std::map<std::int32_t, std::optional<JCCOD_Record>> lines;
+  std::map<std::int32_t, std::vector<JCACTCO_Record>> delays;
+};
+// Notes in `left` every line that differs between two readings of one change
+// order's lines and delays, taken before and after one run of the line form.
+void NoteLinesLeft(LinesLeft& left, const std::vector<JCCOD_Record>& before,
+                   const std::vector<JCACTCO_Record>& beforeDelays, const std::vector<JCCOD_Record>& after,
+                   const std::vector<JCACTCO_Record>& afterDelays);
+// Puts the lines the form changed (`left`) back as they were in `lines` and
+// `delays` (stored when the form opened): a line it added goes with its
+// delays, a changed one is written back, a deleted one comes back. Only
+// while the change order's header is still at `headerVersion` (as the form
+// read it) and each line is as the form left it: a change order another
+// station saved or deleted since keeps its lines, and so does a line another
+// station changed; either is told. One transaction; false (message shown)
+// when it failed and nothing changed.
+bool RestoreChangeOrderLines(std::int32_t coid, std::int64_t headerVersion, const std::vector<JCCOD_Record>& lines,
+                             const std::vector<JCACTCO_Record>& delays, const LinesLeft& left);
 
 }  // namespace tlyjc

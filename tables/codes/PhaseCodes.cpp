@@ -52,7 +52,7 @@ std::string lineDescription(const std::string& job, const std::string& mask, std
   JCC.JobID = job;
   JCC.EntryMask = mask;
   db::GET(JCCOST, JCC_KEYJOBCODETYPE);
-  std::string d = rt::ERRORCODE() ? std::string() : JCC.Description.clip().substr(0, width);
+  std::string d = rt::ERRORCODE() ? std::string() : rt::SUB(JCC.Description.clip(), 1, static_cast<long>(width));
   rt::clearError();
   JCC = kept;
   return d;

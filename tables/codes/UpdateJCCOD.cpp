@@ -204,7 +204,13 @@ class LineForm : public AuxWindow {
       updateDelays();
       if (delaysUnread_) return Notify;
     }
-    JCCOD.Specs = MarkBlankLines(std::string(JCCOD.Specs.view()), 1000);
+    std::string specs(JCCOD.Specs.view()), tooLong;
+    if (!MarkBlankLines(specs, 1000,
+                        "The description for the subcontract change order", tooLong)) {
+      ui::MESSAGE(tooLong, "Text Too Long", ui::Icon::Exclamation);
+      return Notify;
+    }
+    JCCOD.Specs = specs;
     if (phasesShown_) JCCOD.PhaseID = chosenPhaseId();
     return AuxWindow::TakeCompleted();
   }

@@ -65,7 +65,7 @@ class HeaderForm : public AuxWindow {
     };
     file_.giveUp = [this](std::int64_t) { return DeleteChangeOrder(reservedCoid_, true); };
     file_.save = [this](bool insert) { return Save(insert); };
-    file_.erase = [] { return DeleteChangeOrder(JCCOH.COID) ? Benign : Notify; };
+    file_.erase = [this] { return DeleteChangeOrder(JCCOH.COID, false, before_.version) ? Benign : Notify; };
   }
 
   int Init() override {
@@ -84,7 +84,7 @@ class HeaderForm : public AuxWindow {
     // What the change order had applied when the form opened (a new one's
     // reserved row applies nothing) with the header's version, so OK saves
     // only over the change order as read; and its lines as stored, so Cancel
-    // can put back what the line form stored since.
+    // can put back what the line form stored since (and nothing else).
     const db::ReadMark reads = db::readMark();
     if (Request != classlib::ViewRecord) before_ = StoredChangeOrder(coid_);
     keptLines_ = StoredLines(coid_);
@@ -197,8 +197,8 @@ class HeaderForm : public AuxWindow {
     if (rv != Benign || Response == classlib::RequestCompleted) return rv;
     // The line form stores its lines at once: a cancelled change puts them
     // back as they were, so the budgets stay in step with the stored lines.
-    if (Request == classlib::ChangeRecord && StoredLines(coid_).size() + keptLines_.size() > 0)
-      RestoreChangeOrderLines(coid_, keptLines_, keptDelays_);
+    if (Request == classlib::ChangeRecord && !linesLeft_.lines.empty())
+      RestoreChangeOrderLines(coid_, before_.version, keptLines_, keptDelays_, linesLeft_);
     return rv;
   }
 
@@ -222,7 +222,13 @@ class HeaderForm : public AuxWindow {
       return Notify;
     }
     JCCOH.NewContractSum = sum;
-    JCCOH.Memo = MarkBlankLines(std::string(JCCOH.Memo.view()), 2000);
+    std::string memo(JCCOH.Memo.view()), tooLong;
+    if (!MarkBlankLines(memo, 2000, "The text \"Contract is changed as follows\"", tooLong)) {
+      ShowMessage({tooLong, "Text Too Long", MessageIcon::Exclamation});
+      window->select(feq("?JCCOH:MEMO"));
+      return Notify;
+    }
+    JCCOH.Memo = memo;
     ChangeOrderSave save;
     save.before = before_;
     save.insert = insert;
@@ -334,7 +340,12 @@ class HeaderForm : public AuxWindow {
       JCCOD.COID = coid_;
     }
     const JCCOH_Record header = JCCOH;
+    // What the line form changes is what Cancel may take back.
+    const std::vector<JCCOD_Record> before = StoredLines(coid_);
+    const std::vector<JCACTCO_Record> beforeDelays = StoredDelays(before);
     CallProcedure("UpdateJCCOD");
+    const std::vector<JCCOD_Record> after = StoredLines(coid_);
+    NoteLinesLeft(linesLeft_, before, beforeDelays, after, StoredDelays(after));
     static_cast<JCCOH_Record&>(JCCOH) = header;
   }
 
@@ -428,6 +439,7 @@ class HeaderForm : public AuxWindow {
   ChangeOrderState before_;
   std::vector<JCCOD_Record> keptLines_;
   std::vector<JCACTCO_Record> keptDelays_;
+  LinesLeft linesLeft_;
   HeaderValues opening_;
   rt::Decimal openingContract_;
   std::vector<PhaseChoiceRow> phases_;

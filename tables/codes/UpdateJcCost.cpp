@@ -116,10 +116,13 @@ class LineForm : public classlib::WINDOWMANAGER {
     window->setTitle(Request == classlib::InsertRecord   ? "Adding a Cost Code Budget"
                      : Request == classlib::ChangeRecord ? "Changing a Cost Code Budget"
                                                          : "View Record");
+    // Accounts and burdens of a settings row that could not be read would
+    // pass for blank ones: the form does not open (told).
+    defaults_ = LoadCodeDefaults(JCC.CostCode.view());
+    if (!defaults_.settingsRead) return Notify;
     Open();
     fillPhases();
     fillTypes();
-    defaults_ = LoadCodeDefaults(JCC.CostCode.view());
     openingCurrentBudget_ = JCC.CurrentBudget.value();
     if (Request == classlib::ChangeRecord && hasPostings()) {
       for (const char* c : {"?JCC:COSTCODE:PROMPT", "?JCC:COSTCODE", "?CALLLOOKUP", "?COSTTYPE:PROMPT", "?COSTTYPE",

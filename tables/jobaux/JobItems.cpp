@@ -76,18 +76,11 @@ void describeVendors() {
 
 }  // namespace
 
-void CountOrderedQuantities(std::string_view jobId) {
-  auto lock = MaterialQueue.lock();
-  std::unordered_map<std::string, std::size_t> at;
-  for (std::size_t i = 1; i <= MaterialQueue.records(); ++i) {
-    MaterialRow& r = MaterialQueue.at(i);
-    r.MQPOQuantity = 0;
-    r.MQReconciled = 0;
-    r.MQBackordered = 0;
-    at[r.MQItemID.clip()] = i;
-  }
+std::map<std::string, OrderedItem> OrderedOnJob(std::string_view jobId) {
+  std::map<std::string, OrderedItem> out;
   const rt::FString<10> job(jobId);
   const db::ManagerScope files{Relate_PODETAIL};
+  const PODETAIL_Record kept = POD;
   db::CLEAR(PODETAIL);
   POD.JobID = job;
   db::SET(POD_KEYJOBID, POD_KEYJOBID);
@@ -95,12 +88,25 @@ void CountOrderedQuantities(std::string_view jobId) {
     db::NEXT(PODETAIL);
     if (rt::ERRORCODE() || !rt::sameTextNoCase(POD.JobID.clipped(), job.clipped())) break;
     if (POD.LineType != "Job" || POD.ItemID.clipped().empty()) continue;
-    auto it = at.find(POD.ItemID.clip());
-    if (it == at.end()) continue;
-    MaterialRow& r = MaterialQueue.at(it->second);
-    r.MQPOQuantity = r.MQPOQuantity.value() + POD.QtyOrdered.value();
-    r.MQReconciled = r.MQReconciled.value() + POD.QtyRcvdNotInvoiced.value() + POD.QtyInvoiced.value();
-    r.MQBackordered = r.MQPOQuantity.value() - r.MQReconciled.value();
+    OrderedItem& o = out[POD.ItemID.clip()];
+    o.ordered = o.ordered + POD.QtyOrdered.value();
+    o.received = o.received + POD.QtyRcvdNotInvoiced.value() + POD.QtyInvoiced.value();
+  }
+  rt::clearError();
+  POD = kept;
+  return out;
+}
+
+void CountOrderedQuantities(std::string_view jobId) {
+  auto lock = MaterialQueue.lock();
+  const std::map<std::string, OrderedItem> ordered = OrderedOnJob(jobId);
+  for (std::size_t i = 1; i <= MaterialQueue.records(); ++i) {
+    MaterialRow& r = MaterialQueue.at(i);
+    const auto it = ordered.find(r.MQItemID.clip());
+    const OrderedItem o = it == ordered.end() ? OrderedItem{} : it->second;
+    r.MQPOQuantity = o.ordered;
+    r.MQReconciled = o.received;
+    r.MQBackordered = o.ordered - o.received;
   }
 }
 

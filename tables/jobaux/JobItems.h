@@ -10,6 +10,7 @@
 // across a sequence that reads or changes it.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,8 +84,15 @@ extern rt::SharedQueue<OrderLineRow> OrderLineQueue;
 // failed (the queues then incomplete, the thread's error that read's),
 // none when all were read.
 [[nodiscard]] std::optional<db::ReadFailure> BuildJobItemBreakdown(std::string_view jobId);
+// What the job's purchase-order lines charged to "Job" hold of one item.
+struct OrderedItem {
+  rt::Decimal ordered, received;  // received: received not invoiced + invoiced
+};
+// Every item on order for the job, by item id (the walk's reads noted as
+// every read is, db/ReadFailure.h).
+std::map<std::string, OrderedItem> OrderedOnJob(std::string_view jobId);
 // Recounts Issued, Received and Not Received of every MaterialQueue row
-// from the job's purchase-order lines charged to "Job".
+// from OrderedOnJob.
 void CountOrderedQuantities(std::string_view jobId);
 // BreakdownDisplayQueue from BreakdownQueue and each row's expanded state.
 void RebuildVisibleTree();
@@ -98,7 +106,13 @@ struct OrderRequest {
   std::string itemId, description, unit, costCode, catalog;
   rt::Decimal price;
   rt::Decimal quantity;
-  bool stored = false;  // set when the line was written with its order
+  // Set: what was on order of the item for the job when the caller read it.
+  // Inside the orders' transaction `quantity` is lowered by what has been
+  // ordered since (at another station), and a line left with nothing to
+  // order is not written.
+  std::optional<rt::Decimal> orderedWhenRead;
+  rt::Decimal orderedMeanwhile;  // what was ordered since, taken off `quantity`
+  bool stored = false;           // set when the line was written with its order
 };
 struct OrderRun {
   bool started = false;              // the transaction started (else nothing was written)
@@ -115,6 +129,9 @@ struct OrderRun {
 // " Saving JCCost" and every order is rolled back.
 using OrderLineHook = std::function<bool(const OrderRequest&, std::int32_t detailId)>;
 OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHook& afterLine = {});
+// Tells which lines' items had been ordered at another station since they
+// were read (their `orderedMeanwhile`), once; nothing when none had.
+void TellOrderedMeanwhile(const std::vector<OrderRequest>& lines);
 
 // "Create Purchase Orders for Tagged Items": orders for the tagged items of
 // the job that have a vendor and are not fully ordered yet, then the

@@ -14,6 +14,7 @@
 #include "rt/Strings.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/ListSource.h"
+#include "rt/Utf8.h"
 
 namespace tlyjc {
 
@@ -110,7 +111,7 @@ JobSearchOutcome SearchJobs(std::string_view typedText, int fieldX, int fieldY) 
   }
   // The id is the row's first JOBIDLEN characters; an id shorter than the
   // company's length ends at the separator, not inside the name.
-  std::size_t len = std::min<std::size_t>(JOBIDLEN, line.size());
+  std::size_t len = rt::bytesOfChars(line, JOBIDLEN);
   len = std::min(len, line.find(" - "));
   out.jobId = std::string(rt::clipView(line.substr(0, len)));
   out.result = out.jobId.empty() ? JobSearchResult::Cancelled : JobSearchResult::Taken;

@@ -174,6 +174,7 @@ class GenerateOrders : public AuxWindow {
         q.catalog = r.POQVendorCatalog.clip();
         q.price = r.POQVendorPrice;
         q.quantity = r.POQQtyThisOrder;
+        q.orderedWhenRead = r.POQQtyOrdered.value();
         lines.push_back(q);
         rowOf.push_back(i);
       }
@@ -188,14 +189,23 @@ class GenerateOrders : public AuxWindow {
       run = WritePurchaseOrders(lines);
     }
     if (!run.committed) return;  // told as it happened
-    auto lock = OrderLineQueue.lock();
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-      if (!lines[k].stored) continue;
-      OrderLineRow& r = OrderLineQueue.at(rowOf[k]);
-      r.POQQtyOrdered = r.POQQtyOrdered.value() + r.POQQtyThisOrder.value();
-      unmark(r);
+    {
+      auto lock = OrderLineQueue.lock();
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        const OrderRequest& q = lines[k];
+        if (!q.stored && q.orderedMeanwhile.isZero()) continue;
+        // On order now: as read, what another station ordered since, and this line.
+        OrderLineRow& r = OrderLineQueue.at(rowOf[k]);
+        r.POQQtyOrdered = r.POQQtyOrdered.value() + q.orderedMeanwhile + (q.stored ? q.quantity : rt::Decimal());
+        unmark(r);
+      }
     }
+    TellOrderedMeanwhile(lines);
     const int n = static_cast<int>(run.vendors.size());
+    if (n == 0) {
+      ui::MESSAGE("No new Purchase Orders were created.", "Process Complete");
+      return;
+    }
     ui::MESSAGE("The system has created " + std::to_string(n) + " new Purchase " + (n == 1 ? "Order." : "Orders."), "Process Complete");
   }
   OrderLineSource source_;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 #include "data/Globals.h"
@@ -37,6 +38,51 @@ std::string TakeNextPurchaseOrderNumber(bool& failed) {
   return number;
 }
 
+namespace {
+
+// What has been ordered of each line's item since its caller read it, taken
+// off the line, counted under the orders' transaction: two stations
+// ordering from one list order the items once. Lines of one item share what
+// was ordered meanwhile in their order.
+void TakeOffOrderedMeanwhile(std::vector<OrderRequest>& lines) {
+  std::map<std::string, std::map<std::string, OrderedItem>> onJob;  // by job id
+  std::map<std::pair<std::string, std::string>, rt::Decimal> meanwhile;  // by job and item, still to take off
+  for (OrderRequest& req : lines) {
+    req.orderedMeanwhile = rt::Decimal();
+    if (!req.orderedWhenRead) continue;
+    const std::string job = rt::UPPER(req.jobId);
+    auto j = onJob.find(job);
+    if (j == onJob.end()) j = onJob.emplace(job, OrderedOnJob(req.jobId)).first;
+    const std::pair<std::string, std::string> key{job, req.itemId};
+    auto m = meanwhile.find(key);
+    if (m == meanwhile.end()) {
+      const auto it = j->second.find(req.itemId);
+      const rt::Decimal now = it == j->second.end() ? rt::Decimal() : it->second.ordered;
+      m = meanwhile.emplace(key, now - *req.orderedWhenRead).first;
+    }
+    if (m->second.sign() <= 0) continue;
+    const rt::Decimal taken = m->second < req.quantity ? m->second : req.quantity;
+    req.quantity = req.quantity - taken;
+    req.orderedMeanwhile = taken;
+    m->second = m->second - taken;
+  }
+}
+
+}  // namespace
+
+void TellOrderedMeanwhile(const std::vector<OrderRequest>& lines) {
+  std::string items;
+  for (const OrderRequest& req : lines) {
+    if (req.orderedMeanwhile.sign() <= 0) continue;
+    if (!items.empty()) items += ", ";
+    items += req.itemId;
+  }
+  if (items.empty()) return;
+  ui::MESSAGE("Another station has ordered these items for the job since this list was read:|" + items +
+                  "|Only what was still not on order has been ordered.",
+              "Ordered at Another Station", ui::Icon::Exclamation);
+}
+
 OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHook& afterLine) {
   OrderRun run;
   const db::ManagerScope files{Relate_POMASTER, Relate_PODETAIL, Relate_SYSTEMS, Relate_APVENDOR, Relate_USERFILE};
@@ -63,7 +109,9 @@ OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHo
     };
     std::vector<std::pair<std::int32_t, Order>> orders;
     bool hookFailed = false;
+    TakeOffOrderedMeanwhile(lines);
     for (OrderRequest& req : lines) {
+      if (req.orderedWhenRead && req.quantity.sign() <= 0) continue;  // all of it ordered meanwhile
       auto it = std::find_if(orders.begin(), orders.end(), [&](const auto& o) { return o.first == req.vendorId; });
       if (it == orders.end()) {
         Order o;
@@ -175,10 +223,10 @@ int CreatePurchaseOrdersForTaggedItems(std::string_view jobId) {
                   ui::Icon::Question, "&Yes|&No") != 1)
     return 0;
   OrderRun run;
+  std::vector<OrderRequest> lines;
   {
     ui::BusyCursor busy;
     auto lock = MaterialQueue.lock();
-    std::vector<OrderRequest> lines;
     std::vector<std::size_t> rowOf;
     for (std::size_t i = 1; i <= MaterialQueue.records(); ++i) {
       const MaterialRow& r = MaterialQueue.at(i);
@@ -193,15 +241,18 @@ int CreatePurchaseOrdersForTaggedItems(std::string_view jobId) {
       q.catalog = r.MQVendorCatalog.clip();
       q.price = r.MQVendorPrice;
       q.quantity = r.MQQuantity.value() - r.MQPOQuantity.value();
+      q.orderedWhenRead = r.MQPOQuantity.value();
       lines.push_back(q);
       rowOf.push_back(i);
     }
     if (!lines.empty()) {
       run = WritePurchaseOrders(lines);
       for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (!lines[k].stored) continue;
+        if (!run.committed || (!lines[k].stored && lines[k].orderedMeanwhile.isZero())) continue;
+        // On order now: as read, what another station ordered since, and this line.
         MaterialRow& r = MaterialQueue.at(rowOf[k]);
-        r.MQPOQuantity = r.MQQuantity;
+        r.MQPOQuantity = r.MQPOQuantity.value() + lines[k].orderedMeanwhile +
+                         (lines[k].stored ? lines[k].quantity : rt::Decimal());
         r.MQBackordered = r.MQPOQuantity.value() - r.MQReconciled.value();
       }
     } else {
@@ -218,6 +269,7 @@ int CreatePurchaseOrdersForTaggedItems(std::string_view jobId) {
       OrderLineQueue.add();
     }
   }
+  TellOrderedMeanwhile(lines);
   const int n = static_cast<int>(run.vendors.size());
   if (n == 0) {
     ui::MESSAGE("No new Purchase Orders were created.", "Process Complete");

@@ -244,7 +244,7 @@ void JobForm::log(const std::string& text) {
   ULG.Date = rt::TODAY();
   ULG.Time = rt::CLOCK();
   ULG.Area = "JC Job Setup";
-  ULG.Description = text.size() > 100 ? rt::SUB(text, 1, 100) : text;
+  ULG.Description = rt::SUB(text, 1, 100);
   if (Access_USERLOG.TryInsert() != db::Level::Benign) {
     ShowMessage({rt::ERROR() + " Inserting UserLog", "", MessageIcon::Exclamation});
     rt::clearError();

@@ -63,7 +63,7 @@ void JobForm::deleteChangeOrder() {
   if (viewOnly() || !fetchHighlighted(ChangeOrders)) return;
   if (ask("Are you sure you want to delete the highlighted record?", "Confirm Delete") != 1) return;
   // The job buffer takes the lowered contract from the delete itself.
-  if (!DeleteChangeOrder(JCCOH.COID)) return;
+  if (!DeleteChangeOrder(JCCOH.COID, false, JCCOH.currentVersion())) return;
   contractFigures();
   forcedRefresh();
 }

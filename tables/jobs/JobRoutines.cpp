@@ -1,6 +1,8 @@
 #include "tables/jobs/JobRoutines.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "calc/JobCostCalc.h"
 #include "classlib/Constants.h"
@@ -19,6 +21,11 @@ namespace tlyjc::jobs {
 
 int CreateDefaultBudget(const DepartmentLayout& layout) {
   const db::ManagerScope files{Access_LIMLIST, Access_JCCOST, Access_JCCODE};
+  // A list, a line or a dictionary row that could not be read would pass
+  // for the list's end, a line the job lacks or a code without defaults:
+  // every read comes before the first write, and one that failed writes
+  // nothing.
+  const db::ReadScope reads;
   auto isDefault = [] { return rt::sameTextNoCase(LL.LimitFile.clip(), "DefaultBud"); };
   CLEAR(LL);
   LL.LimitFile = "DefaultBud";
@@ -26,86 +33,112 @@ int CreateDefaultBudget(const DepartmentLayout& layout) {
   db::NEXT(LIMLIST);
   const bool any = rt::ERRORCODE() == 0 && isDefault();
   rt::clearError();
-  int added = 0;
-  if (any) {
-    ui::BusyCursor busy;
-    db::LOGOUT(5, JCCOST);
-    const bool own = rt::ERRORCODE() == 0;
-    rt::clearError();
-    const std::string job = JCH.JobID.clip();
-    const int codeLen = COSTCODELEN ? COSTCODELEN : 10;
-    CLEAR(LL);
-    LL.LimitFile = "DefaultBud";
-    db::SET(LL_KEYSTRING, LL_KEYSTRING);
-    for (;;) {
-      db::NEXT(LIMLIST);
-      if (rt::ERRORCODE() || !isDefault()) break;
-      const std::string text = std::string(LL.StringValue.view());
-      const std::string mask = rt::SUB(text, 1, 14);
-      const std::string walk = db::POSITION(LIMLIST);
-      CLEAR(JCC);
-      JCC.JobID = job;
-      JCC.EntryMask = mask;
-      db::GET(JCCOST, JCC_KEYJOBCODETYPE);
-      const bool has = rt::ERRORCODE() == 0;
-      rt::clearError();
-      if (!has) {
-        Access_JCCOST.PrimeRecord();
-        JCC.JobID = job;
-        JCC.CostCode = rt::SUB(text, 1, codeLen);
-        JCC.CostType = rt::SUB(text, codeLen + 1, 1);
-        JCC.GroupCode = rt::SUB(text, codeLen + 2, 3);
-        JCC.EntryMask = mask;
-        JCC.RecordID = std::string(JCC.JobID.view()) + std::string(rt::FString<10>(JCC.CostCode.clip()).view()) +
-                       JCC.CostType.clip() + std::string(JCC.GroupCode.view());
-        JCC.OriginalBudget = rt::Decimal::fromRaw(LL.NumericValue, 2);
-        JCC.CurrentBudget = JCC.OriginalBudget;
-        CLEAR(JCD);
-        JCD.CostCode = JCC.CostCode;
-        db::GET(JCCODE, JCD_KEYCOSTCODE);
-        if (rt::ERRORCODE() == 0) {
-          JCC.Description = JCD.Description;
-          const std::string type = JCC.CostType.clip();
-          auto burden = [](double b) { return rt::Decimal::fromDouble(b, 2); };
-          if (type == "L") {
-            JCC.PercentBurden = burden(JCD.LaborBurden);
-            JCC.ControlAccount = JCD.LaborControl;
-            JCC.WorkersComp = JCD.WCompCraft;
-            JCC.Liability = JCD.LBID;
-            JCC.CertifiedCraft = JCD.CertCraft;
-          } else if (type == "M") {
-            JCC.PercentBurden = burden(JCD.MaterialBurden);
-            JCC.ControlAccount = JCD.MaterialControl;
-          } else if (type == "S") {
-            JCC.PercentBurden = burden(JCD.SubcontractBurden);
-            JCC.ControlAccount = JCD.SubcontractControl;
-            JCC.OriginalContract = JCC.OriginalBudget;
-          } else if (type == "E") {
-            JCC.PercentBurden = burden(JCD.EquipmentBurden);
-            JCC.ControlAccount = JCD.EquipmentControl;
-          } else if (type == "G") {
-            JCC.PercentBurden = burden(JCD.GeneralBurden);
-            JCC.ControlAccount = JCD.GeneralControl;
-          } else if (type == "B") {
-            JCC.PercentBurden = rt::Decimal(0);
-            JCC.ControlAccount = JCD.BurdenControl;
-          }
-        }
-        rt::clearError();
-        JCC.ControlAccount = SpliceDepartmentAtSegment(std::string(JCC.ControlAccount.view()),
-                                                       JCH.DepartmentID.clip(), layout);
-        if (Access_JCCOST.TryInsert() == db::Level::Benign)
-          ++added;
-        else
-          ShowMessage({rt::ERROR() + " Inserting JCCost", "", MessageIcon::Exclamation});
-        rt::clearError();
-      }
-      db::RESET(LL_KEYSTRING, walk);
-      db::NEXT(LIMLIST);
-    }
-    rt::clearError();
-    if (own) db::COMMIT();
+  if (!reads.wholeOrTold(*Access_LIMLIST.Errors())) return 0;
+  if (!any) return 0;
+  ui::BusyCursor busy;
+  db::LOGOUT(5, JCCOST);
+  const bool own = rt::ERRORCODE() == 0;
+  rt::clearError();
+  const std::string job = JCH.JobID.clip();
+  const int codeLen = COSTCODELEN ? COSTCODELEN : 10;
+  struct Planned {
+    std::string text;
+    std::uint32_t cents = 0;
+    bool coded = false;  // the cost code's dictionary row was found
+    JCCODE_Record code{};
+  };
+  std::vector<Planned> planned;
+  CLEAR(LL);
+  LL.LimitFile = "DefaultBud";
+  db::SET(LL_KEYSTRING, LL_KEYSTRING);
+  for (;;) {
+    db::NEXT(LIMLIST);
+    if (rt::ERRORCODE() || !isDefault()) break;
+    planned.push_back({std::string(LL.StringValue.view()), LL.NumericValue, false, {}});
   }
+  rt::clearError();
+  std::vector<Planned> adds;
+  for (Planned& p : planned) {
+    if (reads.failure()) break;
+    const std::string mask = rt::SUB(p.text, 1, 14);
+    // A list naming one line twice adds it once.
+    if (std::any_of(adds.begin(), adds.end(), [&](const Planned& a) { return rt::SUB(a.text, 1, 14) == mask; }))
+      continue;
+    CLEAR(JCC);
+    JCC.JobID = job;
+    JCC.EntryMask = mask;
+    db::GET(JCCOST, JCC_KEYJOBCODETYPE);
+    const bool has = rt::ERRORCODE() == 0;
+    rt::clearError();
+    if (has) continue;
+    CLEAR(JCD);
+    JCD.CostCode = rt::SUB(p.text, 1, codeLen);
+    db::GET(JCCODE, JCD_KEYCOSTCODE);
+    p.coded = rt::ERRORCODE() == 0;
+    rt::clearError();
+    if (p.coded) p.code = JCD;
+    adds.push_back(p);
+  }
+  int added = 0;
+  if (!reads.failure()) {
+    for (const Planned& p : adds) {
+      const std::string& text = p.text;
+      Access_JCCOST.PrimeRecord();
+      JCC.JobID = job;
+      JCC.CostCode = rt::SUB(text, 1, codeLen);
+      JCC.CostType = rt::SUB(text, codeLen + 1, 1);
+      JCC.GroupCode = rt::SUB(text, codeLen + 2, 3);
+      JCC.EntryMask = rt::SUB(text, 1, 14);
+      JCC.RecordID = std::string(JCC.JobID.view()) + std::string(rt::FString<10>(JCC.CostCode.clip()).view()) +
+                     JCC.CostType.clip() + std::string(JCC.GroupCode.view());
+      JCC.OriginalBudget = rt::Decimal::fromRaw(p.cents, 2);
+      JCC.CurrentBudget = JCC.OriginalBudget;
+      if (p.coded) {
+        const JCCODE_Record& code = p.code;
+        JCC.Description = code.Description;
+        const std::string type = JCC.CostType.clip();
+        auto burden = [](double b) { return rt::Decimal::fromDouble(b, 2); };
+        if (type == "L") {
+          JCC.PercentBurden = burden(code.LaborBurden);
+          JCC.ControlAccount = code.LaborControl;
+          JCC.WorkersComp = code.WCompCraft;
+          JCC.Liability = code.LBID;
+          JCC.CertifiedCraft = code.CertCraft;
+        } else if (type == "M") {
+          JCC.PercentBurden = burden(code.MaterialBurden);
+          JCC.ControlAccount = code.MaterialControl;
+        } else if (type == "S") {
+          JCC.PercentBurden = burden(code.SubcontractBurden);
+          JCC.ControlAccount = code.SubcontractControl;
+          JCC.OriginalContract = JCC.OriginalBudget;
+        } else if (type == "E") {
+          JCC.PercentBurden = burden(code.EquipmentBurden);
+          JCC.ControlAccount = code.EquipmentControl;
+        } else if (type == "G") {
+          JCC.PercentBurden = burden(code.GeneralBurden);
+          JCC.ControlAccount = code.GeneralControl;
+        } else if (type == "B") {
+          JCC.PercentBurden = rt::Decimal(0);
+          JCC.ControlAccount = code.BurdenControl;
+        }
+      }
+      JCC.ControlAccount =
+          SpliceDepartmentAtSegment(std::string(JCC.ControlAccount.view()), JCH.DepartmentID.clip(), layout);
+      if (Access_JCCOST.TryInsert() == db::Level::Benign) {
+        ++added;
+      } else {
+        ShowMessage({rt::ERROR() + " Inserting " + Access_JCCOST.GetName(), "", MessageIcon::Exclamation});
+      }
+      rt::clearError();
+    }
+  }
+  if (!reads.wholeOrTold(*Access_JCCOST.Errors())) {
+    if (own) db::ROLLBACK();
+    rt::clearError();
+    return 0;
+  }
+  if (own) db::COMMIT();
+  rt::clearError();
   return added;
 }
 

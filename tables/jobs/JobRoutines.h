@@ -13,7 +13,9 @@ namespace tlyjc::jobs {
 
 // Adds the company's default budget lines ("DefaultBud") the job in the JCH
 // buffer does not have yet, in one transaction; answers how many were added
-// and reports a line that could not be written.
+// and reports a line that could not be written. The list, the job's lines
+// and the codes' dictionary rows are all read before the first write: a read
+// that failed writes nothing and is told once.
 int CreateDefaultBudget(const DepartmentLayout& layout);
 // A certified job without manual payroll numbering gets its first pay-period
 // date when it has none (not while the job is being added).

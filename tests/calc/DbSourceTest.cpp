@@ -1869,45 +1869,67 @@ TEST_P(DbSource, ViewFiguresWithTheSumsReadAhead) {
   }
 }
 
-// A read of the calculation that fails (a damaged page) only ends its walk:
-// the call hands back what it hands back, the failure beside it, and a
-// failed line or format gives the read's error (90), never "Record Not
-// Found" (35). Nothing of the failed reads is kept: the next call, the
-// tables still open, reads the ledger again (before, the ledger the failed
-// read left empty served it: a cost of 0 with no word).
-TEST_P(DbSource, AFailedReadIsToldBesideTheFiguresAndNothingOfItIsKept) {
+// A read of the calculation that fails (a damaged page) fails the exported
+// call, whichever table it read: 0, the table's number and the read's error
+// (90, never "Record Not Found" 35) in slots 1 and 2, and no figure written
+// (the slots keep what the caller left: a ledger that could not be read is
+// no cost of 0). Nothing of the failed reads is kept: the next call, the
+// tables still open, reads the ledger again and gives the line's figures.
+TEST_P(DbSource, AFailedReadFailsTheCallAndNothingOfItIsKept) {
   Fixture f;
   Company company(f);
   tlyjc::ResetThreadCalcSource();
   struct Case {
     const char* table;
     const char* named;  // as messages name it
-    std::uint8_t rc;
-    double failedTable, failedError;  // slots 1 and 2 of a failed call
-  } cases[] = {{"GLTRANS", "GLTrans", 1, -1, -1}, {"JCCOST", "JCCost", 0, 2, 90}, {"JCLIMITS", "JCLimits", 0, 3, 90}};
-  calc::CalcResults r{};
+    double failedTable;  // slot 1 of the failed call
+  } cases[] = {{"GLTRANS", "GLTrans", 10}, {"JCCOST", "JCCost", 2}, {"JCLIMITS", "JCLimits", 3}};
+  const std::uint32_t window = kFebDates;
+  double slots[15];
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
     JOBFIELD = "OpenFiles";
-    r = {};
+    std::fill(std::begin(slots), std::end(slots), -7.0);
     {
       tlytest::FailingReads damaged(c.table, {.stays = true});
-      EXPECT_EQ(tlyjc::JCCALC("0", M, r, "D", kFebDates), c.rc);
+      EXPECT_EQ(::JCCALC("0", M.c_str(), slots, "D", &window), 0);
     }
     const std::optional<db::ReadFailure> failed = tlyjc::JcCalcReadFailure();
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->table, c.named);
     EXPECT_EQ(failed->error.code, 90);
-    if (c.rc == 0) {
-      EXPECT_EQ(r[0], c.failedTable);
-      EXPECT_EQ(r[1], c.failedError);
-    }
-    r = {};
-    ASSERT_EQ(tlyjc::JCCALC("0", M, r, "D", kFebDates), 1);
+    EXPECT_EQ(slots[0], c.failedTable);
+    EXPECT_EQ(slots[1], 90);
+    for (int i = 2; i < 15; ++i) EXPECT_EQ(slots[i], -7.0) << "slot " << i + 1;
+    std::fill(std::begin(slots), std::end(slots), 0.0);
+    ASSERT_EQ(::JCCALC("0", M.c_str(), slots, "D", &window), 1);
     EXPECT_FALSE(tlyjc::JcCalcReadFailure());
     // February's posted rows of the line: 900 debit less 100 credit (the
     // 700 credit is a job billing, the 999 debit unposted).
-    EXPECT_EQ(r[2], 800);
+    EXPECT_EQ(slots[2], 800);
+  }
+  // The batch pass alike: no rows of a pass whose ledger could not be read.
+  JCL = f.formatById(kFebDates);
+  std::fill(std::begin(slots), std::end(slots), 0.0);
+  {
+    tlytest::FailingReads damaged("GLTRANS", {.stays = true});
+    EXPECT_EQ(::JCCALCVIEW("", "", slots, "V", &window, ""), 0);
+  }
+  EXPECT_EQ(slots[0], 10);
+  EXPECT_EQ(slots[1], 90);
+  {
+    auto guard = JCCALCQUEUE.lock();
+    EXPECT_EQ(JCCALCQUEUE.records(), 0u);
+  }
+  std::fill(std::begin(slots), std::end(slots), 0.0);
+  EXPECT_EQ(::JCCALCVIEW("", "", slots, "V", &window, ""), 1);
+  EXPECT_EQ(slots[0], 0);
+  {
+    auto guard = JCCALCQUEUE.lock();
+    double cost = -1;
+    for (std::size_t i = 1; i <= JCCALCQUEUE.records(); ++i)
+      if (rt::clipView(JCCALCQUEUE.at(i).RecordID.view()) == rt::clipView(M)) cost = JCCALCQUEUE.at(i).CostToDate.value().toDouble();
+    EXPECT_EQ(cost, 800);
   }
   // A job's pass alike.
   JOBFIELD = "OpenFiles";
@@ -1924,5 +1946,6 @@ TEST_P(DbSource, AFailedReadIsToldBesideTheFiguresAndNothingOfItIsKept) {
   EXPECT_FALSE(tlyjc::JcCalcReadFailure());
   EXPECT_EQ(cost, 800);
   JOBFIELD = "CloseFiles";
+  calc::CalcResults r{};
   tlyjc::JCCALC("", "", r, "D", kNoWindow);
 }

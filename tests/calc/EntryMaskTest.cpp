@@ -60,6 +60,25 @@ TEST(EntryMask, RecordIdFromAMaskUsesTheCompanysCodeLength) {
   }
 }
 
+// The material line's id: the 21st character made "M", counted in
+// characters whatever the job id holds.
+TEST(EntryMask, TheMaterialLineIdChangesTheTypeCharacter) {
+  struct Case {
+    std::string labor;
+    std::string material;  // empty: none
+  } cases[] = {
+      {"J1        01000     L   ", "J1        01000     M   "},
+      {"J\xc3\xa9        01000     L   ", "J\xc3\xa9        01000     M   "},
+      {"\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8        01000     LABC", "\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8        01000     MABC"},
+      {"J1        01000     ", ""},
+      {"J\xc3\xa9        01000     ", ""},
+  };
+  for (const auto& c : cases) {
+    const auto m = calc::materialRecordId(c.labor);
+    EXPECT_EQ(m.value_or(""), c.material) << c.labor;
+  }
+}
+
 TEST(EntryMask, NoteOwnerIdKeepsTheWholeMask) {
   EXPECT_EQ(calc::noteOwnerId("JOB-000001", entryMask("0101000000", "M", "ABC")), "JOB-0000010101000000MABC");
   EXPECT_EQ(calc::noteOwnerId("J1   ", entryMask("0101", "L", "")), "J10101L");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/CalcSource.h"
+#include "calc/OpenEnds.h"
 #include "rt/Errors.h"
 
 namespace calctest {
@@ -70,7 +71,9 @@ class MemorySource : public CalcSource {
     return fetchOne(lines, o, [&](auto& r) { return eq(r.JobID.view(), job) && eq(r.EntryMask.view(), mask); });
   }
   int format(std::uint32_t id, JCLIMITS_Record& o) override {
-    return fetchOne(formats, o, [&](auto& r) { return r.LimitID == id; });
+    const int rc = fetchOne(formats, o, [&](auto& r) { return r.LimitID == id; });
+    if (rc == 0) calc::CompleteWindowEnds(o);
+    return rc;
   }
   int job(std::string_view id, JCHEADER_Record& o) override {
     return fetchOne(jobs, o, [&](auto& r) { return eq(r.JobID.view(), id); });

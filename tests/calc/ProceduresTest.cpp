@@ -142,7 +142,10 @@ TEST(ErrorReport, MessagesAndHalt) {
       {2, 35.5, " Getting JCCost Record", false},
       {0, 35, nullptr, false},
       {-1, 35, nullptr, false},
-      {4, 35, nullptr, true},
+      // A read of another table the calculation reads, as JCCALC answers it.
+      {10, 90, " Getting GLTRANS Record", false},
+      {4, 35, "Record Not Found Getting PRTRANS Record", false},
+      {26, 35, nullptr, true},
   };
   for (const auto& c : cases) {
     std::vector<tlyjc::MessageRequest> shown;

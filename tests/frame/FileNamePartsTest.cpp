@@ -44,6 +44,18 @@ TEST(FileNameParts, JoinGivesThePathBack) {
   EXPECT_EQ(p.GetPath(), "/srv/out/a.b.pdf");
 }
 
+// The parts are texts of 255 characters (the path 260), however wide.
+TEST(FileNameParts, PartsCountCharacters) {
+  std::string wide;
+  for (int i = 0; i < 300; ++i) wide += "\xc3\xa9";
+  FileNameParts p;
+  p.SetName(wide);
+  EXPECT_EQ(p.GetName(), wide.substr(0, 2 * 255));
+  p.Split("/tmp/" + wide.substr(0, 2 * 100) + ".pdf", false);
+  EXPECT_EQ(p.GetName(), wide.substr(0, 2 * 100));
+  EXPECT_EQ(p.GetExtension(), ".pdf");
+}
+
 TEST(FileNameParts, SettersCheckTheirParts) {
   FileNameParts p;
   EXPECT_EQ(p.SetExtension("pdf"), 255);

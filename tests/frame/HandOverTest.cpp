@@ -47,12 +47,17 @@ TEST(DepartmentLayout, BudgetDefaultsSpliceTheDepartmentIntoTheAccount) {
   EXPECT_EQ(SpliceDepartment("abcdefghij", "dd", layoutOf(0, 2, 4, 2, 4)), "abcdefghij");
   // Never longer than an account.
   EXPECT_EQ(SpliceDepartment("abcdefghijkl", "xxxxx", layoutOf(1, 2, 4, 2, 6)), "abcdxxxxxghi");
+  // The segments count characters: a short account with wide letters keeps
+  // its four before the department, a blank making up the fourth.
+  EXPECT_EQ(SpliceDepartment("\xc3\x89\xc3\x89" "c", "dd", layoutOf(1, 2, 4, 2, 4)), "\xc3\x89\xc3\x89" "c dd");
+  EXPECT_EQ(SpliceDepartment("\xc3\x89" "bcdefghij", "dd", layoutOf(1, 2, 4, 2, 4)), "\xc3\x89" "bcdddghij");
 }
 
 TEST(DepartmentLayout, SegmentStartAndWidthSplice) {
   EXPECT_EQ(SpliceDepartmentAtSegment("10-20-500", "77", layoutOf(1, 2, 3, 2, 4)), "10-77-500");
   EXPECT_EQ(SpliceDepartmentAtSegment("10-20-500", "77", layoutOf(1, 3, 3, 2, 4)), "10-2077");
   EXPECT_EQ(SpliceDepartmentAtSegment("10-20-500", "", layoutOf(1, 2, 3, 2, 4)), "10-20-500");
+  EXPECT_EQ(SpliceDepartmentAtSegment("\xc3\x89" "0-20-500", "77", layoutOf(1, 2, 3, 2, 4)), "\xc3\x89" "0-77-500");
 }
 
 }  // namespace

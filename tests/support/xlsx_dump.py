@@ -11,6 +11,11 @@ wb = openpyxl.load_workbook(sys.argv[1], data_only=cached)
 ws = wb.worksheets[0]
 out = [f"sheets={len(wb.worksheets)}", f"selection={ws.sheet_view.selection[0].sqref}"]
 out.append("merged=" + " ".join(sorted(str(r) for r in ws.merged_cells.ranges)))
+out.append(f"freeze={ws.freeze_panes or ''}")
+fit = ws.sheet_properties.pageSetUpPr is not None and ws.sheet_properties.pageSetUpPr.fitToPage
+out.append(f"fit={'%sx%s' % (1 if ws.page_setup.fitToWidth is None else ws.page_setup.fitToWidth, 1 if ws.page_setup.fitToHeight is None else ws.page_setup.fitToHeight) if fit else ''}")
+out.append(f"orientation={ws.page_setup.orientation or ''}")
+out.append(f"titles={ws.print_title_rows or ''}")
 for letter, dim in ws.column_dimensions.items():
     if dim.width:
         out.append(f"width.{letter}={dim.width}")

@@ -378,6 +378,106 @@ TEST_F(OfficeKit, AnExportsWorkbookHoldsFiguresDatesAndTexts) {
   EXPECT_EQ(readBack(file)["A3.type"], "f");
 }
 
+// Report exports shaped as the families write them (the company, the title,
+// an empty line and the column headings, then figures as their pictures
+// print them), each written with what its columns hold, opened as a user
+// opens them: LibreOffice shows the figures as the report prints them, with
+// separators, never in scientific notation; the formats, widths, bold and
+// frozen headings and the fit to one page across are in the file.
+struct ExportFamily {
+  const char* name;
+  std::vector<std::string> lines;
+  report::ExportLayout layout;
+  std::vector<std::pair<const char*, const char*>> shown;     // LibreOffice's cells, as shown
+  std::vector<std::pair<const char*, const char*>> written;   // openpyxl's keys
+};
+
+std::vector<ExportFamily> exportFamilies() {
+  using K = report::ColumnKind;
+  std::vector<ExportFamily> f;
+  // The work-in-progress listing: amounts as "n-15.2" prints them, the
+  // percent with its sign; nothing declared.
+  f.push_back({"wip",
+               {"Zentrova Builders", "Work in Progress Listing", "",
+                "Job\tContract/Billed\tReceived\tLabor\tHours\tCost Totals\tPercent",
+                "100 - Harbor View Apartments Phase Two    555-0100",
+                "Estimate\t133,000,000.00\t\t1,250,000.50\t1,200.00\t14,900,000.00\t11.2%",
+                "Actual\t1,000.00\t250.00\t-300,767.12\t12.50\t1,671,111.11\t-0.5%"},
+               {4, {}},
+               {{"B6", "133,000,000.00"}, {"D7", "-300,767.12"}, {"G6", "11.2%"}, {"G7", "-0.5%"},
+                {"A5", "100 - Harbor View Apartments Phase Two    555-0100"}, {"B4", "Contract/Billed"}},
+               {{"B6.format", "#,##0.00"}, {"G6.value", "0.112"}, {"G6.format", "0.0%"}, {"G7.value", "-0.005"},
+                {"A4.bold", "1"}, {"G4.bold", "1"}, {"freeze", "A5"}, {"fit", "1x0"}, {"titles", "$1:$4"}}});
+  // A bonding sheet: job ids texts, the amounts money, the totals the
+  // report's own formulas (100,000,000 + 33,000,000 = 133,000,000; the
+  // percent 33,000,000 / 133,000,000 x 100 = 24.81 → 24.8 at one place).
+  f.push_back({"bonding",
+               {"Zentrova Builders", "Contracts in Progress - Financial Status Report", "", "Job #\tDescription\tContract\tCost\t%",
+                "0100\tHarbor View Apartments\t100,000,000.00\t30,000,000.00\t" + report::exportFormula("=IF(C5=0,0,ROUND(D5/C5*100,1))"),
+                "200\tBay Bridge\t33,000,000.00\t3,000,000.00\t" + report::exportFormula("=IF(C6=0,0,ROUND(D6/C6*100,1))"),
+                "\tTotals:\t" + report::exportFormula("=SUM(C5:C6)") + "\t" + report::exportFormula("=SUM(D5:D6)") +
+                    "\t" + report::exportFormula("=IF(C7=0,0,ROUND(D7/C7*100,1))")},
+               {4, {K::Text, K::Text, K::Money, K::Money, K::Number}},
+               {{"C7", "133,000,000.00"}, {"D7", "33,000,000.00"}, {"E5", "30.0"}, {"E6", "9.1"}, {"E7", "24.8"},
+                {"A6", "200"}, {"A5", "0100"}},
+               {{"C7.format", "#,##0.00"}, {"A6.type", "s"}, {"E7.format", "#,##0.0##"}, {"freeze", "A5"}}});
+  // An analysis: the percents in points ("45" is 45%), the account a text.
+  f.push_back({"analysis",
+               {"Zentrova Builders", "Cost vs Budget Job Cost Analysis", "", "Cost Code\tDescription\tTo-Date\tCalc\tAccount",
+                "01-100 L\tSite work and excavation\t12,345.67\t45\t5000",
+                "Harbor View Apartments Subtotal:\t\t12,345.67\t100\t"},
+               {4, {K::Text, K::Text, K::Money, K::Percent, K::Text}},
+               {{"C6", "12,345.67"}, {"D5", "45%"}, {"D6", "100%"}, {"E5", "5000"}},
+               {{"D5.value", "0.45"}, {"D5.format", "0%"}, {"E5.type", "s"}}});
+  // A detail listing: the date a date, the reference a text, the amount
+  // money.
+  f.push_back({"detail",
+               {"Zentrova Builders", "Job Cost Detail Listing", "",
+                "Control Account\tReference Number\tDate\tFiscal Period\tJournal ID\tTransaction Description\tCheck #\tBilled\tQuantity\tUnits\t",
+                "5000\t12345\t10/26/25\t10-26\tA/P\tConcrete for the north footings\t1044\t\t12.00\tCY\t-1,234.50"},
+               {4, {K::Text, K::Text, K::Date, K::Text, K::Text, K::Text, K::Text, K::Text, K::Number, K::Text, K::Money}},
+               {{"B5", "12345"}, {"C5", "10/26/25"}, {"K5", "-1,234.50"}, {"I5", "12.00"}},
+               {{"C5.format", "mm/dd/yy"}, {"K5.format", "#,##0.00"}, {"B5.type", "s"}}});
+  return f;
+}
+
+TEST_F(OfficeKit, ReportWorkbooksOpenAsTheReportPrintsThem) {
+  const std::vector<ExportFamily> families = exportFamilies();
+  std::vector<std::string> books;
+  for (const ExportFamily& f : families) {
+    books.push_back(dir.path() + "/" + f.name + ".xlsx");
+    ASSERT_EQ(kits::WriteWorkbookExport(report::VectorExportSource(f.lines, f.layout), books.back()), 0) << f.name;
+  }
+  for (std::size_t i = 0; i < families.size(); ++i) {
+    auto got = readBack(books[i], true);
+    for (const auto& [key, want] : families[i].written) EXPECT_EQ(got[key], want) << families[i].name << " " << key;
+    // Each column as wide as its widest figure or heading shows.
+    for (const auto& [key, value] : got) {
+      if (key.rfind("width.", 0) == 0) {
+        EXPECT_LE(std::stod(value), 62) << families[i].name << " " << key;
+      }
+    }
+  }
+  auto wip = readBack(books[0]);
+  EXPECT_GE(std::stod(wip["width.B"]), 14 + 2) << "\"133,000,000.00\" shows whole";
+  EXPECT_GE(std::stod(wip["width.B"]), 15) << "and its heading";
+  EXPECT_LT(std::stod(wip["width.A"]), 20) << "the job's caption alone on its row runs on to the right";
+  EXPECT_EQ(wip["orientation"], "portrait") << "seven columns fit a portrait page";
+  auto detail = readBack(books[3]);
+  EXPECT_GE(std::stod(detail["width.F"]), 31) << "the description shows whole beside its check number";
+  EXPECT_EQ(detail["orientation"], "landscape") << "eleven wide columns print across";
+
+  if (tlytest::sofficeProgram().empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: the workbooks were not opened in it";
+  const auto shown = tlytest::sofficeCsv(books, dir.path() + "/lo");
+  for (std::size_t i = 0; i < families.size(); ++i) {
+    const auto it = shown.find(books[i]);
+    if (it == shown.end()) continue;
+    for (const auto& [cell, want] : families[i].shown)
+      EXPECT_EQ(tlytest::csvCell(it->second, cell), want) << families[i].name << " " << cell;
+    EXPECT_EQ(tlytest::scientificCell(it->second), "") << families[i].name;
+  }
+}
+
 // A text written into a cell is never a formula: one that begins with "="
 // stays the text, whatever cell it is in.
 TEST_F(OfficeKit, ATextBeginningWithAnEqualsSignIsAText) {

@@ -277,9 +277,13 @@ TEST(ReportEngine, NumbersTooWideShrinkThenShowHashesNeverCut) {
         if (const auto* t = std::get_if<TextOp>(&op); t && t->box.y == 1500 + 167 + 50 && t->box.x > 4000) shown = t;
       ASSERT_NE(shown, nullptr);
       EXPECT_DOUBLE_EQ(p.fonts[shown->font].size, c.size);
+      // Only a figure printed as '#' is one the run must tell of.
+      ASSERT_EQ(s.r.unprintedFigures().size(), c.text ? 0u : 1u);
       if (c.text) {
         EXPECT_EQ(shown->text, c.text);
       } else {
+        EXPECT_EQ(s.r.unprintedFigures()[0].text, "1,234,567.89");
+        EXPECT_EQ(s.r.unprintedFigures()[0].use, "GRANDAMOUNT");
         EXPECT_EQ(shown->text.find_first_not_of('#'), std::string::npos) << shown->text;
         EXPECT_LE(at8.width(shown->text), c.width);
         EXPECT_GT(at8.width(shown->text + "#"), c.width);

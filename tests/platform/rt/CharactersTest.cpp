@@ -7,6 +7,7 @@
 #include <string>
 
 #include "rt/FString.h"
+#include "rt/OutsideFiles.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 #include "rt/Utf8.h"
@@ -72,6 +73,23 @@ TEST(Characters, PositionsAndLengthsCountCharacters) {
   rt::FString<7> f = word;
   f.slice(4, 4) = "e";
   EXPECT_EQ(f.clip(), "Cafe " + euro + "5");
+}
+
+// A limit the system counts in bytes (a file's name) stops before the
+// character that would pass it, never inside one.
+TEST(Characters, AByteLimitKeepsWholeCharacters) {
+  struct Case {
+    std::string text;
+    std::size_t most, bytes;
+  } cases[] = {
+      {"abc", 2, 2},          {"abc", 5, 3},         {e + e, 3, 2},        {e + e, 4, 4},
+      {euro + "x", 2, 0},     {euro + "x", 3, 3},    {dbl + dbl, 7, 4},    {"", 0, 0},
+      {"a\xe9" "b", 2, 2},  // a byte of no character counts one
+  };
+  for (const auto& c : cases) EXPECT_EQ(rt::bytesOfWholeCharsWithin(c.text, c.most), c.bytes) << c.text << " " << c.most;
+  // 119 bytes of "a" and an "é": the "é" would end past 120 bytes.
+  EXPECT_EQ(rt::fileNameOf(std::string(119, 'a') + e), std::string(119, 'a'));
+  EXPECT_EQ(rt::fileNameOf(times(e, 70)), times(e, 60));
 }
 
 TEST(Characters, ATextPictureShowsAndTakesItsWidthInCharacters) {

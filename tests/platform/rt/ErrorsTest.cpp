@@ -1,4 +1,5 @@
 #include "rt/Errors.h"
+#include "rt/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,12 @@ TEST(Errors, SummaryUsesTheDriversOwnTextForCode90) {
   }
   rt::setError(90, "1", std::string(300, 'x'));
   EXPECT_EQ(rt::errorSummary().size(), 150u);
+  // 150 characters, never one cut: a driver's text of two-byte letters.
+  std::string wide;
+  for (int i = 0; i < 200; ++i) wide += "\xc3\xa9";
+  rt::setError(90, "1", wide);
+  EXPECT_EQ(rt::charCount(rt::errorSummary()), 150u);
+  EXPECT_TRUE(rt::isUtf8(rt::errorSummary()));
   rt::clearError();
   EXPECT_EQ(rt::FILEERRORCODE(), "");
   EXPECT_EQ(rt::FILEERROR(), "");

@@ -187,6 +187,16 @@ TEST(Expression, ValuesOfArithmeticAndFunctions) {
       // texts built by functions and & stop at 65535 characters
       {"LEN(ALL('ab',100000000))", "65535"},
       {"LEN(ALL('ab',65535) & ALL('cd',65535) & 'x')", "65535"},
+      // characters, whatever their width: 40,000 two-byte ones and one more
+      {"LEN(ALL('\xc3\xa9',40000) & 'x')", "40001"},
+      {"LEN(ALL('\xc3\xa9',40000) & ALL('\xc3\xa9',40000) & 'x')", "65535"},
+      {"SUB(ALL('\xc3\xa9',65535) & 'x', 65535, 1)", "\xc3\xa9"},
+      // the functions count characters as the runtime's do
+      {"LEN('Caf\xc3\xa9')", "4"},
+      {"LEFT('  Caf\xc3\xa9') & '|'", "Caf\xc3\xa9  |"},
+      {"RIGHT('Caf\xc3\xa9  ') & '|'", "  Caf\xc3\xa9|"},
+      {"CENTER(' \xc3\xa9') & '|'", "\xc3\xa9 |"},
+      {"SUB('\xc3\xa9t\xc3\xa9', 2)", "t\xc3\xa9"},
       {"LEN(LEFT('a',-5))", "0"},
       // found by fuzzing: powers of a long decimal grow its scale past 31
       {"ABS('0.00000000012') ^ 10 = 0", "1"},

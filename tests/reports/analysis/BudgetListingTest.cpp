@@ -79,8 +79,9 @@ TEST_F(BudgetListingTest, SummaryCostTypesAndGroups) {
 
 // A date window: the approved change order made after it leaves the line's
 // current budget and hours, the one made before it stays, and a pending one
-// (never in the stored budget) takes nothing off; only the one inside is
-// listed, in the current budget's column, whatever its status.
+// (never in the stored budget) takes nothing off; the orders made by the
+// window's end are listed, in the current budget's column, whatever their
+// status: the line's 1,200.00 original + CO-3's 100.00 = its 1,300.00.
 TEST_F(BudgetListingTest, DateWindowChangeOrders) {
   const rt::Date start = rt::DATE(3, 1, 2026), end = rt::DATE(3, 31, 2026);
   // The stored budgets hold the two approved change orders: 1,200.00 and 40
@@ -104,9 +105,10 @@ TEST_F(BudgetListingTest, DateWindowChangeOrders) {
   format_.ChangeOrderDetail = 1;
   const auto lines = estimateRun();
   // 1,500.00 - 200.00 and 50 - 4 hours: CO-1 alone comes off
-  EXPECT_EQ(from(lines, "01-100 L\t", 2),
+  EXPECT_EQ(from(lines, "01-100 L\t", 3),
             (std::vector<std::string>{"01-100 L\tLine 01-100\t46.0\tHours\t1,200.00\t1,300.00",
-                                      "\tC/O: CO-2 Change CO-2    Pending\t\t\t150.00"}));
+                                      "\tC/O: CO-2 Change CO-2    Pending\t\t\t150.00",
+                                      "\tC/O: CO-3 Change CO-3    Approved\t\t\t100.00"}));
   EXPECT_NE(find(lines, "Harbor Tower Job Totals:\t\t46.0\tHours\t4,100.00\t4,200.00"), nullptr);
 }
 

@@ -40,6 +40,7 @@ class BudgetRevisionTest : public analysistest::AnalysisReportTest {
         GLT.SubsidiaryCode = rid;
         GLT.JobID = "J1";
         GLT.FiscalPeriod = rt::Decimal(r.period);
+        GLT.CreditDebit = "D";
         GLT.Amount = rt::Decimal(r.amount);
       });
     format_.AnalysisType = "E";
@@ -95,23 +96,65 @@ TEST_F(BudgetRevisionTest, GroupTotalsByLevel) {
   }
 }
 
-// A job list whose stored bounds are equal (blank, as the form leaves
-// them) ends without grand totals; the marked cost-to-date heading.
-TEST_F(BudgetRevisionTest, ListWithEqualBoundsAndMarkedCost) {
-  format_.SelectedJobs = 2;
-  format_.UDJournal1 = 1;
-  for (const char* j : {"J1", "J2"})
-    add(LIMLIST, [&] {
-      LL.LimitFile = "JCLimits";
-      LL.LimitID = format_.LimitID;
-      LL.LimitType = "JobID";
-      LL.StringValue = j;
+// A return lowers the period's cost: the line, its subtotals, the job and
+// the grand totals carry the signed sum of the period's rows.
+TEST_F(BudgetRevisionTest, ReturnLowersThePeriodCost) {
+  // 01-110 M in period 3: a 5,500.00 debit and a 500.00 return (credit).
+  const std::string rid = "J1        01-110    M   ";
+  std::int32_t id = 10;
+  for (const auto& [side, amount] : {std::pair{"D", 5500}, std::pair{"C", 500}})
+    add(GLTRANS, [&] {
+      GLT.RecordID = ++id;
+      GLT.SubsidiaryID = "J";
+      GLT.SubsidiaryCode = rid;
+      GLT.JobID = "J1";
+      GLT.FiscalPeriod = rt::Decimal(3);
+      GLT.CreditDebit = side;
+      GLT.Amount = rt::Decimal(amount);
     });
   const auto lines = estimateRun();
-  ASSERT_GE(lines.size(), 5u);
-  EXPECT_EQ(columns(lines[4])[5], "Cost To-Date*");
-  EXPECT_NE(find(lines, "J2  Mill Street"), nullptr);
-  EXPECT_EQ(find(lines, "Grand Totals this Report"), nullptr);
+  // 5,500.00 - 500.00 = 5,000.00 on the line and its series subtotal.
+  EXPECT_NE(find(lines, "01-110 M\tLine 01-110\t500.00\t500.00\t________\t200.00\t5,000.00\t"), nullptr);
+  EXPECT_NE(find(lines, "01-110 Series Subtotal:\t\t500.00\t500.00\t________\t200.00\t5,000.00\t"), nullptr);
+  // Series 01-000: 120.00 (01-100) + 5,000.00 = 5,120.00; the job and the
+  // run the same (02-100 and 02-200 have no row in period 3, J2 none).
+  EXPECT_NE(find(lines, "01-000 Series Subtotal:\t\t1,700.00\t1,700.00\t________\t1,100.00\t5,120.00\t"), nullptr);
+  EXPECT_NE(find(lines, "Harbor Tower Job Totals:\t\t4,100.00\t4,100.00\t________\t2,700.00\t5,120.00\t"), nullptr);
+  EXPECT_NE(find(lines, "Grand Totals this Report\t\t4,100.00\t4,100.00\t\t2,750.00\t5,120.00\t"), nullptr);
+}
+
+// A list of several jobs ends with grand totals, whatever its stored
+// bounds (blank and equal, as the form leaves them); a list of one job
+// ends without, as a one-job range does. The marked cost-to-date heading.
+TEST_F(BudgetRevisionTest, GrandTotalsAfterAListOfJobs) {
+  format_.SelectedJobs = 2;
+  format_.UDJournal1 = 1;
+  struct Case {
+    std::vector<const char*> jobs;
+    bool grand;
+  };
+  for (const Case& c : {Case{{"J1", "J2"}, true}, Case{{"J1"}, false}}) {
+    format_.LimitID = format_.LimitID + 1;
+    for (const char* j : c.jobs)
+      add(LIMLIST, [&] {
+        LL.LimitFile = "JCLimits";
+        LL.LimitID = format_.LimitID;
+        LL.LimitType = "JobID";
+        LL.StringValue = j;
+      });
+    const auto lines = estimateRun();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(columns(lines[4])[5], "Cost To-Date*");
+    EXPECT_EQ(find(lines, "J2  Mill Street") != nullptr, c.jobs.size() == 2);
+    // J1 and J2: estimate and current 1,200 + 500 + 2,000 + 400 + 0 =
+    // 4,100.00; cost 900 + 200 + 1,500 + 100 + 50 = 2,750.00; period 3
+    // 120.00 (01-100's row).
+    const std::string* grand = find(lines, "Grand Totals this Report");
+    ASSERT_EQ(grand != nullptr, c.grand) << c.jobs.size() << " jobs";
+    if (grand) {
+      EXPECT_EQ(*grand, "Grand Totals this Report\t\t4,100.00\t4,100.00\t\t2,750.00\t120.00\t");
+    }
+  }
 }
 
 // The first page as a picture: the revision boxes in their column.

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 #include "classlib/ReportExportSource.h"
 #include "data/Globals.h"
@@ -160,7 +161,8 @@ TEST_F(CostVsBudgetTest, GrandTotalsOnlyForMoreThanOneJob) {
 // made after the window leaves the printed budgets (after the calculation),
 // while one made before it stays and a pending one, never in the stored
 // budget, takes nothing off; with change order detail the line's change
-// orders in the window follow it.
+// orders made by the window's end follow it, the ones its budget as of that
+// end holds (CO-1, before the window, and CO-2).
 TEST_F(CostVsBudgetTest, DateWindowBacksOutChangeOrdersMadeAfterIt) {
   const rt::Date from = rt::DATE(3, 1, 2026), to = rt::DATE(3, 31, 2026);
   windowCost(from + 3);
@@ -209,9 +211,72 @@ TEST_F(CostVsBudgetTest, DateWindowBacksOutChangeOrdersMadeAfterIt) {
   EXPECT_EQ(c[6], "880.00") << "only the approved change order made after the window is backed out";
   EXPECT_EQ(c[3], "780.00");
   EXPECT_NE(find(lines, "\tC/O: CO-2 Wider doors    Approved\t\t\t\t50.00"), nullptr);
-  EXPECT_EQ(find(lines, "\tC/O: CO-1"), nullptr);
+  EXPECT_NE(find(lines, "\tC/O: CO-1 Extra footing    Approved\t\t\t\t200.00"), nullptr);
   EXPECT_EQ(find(lines, "\tC/O: CO-3"), nullptr);
   EXPECT_EQ(find(lines, "J2"), nullptr) << "J2 has no ledger row in the window";
+}
+
+// A window with a "From" and no "To" runs to today + 1000 days, for the
+// selection, its change-order back-out and the calculation alike: the cost
+// is the rows from the start to that end, the budget loses the approved
+// change order made after it alone. Before, the calculation read the format
+// row with its empty end and counted no row (cost 0.00), while the
+// selection ran to the last date there is and backed out nothing.
+TEST_F(CostVsBudgetTest, AFromDateAloneRunsToTheOpenEnd) {
+  // Today 04/15/26: the open end is 01/09/29 (04/15/26 + 1000 days).
+  rt::setClockHook([] { return rt::ClockReading{rt::DATE(4, 15, 2026), 10 * 360000}; });
+  const rt::Date from = rt::DATE(3, 1, 2026);
+  ASSERT_EQ(rt::DATE(4, 15, 2026) + 1000, rt::DATE(1, 9, 2029));
+  struct Row {
+    std::uint32_t id;
+    rt::Date date;
+    int amount;
+  };
+  // J1's 01-100 L: 25.00 before the start, 100.00 and 40.00 inside, 60.00
+  // after the open end.
+  for (const Row r : {Row{1, rt::DATE(2, 1, 2026), 25}, Row{2, from + 3, 100}, Row{3, rt::DATE(12, 1, 2028), 40},
+                      Row{4, rt::DATE(6, 1, 2029), 60}})
+    add(GLTRANS, [&] {
+      GLT.RecordID = r.id;
+      tlytest::ledgerKeys("J1", "01-100", "L");
+      GLT.TransDate = r.date;
+      GLT.Posted = 1;
+      GLT.CreditDebit = "D";
+      GLT.Amount = rt::Decimal(r.amount);
+    });
+  // The stored 1,000.00 holds CO-1 (made inside the window) and CO-2 (after
+  // the open end).
+  for (const auto& [id, date, amount] : {std::tuple{1, rt::DATE(5, 1, 2026), 200}, std::tuple{2, rt::DATE(3, 1, 2029), 120}}) {
+    add(JCCOH, [&] {
+      JCCOH.COID = id;
+      JCCOH.JobID = "J1";
+      JCCOH.ChangeOrderID = "CO-" + std::to_string(id);
+      JCCOH.Status = "Approved";
+      JCCOH.OriginationDate = date;
+    });
+    add(JCCOD, [&] {
+      JCCOD.COID = id;
+      JCCOD.JobID = "J1";
+      JCCOD.CostCode = "01-100L";
+      JCCOD.ChangeOrderID = "CO-" + std::to_string(id);
+      JCCOD.BudgetRevisionAmt = rt::Decimal(amount);
+    });
+  }
+  format_.SelectedDates = 1;
+  format_.DateFrom = from;
+  format_.DateTo = 0;
+  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  print();
+  const auto lines = exported();
+  const std::string page = firstPageText("cost-vs-budget-from-alone");
+  rt::setClockHook({});
+  const std::string* l = find(lines, "01-100 L\t");
+  ASSERT_NE(l, nullptr);
+  const auto c = columns(*l);
+  EXPECT_EQ(c[2], "140.00") << "100.00 + 40.00, the rows from 03/01/26 to 01/09/29";
+  EXPECT_EQ(c[6], "880.00") << "1,000.00 less CO-2's 120.00, made after the open end; CO-1 stays";
+  EXPECT_EQ(c[3], "740.00") << "880.00 - 140.00 left of the budget";
+  EXPECT_NE(page.find("140.00"), std::string::npos);
 }
 
 // Each line loses only its own change orders made after the window: the

@@ -116,6 +116,24 @@ TEST_F(JobCostSheetTest, CostExceptionChoosesJobsNotLines) {
   EXPECT_EQ(text.find("Mill Street"), std::string::npos);
 }
 
+// The window chooses jobs only: the budget summary and the code figures
+// read the budgets as stored, as the cost and the contract are. 01-100 L's
+// stored 1,200.00 holds CO-9's 200.00, approved 6/01/26 after the window's
+// end: 900.00 of 1,200.00 is 75.00 % (not 900.00 of 1,000.00, 90.00 %);
+// the job's remaining budget 4,100.00 - 2,700.00 = 1,400.00.
+TEST_F(JobCostSheetTest, WindowLeavesTheBudgetAsStored) {
+  estimateChangeOrder(9, "J1", "01-100L", "CO-9", "Approved", 200, 0, rt::DATE(6, 1, 2026));
+  ledger("J1", {"01-100", "L", "D", 1, 0, "Weekly time"});  // 3/02/26: J1 has a row in the window
+  format_.SelectedDates = 1;
+  format_.DateFrom = rt::DATE(1, 1, 2026);
+  format_.DateTo = rt::DATE(3, 31, 2026);
+  const std::string text = pages();
+  EXPECT_NE(text.find("Harbor Tower"), std::string::npos) << text;
+  EXPECT_NE(text.find("75.00%"), std::string::npos) << text;
+  EXPECT_EQ(text.find("90.00%"), std::string::npos);
+  EXPECT_NE(text.find("1,400.00"), std::string::npos);
+}
+
 // Unposted timesheet and payables costs join their own line's costs; the
 // hours summary adds the labour and burden lines' splits.
 TEST_F(JobCostSheetTest, UnpostedCostsAndHours) {

@@ -250,10 +250,11 @@ TEST_F(JobPanelsTest, DateWindowBacksOutContractFigures) {
 }
 
 // The revised contract is the contract as of the window's end: an approved
-// order made before the window's start stays in it (it is only not counted
-// among the window's orders), one made after its end comes off. Beside the
-// fixture's 10,000 of 3/10, one of 2,500 of 1/15; the stored contract holds
-// both: 100,000 + 10,000 + 2,500 = 112,500.
+// order made before the window's start stays in it and is counted with the
+// heading's orders (original + the orders counted = revised), one made
+// after its end comes off and is not counted. Beside the fixture's 10,000
+// of 3/10, one of 2,500 of 1/15; the stored contract holds both: 100,000 +
+// 10,000 + 2,500 = 112,500.
 TEST_F(JobPanelsTest, TheContractAsOfTheWindowsEndHoldsEarlierOrders) {
   add(JCCOH, [] {
     JCCOH.COID = 4;
@@ -274,12 +275,13 @@ TEST_F(JobPanelsTest, TheContractAsOfTheWindowsEndHoldsEarlierOrders) {
     rt::Date from, to;
     const char *count, *orders, *contract;
   } cases[] = {
-      // March: 3/10 is inside; 1/15 is before it and stays: 112,500.
-      {rt::DATE(3, 1, 2026), rt::DATE(3, 31, 2026), " Change Orders (1):", "10,000.00", "112,500.00"},
-      // January: 1/15 inside; 3/10 after the end: 112,500 - 10,000.
+      // March: 3/10 inside, 1/15 before it: both, 100,000 + 12,500.
+      {rt::DATE(3, 1, 2026), rt::DATE(3, 31, 2026), " Change Orders (2):", "12,500.00", "112,500.00"},
+      // January: 1/15 inside; 3/10 after the end: 100,000 + 2,500.
       {rt::DATE(1, 1, 2026), rt::DATE(1, 31, 2026), " Change Orders (1):", "2,500.00", "102,500.00"},
-      // February: neither inside; only 3/10 is after the end: 102,500.
-      {rt::DATE(2, 1, 2026), rt::DATE(2, 28, 2026), " Change Orders (0):", "0.00", "102,500.00"},
+      // February: 1/15 before it stays, 3/10 after it comes off: 100,000 +
+      // 2,500.
+      {rt::DATE(2, 1, 2026), rt::DATE(2, 28, 2026), " Change Orders (1):", "2,500.00", "102,500.00"},
   };
   // A ledger row in each window, so that the job is selected in each.
   for (const rt::Date d : {rt::DATE(1, 20, 2026), rt::DATE(2, 20, 2026), rt::DATE(3, 15, 2026)})

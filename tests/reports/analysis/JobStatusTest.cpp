@@ -123,12 +123,14 @@ class JobStatusTest : public analysistest::AnalysisReportTest {
   std::int32_t phases_ = 0;
 };
 
-// Change orders by status inside a date window: pending at the approved
+// Change orders by status under a date window: pending at the approved
 // amount (the requested one while none is approved), internal at its
-// budget, an approved one made before the window not counted but kept in
-// the revised contract, the contract as of the window's end (50,000 + 2,000
-// + 500 as stored; 52,500 - 30,000 unbilled); the receivables outside the
-// window restated; retainage open
+// budget; the contract is the one as of the window's end, so the orders
+// made before the window's start are counted with it: original 50,000 +
+// the approved 2,000 (3/01) and 500 (12/01, before the start) = 52,500 the
+// revised contract (as stored; 52,500 - 30,000 unbilled), and the grand
+// totals count both; pending 300 + 250 + 900 (12/01) = 1,450 in three;
+// the receivables outside the window restated; retainage open
 // over every invoice; the place line; the first project manager found.
 TEST_F(JobStatusTest, HeadingCountsChangeOrdersAndRestatesReceivables) {
   const rt::Date in = rt::DATE(3, 1, 2026), before = rt::DATE(12, 1, 2025);
@@ -165,9 +167,9 @@ TEST_F(JobStatusTest, HeadingCountsChangeOrdersAndRestatesReceivables) {
   const std::string text = pages("job_status");
   const std::vector<std::pair<const char*, const char*>> rows = {
       {"Job #", "Job # J1 Project Manager: Dana Reyes Original Contract: 50,000.00"},
-      {"Job Name:", "Job Name: Harbor Tower Superintendent: 1 Approved Change: 2,000.00"},
+      {"Job Name:", "Job Name: Harbor Tower Superintendent: 2 Approved Changes: 2,500.00"},
       {"Portside", "Portside, ME 04101 Customer: 44 Revised Contract: 52,500.00"},
-      {"No customer assigned.", "No customer assigned. 2 Pending Changes: 550.00"},
+      {"No customer assigned.", "No customer assigned. 3 Pending Changes: 1,450.00"},
       {"Beginning Date:", "Beginning Date: No Rejected Changes 0.00"},
       {"Est. Completion Date:", "Est. Completion Date: 1 Internal Change: 1,000.00"},
       {"Billed to Date:", "Billed to Date: 30,000.00"},
@@ -177,6 +179,8 @@ TEST_F(JobStatusTest, HeadingCountsChangeOrdersAndRestatesReceivables) {
       {"Unpaid Balance:", "Unpaid Balance: 10,000.00"},
   };
   for (const auto& [label, want] : rows) EXPECT_EQ(row(text, label), want) << text;
+  // 52,500 - 50,000 = 2,500 in the two orders the revised contract holds.
+  EXPECT_NE(row(text, "Total Change Orders (2):").find("2,500.00"), std::string::npos) << text;
   EXPECT_EQ(text.find("Mill Street"), std::string::npos) << "no ledger row in the window";
 }
 

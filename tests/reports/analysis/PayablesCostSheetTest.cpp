@@ -121,7 +121,7 @@ TEST_F(PayablesCostSheetTest, DocumentsTotalsAndJobFigures) {
   EXPECT_EQ(lines[3], "\t\t\t\tOriginal\tOriginal\tApproved\tRevised\tActual Cost\tProjected Costs\tPaid\tBalance");
   const std::vector<std::string> want = {
       "Job ID:\tJ1\t\t\tCustomer:\t\t\t\tProject Manager:\t",
-      "Job Name:\tHarbor Tower\t\t\tGross SF:\t3,000.00\t\t\tSite Manager:\t",
+      "Job Name:\tHarbor Tower\t\t\tGross SF:\t3000\t\t\tSite Manager:\t",
       "[01-100] Line 01-100",
       "\t(5) Dana Reyes\t\t3/02/26 L\t\t\t\t\t350.00\t\t350.00\t",
       "\t(6)\t\t3/03/26 L\t\t\t\t\t200.00\t\t200.00\t",
@@ -157,6 +157,29 @@ TEST_F(PayablesCostSheetTest, DocumentsTotalsAndJobFigures) {
       "",
   };
   EXPECT_EQ(from(lines, "Job J1 Totals", job.size()), job);
+}
+
+// The gross square feet are exported as the number they are, without
+// the grouping and places of money: 3,000.00 reads 3000 (above), 2,512.50
+// reads 2512.5.
+TEST_F(PayablesCostSheetTest, GrossSquareFeetArePlainNumbers) {
+  change("J1", [] { JCH.SquareFootage1 = rt::Decimal::fromRaw(251250, 2); });
+  const auto lines = estimateRun();
+  EXPECT_NE(find(lines, "Job Name:\tHarbor Tower\t\t\tGross SF:\t2512.5\t\t\tSite Manager:\t"), nullptr);
+}
+
+// The window chooses jobs only: a line prints its budgets as stored. 01-100
+// L's stored 1,200.00 holds CO-9's 200.00, approved 6/01/26 after the
+// window's end: still 1,200.00 original, no approved change stored, 1,200.00
+// revised; the job's 5,100.00 the same (1,200 + 500 + 2,000 + 400 + 1,000).
+TEST_F(PayablesCostSheetTest, WindowLeavesTheBudgetAsStored) {
+  estimateChangeOrder(9, "J1", "01-100L", "CO-9", "Approved", 200, 0, rt::DATE(6, 1, 2026));
+  format_.SelectedDates = 1;
+  format_.DateFrom = rt::DATE(1, 1, 2026);
+  format_.DateTo = rt::DATE(3, 31, 2026);
+  const auto lines = estimateRun();
+  EXPECT_NE(find(lines, "\t01-100L Totals:\t\t\t1,200.00\t0.00\t0.00\t1,200.00\t"), nullptr);
+  EXPECT_NE(find(lines, "Job J1 Totals\t\t\tTotal Costs:\t5,100.00\t0.00\t0.00\t5,100.00\t"), nullptr);
 }
 
 // Unfinished keeps a line whose cost is below its revised contract (01-100

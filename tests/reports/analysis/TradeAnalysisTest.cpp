@@ -127,6 +127,22 @@ TEST_F(TradeAnalysisTest, ExtraCostMethodAndUnfinished) {
   EXPECT_EQ(find(lines, "02-100S\t"), nullptr);
 }
 
+// The window dates only the extended heading: a line prints its budget as
+// stored, as its cost is. 01-100 L's stored 1,200.00 holds CO-9's 200.00,
+// approved 6/01/26, after the window's end: the line still reads 1,200.00
+// original, 0.00 revisions (its stored change orders), 1,200.00 total; job
+// cost 900.00, the rest of the budget 1,200.00 - 900.00 = 300.00 to come,
+// 900.00 + 300.00 = 1,200.00 committed, nothing saved or overrun.
+TEST_F(TradeAnalysisTest, WindowLeavesTheBudgetAsStored) {
+  estimateChangeOrder(9, "J1", "01-100L", "CO-9", "Approved", 200, 0, rt::DATE(6, 1, 2026));
+  format_.SelectedDates = 1;
+  format_.DateFrom = rt::DATE(1, 1, 2026);
+  format_.DateTo = rt::DATE(3, 31, 2026);
+  const auto lines = estimateRun();
+  EXPECT_NE(find(lines, "01-100L\tLine 01-100\t\t1,200.00\t0.00\t1,200.00\t900.00\t300.00\t1,200.00\t0.00"),
+            nullptr);
+}
+
 // A ten-character code keeps its type letter: two types of the code stay
 // apart.
 TEST_F(TradeAnalysisTest, TenCharacterCodeKeepsItsType) {

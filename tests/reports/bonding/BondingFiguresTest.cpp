@@ -120,6 +120,20 @@ TEST_F(BondingSelection, LimitLinesDescribeTheFormatAsSaved) {
   EXPECT_TRUE(tlyjc::bonding::BondingLimitLines(f, 0, ud).empty());
 }
 
+// A line keeps 150 characters: a title of 40 four-byte letters (14 + 40
+// characters, 174 bytes) stays whole.
+TEST_F(BondingSelection, ALimitLineCountsCharacters) {
+  JCLIMITS_Record f = base();
+  f.JCJournal = 1;
+  std::string title;
+  for (int i = 0; i < 40; ++i) title += "\xf0\x9d\x94\xb8";
+  f.ReportTitle = title;
+  bool ud = true;
+  const auto lines = tlyjc::bonding::BondingLimitLines(f, 0, ud);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "Report Title: " + title);
+}
+
 TEST_F(BondingSelection, OnlyTwelveLinesReachTheFooter) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 14; ++i) lines.push_back("Line " + std::to_string(i));

@@ -167,44 +167,62 @@ TEST_F(BondingReport, ShortLayoutSumsEachSectionAndTheSections) {
   EXPECT_EQ(lines[21], "\t\t\t\t\t\tLegend of Columns");
 }
 
-// The short modified layout's row comes from its cost at completion, the
-// budget (G), whatever estimate the job stores: a job with contract 10,000,
-// budget 8,000, estimate 9,000, cost 6,000 and billings 5,000 is 75 %
-// complete (6,000 / 8,000, not 6,000 / 9,000 = 67 %), has earned 1,500
-// (75 % of the estimated gross 10,000 - 8,000) and costs in excess of its
-// billings 2,500 (6,000 + 1,500 - 5,000). The PDF and the sheet's formula
-// give the same percent.
+// The short modified layout's cost at completion (G) is the job's estimated
+// cost at completion, as the short layout prints it, and the row is worked
+// from it, so a projected loss shows. X1: contract 10,000, budget 8,000,
+// stored estimate 9,000, cost 6,000, billings 5,000: G 9,000, H 10,000 -
+// 9,000 = 1,000; 6,000 / 9,000 = 67 % complete; earned 6,000 x 1,000 /
+// 9,000 = 666.67; cost in excess 6,000 + 666.67 - 5,000 = 1,666.67. X2:
+// contract 100,000, budget 100,000, estimate 116,000, cost 90,000,
+// billings 70,000: G 116,000, H -16,000; a loss, so earned is the whole
+// loss, -16,000; 90,000 / 116,000 = 78 %; cost in excess 90,000 - 16,000 -
+// 70,000 = 4,000. Their section's G 9,000 + 116,000 = 125,000 and H 1,000 -
+// 16,000 = -15,000. The PDF and the sheet's formula give the same percent.
 TEST_F(BondingReport, ShortModifiedRowComesFromItsCostAtCompletion) {
-  add(JCHEADER, [] {
-    JCH.JobID = "X1";
-    JCH.JobName = "Estimate apart";
-    JCH.Active = JCH.PrintBonding = 1;
-    JCH.CurrentContract = dec("10000.00");
-    JCH.EstimatedTotalCost = dec("9000.00");
-    JCH.Billed = dec("5000.00");
-  });
-  line("X1", "0100L", "8000.00", "6000.00");
+  struct Job {
+    const char *id, *contract, *estimate, *budget, *cost, *billed;
+  };
+  for (const Job& j : {Job{"X1", "10000.00", "9000.00", "8000.00", "6000.00", "5000.00"},
+                       Job{"X2", "100000.00", "116000.00", "100000.00", "90000.00", "70000.00"}}) {
+    add(JCHEADER, [&] {
+      JCH.JobID = j.id;
+      JCH.JobName = "Estimate apart";
+      JCH.Active = JCH.PrintBonding = 1;
+      JCH.CurrentContract = dec(j.contract);
+      JCH.EstimatedTotalCost = dec(j.estimate);
+      JCH.Billed = dec(j.billed);
+    });
+    line(j.id, "0100L", j.budget, j.cost);
+  }
   format_.SelectedJobs = 1;
-  format_.JobFrom = format_.JobTo = "X1";
+  format_.JobFrom = "X1";
+  format_.JobTo = "X2";
   const auto lines = exported('C');
-  const std::string* row = nullptr;
-  for (const auto& l : lines)
-    if (l.rfind("X1	", 0) == 0) row = &l;
-  ASSERT_NE(row, nullptr);
-  const auto c = columns(*row);
-  ASSERT_EQ(c.size(), 15u);
-  EXPECT_EQ(c[8], "6,000.00");   // I: total cost
-  EXPECT_EQ(c[9], "8,000.00");   // J: cost at completion
-  EXPECT_EQ(c[10], "=D7-J7");
-  EXPECT_EQ(c[11], "1,500.00");  // L: earned to date
-  EXPECT_EQ(c[12], "=IF(J7=0,0,ROUND(I7/J7*100,0))");
-  EXPECT_EQ(c[13], "2,500.00");  // N: cost in excess
-  EXPECT_EQ(c[14], "0.00");
-  const std::string text = pdf('C', "bonding_custom_budget");
-  EXPECT_NE(text.find("75%"), std::string::npos) << text;
-  EXPECT_EQ(text.find("67%"), std::string::npos);
-  EXPECT_NE(text.find("1,500"), std::string::npos);
-  EXPECT_NE(text.find("2,500"), std::string::npos);
+  const auto rowOf = [&](const char* id) {
+    for (const auto& l : lines)
+      if (l.rfind(std::string(id) + "\t", 0) == 0) return columns(l);
+    return std::vector<std::string>{};
+  };
+  const auto x1 = rowOf("X1"), x2 = rowOf("X2");
+  ASSERT_EQ(x1.size(), 15u);
+  ASSERT_EQ(x2.size(), 15u);
+  EXPECT_EQ(x1[8], "6,000.00");   // I: total cost
+  EXPECT_EQ(x1[9], "9,000.00");   // J: cost at completion
+  EXPECT_EQ(x1[10], "=D7-J7");
+  EXPECT_EQ(x1[11], "666.67");    // L: earned to date
+  EXPECT_EQ(x1[12], "=IF(J7=0,0,ROUND(I7/J7*100,0))");
+  EXPECT_EQ(x1[13], "1,666.67");  // N: cost in excess
+  EXPECT_EQ(x1[14], "0.00");
+  EXPECT_EQ(x2[9], "116,000.00");
+  EXPECT_EQ(x2[11], "-16,000.00");
+  EXPECT_EQ(x2[13], "4,000.00");
+  EXPECT_EQ(x2[14], "0.00");
+  const std::string text = pdf('C', "bonding_custom_estimate");
+  for (const char* want : {"67%", "78%", "667", "1,667", "-16,000", "4,000", "125,000", "-15,000",
+                           "Cost at Completion (Latest Cost Estimate)"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  EXPECT_EQ(text.find("75%"), std::string::npos) << "6,000 of the 8,000 budget";
+  EXPECT_EQ(text.find("90%"), std::string::npos) << "90,000 of the 100,000 budget";
 }
 
 // A long letter run writes nothing in Part I: its lines are Part 2's, all 23
@@ -480,6 +498,39 @@ TEST_F(BondingReport, ExportAsAWorkbookKeepsItsFormulasWithTheirValues) {
   EXPECT_GT(formulas, 30);
 }
 
+// The workbook opened as a user opens it: LibreOffice shows the report's
+// totals (the same hand-worked figures as above) as the page prints them,
+// with separators and never in scientific notation, the job names whole,
+// the headings bold and kept in view.
+TEST_F(BondingReport, TheWorkbookOpensInASpreadsheetAsTheReportPrints) {
+  const std::string book = dir_.file("bonding.xlsx");
+  report::setExportDestinationChooser([&](const std::string&) { return book; });
+  kits::InstallWorkbookExport();
+  format_.BondingFormat = "S";
+  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  print();
+  report::setWorkbookWriter({});
+  auto cells = tlytest::workbookCells(book, true);
+  EXPECT_EQ(cells["C16.format"], "#,##0.00");
+  EXPECT_EQ(cells["A7.type"], "s") << "a job id stays a text";
+  EXPECT_EQ(cells["B6.bold"], "1");
+  EXPECT_EQ(cells["freeze"], "A7") << "the company, title and three heading rows stay in view";
+  EXPECT_EQ(cells["fit"], "1x0");
+  if (tlytest::sofficeProgram().empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: the workbook was not opened in it";
+  const auto shown = tlytest::sofficeCsv({book}, dir_.file("lo"));
+  ASSERT_EQ(shown.count(book), 1u);
+  const auto& rows = shown.at(book);
+  const std::pair<const char*, const char*> cases[] = {
+      {"C16", "50,000.00"},  // 18,000 + 32,000
+      {"J16", "6,166.67"},   // 4,000 + 2,166.67
+      {"C12", "20,000.00"},  // I1's contract
+      {"I16", "55.1"},       // 21,500 / 39,000 = 55.128
+      {"K17", "-1,500.00"},  // under: -500 - 1,000
+  };
+  for (const auto& [cell, want] : cases) EXPECT_EQ(tlytest::csvCell(rows, cell), want) << cell;
+  EXPECT_EQ(tlytest::scientificCell(rows), "");
+}
+
 // A job name holding a tab and a line break (pasted from a spreadsheet)
 // stays one cell: its line keeps fifteen cells, the lines after it their
 // rows, so the section's sums still take in its contract.
@@ -496,7 +547,9 @@ TEST_F(BondingReport, ANameWithATabAndALineBreakStaysOneCell) {
 
   const std::string sheet = workbookSheet(dir_.file("bonding.xlsx"));
   auto has = [&](const std::string& part) { return sheet.find(part) != std::string::npos; };
-  EXPECT_TRUE(has("<c r=\"C8\" s=\"0\"><v>5000</v></c>") || has("<c r=\"C8\"><v>5000</v></c>")) << "C2's contract on row 8";
+  const std::size_t c8 = sheet.find("<c r=\"C8\"");
+  ASSERT_NE(c8, std::string::npos) << "C2's contract on row 8";
+  EXPECT_EQ(sheet.substr(sheet.find('>', c8) + 1, 14), "<v>5000</v></c") << "C2's contract on row 8";
   EXPECT_TRUE(has("<f>SUM(C7:C9)</f>"));
   EXPECT_FALSE(has("<c r=\"P8\"")) << "nothing past the fifteenth cell";
 }

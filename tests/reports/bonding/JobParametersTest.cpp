@@ -1,6 +1,9 @@
 // The job bonding settings: the browse over every job with its show boxes
 // and all-job runs, the form of one job, and the prior-year reset.
+#include <thread>
+
 #include "BondingFixture.h"
+#include "db/Connection.h"
 #include "reports/bonding/JobParameters.h"
 #include "reports/bonding/PriorYear.h"
 #include "rt/IniFile.h"
@@ -365,8 +368,8 @@ TEST_P(PriorYears, AReadThatFailsChangesNoJobAndSaysWhy) {
   db::clearReadFaults();
 }
 
-// A job another station holds cannot be written: the whole run is rolled
-// back, named and said.
+// A job's write that fails (a cost its field cannot hold) rolls the whole
+// run back, named and said.
 TEST_P(PriorYears, AFailedWriteLeavesEveryJobAsItWas) {
   gl({"A1", "0100", "D", "500.00"});
   gl({"B2", "0100", "D", "60.00"});
@@ -375,28 +378,58 @@ TEST_P(PriorYears, AFailedWriteLeavesEveryJobAsItWas) {
   auto& sums = *read;
   ASSERT_EQ(sums.size(), 2u);
   EXPECT_EQ(sums["B2"].cost, dec("60.00"));
-  // B2's record goes away under the run: its write finds no row.
-  db::OPEN(JCHEADER);
-  db::CLEAR(JCHEADER);
-  JCH.JobID = "B2";
-  db::GET(JCHEADER, JCH_KEYJOBID);
-  const std::uint32_t b2 = JCH.RecordID;
-  db::CLOSE(JCHEADER);
-  bool removed = false;
+  sums["B2"].cost = dec("99999999999999.00");  // past DECIMAL(15,2)
   ui::Script s;
   s.answer(1, "Saving JCHeader (B2)");
   ui::HeadlessDriver d(s);
-  const bool ok = tlyjc::bonding::WritePriorYears(sums, [&](std::int64_t done, std::int64_t) {
-    if (done != 1 || removed) return;
-    removed = true;
-    db::CLEAR(JCHEADER);
-    JCH.RecordID = b2;
-    db::GET(JCHEADER, JCH_KEYRECORDID);
-    db::DELETE(JCHEADER);
-  });
-  EXPECT_FALSE(ok);
+  EXPECT_FALSE(tlyjc::bonding::WritePriorYears(sums));
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(fetchJob("A1").PriorYearsCost.isZero());
+  EXPECT_TRUE(fetchJob("B2").PriorYearsCost.isZero());
+}
+
+// Station B saves B2's prior-year cost (123.45, as its bonding settings
+// form saves it) while A's reset writes the jobs. On the server B's save
+// goes ahead: A leaves B2 as B saved it, names it and writes A1 (cost
+// 500.00, billings 0.00, profit -500.00). On a company file B's save waits
+// for A's transaction and is refused (32, locked): A writes both jobs
+// (B2: cost 60.00, profit -60.00).
+TEST_P(PriorYears, AJobSavedAtAnotherStationDuringTheResetKeepsItsFigures) {
+  gl({"A1", "0100", "D", "500.00"});
+  gl({"B2", "0100", "D", "60.00"});
+  auto sums = tlyjc::bonding::SumPriorYears(12);
+  ASSERT_TRUE(sums);
+  const bool server = GetParam() == tlytest::Backend::Server;
+  int savedElsewhere = -1;
+  ui::Script s;
+  if (server)
+    s.answer(1, "B2 was changed at another station while the figures were reset and was left as that station left "
+                "it.\nReset the figures again to recalculate it.");
+  ui::HeadlessDriver d(s);
+  const bool ok = tlyjc::bonding::WritePriorYears(*sums, [&](std::int64_t done, std::int64_t) {
+    if (done != 1 || savedElsewhere != -1) return;
+    std::thread b([&] {
+      db::OPEN(JCHEADER);
+      db::CLEAR(JCHEADER);
+      JCH.JobID = "B2";
+      db::GET(JCHEADER, JCH_KEYJOBID);
+      JCH.PriorYearsCost = dec("123.45");
+      JCH.PriorYearsProfit = dec("-123.45");
+      if (rt::ERRORCODE() == 0) db::PUT(JCHEADER);
+      savedElsewhere = rt::ERRORCODE();
+      db::CLOSE(JCHEADER);
+      db::Connection::closeThread();
+    });
+    b.join();
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(savedElsewhere, server ? 0 : 32);
+  const JCHEADER_Record a = fetchJob("A1"), b = fetchJob("B2");
+  EXPECT_EQ(a.PriorYearsCost, dec("500.00"));
+  EXPECT_EQ(a.PriorYearsProfit, dec("-500.00"));
+  EXPECT_EQ(b.PriorYearsCost, dec(server ? "123.45" : "60.00"));
+  EXPECT_EQ(b.PriorYearsProfit, dec(server ? "-123.45" : "-60.00"));
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 // carry change orders of every status, applied burden, unposted rows in
 // repeating and non-repeating batches, retention and closed periods; each
 // family runs once per window (none, with the unposted documents of
-// non-repeating batches, one holding every row, a cutoff, a period window,
-// and as users without the payroll and without the executive right) and
-// its figures are read off its export, or its pages where it exports none.
+// non-repeating batches, one holding every row, a cutoff, ranges ending
+// before and starting after approved change orders, a "From" with no "To",
+// a period window with and without its last period, as users without the
+// payroll and without the executive right, as a manager's user and under a
+// format's project-manager limit) and its figures are read off its export,
+// or its pages where it exports none.
 // Where a family defines a figure its own way, the table says so
 // beside the figure, with the reason.
 #include <gtest/gtest.h>
@@ -99,7 +102,16 @@ struct Window {
   bool unposted = false;      // the unposted documents of non-repeating batches count
   const char* user = data::kDemoUser;
   bool rightsOnly = false;    // run only by the families whose lines follow the payroll rights
+  // The format leaves the window's end empty (no "To" date, no last
+  // period): the run takes the open end, `to` (today + 1000 days) or `fpTo`
+  // (the last period the field holds), and `end` is what that end leaves.
+  bool openEnd = false;
+  // The format's project-manager limit (an employee), 0 none.
+  std::uint32_t projectManager = 0;
 };
+
+// The demo's day is 11/15/2026: an open date end is 1000 days after it.
+const rt::Date kOpenDateEnd = rt::DATE(11, 15, 2026) + 1000;
 
 // Fiscal period 30 is June 2026 (period 35 is November 2026).
 const Window kWindows[] = {
@@ -114,7 +126,41 @@ const Window kWindows[] = {
     {"periods 1 to 30", Span::Periods, 0, 0, 1, 30, rt::DATE(6, 30, 2026)},
     {"a user without the payroll right", Span::None, 0, 0, 0, 0, 0, false, "NPR", true},
     {"a user without the executive right", Span::None, 0, 0, 0, 0, 0, false, "NEX", true},
+    // 100002's orders approved 06/06/26 and 07/06/26 and 100007's of
+    // 06/06/26 come after its end: off the contract and the budget (each job
+    // has ledger rows inside, 100002 its first three).
+    {"01/01/26 to 06/05/26, before approved orders", Span::Dates, rt::DATE(1, 1, 2026), rt::DATE(6, 5, 2026), 0, 0,
+     rt::DATE(6, 5, 2026)},
+    // 100009's orders approved 01/06/26 to 03/06/26 and 100002's of 06/06/26
+    // were made before its start: as of its end they stand.
+    {"06/10/26 to 10/31/26, after approved orders", Span::Dates, rt::DATE(6, 10, 2026), rt::DATE(10, 31, 2026), 0, 0,
+     rt::DATE(10, 31, 2026)},
+    {"from 01/01/26, no end", Span::Dates, rt::DATE(1, 1, 2026), kOpenDateEnd, 0, 0, kOpenDateEnd, false,
+     data::kDemoUser, false, true},
+    // Period 20 is August 2025; the last period (36) ends 12/31/26, after
+    // every change order.
+    {"periods from 20, no last period", Span::Periods, 0, 0, 20, 99999, rt::DATE(12, 31, 2026), false,
+     data::kDemoUser, false, true},
+    // PM1 sees only the jobs of his employee (1): 100001, 100004, 100007 and
+    // 100009, not 100002.
+    {"a manager's user", Span::None, 0, 0, 0, 0, 0, false, "PM1"},
+    // Employee 3 is project manager of 100002 and 100004 only.
+    {"a format's project-manager limit", Span::None, 0, 0, 0, 0, 0, false, data::kDemoUser, false, false, 3},
 };
+
+// The user may not see every payroll line: PM1 has the payroll right but
+// not the executive one, as NEX.
+bool hidesPayroll(const Window& w) { return w.rightsOnly || std::string(w.user) == "PM1"; }
+
+// The employee whose jobs alone a window lets print (the user's or the
+// format's manager), 0 none.
+std::uint32_t managerOf(const Window& w) {
+  if (w.projectManager != 0) return w.projectManager;
+  return std::string(w.user) == "PM1" ? 1 : 0;
+}
+// The window lets the job print: no manager limits it, or the job has a
+// personnel row of the manager (whatever its role).
+bool admitted(const Window& w, const std::string& job);
 
 
 // --- the definitions, as SQL over the company ---------------------------------
@@ -308,6 +354,14 @@ struct Definitions {
                  j, 2);
   }
 };
+
+bool admitted(const Window& w, const std::string& job) {
+  const std::uint32_t m = managerOf(w);
+  return m == 0 || !sqlOf("SELECT COUNT(*) FROM JCMANAGER WHERE rtrim(JobID) = ?1 AND EmployeeID = " +
+                              std::to_string(m),
+                          job, 0)
+                        .isZero();
+}
 
 // --- what a run printed -------------------------------------------------------
 
@@ -631,15 +685,20 @@ Decimal laborCost(const Window& w, const std::string& j) {
                                    kTimesheetsNonRepeating,
                                j, 2)
                        : Decimal()) -
-           (w.rightsOnly ? Definitions::hiddenCost(w, j) : Decimal());
+           (hidesPayroll(w) ? Definitions::hiddenCost(w, j) : Decimal());
   return sqlOf("SELECT SUM(" + kDebit + ")" + kCounted + kCostRow + " AND rtrim(g.CostType) = 'L'" +
                    within(w, "g.TransDate", "g.FiscalPeriod"),
                j, 2);
 }
-// WIP by manager's earned revenue: the job's stored-contract share by its
-// percent complete held to two places.
+// WIP by manager's percent complete: its cost over the lines' current
+// budget as stored, held to two places; its earned revenue that share of the
+// stored contract.
+Decimal managerPercent(const Window& w, const Expected& e, const std::string& j) {
+  const Decimal budget = storedBudget(w, e, j);
+  return budget.isZero() ? Decimal() : (e.cost * Decimal(100) / budget).rescaled(2);
+}
 Decimal managerEarned(const Window& w, const Expected& e, const std::string& j) {
-  return (percentOfBudget(e).rescaled(2) * storedContract(w, e, j) / Decimal(100)).rescaled(2);
+  return (managerPercent(w, e, j) * storedContract(w, e, j) / Decimal(100)).rescaled(2);
 }
 Decimal bondingEarned(const Expected& e, const std::string& j) {
   const Decimal est = estimate(j);
@@ -768,7 +827,8 @@ const std::vector<FamilyCase> kFamilies = {
      FamilyCase::Analysis},
     {"analysis M", Kind::Analysis, "M", analysis, exportLine(jobTotals(), {{F::Budget, 5}, {F::Cost, 6}}),
      {F::Budget, F::Cost},
-     {kAnalysisPeriodBudget,
+     {{F::Budget, "the lines' current budget as stored, whatever the window: the window dates its extended heading only",
+       storedBudget, anyWindow},
       {F::Cost, "a trade's job cost is the lines' stored cost and the unposted costs, whatever the window",
        storedCost, anyWindow}},
      FamilyCase::Analysis},
@@ -852,8 +912,7 @@ const std::vector<FamilyCase> kFamilies = {
      exportLine(text("\t", "\t"), {{F::Cost, 3}, {F::Budget, 4}, {F::Percent, 5}, {F::Contract, 6}, {F::Earned, 7},
                                   {F::Billed, 8}, {F::OverUnder, 9}}),
      {F::Cost, F::Budget, F::Percent, F::Contract, F::Earned, F::Billed, F::OverUnder},
-     {{F::Percent, "its cost over its budget, held to two places",
-       [](const Window&, const Expected& e, const std::string&) { return percentOfBudget(e).rescaled(2); }},
+     {{F::Percent, "its cost over its budget as stored, held to two places", managerPercent},
       {F::Earned, "that two-place percent of the current contract",
        [](const Window& w, const Expected& e, const std::string& j) { return managerEarned(w, e, j); }},
       {F::OverUnder, "work in progress: earned less invoiced, under billed when positive",
@@ -939,10 +998,8 @@ const std::vector<FamilyCase> kFamilies = {
      {F::Contract, F::Billed, F::Cost, F::Earned},
      {{F::Earned,
        "its column I is the gross profit earned to date, beside the cost, worked from the cost at completion it "
-       "prints, its budget",
-       [](const Window&, const Expected& e, const std::string&) {
-         return e.budget.isZero() ? Decimal() : e.contract * e.cost / e.budget - e.cost;
-       }}}},
+       "prints in column G, the job's estimated cost at completion as layout S prints it",
+       [](const Window&, const Expected& e, const std::string& j) { return bondingEarned(e, j) - e.cost; }}}},
     {"bonding long", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "L"); },
      exportLine(text("", "\t"), {{F::Contract, 2}, {F::Cost, 3}, {F::Billed, 15}}), {F::Contract, F::Cost, F::Billed}},
     // The universal job report runs other families' reports through
@@ -963,7 +1020,8 @@ const std::vector<FamilyCase> kFamilies = {
                       {{F::Contract, "Current Contract:"}, {F::Cost, "Cost to Date:"}}),
            pageRightOf({{F::Budget, "Budget Amount Totals:"}})}),
      {F::Contract, F::Cost, F::Budget},
-     {kAnalysisPeriodBudget,
+     {{F::Budget, "the lines' current budget as stored, whatever the window: the window chooses the jobs",
+       storedBudget, anyWindow},
       {F::Contract, "the current contract as the job stores it, whatever the window", storedContract,
        anyWindow},
       {F::Cost, "the lines' stored cost and their unposted costs, whatever the window", storedCost,
@@ -971,7 +1029,8 @@ const std::vector<FamilyCase> kFamilies = {
      FamilyCase::Analysis},
     {"analysis N", Kind::Analysis, "N", analysis,
      exportLine(text("Job ", " Totals"), {{F::Budget, 7}, {F::Cost, 8}}), {F::Budget, F::Cost},
-     {kAnalysisPeriodBudget,
+     {{F::Budget, "the lines' current budget as stored, whatever the window: the window chooses the jobs",
+       storedBudget, anyWindow},
       {F::Cost, "each line's cost is rebuilt from its payables documents and the ledger's labour", {}}},
      FamilyCase::Analysis},
     // The bonding layout C's page, where its percent complete prints as a
@@ -979,8 +1038,12 @@ const std::vector<FamilyCase> kFamilies = {
     {"bonding short modified, its page", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "C"); },
      pageRow({{F::Contract, 2}, {F::Billed, 3}, {F::Cost, 7}, {F::Percent, 11}}),
      {F::Contract, F::Billed, F::Cost, F::Percent},
-     {{F::Percent, "its cost over the cost at completion it prints, its budget",
-       [](const Window&, const Expected& e, const std::string&) { return percentOfBudget(e); }}}},
+     {{F::Percent, "its cost over the cost at completion it prints, the job's estimated cost at completion",
+       [](const Window&, const Expected& e, const std::string& j) {
+         const Decimal est = estimate(j);
+         return est.isZero() ? Decimal() : e.cost * Decimal(100) / est;
+       }}},
+     FamilyCase::None, false, false, true},
     // The field report worksheet and the labour unit prices, line by line.
     {"field report worksheet", Kind::Listing, "PRINTFIELDREPORTS",
      [](JCLIMITS_Record& f) { tlyjc::field::DefaultFieldReportFormat(f); }, fieldWorksheetLines, {F::Hours}, {},
@@ -1044,6 +1107,18 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
       db::ADD(USERFILE);
       ASSERT_EQ(rt::ERRORCODE(), 0);
     }
+    // PM1, kept to the jobs of his employee, is not told so in a window
+    // before each run (the notice has its own tests).
+    db::CLEAR(USERFILE);
+    USR.UserID = "PM1";
+    db::GET(USERFILE, USR_KEYUSERID);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    std::string options = USR.Options.str();
+    ASSERT_EQ(options.substr(11, 1), "0");
+    options[12] = '0';
+    USR.Options = options;
+    db::PUT(USERFILE);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
     db::CLOSE(USERFILE);
     db::OPEN(PREMP);
     db::CLEAR(PREMP);
@@ -1089,11 +1164,11 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     if (w.span == Span::Dates) {
       u.SelectedDates = 1;
       u.DateFrom = w.from;
-      u.DateTo = w.to;
+      u.DateTo = w.openEnd ? 0 : w.to;
     } else if (w.span == Span::Periods) {
       u.SelectedFP = 1;
       u.FPFrom = rt::Decimal(w.fpFrom);
-      u.FPTo = rt::Decimal(w.fpTo);
+      u.FPTo = rt::Decimal(w.openEnd ? 0 : w.fpTo);
     }
     db::OPEN(APLIMITS);
     APL = u;
@@ -1142,12 +1217,13 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     if (w.span == Span::Dates) {
       f.SelectedDates = 1;
       f.DateFrom = w.from;
-      f.DateTo = w.to;
+      f.DateTo = w.openEnd ? 0 : w.to;
     } else if (w.span == Span::Periods) {
       f.SelectedFP = 1;
       f.FPFrom = rt::Decimal(w.fpFrom);
-      f.FPTo = rt::Decimal(w.fpTo);
+      f.FPTo = rt::Decimal(w.openEnd ? 0 : w.fpTo);
     }
+    f.ProjectManagerID = w.projectManager;
     if (w.unposted) {
       if (fc.switches == FamilyCase::Analysis || fc.switches == FamilyCase::Summary) f.UDJournal1 = f.UDJournal2 = 2;
       if (fc.switches == FamilyCase::Summary) f.TypeIncome = 2;
@@ -1226,7 +1302,7 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
   const Expected& expected(const Window& w, const DemoJob& j, const FamilyCase& fc) {
     const bool unposted = w.unposted && fc.switches != FamilyCase::None;
     const bool income = unposted && fc.income;
-    const bool hidden = w.rightsOnly && fc.rights;
+    const bool hidden = hidesPayroll(w) && fc.rights;
     const std::string key = std::string(w.name) + "|" + j.id + "|" + (unposted ? "u" : "") + (income ? "i" : "") +
                             (hidden ? "h" : "");
     if (const auto it = expected_.find(key); it != expected_.end()) return it->second;
@@ -1286,7 +1362,13 @@ void FiguresAcrossFamilies::compare(const FamilyCase& fc, const Window& w, const
     checkLines(fc, w, printed, mismatch);
     return;
   }
-  for (const DemoJob& j : kJobs)
+  for (const DemoJob& j : kJobs) {
+    if (!admitted(w, j.id)) {
+      // Another manager's job: none of its figures print.
+      for (const Figure f : fc.figures)
+        if (printed.count({j.id, f})) mismatch(j.id, std::string(nameOf(f)) + ": printed for a job the manager limit leaves out");
+      continue;
+    }
     for (const Figure f : fc.figures) {
       const auto it = printed.find({j.id, f});
       if (it == printed.end()) {
@@ -1320,6 +1402,7 @@ void FiguresAcrossFamilies::compare(const FamilyCase& fc, const Window& w, const
         mismatch(j.id, std::string(nameOf(f)) + ": printed " + it->second + ", by its definition " +
                            rounded.toString() + (reason ? std::string(" (") + reason + ")" : ""));
     }
+  }
 }
 
 TEST_P(FiguresAcrossFamilies, EveryFamilyPrintsEachFigureByItsDefinition) {
@@ -1328,6 +1411,8 @@ TEST_P(FiguresAcrossFamilies, EveryFamilyPrintsEachFigureByItsDefinition) {
       if (w.rightsOnly && !fc.rights) continue;
       if (w.unposted && fc.switches == FamilyCase::None) continue;
       if (w.span != Span::None && fc.windowless) continue;
+      // The universal job report's format holds no manager limit.
+      if (w.projectManager != 0 && fc.kind == Kind::Universal) continue;
       const Output o = run(fc, w);
       Printed printed;
       fc.read(o, printed);
@@ -1347,6 +1432,10 @@ void FiguresAcrossFamilies::checkLines(const FamilyCase& fc, const Window& w, co
     const std::string line = key.first.substr(key.first.find('|') + 1);
     jobs.insert(job);
     const std::string where = line + ", " + nameOf(key.second);
+    if (!admitted(w, job)) {
+      mismatch(job, where + ": printed for a job the manager limit leaves out");
+      continue;
+    }
     const auto value = number(text);
     if (!value) {
       mismatch(job, where + ": \"" + text + "\" is no figure");
@@ -1356,7 +1445,8 @@ void FiguresAcrossFamilies::checkLines(const FamilyCase& fc, const Window& w, co
     if (value->first != want) mismatch(job, where + ": printed " + text + ", by its definition " + want.toString());
   }
   for (const DemoJob& j : kJobs)
-    if (!jobs.count(j.id) && (company_.empty() || !Definitions::hours(Window{}, j.id, false, false).isZero()))
+    if (admitted(w, j.id) && !jobs.count(j.id) &&
+        (company_.empty() || !Definitions::hours(Window{}, j.id, false, false).isZero()))
       mismatch(j.id, "no line printed");
 }
 
@@ -1430,7 +1520,7 @@ TEST_P(HoursOnACompany, EveryFamilyPrintsEachJobsHoursByTheirDefinition) {
     // A job with no ledger row in a window is not taken: it has no hours there.
     hours.rowsOnly = true;
     for (const Window& w : kWindows) {
-      if (w.unposted || w.rightsOnly || (w.span != Span::None && fc.windowless)) continue;
+      if (w.unposted || w.rightsOnly || managerOf(w) != 0 || (w.span != Span::None && fc.windowless)) continue;
       const Output o = run(hours, w);
       Printed printed;
       hours.read(o, printed);

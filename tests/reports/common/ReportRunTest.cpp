@@ -718,6 +718,26 @@ TEST_F(ReportRunTest, DirectPrintingAndNothingToPrint) {
   EXPECT_EQ(messages_.back().title, "NOTE...");
 }
 
+// A total a run adds may pass what its column can show: it prints as '#'
+// (never cut to another figure) and the run says so once, before printing,
+// naming the figure. J9's one line of 10^25 is its job's and the run's
+// total as well: 10,000,000,000,000,000,000,000,000.00, 37 characters, in
+// the 1,000-thousandths grand total column of 8 point type.
+TEST_F(ReportRunTest, AFigureItsColumnCannotShowIsToldOnce) {
+  addFormats({{21, "One huge job", 'P', "J9", "J9"}});
+  rt::Decimal huge;
+  ASSERT_TRUE(rt::Decimal::parse("10000000000000000000000000.00", huge));
+  costs_.push_back({"J9", "01-001", rt::Decimal(1), huge});
+  GLO.PRINTPREVIEW = 0;
+  ui::Script sc = script();
+  sc.answer(1, "A figure is too large for its column and prints as ###: 10,000,000,000,000,000,000,000,000.00");
+  EXPECT_EQ(run(21, sc), RequestCompleted);
+  std::size_t told = 0;
+  for (const auto& m : messages_) told += m.text.find("too large for its column") != std::string::npos;
+  EXPECT_EQ(told, 1u);
+  ASSERT_EQ(renderer_->printed.size(), 1u) << "the report prints all the same";
+}
+
 // No format: the counted message, whatever the mode; a missing id alike.
 TEST_F(ReportRunTest, FormatNotFoundSaysNothingToPrint) {
   for (const std::uint8_t preview : {1, 0}) {

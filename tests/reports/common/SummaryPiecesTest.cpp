@@ -23,6 +23,7 @@
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "support/ServerCompany.h"
+#include "tables/codes/ChangeOrderEffect.h"
 
 namespace {
 
@@ -457,11 +458,31 @@ TEST(ContractBackOut, OnlyApprovedOrdersMadeAfterTheEnd) {
     rt::Date made;
     bool off;
   };
-  for (const Case c : {Case{"Approved", end + 1, true}, Case{"APPROVED  ", end + 30, true},
+  // A status in another case was never applied by the writers (the
+  // contract holds none of it), so it is not taken off.
+  for (const Case c : {Case{"Approved", end + 1, true}, Case{"Approved  ", end + 30, true},
+                       Case{"APPROVED  ", end + 30, false}, Case{"approved", end + 1, false},
                        Case{"Approved", end, false}, Case{"Approved", end - 200, false},
                        Case{"Internal", end + 1, false}, Case{"Pending", end + 1, false},
                        Case{"Rejected", end + 1, false}, Case{"", end + 1, false}})
     EXPECT_EQ(ContractAsOfLeavesOut(c.status, c.made, end), c.off) << c.status << " " << (c.made - end);
+}
+
+// The reports read a change order's status as the writers that apply it
+// do: what saving a change order of a status adds to the contract and the
+// budgets is what a window ending before it takes off them, case and all.
+TEST(ChangeOrderStatusRule, ReportsTakeOffWhatTheWritersPutOn) {
+  const rt::Date end = rt::DATE(6, 30, 2026);
+  for (const char* status :
+       {"Approved", "Approved  ", "approved", "APPROVED", "Internal", "internal", "Pending", "Rejected", ""}) {
+    ChangeOrderState now;
+    now.status = status;
+    now.approved = rt::Decimal(100);
+    now.lines.push_back({"J1        01-100    L   ", rt::Decimal(10), rt::Decimal(), 0});
+    const ChangeOrderEffect put = NetEffect(ChangeOrderState{}, now, false);
+    EXPECT_EQ(ContractAsOfLeavesOut(status, end + 1, end), !put.contract.isZero()) << '"' << status << '"';
+    EXPECT_EQ(BudgetAsOfLeavesOut(status, end + 1, end), !put.budgets.empty()) << '"' << status << '"';
+  }
 }
 
 // Unposted documents read once and kept by job (ids alike without case):

@@ -1,10 +1,9 @@
 // A read the detail listing cannot make (a damaged page), in its sorting
-// pass, its view pass or the listing itself, stops the listing with one
+// pass (whichever entry starts it) or the listing itself, stops the listing with one
 // "Record Retrieval Error" naming the table and the reason: nothing is
 // previewed, exported or made a PDF of, and the run answers cancelled.
 // Before, the listing's frame forgot what the pass had noted and printed
-// every job's costs as 0.00, a budget that could not be read printed 0.00,
-// and a budget line the view could not join was taken for none.
+// every job's costs as 0.00 and a budget that could not be read printed 0.00.
 #include "DetailFixture.h"
 
 #include <filesystem>
@@ -33,11 +32,9 @@ TEST_F(DetailTest, AReadThatFailsStopsTheListingNamingTheTableAndWhy) {
       // The pass counts the budget lines first.
       {"the pass's budget lines", PRINTJCDETAILBUILD, "JCCOST", {}, false, "JCCost"},
       {"the pass's ledger rows of a job", PRINTJCDETAILBUILD, "GLTRANS", {}, false, "GLTrans"},
-      // The view reads its ledger rows with each one's budget line joined:
-      // the second row's line fails.
-      {"the view pass's joined budget line", PRINTJCDETAILBUILDVIEWS, "JCCOST", {.after = 1, .stays = true}, false,
-       "JCCost"},
-      {"the view pass's ledger", PRINTJCDETAILBUILDVIEWS, "GLTRANS", {.after = 2, .stays = true}, false, "GLTrans"},
+      // The entry the suite's programs start runs the same pass.
+      {"the suite's entry's budget lines", PRINTJCDETAILBUILDVIEWS, "JCCOST", {}, false, "JCCost"},
+      {"the suite's entry's ledger rows", PRINTJCDETAILBUILDVIEWS, "GLTRANS", {}, false, "GLTrans"},
       // The listing reads each code's budget as it prints the code.
       {"the listing's budget of a code", PRINTJCDETAILBUILD, "JCCOST", {.stays = true}, true, "JCCost"},
   };

@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "DetailFixture.h"
-#include "reports/detail/DetailViewPass.h"
 
 extern "C" void PRINTJCDETAIL();
 extern "C" void PRINTJCDETAILBUILDVIEWS();
@@ -122,8 +121,8 @@ class DetailSetAsideTest : public DetailTest {
     gl(oak2);
   }
 
-  // The listing as the menu entry of the pass (job by job, or through the
-  // views) prints it, each job's entries set aside; its export lines.
+  // The listing as the menu's entry of the pass (or, `views`, the suite's
+  // entry) prints it, each job's entries set aside; its export lines.
   std::vector<std::string> listingSettingAside(bool views) {
     if (!views) return exported();
     saveFormat();
@@ -136,23 +135,6 @@ class DetailSetAsideTest : public DetailTest {
     tlytest::reportFromMenu(PRINTJCDETAILBUILDVIEWS);
     EXPECT_TRUE(d.ok()) << d.report();
     return exportLines();
-  }
-  // The view pass alone, every entry held unless `setAside`; with
-  // `eachRow`, called after each ledger row is filed.
-  DetailQueues& gatherThroughView(bool setAside, const std::function<void(const DetailQueues&)>& eachRow = {}) {
-    saveFormat();
-    DetailQueues& q = tlyjc::detail::TheDetailQueues();
-    tlyjc::detail::DetailViewPass pass(q);
-    pass.setAside = setAside;
-    EXPECT_TRUE(pass.start(format_.LimitID, 80100));
-    EXPECT_TRUE(pass.openView(false));
-    for (bool more = true; more;) {
-      more = pass.readRows(1);
-      if (eachRow) eachRow(q);
-    }
-    pass.finish();
-    tlyjc::detail::TheDetailRunState().format = pass.format();
-    return q;
   }
   // The listing the format's letter asks for, printed from the queues as
   // they are, its export lines.
@@ -199,38 +181,6 @@ TEST_F(DetailSetAsideTest, ThePassHoldsOneJobsEntriesAtATime) {
   EXPECT_EQ(q.jobs[1].amount.value(), dec("125.50"));
 }
 
-// The view pass too: while it reads, the queues hold the entries of the job
-// of the row read only, and what it sets aside counts as what a pass
-// holding everything keeps.
-TEST_F(DetailSetAsideTest, TheViewPassHoldsOneJobsEntriesAtATime) {
-  usualLedger();
-  twoMoreJobs();
-  format_.SuppressJobName = 1;  // the income pass and the receipts too
-  const DetailQueues& held = gatherThroughView(false);
-  const std::size_t lines = held.lines.size(), codes = held.codes.size();
-  const std::size_t receiptLines = held.receiptLines.size();
-  ASSERT_GT(lines, 0u);
-  std::vector<std::string> met;
-  DetailQueues& q = gatherThroughView(true, [&](const DetailQueues& now) {
-    for (const auto& l : now.lines) EXPECT_EQ(l.jobId.clip(), now.lines.front().jobId.clip());
-    for (const auto& c : now.codes) EXPECT_EQ(c.jobId.clip(), now.codes.front().jobId.clip());
-    if (!now.lines.empty() && (met.empty() || met.back() != now.lines.front().jobId.clip()))
-      met.push_back(now.lines.front().jobId.clip());
-  });
-  EXPECT_EQ(met, (std::vector<std::string>{"J100", "J200"}));
-  EXPECT_TRUE(q.holdsAside());
-  EXPECT_TRUE(q.lines.empty());
-  EXPECT_TRUE(q.codes.empty());
-  EXPECT_EQ(q.lineCount(), lines);
-  EXPECT_EQ(q.codeCount(), codes);
-  EXPECT_EQ(q.receiptLineCount(), receiptLines);
-  ASSERT_EQ(q.jobs.size(), 2u);
-  // J200: 90.00 + 35.50.
-  const tlyjc::detail::JobTotal* oak = q.findJob("J200");
-  ASSERT_NE(oak, nullptr);
-  EXPECT_EQ(oak->amount.value(), dec("125.50"));
-}
-
 // The same counts from a pass holding everything: the listings' progress
 // totals do not depend on setting aside.
 TEST_F(DetailSetAsideTest, APassHoldingEverythingCountsAlike) {
@@ -248,13 +198,12 @@ TEST_F(DetailSetAsideTest, ListingsPrintAsFromEntriesHeld) {
   twoMoreJobs();
   for (const bool views : {false, true}) {
     for (const char* letter : {"D", "L", "S", "E", "e"}) {
-      SCOPED_TRACE(views ? "through the views" : "job by job");
+      SCOPED_TRACE(views ? "the suite's entry" : "the menu's entry");
       format_.DetailSummary = letter;
       format_.Skip = 1;  // the billing block
       format_.SuppressJobName = 1;
       const std::vector<std::string> setAside = listingSettingAside(views);
-      if (views) gatherThroughView(false);
-      else gather();
+      gather();
       const std::vector<std::string> held = listingOfQueues();
       EXPECT_EQ(setAside, held) << letter;
       // J200's cost, 90.00 + 35.50, in its code's or its job's total.

@@ -14,6 +14,7 @@
 #include "reports/documents/FormSpreadsheet.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
+#include "support/Workbook.h"
 
 extern "C" void PRINTCHANGEORDER();
 extern "C" void PRINTCHANGEORDERG701();
@@ -543,6 +544,17 @@ TEST_F(ChangeOrderDocumentTest, WorkbookOfAnOwnerChangeOrder) {
   EXPECT_TRUE(has(styles, "vertical=\"top\""));
   EXPECT_TRUE(has(styles, "<left style=\"thin\""));
   EXPECT_TRUE(has(styles, "patternFill patternType=\"solid\""));
+  // It prints as one page, not cut across four.
+  EXPECT_TRUE(has(sheet, "<pageSetUpPr fitToPage=\"1\"/>")) << sheet.substr(0, 400);
+  if (tlytest::sofficeProgram().empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: the workbook was not printed";
+  const std::string out = dir_.file("lo");
+  fs::create_directories(out);
+  tlytest::commandOutput("HOME='" + out + "' '" + tlytest::sofficeProgram() + "' -env:UserInstallation=file://" + out +
+                         "/profile --headless --norestore --convert-to pdf --outdir '" + out + "' '" + book + "' 2>&1");
+  const std::string info = tlytest::commandOutput("pdfinfo '" + out + "/Owner Change Order.pdf' 2>&1");
+  const std::size_t pages = info.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << info;
+  EXPECT_EQ(std::stoi(info.substr(pages + 6)), 1) << info;
 }
 
 // A detail longer than the memo cell holds is refused whole with the reason:

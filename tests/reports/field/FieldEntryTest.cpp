@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "FieldFixture.h"
+#include "db/Connection.h"
 #include "classlib/Shared.h"
 #include "reports/field/FieldPosting.h"
 #include "rt/Strings.h"
 #include "support/Files.h"
 #include "support/MenuState.h"
+#include "support/OpensNothing.h"
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
@@ -25,8 +28,10 @@ using fieldtest::dec;
 
 class Entry : public fieldtest::FieldCompany {
  protected:
+  virtual tlytest::Backend backend() const { return tlytest::Backend::File; }
   void SetUp() override {
-    open(tlytest::Backend::File);
+    open(backend());
+    if (IsSkipped() || HasFatalFailure()) return;
     fieldtest::add(USERFILE, [] { USR.UserID = "ADM"; });
     job("J1", "Hillside", "1000", "1500");
     job("J2", "Riverside");
@@ -357,6 +362,18 @@ TEST_F(Entry, GlobalPercentage) {
   EXPECT_EQ(estimate("J1"), "1350.00") << "the completion costs posted: 1000 + 100 / 0.40 + 100";
 }
 
+// A settings row that cannot be read leaves the completion method unknown:
+// the window does not open, says so once, and a pending amount of a
+// method-2 company stays pending (under method 1 it would have been posted
+// as 1,234 percent).
+TEST_F(Entry, SettingsThatCannotBeReadOpenNoWindow) {
+  settings(2, false);
+  pending("J1", "0100L", "1234");
+  EXPECT_EQ(tlytest::toldOpeningNothing("SYSTEMS", {}, [] { tlytest::fromMenu(BROWSEFIELDREPORT); }),
+            std::vector<std::string>{"File System Error Reading Systems"});
+  EXPECT_EQ(figures("J1", "0100L"), "1234/1 0/0 | 30 0 0 0 | 2 0");
+}
+
 // Undo after a global percentage leaves the lines and the job's estimate
 // as they were.
 TEST_F(Entry, GlobalPercentageUndone) {
@@ -456,6 +473,102 @@ TEST_F(Entry, SendToHandsTheLinesOver) {
   const std::string out = tlytest::slurp(dir_.file("Zentrova/Field Report Cost Code List"));
   EXPECT_NE(out.find("0100L,Line 0100L,\"1,000.00\",400.00"), std::string::npos) << out;
   EXPECT_NE(out.find("0300S"), std::string::npos) << "the whole list";
+}
+
+// --- two stations on one job ---------------------------------------------------
+
+// Station A's window and station B on one company (a file and the tests'
+// server alike); B works through the passes its window runs, on its own
+// thread and connection, with the entries its window knows.
+class EntryStations : public Entry, public ::testing::WithParamInterface<tlytest::Backend> {
+ protected:
+  tlytest::Backend backend() const override { return GetParam(); }
+  template <typename Fn>
+  static bool atB(Fn fn) {
+    bool done = false;
+    std::thread b([&] {
+      ui::HeadlessDriver d;
+      done = fn();
+      EXPECT_TRUE(d.messages().empty()) << d.report();
+      db::Connection::closeThread();
+    });
+    b.join();
+    return done;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, EntryStations, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+// Method 2. A sets 50 % on J1 and holds; B sets 30 % over it and holds; A's
+// Save & Exit posts nothing of B's and says so, and stays open; B's save
+// then posts its own: each line 30 % complete at B's final cost (0100L 400 /
+// 0.30 = 1,333.33; 0200M 100 / 0.30 = 333.33; 0300S no cost: its budget
+// 100), the estimate their sum 1,766.66 - what B alone gives.
+TEST_P(EntryStations, ASaveDoesNotPostEntriesAnotherStationPutThere) {
+  settings(2, false);
+  tlyjc::field::KnownEntries atStationB;
+  ui::Script s;
+  s.window("Field Reports")
+      .type("?JOBIDLIMIT", "J1")
+      .press("?GLOBALPERCENT")
+      .window("Set Completion Percentage")
+      .type("?MOD:PERCENTCOMPLETE", "50")
+      .press("?PROCEED")
+      .call([&](ui::Window&) {
+        EXPECT_EQ(figures("J1", "0100L"), "800/1 0/0 | 30 0 0 0 | 2 0") << "400 / 0.50";
+        EXPECT_TRUE(atB([&] {
+          return tlyjc::field::ReadKnownEntries("J1", atStationB) &&
+                 tlyjc::field::GlobalPercentPass("J1", 2, 30, 30, &atStationB);
+        }));
+      })
+      .press("?CLOSE")
+      .answer("&Save && Exit", "for Job J1.  Do you wish to make")
+      .answer(1, "Another station changed these lines of Job J1 while this window was open (0100L, 0200M, 0300S): "
+                 "their field report entries were not saved here.\nThe list now shows them as they stand.")
+      .call([&](ui::Window&) {
+        EXPECT_EQ(figures("J1", "0100L"), "1333.33/1 0/0 | 30 0 0 0 | 2 0") << "B's entry, not posted";
+        EXPECT_EQ(figures("J1", "0300S"), "100/1 0/0 | 0 0 0 0 | 0 0");
+        EXPECT_TRUE(atB([&] {
+          return tlyjc::field::SavePass("J1", tlyjc::field::CompanySettings{2, false}, 30, &atStationB) &&
+                 atStationB.changedElsewhere.empty();
+        }));
+      })
+      .press("?CLOSE");  // nothing pending now: it closes
+  run(s);
+  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 30 1333.33 0 0 | 2 0");
+  EXPECT_EQ(figures("J1", "0200M"), "0/0 0/0 | 30 333.33 0 0 | 0 0");
+  EXPECT_EQ(figures("J1", "0300S"), "0/0 0/0 | 30 100 0 0 | 0 0");
+  EXPECT_EQ(estimate("J1"), "1766.66");
+}
+
+// Method 2. B's window is open on J1 before A sets 50 %; B's Undo leaves
+// A's entries (they are not B's) and names them; A's Save & Exit posts them:
+// 0100L 800, 0200M 200, 0300S 100, all 50 %, the estimate 1,100.00 - what A
+// alone gives.
+TEST_P(EntryStations, AnUndoDoesNotWipeEntriesAnotherStationPutThere) {
+  settings(2, false);
+  tlyjc::field::KnownEntries atStationB;
+  ASSERT_TRUE(atB([&] { return tlyjc::field::ReadKnownEntries("J1", atStationB); }));
+  ui::Script s;
+  s.window("Field Reports")
+      .type("?JOBIDLIMIT", "J1")
+      .press("?GLOBALPERCENT")
+      .window("Set Completion Percentage")
+      .type("?MOD:PERCENTCOMPLETE", "50")
+      .press("?PROCEED")
+      .call([&](ui::Window&) {
+        EXPECT_TRUE(atB([&] { return tlyjc::field::UndoPass("J1", &atStationB); }));
+        EXPECT_EQ(atStationB.changedElsewhere, (std::vector<std::string>{"0100L", "0200M", "0300S"}));
+        EXPECT_EQ(figures("J1", "0100L"), "800/1 0/0 | 30 0 0 0 | 2 0") << "A's entry stays";
+      })
+      .press("?CLOSE")
+      .answer("&Save && Exit", "for Job J1.  Do you wish to make");
+  run(s);
+  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 50 800 0 0 | 2 0");
+  EXPECT_EQ(figures("J1", "0200M"), "0/0 0/0 | 50 200 0 0 | 0 0");
+  EXPECT_EQ(figures("J1", "0300S"), "0/0 0/0 | 50 100 0 0 | 0 0");
+  EXPECT_EQ(estimate("J1"), "1100.00");
 }
 
 }  // namespace

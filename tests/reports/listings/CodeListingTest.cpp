@@ -4,6 +4,8 @@
 // comprehensive block, and the first page.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "Fixture.h"
 
 #include "reports/listings/CodeListing.h"
@@ -94,6 +96,52 @@ TEST_F(CodeListing, ShortListsInTheirOrders) {
                            "Dictionary of Worker's Compensation Craft Codes", "", "ID#\tDescription",
                            "-W1\tCarpenters", "W3\tMasons", "W4\tRoofers", "W2\tLaborers"}))
       << "every active code, those before \"0\" too; crafts row by row as printed (1 3 4 / 2)";
+}
+
+// A long short list prints in blocks of a page each: the page's detail
+// area of 8,125 thousandths holds 47 lines of 170 (8,125 / 170 = 47.8), so a
+// block is 3 x 47 = 141 entries. 310 crafts ("-W1", "W2" to "W4" and
+// "X001" to "X306", code order): 141 + 141 + 28, the last 28 in
+// 28 / 3 = 10 lines (rounded up), 3 pages. The first line holds entries 1,
+// 48 and 95 of the block ("-W1", "X044", "X091").
+TEST_F(CodeListing, LongListBlocksAreAPageEach) {
+  for (int n = 1; n <= 306; ++n) {
+    char code[8], description[16];
+    std::snprintf(code, sizeof code, "X%03d", n);
+    std::snprintf(description, sizeof description, "Craft %03d", n);
+    add(PRWC, [&] {
+      PRWC.WCID = code;
+      PRWC.Description = description;
+    });
+  }
+  format_.TypeL = 1;
+  int pages = 0;
+  preview_->act = [&pages](report::PreviewSession& s) {
+    pages = s.pageCount();
+    s.choose(2);
+  };
+  saveFormat();
+  std::filesystem::remove(dir_.file("export.txt"));
+  ui::Script sc;
+  sc.allow("P28$PROGRESSWINDOW");
+  ui::HeadlessDriver d(sc);
+  REPORTFILTER = std::to_string(format_.LimitID);
+  tlytest::reportFromMenu([] { tlyjc::listings::PrintCodeListing(); });
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(pages, 3);
+  const Lines all = exportLines();
+  ASSERT_GE(all.size(), 7u);
+  EXPECT_EQ(Lines(all.begin() + 4, all.begin() + 7), (Lines{"-W1\tCarpenters", "X044\tCraft 044", "X091\tCraft 091"}));
+  // The first page as a picture: a full page of three columns.
+  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+  const std::string file = rt::pdfFolder() + "/Cost Code Listing.pdf";
+  ui::Script sp;
+  sp.allow("P28$PROGRESSWINDOW").file(file).answer("&No", "Do you wish to view the PDF file");
+  ui::HeadlessDriver dp(sp);
+  tlytest::reportFromMenu([] { tlyjc::listings::PrintCodeListing(); });
+  EXPECT_TRUE(dp.ok()) << dp.report();
+  ASSERT_TRUE(std::filesystem::exists(file));
+  picture(file, "code-listing-long");
 }
 
 TEST_F(CodeListing, InactiveCodesOnRequestAndRanges) {

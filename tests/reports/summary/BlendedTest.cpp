@@ -9,6 +9,7 @@
 #include "reports/summary/SummaryRun.h"
 #include "rt/DateTime.h"
 
+#include <array>
 #include <tuple>
 #include <vector>
 
@@ -115,6 +116,20 @@ class BlendedTest : public SummaryReportTest {
     while (selection.next()) jobs.push_back(BlendedFigures(f, changeOrders, lines));
     return jobs;
   }
+  // The page foots: the original line and the change-order rows add up to
+  // the total line, contract and every cost column.
+  static void expectFoots(const BlendedJob& j) {
+    rt::Decimal contract = j.original.contract, total = j.original.total;
+    std::array<rt::Decimal, 6> costs = j.original.costs;
+    for (const BlendedRow& co : j.changeOrders) {
+      contract = contract + co.contract;
+      total = total + co.total;
+      for (std::size_t t = 0; t < 6; ++t) costs[t] = costs[t] + co.costs[t];
+    }
+    EXPECT_EQ(money(contract), money(j.total.contract));
+    EXPECT_EQ(money(total), money(j.total.total));
+    for (std::size_t t = 0; t < 6; ++t) EXPECT_EQ(money(costs[t]), money(j.total.costs[t])) << "cost column " << t;
+  }
   static std::string rows(const BlendedJob& j) {
     std::string s = j.jobId + ": " + row(j.original);
     for (const BlendedRow& co : j.changeOrders) s += "; " + row(co);
@@ -123,17 +138,33 @@ class BlendedTest : public SummaryReportTest {
   }
 };
 
+// Titles keep their characters: the job's name of 30 four-byte letters
+// ("(J1) " and 30 characters, 125 bytes) within the title's 80 characters.
+TEST_F(BlendedTest, TitlesCountCharacters) {
+  std::string name;
+  for (int i = 0; i < 30; ++i) name += "\xf0\x9d\x94\xb8";
+  changeJob("J1", [&] { JCH.JobName = name; });
+  EXPECT_EQ(figures().original.title, "(J1) " + name);
+}
+
 TEST_F(BlendedTest, WorkedExampleWithoutATransactionLimit) {
   const BlendedJob j = figures();
   // The original budget: M 40,000 less internal CO-3's 700 = 39,300, L 48,000
   // less CO-1's 8,000 = 40,000; 79,300 in all, 100,000 - 79,300 = 20,700 of
   // gross profit, 20.70%.
   EXPECT_EQ(row(j.original), "100000.00 39300.00 40000.00 0.00 0.00 0.00 0.00 | 79300.00 20700.00 20.70");
-  ASSERT_EQ(j.changeOrders.size(), 2u) << "internal change orders print no line";
+  ASSERT_EQ(j.changeOrders.size(), 3u) << "the internal change order has its row too";
   EXPECT_EQ(j.changeOrders[0].title, "Approved: (CO-1) Extra work");
   EXPECT_EQ(row(j.changeOrders[0]), "10000.00 0.00 8000.00 0.00 0.00 0.00 0.00 | 8000.00 2000.00 20.00");
   EXPECT_EQ(row(j.changeOrders[1]), "5000.00 4000.00 0.00 0.00 0.00 0.00 0.00 | 4000.00 1000.00 20.00");
+  // CO-3 moves budgets only: no contract, M 700, 0 - 700 = -700 of gross
+  // profit, no percent of a contract of 0.
+  EXPECT_EQ(j.changeOrders[2].title, "Internal: (CO-3) Extra work");
+  EXPECT_EQ(row(j.changeOrders[2]), "0.00 700.00 0.00 0.00 0.00 0.00 0.00 | 700.00 -700.00 0.00");
+  // 100,000 + 10,000 + 5,000 + 0; M 39,300 + 4,000 + 700, L 40,000 + 8,000;
+  // 79,300 + 8,000 + 4,000 + 700 = 92,000.
   EXPECT_EQ(row(j.total), "115000.00 44000.00 48000.00 0.00 0.00 0.00 0.00 | 92000.00 23000.00 20.00");
+  expectFoots(j);
   EXPECT_EQ(row(j.actual), "50000.00 20000.00 30000.00 0.00 0.00 0.00 0.00 | 50000.00 0.00 0.00");
   EXPECT_EQ(money(j.actual.retainage), "4000.00");
   EXPECT_EQ(row(j.balance), "65000.00 24000.00 18000.00 0.00 0.00 0.00 0.00 | 42000.00 23000.00 35.38");
@@ -168,7 +199,7 @@ TEST_F(BlendedTest, ChangeOrderLinesByTypeAndRowsMadeAgain) {
   });
 
   const BlendedJob j = figures();
-  ASSERT_EQ(j.changeOrders.size(), 2u);
+  ASSERT_EQ(j.changeOrders.size(), 3u) << "CO-1, CO-2 and the internal CO-3";
   EXPECT_EQ(row(j.changeOrders[0]), "10000.00 500.00 8000.00 0.00 0.00 0.00 0.00 | 8600.00 1400.00 14.00");
   EXPECT_EQ(row(j.changeOrders[1]), "5000.00 4000.00 250.00 0.00 0.00 0.00 0.00 | 4250.00 750.00 15.00");
   // M: 40,000 less CO-1's 500 and internal CO-3's 700 = 38,800; 78,800 in
@@ -268,6 +299,7 @@ TEST_F(BlendedTest, ALimitsBudgetsAreThoseAsOfItsEnd) {
     const BlendedJob j = figures();
     ASSERT_EQ(j.changeOrders.size(), 1u) << "only CO-1 made by the end";
     EXPECT_EQ(j.changeOrders[0].title, "Approved: (CO-1) Extra work");
+    expectFoots(j);
     // 79,300 of budget: 20,700 of gross profit, 20.70%.
     EXPECT_EQ(row(j.original), "100000.00 39300.00 40000.00 0.00 0.00 0.00 0.00 | 79300.00 20700.00 20.70");
     // 87,300 of budget: 110,000 - 87,300 = 22,700, 20.636..% = 20.64%.

@@ -195,6 +195,21 @@ TEST(SummaryFinish, RangesComeBackInOrderAndMtdFolds) {
   }
 }
 
+// "From 01/01/26, To blank" is a window open at its end, never one that
+// ends on 01/01/26; a blank last job is the last job, not the first.
+TEST(SummaryFinish, AnEmptyEndStaysOpen) {
+  JCLIMITS_Record f{};
+  f.SelectedJobs = 1;
+  f.JobFrom = "A100";
+  f.SelectedDates = 1;
+  f.DateFrom = rt::DATE(1, 1, 2026);
+  summary::FinishSummaryFormat(f, false, false);
+  EXPECT_EQ(f.DateFrom, rt::DATE(1, 1, 2026));
+  EXPECT_EQ(f.DateTo, 0);
+  EXPECT_EQ(f.JobFrom.clip(), "A100");
+  EXPECT_EQ(f.JobTo.clip(), "");
+}
+
 // Load Defaults asks; No changes nothing; Yes keeps the title and removes
 // the lists (Cancel puts them back).
 TEST_F(SummaryWindows, LoadDefaults) {

@@ -192,7 +192,9 @@ TEST_P(EquipmentUsageTest, DetailGroupedByEquipment) {
                              "Job J100 - North depot",
                              "\tEquipment EQ1 - Loader",
                              "\t\t11/02/26\t(01-100E) Line 01-100\t10.00\tHOURS\t45.00\t450.00",
-                             "\t\t11/04/26\t(02-200E) \t0.00\tHOURS\t0.00\t25.00",
+                             // 02-200E has no budget line: its blank description leaves no blank
+                             // after the code in the cell, which is clipped.
+                             "\t\t11/04/26\t(02-200E)\t0.00\tHOURS\t0.00\t25.00",
                              "\t\t\t\tTotal for Equipment EQ1:\t\t\t475.00",
                              "\tEquipment EQ2 - Crane",
                              "\t\t11/03/26\t(01-100E) Line 01-100\t-3.00\tHOURS\t100.00\t-300.00",

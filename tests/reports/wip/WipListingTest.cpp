@@ -55,6 +55,21 @@ TEST_F(WipListingTest, StoredFiguresAndExactExportLines) {
   EXPECT_EQ(lines[16], "Report Title: Open jobs");
 }
 
+// A total the listing adds holds what it comes to: J1's hours 40 +
+// 5,999,960 = 6,000,000.00 and J2's 5,981,375.00 each fit a line's field,
+// their grand total 11,981,375.00 does not (9,999,999.99 at most) and is
+// printed whole, not stopped at that.
+TEST_F(WipListingTest, GrandHoursPastAFieldsSize) {
+  line("J1", "01-200", "L", "0", "0", "5999960");
+  line("J2", "01-200", "L", "0", "0", "5981375");
+  const auto lines = run();
+  ASSERT_GE(lines.size(), 13u);
+  EXPECT_EQ(columns(lines[6])[4], "6,000,000.00");
+  EXPECT_EQ(columns(lines[9])[4], "5,981,375.00");
+  ASSERT_EQ(lines[10], "Grand Totals");
+  EXPECT_EQ(columns(lines[12])[4], "11,981,375.00");
+}
+
 // Committed costs join the stored cost of their line.
 TEST_F(WipListingTest, CommittedCostsJoinStoredCosts) {
   format_.ECJournal = 1;

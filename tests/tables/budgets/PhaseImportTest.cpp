@@ -75,6 +75,50 @@ TEST(PhaseLine, SplitsEachFormatByItsRules) {
   for (const auto& c : cases) EXPECT_EQ(split(c.line, c.format, c.code), c.values) << c.name;
 }
 
+// Positions count characters: a character of two, three or four bytes
+// before a field moves neither its start nor its end.
+TEST(PhaseLine, FieldsAfterWideCharactersKeepTheirValues) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    const char* line;
+    char format;
+    const char* code;
+    V values;
+  } cases[] = {
+      {"one two-byte", "701,Caf\xc3\xa9 au lait,1,100.00,LS", 'C', "P00D00Q00A00U00",
+       V{"701", "Caf\xc3\xa9 au lait", "1", "100.00", "LS"}},
+      {"two two-byte", "702,Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e,3,9.50", 'C', "P00D00Q00A00",
+       V{"702", "Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e", "3", "9.50"}},
+      {"three- and four-byte", "\xe2\x82\xac\xf0\x9f\x98\x80,12,x", 'C', "D00A00U00",
+       V{"\xe2\x82\xac\xf0\x9f\x98\x80", "12", "x"}},
+      // The pair's second quote becomes a blank: "é""x" gives é, a quote, a blank, x.
+      {"quoted, doubled quote", "\"\xc3\xa9\"\"x\",5", 'C', "D00A00", V{"\xc3\xa9\" x", "5"}},
+      {"quoted at the end", "\xc3\xa9,\"\xc3\xa9\"", 'C', "D00D00", V{"\xc3\xa9", "\xc3\xa9"}},
+      {"unclosed after a wide one", "\xc3\xa9,\"abc", 'C', "D00D00", V{"unclosed 2"}},
+      {"tab", "Caf\xc3\xa9\t2\t30.00", 'T', "D00Q00A00", V{"Caf\xc3\xa9", "2", "30.00"}},
+      // Widths are characters: "Café" is four wide.
+      {"fixed", "Caf\xc3\xa9" "10 1500.00", 'F', "D04P02A08", V{"Caf\xc3\xa9", "10", " 1500.00"}},
+      {"fixed, cut in the last field", "\xc3\xa9\xc3\xa9\xc3\xa9", 'F', "D02D05", V{"\xc3\xa9\xc3\xa9", "\xc3\xa9"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(split(c.line, c.format, c.code), c.values) << c.name;
+}
+
+// The whole line, as the import stores it, from a UTF-8 file and from the
+// same line saved as Windows-1252.
+TEST(PhaseFile, AWideCharacterLeavesTheFiguresAfterItInPlace) {
+  for (const char* text : {"701,Caf\xc3\xa9 au lait,1,100.00,LS\r\n", "701,Caf\xe9 au lait,1,100.00,LS\r\n"}) {
+    const PhaseFile r = ReadPhaseFile(text, 'C', false, layout("P00D00Q00A00U00"));
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0].phase, "701");
+    EXPECT_EQ(r.rows[0].description, "Caf\xc3\xa9 au lait");
+    EXPECT_EQ(r.rows[0].quantity.toString(), "1.00");
+    EXPECT_EQ(r.rows[0].amount.toString(), "100.00");
+    EXPECT_EQ(r.rows[0].unitName, "LS");
+  }
+}
+
 PhaseRow convert(std::vector<std::string> values, const char* code, std::string* error = nullptr) {
   PhaseRow r;
   std::string e;

@@ -50,7 +50,10 @@ TEST(TakeoffCodes, TypesAndCodesAreNormalised) {
     int length;
     const char* mask;
   } codes[] = {{"12", 'L', 4, "0012L"}, {"123456", 'L', 4, "1234L"}, {" ab1", 'M', 4, "0AB1M"}, {"", 'L', 4, ""},
-               {"  ", 'L', 4, ""}};
+               {"  ", 'L', 4, ""},
+               // Lengths are characters: "É1" is two, padded with two zeros; "ÉÉÉÉÉ" cut to four.
+               {"\xc3\x89" "1", 'L', 4, "00\xc3\x89" "1L"}, {"\xc3\x89\xc3\x89\xc3\x89\xc3\x89\xc3\x89", 'L', 4,
+                                                       "\xc3\x89\xc3\x89\xc3\x89\xc3\x89L"}};
   for (const auto& c : codes) EXPECT_EQ(budgets::TakeoffCostCode(c.text, c.type, c.length), c.mask) << c.text;
 }
 

@@ -61,6 +61,10 @@ TEST(EstimateFields, SplittingByFormat) {
       {'T', "C00Q00", "0100\t1,234.50", {"0100", "1,234.50"}},
       {'F', "C10T01D30", "0100      LWall framing", {"0100      ", "L", "Wall framing"}},
       {'F', "C10T01D30", "0100", {"0100", "", ""}},
+      // Widths count characters: a wide one moves no field after it.
+      {'F', "D05T01B06", "Caf\xc3\xa9 L100.00", {"Caf\xc3\xa9 ", "L", "100.00"}},
+      {'F', "D02T01", "\xf0\x9d\x94\xb8\xc3\xa9M", {"\xf0\x9d\x94\xb8\xc3\xa9", "M"}},
+      {'C', "D00T00", "\"Caf\xc3\xa9\"\"s\",L", {"Caf\xc3\xa9\" s", "L"}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitEstimateFields(c.line, c.format, DecodeLayout(c.layout)), c.fields) << c.line;
 }
@@ -103,6 +107,8 @@ TEST(EstimateChecks, CompletionAndRejections) {
       {"0100,,1,1,1", 0, "Cost Type   is invalid", "1.00", "1.00", 1},
       {"010,L,1,1,1", 0, "Cost Code \"010\" invalid, must have 4 digits", "1.00", "1.00", 1},
       {"0300,L,1,1,1", 0, "Cost Code \"0300\" not in dictionary", "1.00", "1.00", 1},
+      // Four characters, eight bytes: the length is right, the code unknown.
+      {"\xc3\x89\xc3\x89\xc3\x89\xc3\x89,L,1,1,1", 0, "Cost Code \"\xc3\x89\xc3\x89\xc3\x89\xc3\x89\" not in dictionary", "1.00", "1.00", 1},
   };
   for (const auto& c : cases) {
     const auto r = ReadEstimateBytes(c.line, src, codes);

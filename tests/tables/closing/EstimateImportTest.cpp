@@ -18,6 +18,7 @@
 #include "ui/HeadlessDriver.h"
 #include "support/HelpPages.h"
 #include "support/FailingReads.h"
+#include "rt/Utf8.h"
 
 namespace {
 
@@ -299,6 +300,36 @@ TEST_F(EstimateImport, RemovalQuestionCutWithCountAndNoKeepsAll) {
     ASSERT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(count("JCCOST", "JobID='1001' AND CostType='M'"), answer == 2 ? 40 : 0);
   }
+}
+
+// The list in the question is cut at 1,000 characters, never inside one:
+// each line "|(0300M) " and 30 two-byte letters is 39 characters, 69 bytes.
+TEST_F(EstimateImport, RemovalQuestionIsCutBetweenCharacters) {
+  std::string wide;
+  for (int i = 0; i < 30; ++i) wide += "\xc3\xa9";
+  for (int i = 0; i < 40; ++i) addLine("0" + std::to_string(300 + i), "M", "", 1, wide);
+  const auto path = writeFile("est.csv", "0100,L,1,1\n");
+  addSource("S", path, "C00T00Q00B00");
+  RemoveBudgets = 1;
+  ui::Script s;
+  s.window("IMPORTFROMESTIMATING$WINDOW")
+      .press("?PREVIEW")
+      .press("?IMPORT")
+      .answer(2, "(40 Cost Code Budgets in all)")
+      .answer(1, "successfully imported")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(IMPORTFROMESTIMATING);
+  ASSERT_TRUE(d.ok()) << d.report();
+  ASSERT_FALSE(d.messages().empty());
+  const std::string& text = d.messages()[0].text;
+  EXPECT_TRUE(rt::isUtf8(text));
+  // 25 whole lines (975 characters) and 25 characters of the 26th (each
+  // "|" a line break in the box).
+  const std::size_t from = text.find("\n(0300M)"), to = text.find("\n... (40");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ(rt::charCount(std::string_view(text).substr(from, to - from)), 1000u);
 }
 
 TEST_F(EstimateImport, DictionaryQuestionYesAndNo) {

@@ -276,7 +276,7 @@ TEST_F(JobClosing, WithLedgerPostsBalancedRowsTakesAndReleasesTheLock) {
   CloseJobs();
   ASSERT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(d.messages().back().text,
-            "1 job was closed: J1.\nTheir cost and revenue were posted to the closing accounts in the General Ledger.");
+            "1 job was closed: J1.\nIts cost and revenue were posted to the closing accounts in the General Ledger.");
   EXPECT_EQ(count("GLTRANS", "JournalID='J/C' AND JobID='J1'"), 5);
   EXPECT_EQ(sum("SELECT SUM(CASE CreditDebit WHEN 'D' THEN Amount ELSE -Amount END) FROM GLTRANS"), 0);
   EXPECT_EQ(count("GLTRANS", "AccountNumber='6900' AND CreditDebit='D' AND Amount=50000"), 1);
@@ -299,7 +299,7 @@ TEST_F(JobClosing, WithLedgerPostsBalancedRowsTakesAndReleasesTheLock) {
   ASSERT_TRUE(d2.ok()) << d2.report();
   EXPECT_EQ(d2.messages().back().title, "Job Re-Opening");
   EXPECT_EQ(d2.messages().back().text,
-            "1 job was re-opened: J1.\nTheir closing entries in the General Ledger were reversed.");
+            "1 job was re-opened: J1.\nIts closing entries in the General Ledger were reversed.");
   EXPECT_EQ(count("GLTRANS", "AccountNumber='6900' AND CreditDebit='C'"), 1);
   ASSERT_TRUE(fetch("J1"));
   EXPECT_EQ(JCH.Closed, 0);

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "CodesFixture.h"
 #include "support/FailingReads.h"
+#include "support/OpensNothing.h"
 #include "siblings/MiscProcedures.h"
 #include "tables/codes/BudgetLine.h"
 #include "ui/Dialogs.h"
@@ -112,6 +114,38 @@ TEST_F(LineForm, OkRefusesBadKeysWithTheirMessages) {
     EXPECT_TRUE(d.ok()) << c.code << " " << c.length << "\n" << d.report();
     EXPECT_EQ(lines(), before + (c.saved ? 1 : 0)) << c.code;
   }
+}
+
+// The company's settings give a new line its accounts and burdens and, under
+// the completion method, its cost to complete: a settings row that cannot be
+// read is no blank one. As the form opens, it does not open; at OK, nothing
+// is saved. Either way the user is told once.
+TEST_F(LineForm, SettingsThatCannotBeReadAreToldAndSaveNoLine) {
+  startInsert();
+  EXPECT_EQ(tlytest::toldOpeningNothing("SYSTEMS", {}, [] { tlytest::fromMenu(UPDATEJCCOST); }),
+            std::vector<std::string>{"File System Error Reading Systems"});
+  std::unique_ptr<tlytest::FailingReads> damaged;
+  ui::Script s;
+  s.window("Adding a Cost Code Budget")
+      .type("?JCC:COSTCODE", "0100")
+      .key(ui::Key::Pad9, "?COSTTYPE")
+      .expect("?JCC:CONTROLACCOUNT", "5900")
+      .call([&](ui::Window&) {
+        db::ERRORCLASS::recorded(true);
+        damaged = std::make_unique<tlytest::FailingReads>("SYSTEMS", db::ReadFault{.stays = true});
+      })
+      .press("?OK")
+      .call([&](ui::Window&) {
+        damaged.reset();
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading Systems"});
+        EXPECT_EQ(lines(), 0);
+      })
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  startInsert();
+  tlytest::fromMenu(UPDATEJCCOST);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(lines(), 0);
 }
 
 TEST_F(LineForm, BlankAccountStopsSilentlyAndHeadingsAndInactiveCodesAreAsked) {

@@ -7,6 +7,7 @@
 
 #include "ChangeOrderFixture.h"
 #include "db/ErrorClass.h"
+#include "rt/Utf8.h"
 #include "support/ServerCompany.h"
 #include "support/ServerRestart.h"
 #include "siblings/Attachments.h"
@@ -88,11 +89,37 @@ TEST(ChangeOrderNetEffect, RecordIdOfALineByCostCodeLength) {
 }
 
 TEST(ChangeOrderNetEffect, BlankLinesOfAMemoGetANonBreakingSpace) {
-  const std::string nb(1, static_cast<char>(0xA0));
-  EXPECT_EQ(MarkBlankLines("A\r\n\r\nB", 2000), "A\r\n" + nb + "\r\nB");
-  EXPECT_EQ(MarkBlankLines("A\r\n\r\n\r\n\r\nB", 2000), "A\r\n" + nb + "\r\n" + nb + "\r\n" + nb + "\r\nB");
-  EXPECT_EQ(MarkBlankLines("A\r\nB", 2000), "A\r\nB");
-  EXPECT_EQ(MarkBlankLines("AB\r\n\r\nC", 6), "AB\r\n" + nb + "\r");  // pushed past the end is lost
+  const std::string nb = "\xc2\xa0";  // U+00A0
+  struct Case {
+    const char* name;
+    std::string memo;
+    std::size_t most;
+    std::string marked;  // empty: refused
+  } cases[] = {
+      {"one empty line", "A\r\n\r\nB", 2000, "A\r\n" + nb + "\r\nB"},
+      {"three", "A\r\n\r\n\r\n\r\nB", 2000, "A\r\n" + nb + "\r\n" + nb + "\r\n" + nb + "\r\nB"},
+      {"none", "A\r\nB", 2000, "A\r\nB"},
+      {"a field's trailing blanks do not count", "AB\r\n\r\nC" + std::string(3000, ' '), 9, "AB\r\n" + nb + "\r\nC"},
+      // 7 characters and a mark: 8, one more than fit.
+      {"pushed past the end", "AB\r\n\r\nC", 7, ""},
+      {"counted in characters", "\xc3\xa9\r\n\r\n\xf0\x9f\x98\x80", 7, "\xc3\xa9\r\n" + nb + "\r\n\xf0\x9f\x98\x80"},
+      {"an earlier build's byte mark becomes the character", "A\r\n\xa0\r\nB", 7, "A\r\n" + nb + "\r\nB"},
+  };
+  for (const auto& c : cases) {
+    std::string memo = c.memo, why;
+    const bool fits = MarkBlankLines(memo, c.most, "The memo", why);
+    EXPECT_EQ(fits, !c.marked.empty()) << c.name;
+    if (fits) {
+      EXPECT_EQ(memo, c.marked) << c.name;
+      EXPECT_TRUE(rt::isUtf8(memo)) << c.name;
+    } else {
+      EXPECT_EQ(memo, c.memo) << c.name;
+      EXPECT_EQ(why,
+                "The memo is too long to keep its empty lines: each one holds a character on the printed document, "
+                "which makes 8 characters where 7 fit.")
+          << c.name;
+    }
+  }
 }
 
 class ChangeOrderSaveTest : public cotest::ChangeOrderCompany {
@@ -345,7 +372,11 @@ TEST_F(ChangeOrderSaveTest, LinesComeBackAsTheyWereWhenTheFormOpened) {
   db::NEXT(JCACTCO);
   JCAC.Delay = 9;
   db::PUT(JCACTCO);
-  ASSERT_TRUE(RestoreChangeOrderLines(coid, kept, keptDelays));
+  LinesLeft left;
+  const auto changed = StoredLines(coid);
+  NoteLinesLeft(left, kept, keptDelays, changed, StoredDelays(changed));
+  EXPECT_EQ(left.lines.size(), 2u);  // the new line took the deleted one's number
+  ASSERT_TRUE(RestoreChangeOrderLines(coid, StoredChangeOrder(coid).version, kept, keptDelays, left));
   const auto now = StoredLines(coid);
   ASSERT_EQ(now.size(), 2u);
   EXPECT_EQ(money(now[0].BudgetRevisionAmt.value()), "300.00");

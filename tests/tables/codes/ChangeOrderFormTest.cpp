@@ -288,3 +288,46 @@ TEST_F(ChangeOrderForm, DeleteRequestTakesBackTheEffectAndTheRows) {
 }
 
 }  // namespace
+
+// The memo as typed reaches the row whole, its empty lines marked with a
+// non-breaking space (U+00A0, two bytes); one whose marks would take it
+// past its 2,000 characters is refused before anything is saved.
+TEST_F(ChangeOrderForm, TheMemoIsStoredWholeOrRefusedBeforeSaving) {
+  const auto coid = applied("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}});
+  auto times = [](const char* s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::string e = "\xc3\xa9", smile = "\xf0\x9f\x98\x80", nb = "\xc2\xa0";
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string stored;  // empty: refused, the row keeps what it had
+  } cases[] = {
+      {"2,000 two-byte characters", times("\xc3\xa9", 2000), times("\xc3\xa9", 2000)},
+      {"2,000 four-byte characters", times("\xf0\x9f\x98\x80", 2000), times("\xf0\x9f\x98\x80", 2000)},
+      {"one byte, then 1,000 of two", "a" + times("\xc3\xa9", 1000), "a" + times("\xc3\xa9", 1000)},
+      {"an empty line", e + "\r\n\r\nB", e + "\r\n" + nb + "\r\nB"},
+      {"three empty lines", "A\r\n\r\n\r\n\r\nB", "A\r\n" + nb + "\r\n" + nb + "\r\n" + nb + "\r\nB"},
+      // 1,994 + 4 + 2 = 2,000 typed; the mark makes 2,001.
+      {"marks past the end", times("x", 1994) + "\r\n\r\nB" + e, ""},
+      // 1,993 + 4 + 2 = 1,999 typed; with the mark 2,000 fit.
+      {"marks up to the end", times("x", 1993) + "\r\n\r\nB" + e, times("x", 1993) + "\r\n" + nb + "\r\nB" + e},
+  };
+  std::string kept;
+  for (const auto& c : cases) {
+    ui::Script s;
+    s.window("UPDATEJCCOH$WINDOW").type("?JCCOH:MEMO", c.typed).press("?OK");
+    if (c.stored.empty())
+      s.answer(ui::Button::Ok, "Text Too Long").press("?CANCEL");
+    ui::HeadlessDriver d(s);
+    start(classlib::ChangeRecord, coid);
+    tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
+    EXPECT_TRUE(d.ok()) << c.name << ": " << d.report();
+    start(classlib::ChangeRecord, coid);
+    EXPECT_EQ(JCCOH.Memo.clip(), c.stored.empty() ? kept : c.stored) << c.name;
+    kept = JCCOH.Memo.clip();
+  }
+  EXPECT_EQ(storedJob(), "105000.00/3000.00");
+}

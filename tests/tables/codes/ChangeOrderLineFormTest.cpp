@@ -69,7 +69,7 @@ TEST_F(ChangeOrderLineForm, OkChecksTheCodeAndMarksBlankLines) {
   tlytest::fromMenu(UpdateJCCOD);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
-  const std::string nb(1, static_cast<char>(0xA0));
+  const std::string nb = "\xc2\xa0";  // U+00A0
   db::CLEAR(JCCOD);
   JCCOD.COID = coid_;
   db::SET(JCCOD_KEYCOID, JCCOD_KEYCOID);

@@ -58,6 +58,37 @@ class Stations : public cotest::ChangeOrderCompany, public ::testing::WithParamI
     b.join();
     return saved;
   }
+  // Station B deletes change order `coid` as the job form's Delete does.
+  static bool deletedElsewhere(std::int32_t coid) {
+    bool deleted = false;
+    std::thread b([&] {
+      for (db::File* f : files()) db::OPEN(*f);
+      db::CLEAR(JCCOH);
+      JCCOH.COID = coid;
+      db::GET(JCCOH, JCCOH_KEYCOID);
+      deleted = rt::ERRORCODE() == 0 && tlyjc::DeleteChangeOrder(coid, true, JCCOH.currentVersion());
+      for (db::File* f : files()) db::CLOSE(*f);
+      db::Connection::closeThread();
+    });
+    b.join();
+    return deleted;
+  }
+  // Station B: the change order's only line given `amount` by its line form.
+  static void lineAmountElsewhere(std::int32_t coid, const char* amount) {
+    std::thread b([&] {
+      db::OPEN(JCCOD);
+      db::CLEAR(JCCOD);
+      JCCOD.COID = coid;
+      db::SET(JCCOD_KEYCOID, JCCOD_KEYCOID);
+      db::NEXT(JCCOD);
+      JCCOD.BudgetRevisionAmt = cotest::dec(amount);
+      if (rt::ERRORCODE() == 0) db::PUT(JCCOD);
+      EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+      db::CLOSE(JCCOD);
+      db::Connection::closeThread();
+    });
+    b.join();
+  }
   // The header form on change order `coid`, opened from the job form's list.
   // The messages it showed.
   static std::vector<ui::LoggedMessage> changeForm(std::int32_t coid, ui::Script& s) {
@@ -200,6 +231,81 @@ TEST_P(Stations, ABudgetLineSavedAtAnotherStationIsNotSavedOver) {
   EXPECT_NE(told[0].text.find("Record Changed By Another Station Saving JCCost"), std::string::npos) << told[0].text;
   EXPECT_EQ(line("02000L").current, "5500.00");
   EXPECT_EQ(count(USERLOG), 0) << "the log rows went with the refused save";
+}
+
+// A's form is open on pending CO-7 (+1,000.00 on 02000L) when B deletes the
+// change order: A's OK is refused and A's Cancel writes nothing back, so no
+// line is left without its change order. With a line A had changed in the
+// form, Cancel says the change order went at another station.
+TEST_P(Stations, ACancelledFormDoesNotBringBackAChangeOrderDeletedElsewhere) {
+  for (const bool edited : {false, true}) {
+    SCOPED_TRACE(edited ? "a line changed in the form" : "nothing changed in the form");
+    const std::int32_t coid = addChangeOrder("CO-7", "Pending", "2500", {{"02000L", "1000", "0"}});
+    readJob();
+    ui::Script s;
+    s.window("Changing a Change Order  (Job J1, Change Order CO-7)");
+    if (edited)
+      s.choose("?DETAILLIST", 1)
+          .press("?CHANGE")
+          .window("Changing Change Order Detail  ()")
+          .type("?JCCOD:BUDGETREVISIONAMT", "1500")
+          .press("?OK");
+    s.call([coid](ui::Window&) { EXPECT_TRUE(deletedElsewhere(coid)); })
+        .press("?OK")
+        .answer(1, "Record Changed By Another Station Saving JCCOH")
+        .press("?CANCEL");
+    if (edited) s.answer(1, "Change Order CO-7 was deleted at another station while this form was open: its lines "
+                            "were left as they are.");
+    changeForm(coid, s);
+    EXPECT_EQ(count(JCCOH), 0);
+    EXPECT_EQ(count(JCCOD), 0);
+    EXPECT_EQ(storedJob(), "100000.00/0.00");
+    EXPECT_EQ(line("02000L").current, "5000.00");
+  }
+}
+
+// A's form is open on pending CO-7 (+1,000.00 on 02000L); B changes the line
+// to 7,000.00 and approves. A's Cancel leaves B's line: the stored line and
+// the budget it was applied to agree, 5,000.00 + 7,000.00 = 12,000.00.
+TEST_P(Stations, ACancelledFormLeavesALineAnotherStationChanged) {
+  const std::int32_t coid = addChangeOrder("CO-7", "Pending", "2500", {{"02000L", "1000", "0"}});
+  readJob();
+  ui::Script s;
+  s.window("Changing a Change Order  (Job J1, Change Order CO-7)")
+      .call([coid](ui::Window&) {
+        lineAmountElsewhere(coid, "7000");
+        EXPECT_TRUE(approvedElsewhere(coid));
+      })
+      .press("?CANCEL");
+  changeForm(coid, s);
+  const auto lines = tlyjc::StoredLines(coid);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(cotest::money(lines[0].BudgetRevisionAmt.value()), "7000.00");
+  EXPECT_EQ(line("02000L").current, "12000.00");
+  EXPECT_EQ(line("02000L").changeOrders, "7000.00");
+  EXPECT_EQ(storedJob(), "102500.00/7000.00");
+}
+
+// A is shown pending CO-7 and confirms its delete after B approved it: the
+// delete is refused and says so; B's approval stands (contract 102,500.00,
+// 02000L 6,000.00).
+TEST_P(Stations, ADeleteOfAChangeOrderApprovedElsewhereIsRefusedAndTold) {
+  const std::int32_t coid = addChangeOrder("CO-7", "Pending", "2500", {{"02000L", "1000", "0"}});
+  const std::int64_t shown = tlyjc::StoredChangeOrder(coid).version;
+  ASSERT_GE(shown, 0);
+  EXPECT_TRUE(approvedElsewhere(coid));
+  db::CLEAR(JCCOH);
+  JCCOH.COID = coid;
+  db::GET(JCCOH, JCCOH_KEYCOID);
+  ui::Script s;
+  s.answer(1, "Change Order CO-7 was changed at another station after it was shown here (it is now Approved), so it "
+              "was not deleted.");
+  ui::HeadlessDriver d(s);
+  EXPECT_FALSE(tlyjc::DeleteChangeOrder(coid, false, shown));
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count(JCCOH), 1);
+  EXPECT_EQ(storedJob(), "102500.00/1000.00");
+  EXPECT_EQ(line("02000L").current, "6000.00");
 }
 
 }  // namespace

@@ -296,6 +296,26 @@ TEST_F(PhaseCodes, WindowMovesCodesAndRemovesAfterARenumber) {
   EXPECT_EQ(available(), std::vector<std::string>{"01000M001"});
 }
 
+// A code's description in the list is cut at 30 characters, never inside
+// one: 40 two-byte letters show as 30.
+TEST_F(PhaseCodes, TheListCutsADescriptionBetweenCharacters) {
+  std::string wide;
+  for (int i = 0; i < 40; ++i) wide += "\xc3\xa9";
+  addLine("03000", 'L', wide.c_str(), "100", "0", 0);
+  ASSERT_TRUE(AssignCode("J1", "1", phase1_, "03000L"));
+  std::string shown;
+  ui::Script s;
+  s.window("Cost Code Selection")
+      .call([&](ui::Window& w) { shown = w.control(w.feq("?LIST"))->source->cell(1, 2); })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  readJob();
+  readPhase(phase1_);
+  tlytest::fromMenu(UPDATEJCPHASECODES);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(shown, wide.substr(0, 60));
+}
+
 // While a row is dragged each list shows the drop cursor over the list that
 // takes it and the no-drop cursor elsewhere; the drag's end or the drop
 // brings the normal cursor back, and a drop moves the code.

@@ -115,6 +115,15 @@ TEST_F(JobSearch, OneMatchIsTakenWithoutAList) {
   EXPECT_EQ(results, std::vector<JobSearchResult>{JobSearchResult::Taken});
 }
 
+// The id taken is the row's first JOBIDLEN characters: ten two-byte
+// letters are the whole id.
+TEST_F(JobSearch, AnIdOfWideCharactersIsTakenWhole) {
+  const std::string id = "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9";
+  addJob(id.c_str(), "Lakeside Works");
+  EXPECT_EQ(search("lakeside"), id);
+  EXPECT_EQ(results, std::vector<JobSearchResult>{JobSearchResult::Taken});
+}
+
 TEST_F(JobSearch, NoMatchKeepsTheText) {
   EXPECT_EQ(search("Nowhere"), "Nowhere");
   EXPECT_EQ(results, std::vector<JobSearchResult>{JobSearchResult::NoMatch});

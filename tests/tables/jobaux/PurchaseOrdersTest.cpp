@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <memory>
 #include <thread>
 
 #include "ItemFixture.h"
+#include "data/DemoCompany.h"
 #include "db/ErrorClass.h"
 #include "support/FailingReads.h"
+#include "support/ServerCompany.h"
 #include "tables/jobaux/JobItems.h"
 #include "ui/HeadlessDriver.h"
 
@@ -336,7 +340,10 @@ TEST_F(OrderLines, AVendorThatCannotBeReadIsToldNotLookedUp) {
 TEST_F(OrderLines, ARowThatCannotBeReadMakesNoOrderAndSaysWhy) {
   settings(1, 5000, 8.25);
   // The table damaged, and as the message names it.
-  for (const auto& [table, named] : {std::pair{"SYSTEMS", "Systems"}, {"APVENDOR", "APVENDOR"}, {"USERFILE", "UserFile"}}) {
+  for (const auto& [table, named] : {std::pair{"SYSTEMS", "Systems"},
+                                     {"APVENDOR", "APVENDOR"},
+                                     {"USERFILE", "UserFile"},
+                                     {"PODETAIL", "PODetail"}}) {
     SCOPED_TRACE(table);
     line(1, 100, 40, 30, 10);
     const std::string name = table;
@@ -364,6 +371,236 @@ TEST_F(OrderLines, ARowThatCannotBeReadMakesNoOrderAndSaysWhy) {
     auto lock = OrderLineQueue.lock();
     OrderLineQueue.free();
   }
+}
+
+// --- two stations ordering from one list ------------------------------------
+
+// Two stations on one company (a file and the tests' server alike) with the
+// job's items listed: J100 needs A 10 (vendor 1), B 5 (vendor 2), C 2
+// (vendor 1), nothing on order yet.
+class OrderStations : public PurchaseOrders, public ::testing::WithParamInterface<tlytest::Backend> {
+ protected:
+  std::string location() override {
+    if (GetParam() == tlytest::Backend::File) return PurchaseOrders::location();
+    schema_ = std::make_unique<tlytest::ServerSchema>();
+    if (schema_->location().empty()) std::cerr << schema_->why() << "\n";
+    return schema_->location();
+  }
+  // Station B, on its own thread and connection, lists the job's items,
+  // tags `items` and creates their orders, answering as a user does.
+  static void orderedElsewhere(std::initializer_list<const char*> items) {
+    std::thread b([items] {
+      ui::Script s;
+      s.answer("&Yes", "create new Purchase Orders").answer("&No", "View Purchase Orders");
+      ui::HeadlessDriver d(s);
+      EXPECT_FALSE(BuildJobItemBreakdown("J100"));
+      tag(items);
+      EXPECT_GT(CreatePurchaseOrdersForTaggedItems("J100"), 0);
+      EXPECT_TRUE(d.ok()) << d.report();
+      db::Connection::closeThread();
+    });
+    b.join();
+  }
+  // The item list as a station's window holds it.
+  static std::vector<MaterialRow> heldList() {
+    auto lock = MaterialQueue.lock();
+    std::vector<MaterialRow> rows;
+    for (std::size_t i = 1; i <= MaterialQueue.records(); ++i) rows.push_back(MaterialQueue.at(i));
+    return rows;
+  }
+  static void backTo(const std::vector<MaterialRow>& rows) {
+    auto lock = MaterialQueue.lock();
+    MaterialQueue.free();
+    for (const MaterialRow& r : rows) {
+      MaterialQueue.buffer() = r;
+      MaterialQueue.add();
+    }
+  }
+  // Every order line of the job, "item quantity", in item order.
+  static std::vector<std::string> jobLines() {
+    std::vector<std::string> out;
+    for (const auto& o : orders())
+      for (const auto& l : o.lines) out.push_back(l.substr(0, l.find(' ', l.find(' ') + 1)));
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static rt::Decimal issued(const char* item) {
+    auto lock = MaterialQueue.lock();
+    for (std::size_t i = 1; i <= MaterialQueue.records(); ++i)
+      if (MaterialQueue.at(i).MQItemID.clip() == item) return MaterialQueue.at(i).MQPOQuantity.value();
+    return rt::Decimal(-1);
+  }
+  std::unique_ptr<tlytest::ServerSchema> schema_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, OrderStations, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+// A holds the list with A, B and C tagged; B orders all three; A's Create
+// orders nothing more and says which items were ordered meanwhile. The job
+// has what one station gives: A 10, B 5, C 2, in B's two orders.
+TEST_P(OrderStations, ItemsOrderedAtAnotherStationAreNotOrderedAgain) {
+  ASSERT_FALSE(BuildJobItemBreakdown("J100"));
+  tag({"A", "B", "C"});
+  const std::vector<MaterialRow> held = heldList();
+  orderedElsewhere({"A", "B", "C"});
+  backTo(held);
+  ui::Script s;
+  s.answer("&Yes", "create new Purchase Orders")
+      .answer(1, "Another station has ordered these items for the job since this list was read:\nA, B, C\nOnly "
+                 "what was still not on order has been ordered.")
+      .answer(1, "No new Purchase Orders were created.");
+  EXPECT_EQ(create(s), 0);
+  EXPECT_EQ(orders().size(), 2u);
+  EXPECT_EQ(jobLines(), (std::vector<std::string>{"A 10.0000", "B 5.0000", "C 2.0000"}));
+  // The list counts what is on order now: each item's need.
+  EXPECT_EQ(issued("A"), rt::Decimal(10));
+  EXPECT_EQ(issued("C"), rt::Decimal(2));
+}
+
+// B orders only A; A's Create then orders B and C and names A: still A 10,
+// B 5, C 2 in all, A in B's order, B and C in A's two.
+TEST_P(OrderStations, OnlyWhatIsStillNotOnOrderIsOrdered) {
+  ASSERT_FALSE(BuildJobItemBreakdown("J100"));
+  tag({"A", "B", "C"});
+  const std::vector<MaterialRow> held = heldList();
+  orderedElsewhere({"A"});
+  backTo(held);
+  ui::Script s;
+  s.answer("&Yes", "create new Purchase Orders")
+      .answer(1, "ordered these items for the job since this list was read:\nA\n")
+      .answer("&No", "The system has created 2 new Purchase Orders.");
+  EXPECT_EQ(create(s), 2);
+  EXPECT_EQ(orders().size(), 3u);
+  EXPECT_EQ(jobLines(), (std::vector<std::string>{"A 10.0000", "B 5.0000", "C 2.0000"}));
+}
+
+// The order-line window, its lines read with nothing of A on order: while it
+// is open B orders 15 of A's 20; A's Create orders the 5 still to order and
+// says so; the line shows 20 ordered.
+TEST_P(OrderStations, TheOrderLineWindowOrdersOnlyWhatIsStillNotOnOrder) {
+  {
+    auto lock = OrderLineQueue.lock();
+    OrderLineQueue.free();
+    OrderLineQueue.clearBuffer();
+    OrderLineQueue.POQVendorID = 1;
+    OrderLineQueue.POQItemID = "A";
+    OrderLineQueue.POQJobID = "J100";
+    OrderLineQueue.POQQtyNeeded = rt::Decimal(20);
+    OrderLineQueue.POQVendorPrice = 12.5;
+    OrderLineQueue.add();
+  }
+  ui::Script s;
+  s.window("Generate Purchase Orders for This Job")
+      .press("?ORDERALL")
+      .call([](ui::Window&) {
+        std::thread b([] {
+          std::vector<OrderRequest> lines(1);
+          lines[0].jobId = "J100";
+          lines[0].vendorId = 2;
+          lines[0].itemId = "A";
+          lines[0].quantity = rt::Decimal(15);
+          lines[0].price = rt::Decimal(12);
+          EXPECT_TRUE(WritePurchaseOrders(lines).committed);
+          db::Connection::closeThread();
+        });
+        b.join();
+      })
+      .press("?CREATEPOS")
+      .answer(1, "ordered these items for the job since this list was read:\nA\n")
+      .answer(1, "1 new Purchase Order.")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?LIST1")->source->cell(1, 8), "20.00");  // 15 at B + 5 here
+        EXPECT_EQ(w.control("?LIST1")->source->cell(1, 11), "");
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(BROWSEJOBITEMSGENERATEPOS);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(jobLines(), (std::vector<std::string>{"A 15.0000", "A 5.0000"}));
+}
+
+// The small demo company, job 100001: both stations list its items and tag
+// them all; B creates the orders, then A. The job's order lines are those one
+// station gives: what was on order, plus one line per tagged item with a
+// vendor and a need above what is on order, for that difference (worked
+// from the list both stations read: 3 lines of 245 units before, 9 of
+// 51,954 after).
+TEST(OrderStationsOnTheDemo, Job100001IsOrderedOnce) {
+  tlytest::TempDir dir;
+  const std::string path = dir.file("demo.tly");
+  std::string why;
+  ASSERT_TRUE(data::generateDemoCompany(path, data::demoOptions(data::DemoSize::Small), &why)) << why;
+  ASSERT_TRUE(db::Company::open(path)) << db::Company::message();
+  USERID = data::kDemoUser;
+  auto onOrder = [] {
+    std::pair<int, rt::Decimal> lines{0, rt::Decimal()};
+    Relate_PODETAIL.Open();
+    db::CLEAR(PODETAIL);
+    POD.JobID = "100001";
+    db::SET(POD_KEYJOBID, POD_KEYJOBID);
+    for (db::NEXT(PODETAIL); !rt::ERRORCODE() && POD.JobID.clip() == "100001"; db::NEXT(PODETAIL)) {
+      ++lines.first;
+      lines.second = lines.second + POD.QtyOrdered.value();
+    }
+    rt::clearError();
+    Relate_PODETAIL.Close();
+    return lines;
+  };
+  auto tagAll = [] {
+    auto lock = MaterialQueue.lock();
+    for (std::size_t i = 1; i <= MaterialQueue.records(); ++i) SetMaterialTag(MaterialQueue.at(i), true);
+  };
+  const auto before = onOrder();
+  ASSERT_FALSE(BuildJobItemBreakdown("100001"));
+  tagAll();
+  // What one station orders from this list.
+  int newLines = 0;
+  rt::Decimal newUnits;
+  std::vector<MaterialRow> held;
+  {
+    auto lock = MaterialQueue.lock();
+    for (std::size_t i = 1; i <= MaterialQueue.records(); ++i) {
+      const MaterialRow& r = MaterialQueue.at(i);
+      held.push_back(r);
+      if (r.MQVendorID == 0 || !(r.MQQuantity.value() > r.MQPOQuantity.value())) continue;
+      ++newLines;
+      newUnits = newUnits + (r.MQQuantity.value() - r.MQPOQuantity.value());
+    }
+  }
+  ASSERT_GT(newLines, 0) << "the job has items to order";
+  std::thread b([&] {
+    ui::Script s;
+    s.answer("&Yes", "create new Purchase Orders").answer("&No", "View Purchase Orders");
+    ui::HeadlessDriver d(s);
+    EXPECT_FALSE(BuildJobItemBreakdown("100001"));
+    tagAll();
+    EXPECT_GT(CreatePurchaseOrdersForTaggedItems("100001"), 0);
+    EXPECT_TRUE(d.ok()) << d.report();
+    db::Connection::closeThread();
+  });
+  b.join();
+  {
+    auto lock = MaterialQueue.lock();
+    MaterialQueue.free();
+    for (const MaterialRow& r : held) {
+      MaterialQueue.buffer() = r;
+      MaterialQueue.add();
+    }
+  }
+  ui::Script s;
+  s.answer("&Yes", "create new Purchase Orders")
+      .answer(1, "Another station has ordered these items for the job since this list was read")
+      .answer(1, "No new Purchase Orders were created.");
+  {
+    ui::HeadlessDriver d(s);
+    EXPECT_EQ(CreatePurchaseOrdersForTaggedItems("100001"), 0);
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  const auto after = onOrder();
+  EXPECT_EQ(after.first, before.first + newLines);
+  EXPECT_EQ(after.second, before.second + newUnits);
+  db::Company::close();
 }
 
 }  // namespace

@@ -752,6 +752,61 @@ TEST_F(JobRows, DefaultBudgetTakesTheCodesDefaultsAndTheDepartmentByMode) {
   db::CLOSE(LIMLIST);
 }
 
+// A default budget whose list, job lines or dictionary cannot be read is not
+// made from what was read: no line for the new job, one message naming the
+// table, whichever read failed (the list's first row, a row in the middle of
+// the list, the job's line, a code's dictionary row).
+TEST_F(JobRows, DefaultBudgetOverAFailedReadWritesNothingAndTellsOnce) {
+  db::SHARE(LIMLIST);
+  db::SHARE(JCCODE);
+  COSTCODELEN = 4;
+  for (const char* text : {"0100L   ", "0200M   ", "0300S   ", "0400E   "}) {
+    Access_LIMLIST.PrimeRecord();
+    LL.LimitFile = "DefaultBud";
+    LL.StringValue = text;
+    LL.NumericValue = 10000;
+    ASSERT_EQ(Access_LIMLIST.Insert(), 0) << rt::ERROR();
+    Access_JCCODE.PrimeRecord();
+    JCD.CostCode = rt::SUB(text, 1, 4);
+    JCD.Description = "Code " + JCD.CostCode.clip();
+    ASSERT_EQ(Access_JCCODE.Insert(), 0) << rt::ERROR();
+  }
+  struct Case {
+    const char* table;
+    db::ReadFault fault;
+    const char* told;
+  } cases[] = {
+      {"LIMLIST", {.after = 0, .stays = true}, "File System Error Reading LimList"},
+      {"LIMLIST", {.after = 2, .stays = true}, "File System Error Reading LimList"},
+      {"JCCOST", {.after = 0, .stays = false}, "File System Error Reading JCCost"},
+      {"JCCODE", {.after = 0, .stays = true}, "File System Error Reading JCCode"},
+      {"JCCODE", {.after = 2, .stays = false}, "File System Error Reading JCCode"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " after " + std::to_string(c.fault.after));
+    const std::string job = "J9" + std::to_string(++n);
+    CLEAR(JCH);
+    JCH.JobID = job;
+    db::ERRORCLASS::recorded(true);
+    shown.clear();
+    {
+      tlytest::FailingReads damaged(c.table, c.fault);
+      EXPECT_EQ(CreateDefaultBudget(tlyjc::DepartmentLayout{}), 0);
+    }
+    EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{c.told});
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    EXPECT_EQ(count("JCCOST", ("JobID='" + job + "'").c_str()), 0);
+  }
+  // Read whole, the same list gives the job its four lines with their descriptions.
+  CLEAR(JCH);
+  JCH.JobID = "J99";
+  EXPECT_EQ(CreateDefaultBudget(tlyjc::DepartmentLayout{}), 4);
+  EXPECT_EQ(count("JCCOST", "JobID='J99' AND Description LIKE 'Code 0%' AND OriginalBudget=10000"), 4);  // 10000 cents, 100.00
+  db::CLOSE(JCCODE);
+  db::CLOSE(LIMLIST);
+}
+
 // The figures under the budget and change-order lists, the count text and
 // the rows' colours.
 TEST_F(JobRows, ListFiguresStatusSumsCountTextAndColours) {

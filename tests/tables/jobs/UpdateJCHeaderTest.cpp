@@ -108,6 +108,44 @@ TEST_F(JobForm, TwoNewJobsAtOnceBothGetARow) {
   EXPECT_EQ(db::RECORDS(JCHEADER), 2);
 }
 
+// A new job's name entered, the default budget is made; over a dictionary
+// that cannot be read it is not made from blank codes: no line, one message,
+// and the job itself is still saved.
+TEST_F(JobForm, ADefaultBudgetOverADictionaryThatCannotBeReadIsToldAndMakesNoLine) {
+  COSTCODELEN = 4;
+  db::SHARE(LIMLIST);
+  db::SHARE(JCCODE);
+  Access_LIMLIST.PrimeRecord();
+  LL.LimitFile = "DefaultBud";
+  LL.StringValue = "0100L   ";
+  LL.NumericValue = 50000;
+  ASSERT_EQ(Access_LIMLIST.Insert(), 0);
+  Access_JCCODE.PrimeRecord();
+  JCD.CostCode = "0100";
+  JCD.Description = "Site labor";
+  ASSERT_EQ(Access_JCCODE.Insert(), 0);
+  db::CLOSE(JCCODE);
+  db::CLOSE(LIMLIST);
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("Adding a Job  (New)")
+      .call([](ui::Window&) { db::failReads("JCCODE", {.stays = true}); })
+      .type("?JCH:JOBNAME", "Pier")
+      .call([](ui::Window&) {
+        db::clearReadFaults();
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCode"});
+        EXPECT_EQ(count("JCCOST", "JobID='J099'"), 0);
+      })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = InsertRecord;
+  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
+  db::clearReadFaults();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_TRUE(jobExists("J099"));
+  EXPECT_EQ(count("JCCOST", "JobID='J099'"), 0);
+}
+
 // The id of a new job is checked against every job with it: jobs that
 // cannot be read (a damaged page) are no proof that the id is free, so OK
 // tells the failure and saves nothing, and once they read the job is saved.

@@ -10,8 +10,12 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <thread>
+
 #include "../FieldFixture.h"
 #include "classlib/Shared.h"
+#include "db/Connection.h"
+#include "reports/field/FieldPosting.h"
 #include "frame/BrowseListHelpers.h"
 #include "support/LayoutChecks.h"
 #include "support/QtTestSupport.h"
@@ -185,6 +189,82 @@ TEST_F(FieldEntryQt, TypeInPlaceAndSaveOnClose) {
   EXPECT_TRUE(robot.done()) << robot.stuck();
   EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 40 0 0 0 | 140 0");
   EXPECT_EQ(figures("J1", "0300S"), "0/0 0/0 | 40 0 0 0 | 0 0");
+}
+
+// Two stations: A gives J1 50 %, B (on its own connection) 30 % over it;
+// A's Save & Exit is told B changed the lines, posts nothing and stays open
+// showing B's entries; once B has saved its own, A's Close closes.
+TEST_F(FieldEntryQt, ASaveOverAnotherStationsEntriesIsToldAndPostsNothing) {
+  settings(2, false);
+  static tlyjc::field::KnownEntries atStationB;
+  auto atB = [](auto fn) {
+    bool done = false;
+    std::thread b([&] {
+      done = fn();
+      db::Connection::closeThread();
+    });
+    b.join();
+    return done;
+  };
+  ui::QtDriver driver;
+  Robot robot({
+      {"job", [] {
+         ui::Window* w = Robot::window("Field Reports");
+         auto* entry = w ? qobject_cast<QLineEdit*>(widget(*w, "?JOBIDLIMIT")) : nullptr;
+         if (!entry) return false;
+         entry->setFocus();
+         QTest::keyClicks(entry, "J1");
+         QTest::keyClick(entry, Qt::Key_Return);
+         return true;
+       }},
+      {"percentage", [] {
+         ui::Window* w = nullptr;
+         QTreeView* tv = lines(w);
+         return tv && tv->model()->rowCount() == 4 && tv->isEnabled() && click(*w, "?GLOBALPERCENT");
+       }},
+      {"fifty", [] {
+         ui::Window* w = Robot::window("Set Completion Percentage");
+         auto* spin = w ? qobject_cast<QAbstractSpinBox*>(widget(*w, "?MOD:PERCENTCOMPLETE")) : nullptr;
+         if (!spin) return false;
+         spin->setFocus();
+         spin->selectAll();
+         QTest::keyClicks(spin, "50");
+         return click(*w, "?PROCEED");
+       }},
+      {"B sets 30 %", [atB] {
+         ui::Window* w = Robot::window("Field Reports");
+         if (!w || Robot::window("Set Completion Percentage")) return false;
+         EXPECT_TRUE(atB([] {
+           return tlyjc::field::ReadKnownEntries("J1", atStationB) &&
+                  tlyjc::field::GlobalPercentPass("J1", 2, 30, 30, &atStationB);
+         }));
+         return click(*w, "?CLOSE");
+       }},
+      {"save", [] { return answer("Do you wish to make", "&Save && Exit"); }},
+      {"told", [] {
+         QMessageBox* b = Robot::messageBox("Another station changed these lines of Job J1");
+         if (!b) return false;
+         EXPECT_TRUE(b->grab().save(QString::fromStdString(qttest::shotPath("field_report_changed_elsewhere.png"))));
+         return answer("Another station changed these lines", "OK");
+       }},
+      {"B's entries shown", [atB] {
+         ui::Window* w = nullptr;
+         QTreeView* tv = lines(w);
+         if (!tv || Robot::messageBox("Another station")) return false;
+         // 0100L: 4,800.00 / 0.30 = 16,000.00, B's entry, not posted
+         const QString cell = tv->model()->data(tv->model()->index(0, 4)).toString().trimmed();
+         if (cell != "16,000.00") return false;
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("field_report_after_other_station.png")));
+         EXPECT_TRUE(atB([] {
+           return tlyjc::field::SavePass("J1", tlyjc::field::CompanySettings{2, false}, 30, &atStationB);
+         }));
+         return click(*w, "?CLOSE");
+       }},
+  });
+  BROWSEFIELDREPORT();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  // B's figures alone: 30 % and B's final cost.
+  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 30 16000 0 0 | 140 0");
 }
 
 // The worksheet limits form of a new format, laid out by hand, with its

@@ -8,13 +8,17 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDragMoveEvent>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <memory>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <thread>
 
 #include "../ChangeOrderFixture.h"
+#include "db/Connection.h"
 #include "support/QtTestSupport.h"
 #include "tables/codes/ChangeOrderEffect.h"
 #include "ui/Window.h"
@@ -121,6 +125,66 @@ TEST_F(ChangeOrderQt, HeaderFormShowsItsLinesAndSavesAStatusChange) {
   EXPECT_EQ(storedJob(), "100000.00/0.00");
   EXPECT_EQ(line("01000S").current, "10000.00");
   db::CLOSE(USERFILE);
+}
+
+// A line changed in the form, the change order then deleted at another
+// station: Cancel says so and brings nothing back.
+TEST_F(ChangeOrderQt, CancelAfterAnotherStationDeletedTheChangeOrderSaysSo) {
+  qttest::app();
+  ui::QtDriver driver;
+  tlyjc::SetMessageHandler({});
+  const auto coid = addChangeOrder("CO-7", "Pending", "2500", {{"02000L", "1000", "0"}});
+  readJob();
+  const char* kForm = "Changing a Change Order  (Job J1, Change Order CO-7)";
+  Robot robot({
+      {"form", [kForm] {
+         ui::Window* w = Robot::window(kForm);
+         auto* tv = w ? qobject_cast<QTreeView*>(widget(*w, "?DETAILLIST")) : nullptr;
+         if (!tv || tv->model()->rowCount() != 1) return false;
+         QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(tv->model()->index(0, 0)).center());
+         QTest::mouseClick(qobject_cast<QPushButton*>(widget(*w, "?CHANGE")), Qt::LeftButton);
+         return true;
+       }},
+      {"line", [] {
+         ui::Window* w = Robot::window("Changing Change Order Detail  ()");
+         auto* amount = w ? qobject_cast<QLineEdit*>(widget(*w, "?JCCOD:BUDGETREVISIONAMT")) : nullptr;
+         if (!amount) return false;
+         amount->setFocus();
+         amount->selectAll();
+         QTest::keyClicks(amount, "1500");
+         QTest::mouseClick(qobject_cast<QPushButton*>(widget(*w, "?OK")), Qt::LeftButton);
+         return true;
+       }},
+      {"deleted elsewhere", [kForm, coid] {
+         ui::Window* w = Robot::window(kForm);
+         if (!w || Robot::window("Changing Change Order Detail  ()")) return false;
+         bool deleted = false;
+         std::thread b([&] {
+           deleted = tlyjc::DeleteChangeOrder(coid, true);
+           db::Connection::closeThread();
+         });
+         b.join();
+         EXPECT_TRUE(deleted);
+         QTest::mouseClick(qobject_cast<QPushButton*>(widget(*w, "?CANCEL")), Qt::LeftButton);
+         return true;
+       }},
+      {"told", [] {
+         QMessageBox* b = Robot::messageBox("was deleted at another station while this form was open");
+         if (!b) return false;
+         EXPECT_TRUE(b->grab().save(QString::fromStdString(qttest::shotPath("change_order_cancel_deleted_elsewhere.png"))));
+         for (QAbstractButton* x : b->buttons()) QTest::mouseClick(x, Qt::LeftButton);
+         return true;
+       }},
+  });
+  db::CLEAR(JCCOH);
+  JCCOH.COID = coid;
+  db::GET(JCCOH, JCCOH_KEYCOID);
+  classlib::RequestGlobal() = classlib::ChangeRecord;
+  tlytest::fromCaller(UpdateJCCOH, {&JCHEADER, &JCCOH});
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  EXPECT_EQ(count(JCCOH), 0);
+  EXPECT_EQ(count(JCCOD), 0);
+  EXPECT_EQ(line("02000L").current, "5000.00");
 }
 
 // A row dragged from the available codes: over the assigned list the drop

@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <thread>
 
 #include "../ItemFixture.h"
+#include "db/Connection.h"
 #include "support/QtTestSupport.h"
 #include "tables/jobaux/JobItems.h"
 #include "tables/jobaux/JobSearch.h"
@@ -16,11 +19,13 @@
 #include "ui/qt/QtDriver.h"
 
 extern "C" void BROWSEJOBITEMS();
+extern "C" void BROWSEJOBITEMSGENERATEPOS();
 
 namespace {
 
 using namespace jobaux_test;
 using qttest::app;
+using qttest::Robot;
 using qttest::User;
 
 QTreeView* tree(ui::Window& w, const char* label) { return qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq(label))); }
@@ -74,6 +79,156 @@ TEST_F(JobItemsQt, BreakdownShowsTreeAndItemsAndSortsByHeader) {
   JCH.JobName = "Harbor Bridge";
   tlytest::fromMenu(BROWSEJOBITEMS);
   EXPECT_TRUE(user.done());
+}
+
+// The items tagged and all of them ordered at another station before
+// Create: the breakdown says which were ordered meanwhile and makes none.
+TEST_F(JobItemsQt, CreateAfterAnotherStationOrderedTheItemsSaysSo) {
+  app();
+  USERID = "ABC";
+  addUser("ABC", 0, "00000000000000000000");
+  addVendor(1, "Cobalt Supply");
+  addItem("BOLT", "Anchor bolt", "S", 1.25);
+  addItemVendor("BOLT", 1, 1, 1.10);
+  openJob("J100", "Harbor Bridge");
+  addLine("J100", "03-100", "BOLT", 25, 0, "Anchoring");
+  const auto button = [](ui::Window& w, const char* label) {
+    return qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
+  };
+  const auto press = [](QMessageBox* b, const char* caption) {
+    for (QAbstractButton* x : b->buttons())
+      if (x->text().remove('&') == caption) QTest::mouseClick(x, Qt::LeftButton);
+  };
+  ui::QtDriver driver;
+  Robot robot({
+      {"tag all", [&] {
+         ui::Window* w = Robot::window("Item Breakdown for Job (J100) Harbor Bridge");
+         if (!w || !button(*w, "?TAGALL")) return false;
+         QTest::mouseClick(button(*w, "?TAGALL"), Qt::LeftButton);
+         // Station B orders the 25 bolts meanwhile.
+         std::thread b([] {
+           std::vector<tlyjc::OrderRequest> lines(1);
+           lines[0].jobId = "J100";
+           lines[0].vendorId = 1;
+           lines[0].itemId = "BOLT";
+           lines[0].quantity = rt::Decimal(25);
+           EXPECT_TRUE(tlyjc::WritePurchaseOrders(lines).committed);
+           db::Connection::closeThread();
+         });
+         b.join();
+         QTest::mouseClick(button(*w, "?CREATEPOS"), Qt::LeftButton);
+         return true;
+       }},
+      {"create", [&] {
+         QMessageBox* b = Robot::messageBox("Do you wish to create new Purchase Orders");
+         if (!b) return false;
+         press(b, "Yes");
+         return true;
+       }},
+      {"told", [&] {
+         QMessageBox* b = Robot::messageBox("Another station has ordered these items");
+         if (!b) return false;
+         EXPECT_TRUE(b->grab().save(QString::fromStdString(qttest::shotPath("job_items_ordered_elsewhere.png"))));
+         press(b, "OK");
+         return true;
+       }},
+      {"none", [&] {
+         QMessageBox* b = Robot::messageBox("No new Purchase Orders were created.");
+         if (!b) return false;
+         press(b, "OK");
+         return true;
+       }},
+      {"close", [&] {
+         ui::Window* w = Robot::window("Item Breakdown for Job (J100) Harbor Bridge");
+         if (!w || Robot::messageBox("Purchase Orders")) return false;
+         QTest::mouseClick(button(*w, "?CLOSE"), Qt::LeftButton);
+         return true;
+       }},
+  });
+  JCH.JobID = "J100";
+  JCH.JobName = "Harbor Bridge";
+  tlytest::fromMenu(BROWSEJOBITEMS);
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  Relate_PODETAIL.Open();
+  EXPECT_EQ(db::RECORDS(PODETAIL), 1) << "B's line only";
+  Relate_PODETAIL.Close();
+}
+
+// The order-line window over a line read with nothing on order: another
+// station orders 15 of its 20 meanwhile; Create orders the 5 left and says so.
+TEST_F(JobItemsQt, OrderLinesCreateAfterAnotherStationOrderedSaysSo) {
+  app();
+  USERID = "ABC";
+  addUser("ABC", 0, "00000000000000000000");
+  addVendor(1, "Cobalt Supply");
+  addItem("BOLT", "Anchor bolt", "S", 1.25);
+  openJob("J100", "Harbor Bridge");
+  {
+    auto lock = tlyjc::OrderLineQueue.lock();
+    tlyjc::OrderLineQueue.free();
+    tlyjc::OrderLineQueue.clearBuffer();
+    tlyjc::OrderLineQueue.POQVendorID = 1;
+    tlyjc::OrderLineQueue.POQVendorName = "Cobalt Supply";
+    tlyjc::OrderLineQueue.POQItemID = "BOLT";
+    tlyjc::OrderLineQueue.POQItemDescription = "Anchor bolt";
+    tlyjc::OrderLineQueue.POQJobID = "J100";
+    tlyjc::OrderLineQueue.POQQtyNeeded = rt::Decimal(20);
+    tlyjc::OrderLineQueue.POQVendorPrice = 1.1;
+    tlyjc::OrderLineQueue.add();
+  }
+  const char* kWindow = "Generate Purchase Orders for This Job";
+  const auto button = [](ui::Window& w, const char* label) {
+    return qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
+  };
+  const auto press = [](QMessageBox* b, const char* caption) {
+    for (QAbstractButton* x : b->buttons())
+      if (x->text().remove('&') == caption) QTest::mouseClick(x, Qt::LeftButton);
+  };
+  ui::QtDriver driver;
+  Robot robot({
+      {"order all", [&] {
+         ui::Window* w = Robot::window(kWindow);
+         if (!w || !button(*w, "?ORDERALL")) return false;
+         QTest::mouseClick(button(*w, "?ORDERALL"), Qt::LeftButton);
+         std::thread b([] {
+           std::vector<tlyjc::OrderRequest> lines(1);
+           lines[0].jobId = "J100";
+           lines[0].vendorId = 1;
+           lines[0].itemId = "BOLT";
+           lines[0].quantity = rt::Decimal(15);
+           EXPECT_TRUE(tlyjc::WritePurchaseOrders(lines).committed);
+           db::Connection::closeThread();
+         });
+         b.join();
+         QTest::mouseClick(button(*w, "?CREATEPOS"), Qt::LeftButton);
+         return true;
+       }},
+      {"told", [&] {
+         QMessageBox* b = Robot::messageBox("Another station has ordered these items");
+         if (!b) return false;
+         press(b, "OK");
+         return true;
+       }},
+      {"created", [&] {
+         QMessageBox* b = Robot::messageBox("1 new Purchase Order.");
+         if (!b) return false;
+         press(b, "OK");
+         return true;
+       }},
+      {"list", [&] {
+         ui::Window* w = Robot::window(kWindow);
+         if (!w || Robot::messageBox("Purchase Order")) return false;
+         QTreeView* t = tree(*w, "?LIST1");
+         // ordered: 15 at the other station and 5 here
+         EXPECT_EQ(cell(t, 0, 7).trimmed(), "20.00");
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("order_lines_after_other_station.png")));
+         QTest::mouseClick(button(*w, "?CLOSE"), Qt::LeftButton);
+         return true;
+       }},
+  });
+  JCH.JobID = "J100";
+  tlytest::fromMenu(BROWSEJOBITEMSGENERATEPOS);
+  EXPECT_TRUE(robot.done()) << robot.stuck();
 }
 
 TEST_F(JobItemsQt, SearchPickListUnderTheField) {

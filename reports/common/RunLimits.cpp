@@ -1,0 +1,74 @@
+#include "reports/common/RunLimits.h"
+
+#include <algorithm>
+
+#include "calc/OpenEnds.h"
+#include "data/tables/JCMANAGER.h"
+#include "db/ColumnReader.h"
+#include "db/KeyText.h"
+#include "reports/common/ReadFailure.h"
+#include "rt/Errors.h"
+#include "rt/FString.h"
+#include "rt/Strings.h"
+
+namespace tlyjc {
+
+void CompleteRunLimits(JCLIMITS_Record& f) { CompleteRunLimits(f, rt::TODAY()); }
+
+void CompleteRunLimits(JCLIMITS_Record& f, rt::Date today) {
+  if (f.SelectedCustomers == 1 && f.CustomerTo == 0) f.CustomerTo = 99999999;
+  if (f.SelectedJobs == 1 && f.JobTo.clip().empty()) f.JobTo = "ZZZZZZZZZZ";
+  if (f.SelectedCostCodes == 1 && f.CostCodeTo.clip().empty()) f.CostCodeTo = "ZZZZZZZZZZ";
+  calc::CompleteWindowEnds(f, today);
+}
+
+ManagerLimit::ManagerLimit(const JCLIMITS_Record& f, std::uint32_t forcedManager) {
+  std::vector<std::uint32_t> employees;
+  for (const std::uint32_t e : {forcedManager, static_cast<std::uint32_t>(f.ProjectManagerID),
+                                static_cast<std::uint32_t>(f.SuperintendentID)})
+    if (e != 0) employees.push_back(e);
+  read(employees);
+}
+
+ManagerLimit::ManagerLimit(std::initializer_list<std::uint32_t> employees) {
+  std::vector<std::uint32_t> named;
+  for (const std::uint32_t e : employees)
+    if (e != 0) named.push_back(e);
+  read(named);
+}
+
+void ManagerLimit::read(const std::vector<std::uint32_t>& employees) {
+  limits_ = !employees.empty();
+  bool first = true;
+  for (const std::uint32_t e : employees) {
+    std::unordered_set<std::string, NoCaseHash, NoCaseEqual> managed;
+    if (!db::eachKeyRow(JCM_KEYEMPLOYEEID, {"JobID"}, {rt::Value(static_cast<std::int64_t>(e))},
+                        [&](const db::ColumnRow& r) { managed.emplace(rt::CLIP(std::string(r.text(0)))); })) {
+      ReadFailed("JCManager");
+      failed_ = true;
+      jobs_.clear();
+      return;
+    }
+    if (first) {
+      jobs_ = std::move(managed);
+      first = false;
+    } else {
+      for (auto it = jobs_.begin(); it != jobs_.end();) it = managed.count(*it) ? std::next(it) : jobs_.erase(it);
+    }
+  }
+}
+
+bool ManagerLimit::admits(std::string_view job) const {
+  if (!limits_) return true;
+  if (failed_) return false;
+  return jobs_.count(rt::clipView(job)) != 0;
+}
+
+std::vector<std::string> ManagerLimit::jobs() const {
+  std::vector<std::string> out(jobs_.begin(), jobs_.end());
+  std::sort(out.begin(), out.end(),
+            [](const std::string& a, const std::string& b) { return db::compareKeyText(a, b) < 0; });
+  return out;
+}
+
+}  // namespace tlyjc

@@ -1,0 +1,193 @@
+// A run's limits as every family takes them: the open ends of a format's
+// ranges completed in the run's copy by one rule (the calculation completes
+// the row it reads by the same), and a manager limit as the jobs it admits,
+// read whole; a failed read of them stops the run rather than reading as
+// "not managed".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "calc/OpenEnds.h"
+#include "data/Globals.h"
+#include "data/tables/JCMANAGER.h"
+#include "db/Company.h"
+#include "frame/TempDir.h"
+#include "reports/common/ReadFailure.h"
+#include "reports/common/RunLimits.h"
+#include "rt/DateTime.h"
+#include "rt/Decimal.h"
+#include "support/FailingReads.h"
+#include "support/ServerCompany.h"
+#include "support/TableRows.h"
+
+namespace runlimitstest {
+namespace {
+
+using tlyjc::CompleteRunLimits;
+using tlyjc::ManagerLimit;
+
+// Day 80100 (04/20/2020): an open date end is day 81100 (01/15/2023).
+TEST(CompleteRunLimits, AnEmptyEndIsTheOpenEndAnEmptyStartTheFirst) {
+  const struct {
+    const char* what;
+    void (*set)(JCLIMITS_Record&);
+    void (*check)(const JCLIMITS_Record&);
+  } cases[] = {
+      {"a date window without an end: today + 1000 days",
+       [](JCLIMITS_Record& f) {
+         f.SelectedDates = 1;
+         f.DateFrom = 80000;
+       },
+       [](const JCLIMITS_Record& f) {
+         EXPECT_EQ(f.DateFrom, 80000);
+         EXPECT_EQ(f.DateTo, 80100 + 1000);
+       }},
+      {"a payment-date window too",
+       [](JCLIMITS_Record& f) { f.SelectedDates = 2; },
+       [](const JCLIMITS_Record& f) {
+         EXPECT_EQ(f.DateFrom, 0) << "an empty start is the first day";
+         EXPECT_EQ(f.DateTo, 81100);
+       }},
+      {"a date window's own end stays",
+       [](JCLIMITS_Record& f) {
+         f.SelectedDates = 1;
+         f.DateTo = 80050;
+       },
+       [](const JCLIMITS_Record& f) { EXPECT_EQ(f.DateTo, 80050); }},
+      {"no date window: nothing completed",
+       [](JCLIMITS_Record&) {},
+       [](const JCLIMITS_Record& f) {
+         EXPECT_EQ(f.DateTo, 0);
+         EXPECT_EQ(f.FPTo.value(), rt::Decimal());
+       }},
+      {"a period window without a last period: the last the field holds",
+       [](JCLIMITS_Record& f) {
+         f.SelectedFP = 1;
+         f.FPFrom = rt::Decimal(20);
+       },
+       [](const JCLIMITS_Record& f) {
+         EXPECT_EQ(f.FPFrom.value(), rt::Decimal(20));
+         EXPECT_EQ(f.FPTo.value(), rt::Decimal(99999));
+       }},
+      {"a period window's own end stays",
+       [](JCLIMITS_Record& f) {
+         f.SelectedFP = 1;
+         f.FPTo = rt::Decimal(30);
+       },
+       [](const JCLIMITS_Record& f) { EXPECT_EQ(f.FPTo.value(), rt::Decimal(30)); }},
+      {"job, customer and cost-code ranges without an end",
+       [](JCLIMITS_Record& f) {
+         f.SelectedJobs = 1;
+         f.JobFrom = "A100";
+         f.SelectedCustomers = 1;
+         f.CustomerFrom = 5;
+         f.SelectedCostCodes = 1;
+       },
+       [](const JCLIMITS_Record& f) {
+         EXPECT_EQ(f.JobFrom.clip(), "A100");
+         EXPECT_EQ(f.JobTo.clip(), "ZZZZZZZZZZ");
+         EXPECT_EQ(f.CustomerTo, 99999999u);
+         EXPECT_EQ(f.CostCodeTo.clip(), "ZZZZZZZZZZ");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    JCLIMITS_Record f{};
+    c.set(f);
+    CompleteRunLimits(f, 80100);
+    c.check(f);
+    // The calculation's own completion of the row it reads agrees.
+    JCLIMITS_Record g{};
+    c.set(g);
+    calc::CompleteWindowEnds(g, 80100);
+    EXPECT_EQ(g.DateTo, f.DateTo);
+    EXPECT_EQ(g.FPTo.value(), f.FPTo.value());
+  }
+}
+
+class ManagerLimitTest : public ::testing::TestWithParam<tlytest::Backend> {
+ protected:
+  void SetUp() override {
+    std::string location = dir_.file("c.tly");
+    if (GetParam() == tlytest::Backend::Server) {
+      schema_ = std::make_unique<tlytest::ServerSchema>();
+      if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
+      location = schema_->location();
+    }
+    ASSERT_TRUE(db::Company::create(location)) << db::Company::message();
+    USERID = "ADM";
+    // Employee 21 manages A1 and B2; 22 is superintendent of A1 and C3.
+    for (const auto& [job, employee, role] :
+         {std::tuple{"A1", 21u, "Project Manager"}, std::tuple{"B2", 21u, "Project Manager"},
+          std::tuple{"A1", 22u, "Superintendent"}, std::tuple{"C3", 22u, "Superintendent"}})
+      tlytest::addRow(JCMANAGER, [&] {
+        JCM.JobID = job;
+        JCM.EmployeeID = employee;
+        JCM.Type = role;
+      });
+    tlyjc::TakeReadFailure();
+  }
+  void TearDown() override {
+    db::Company::close();
+    schema_.reset();
+  }
+  tlytest::TempDir dir_;
+  std::unique_ptr<tlytest::ServerSchema> schema_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, ManagerLimitTest, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(ManagerLimitTest, AdmitsTheJobsEveryNamedManagerIsOn) {
+  const struct {
+    const char* what;
+    std::uint32_t forced, projectManager, superintendent;
+    std::vector<std::string> jobs;  // in id order
+  } cases[] = {
+      {"the format's project manager: his two jobs", 0, 21, 0, {"A1", "B2"}},
+      {"the user's forced manager, whatever his role", 22, 0, 0, {"A1", "C3"}},
+      {"both: the job both are on", 22, 21, 0, {"A1"}},
+      {"all three named, two of them the same", 22, 21, 22, {"A1"}},
+      {"a manager of no job: none", 0, 7, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    JCLIMITS_Record f{};
+    f.ProjectManagerID = c.projectManager;
+    f.SuperintendentID = c.superintendent;
+    const ManagerLimit limit(f, c.forced);
+    EXPECT_TRUE(limit.limits());
+    EXPECT_FALSE(limit.failed());
+    EXPECT_EQ(limit.jobs(), c.jobs);
+    for (const char* job : {"A1", "B2", "C3", "D4"})
+      EXPECT_EQ(limit.admits(job), std::find(c.jobs.begin(), c.jobs.end(), job) != c.jobs.end()) << job;
+  }
+  // Job ids compare without case and trailing blanks, as the key holds them.
+  const ManagerLimit pat({21});
+  EXPECT_TRUE(pat.admits("a1"));
+  EXPECT_TRUE(pat.admits("B2   "));
+  // No manager named: every job, nothing read.
+  const ManagerLimit none(JCLIMITS_Record{}, 0);
+  EXPECT_FALSE(none.limits());
+  EXPECT_TRUE(none.admits("D4"));
+  EXPECT_FALSE(tlyjc::TakeReadFailure());
+}
+
+// A manager's jobs that cannot be read admit none, and the run is told of
+// the table (standard warning 35): never "not managed" for every job.
+TEST_P(ManagerLimitTest, AReadThatFailsAdmitsNoJobAndStopsTheRun) {
+  tlytest::FailingReads damaged("JCMANAGER", {.stays = true});
+  const ManagerLimit limit({21});
+  EXPECT_TRUE(limit.failed());
+  EXPECT_FALSE(limit.admits("A1"));
+  const auto failure = tlyjc::TakeReadFailure();
+  ASSERT_TRUE(failure);
+  ASSERT_TRUE(failure->message);
+}
+
+}  // namespace
+}  // namespace runlimitstest
