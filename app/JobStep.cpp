@@ -7,7 +7,7 @@
 
 namespace tallyra {
 
-bool askForJob(void (*lookup)()) {
+bool askForJob(const std::function<void()>& lookup) {
   if (!lookup) return false;
   GLOBALREQUEST = SelectRecord;
   GLOBALRESPONSE = 0;
@@ -42,9 +42,10 @@ Started startProcedure(const Library& lib, const std::string& name) {
   // step's own choice starts a window on a job.
   JOBFIELD = "";
   if (p->reach == Reach::JobFirst) {
-    auto* lookup = reinterpret_cast<void (*)()>(lib.find("BROWSEJCHEADERALIAS"));
-    if (!lookup) return Started::NotBuilt;
-    if (!askForJob(lookup)) return Started::Cancelled;
+    if (!lib.find("BROWSEJCHEADERALIAS")) return Started::NotBuilt;
+    // Through the library's runner, as every procedure: what it lets escape
+    // or a read it left untold is told there.
+    if (!askForJob([&lib] { lib.run("BROWSEJCHEADERALIAS"); })) return Started::Cancelled;
   }
   GLOBALREQUEST = 0;
   GLOBALRESPONSE = 0;

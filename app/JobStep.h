@@ -1,6 +1,7 @@
 #pragma once
 // The host's job step: before a menu entry whose procedure works on one job,
 // the program asks for the job through the job lookup ("Select a Job").
+#include <functional>
 #include <string>
 
 namespace tallyra {
@@ -10,7 +11,7 @@ class Library;
 // Runs `lookup` (the job lookup) with the select request. On a choice the
 // job's record is in the JCHEADER buffer and its id in JOBFIELD, and the
 // answer is true; on cancel nothing is set and the answer is false.
-bool askForJob(void (*lookup)());
+bool askForJob(const std::function<void()>& lookup);
 
 enum class Started {
   Ran,          // the procedure ran (its own answer is in GLOBALRESPONSE)

@@ -9,8 +9,11 @@
 #include <mutex>
 
 #include "data/Globals.h"
+#include "db/File.h"
+#include "db/ReadFailure.h"
 #include "frame/LibraryFrame.h"
 #include "frame/MessageBox.h"
+#include "frame/StandardWarnings.h"
 #include "ui/Dialogs.h"
 
 namespace tlyjc {
@@ -69,12 +72,24 @@ std::string ProcedureWords(std::string_view name) {
 }
 
 // Every entry into a procedure (a call by name, the host's TLYJC_RUN) runs
-// it here: an exception it lets out stops it, not the program.
+// it here: an exception it lets out stops it, not the program, and a read
+// that failed and that nothing in it took over ended its work (its writes
+// after were refused): the user is told which table once, what is still
+// open of its transaction is undone, and it answers cancelled.
 bool RunProcedure(std::string_view name, ProcedureEntry entry) {
   std::string why;
+  const db::WorkUnit unit;
   try {
     entry();
-    return true;
+    const std::optional<db::ReadFailure> failed = unit.untaken();
+    if (!failed) return true;
+    const std::optional<db::ReadFailure> untold = unit.untold();
+    unit.takeOver();
+    if (db::inTransaction()) db::ROLLBACK();
+    GLOBALRESPONSE = RequestCancelled;
+    if (untold) ShowMessage(ReadFailureWarning(*untold));
+    rt::restoreError(failed->error);
+    return false;
   } catch (const std::bad_alloc&) {
     why = "there was not enough memory";
   } catch (const std::exception& e) {
@@ -82,6 +97,7 @@ bool RunProcedure(std::string_view name, ProcedureEntry entry) {
   } catch (...) {
     why = "an unexpected error";
   }
+  unit.takeOver();  // the stop is what is told
   GLOBALRESPONSE = RequestCancelled;
   try {
     MessageRequest m;
@@ -114,8 +130,8 @@ int CallProcedure(std::string_view name) {
 extern "C" void TLYJC_SETNAMER(const char* (*namer)(const char* name)) { tlyjc::hostNamer = namer; }
 
 // The host starts every procedure through here: 0 when it ran to its end, 1
-// when it stopped on an exception (told to the user), -1 when the library
-// has no procedure of that name.
+// when it stopped on an exception or a failed read (told to the user), -1
+// when the library has no procedure of that name.
 extern "C" int TLYJC_RUN(const char* name);
 extern "C" int TLYJC_RUN(const char* name) {
   const tlyjc::ProcedureEntry entry = name ? tlyjc::FindProcedure(name) : nullptr;

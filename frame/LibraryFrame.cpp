@@ -12,6 +12,7 @@
 #include "classlib/Shared.h"
 #include "db/FileDecl.h"
 #include "db/FileManager.h"
+#include "db/ReadFailure.h"
 #include "frame/BrowseListHelpers.h"
 #include "frame/Halt.h"
 #include "ui/OpenFile.h"
@@ -171,6 +172,8 @@ void LibraryGlobalsInit() {
   classlib::SetWarningHook([](int number, std::string_view t1, std::string_view t2) {
     return DescribeStandardWarning(number, t1, t2) ? ShowStandardWarning(number, t1, t2) : -1;
   });
+  // A save refused because a read of its procedure failed tells that read.
+  db::setReadFailureTeller([](const db::ReadFailure& f) { ShowMessage(ReadFailureWarning(f)); });
 }
 
 void LibraryGlobalsKill() {

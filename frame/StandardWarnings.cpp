@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "db/ConnectionLoss.h"
+#include "db/ReadFailure.h"
 #include "frame/Halt.h"
 #include "rt/Errors.h"
 #include "rt/FString.h"
@@ -201,6 +202,7 @@ std::optional<StandardWarning> DescribeStandardWarning(int number, std::string_v
 int ShowStandardWarning(int number, std::string_view t1, std::string_view t2) {
   const std::optional<StandardWarning> w = DescribeStandardWarning(number, t1, t2);
   if (!w) return 0;
+  if (number == 35) db::takeOverReadFailuresOf(rt::clipView(t1));
   const int answer = ShowMessage(w->box);
   if (!w->endsWith.empty() && (number != 2 || answer != kButtonYes)) HaltProgram(w->endsWith);
   return answer;
@@ -209,5 +211,13 @@ int ShowStandardWarning(int number, std::string_view t1, std::string_view t2) {
 int ShowStandardWarningText(int number, std::string_view text) { return ShowStandardWarning(number, text, {}); }
 
 void ShowStandardWarningNumber(int number) { ShowStandardWarning(number, {}, {}); }
+
+MessageRequest ReadFailureWarning(const db::ReadFailure& failure) {
+  const rt::ErrorState pending = rt::saveError();
+  rt::restoreError(failure.error);
+  MessageRequest box = DescribeStandardWarning(35, failure.table, {})->box;
+  rt::restoreError(pending);
+  return box;
+}
 
 }  // namespace tlyjc

@@ -8,6 +8,10 @@
 
 #include "frame/MessageBox.h"
 
+namespace db {
+struct ReadFailure;
+}
+
 namespace tlyjc {
 
 struct StandardWarning {
@@ -27,5 +31,10 @@ std::optional<StandardWarning> DescribeStandardWarning(int number, std::string_v
 int ShowStandardWarning(int number, std::string_view t1, std::string_view t2);
 int ShowStandardWarningText(int number, std::string_view text);
 void ShowStandardWarningNumber(int number);
+
+// Standard warning 35 for a read that failed: its table as messages name it
+// and the error it met (a lost connection in words). Showing warning 35
+// takes over the failed reads of the table it names (db/ReadFailure.h).
+MessageRequest ReadFailureWarning(const db::ReadFailure& failure);
 
 }  // namespace tlyjc

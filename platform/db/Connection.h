@@ -124,6 +124,7 @@ class Connection {
   std::uint64_t transactionSerial() const { return txnSerial_; }
   // True once after the database ended the transaction itself, so that the
   // caller's ROLLBACK finds nothing left to undo and is no error.
+  void markEndedByDatabase() { endedBySqlite_ = true; }
   bool takeEndedBySqlite() {
     const bool was = endedBySqlite_;
     endedBySqlite_ = false;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "db/ConnectionLoss.h"
+#include "db/ReadFailure.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 
@@ -39,6 +40,14 @@ std::string ERRORCLASS::GetProcedureName() const {
 
 int ERRORCLASS::ThrowFile(std::string_view operation, std::string_view fileName) {
   const int code = rt::ERRORCODE();
+  // A write refused because a read of its unit failed: that read is told,
+  // once, and the unit's boundary does not tell it again.
+  if (detail::refusalPending()) {
+    detail::tellRefusal();
+    return 1;
+  }
+  // Told: the failed reads of this table are the caller's now.
+  takeOverReadFailuresOf(fileName);
   ErrorMessage m;
   if (connectionLost()) {
     // Told as what it is, with what became of the save, in a titled box.

@@ -9,6 +9,7 @@
 #include "db/BlankKey.h"
 #include "db/Connection.h"
 #include "db/DeferredWrite.h"
+#include "db/ReadFailure.h"
 #include "rt/Errors.h"
 
 namespace db {
@@ -283,24 +284,32 @@ Stmt* File::stmt(int slot, const std::string& sql) {
   return s;
 }
 
-bool File::ready(bool write) {
+bool File::ready(bool write, bool reads) {
+  // A read that cannot be made (a table not open, a server not reached) is
+  // a failed read of the table, never the end of its rows.
+  auto unread = [&] {
+    if (reads) detail::noteReadFailureOf(table_);
+    return false;
+  };
   if (opens_ <= 0) {
     rt::setError(rt::kFileNotOpen);
-    return false;
+    return unread();
   }
   if (!conn()) {
     // A server that cannot be reached says so; no company is no open file.
     if (rt::ERRORCODE() != rt::kFileDriver) rt::setError(rt::kFileNotOpen);
-    return false;
+    return unread();
   }
   if (opens_ <= 0) {
     rt::setError(rt::kFileNotOpen);
-    return false;
+    return unread();
   }
   if (write && (mode_ & 0x0f) == ReadOnly) {
     rt::setError(rt::kAccessDenied);
     return false;
   }
+  // A unit of work whose read failed writes nothing more.
+  if (write && detail::writeRefused()) return false;
   return true;
 }
 
@@ -645,7 +654,7 @@ bool File::startWalk(int dir, bool more) {
 }
 
 void File::step(int dir) {
-  if (!ready(false)) return;
+  if (!ready(false, true)) return;
   if (walkKey_ == -2) {
     rt::setError(rt::kRecordNotAvailable);
     return;
@@ -721,7 +730,7 @@ void stepOne(Stmt* st, Load load) {
 }  // namespace
 
 void File::get(int key) {
-  if (!ready(false)) return;
+  if (!ready(false, true)) return;
   const KeyMeta& k = meta_->keys()[static_cast<std::size_t>(key)];
   const int slot = key * kSlotsPerKey;
   Stmt* st = stmts_[static_cast<std::size_t>(slot)];
@@ -744,7 +753,7 @@ void File::get(int key) {
 }
 
 void File::getRow(std::int64_t rowid) {
-  if (!ready(false)) return;
+  if (!ready(false, true)) return;
   const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
   // Its text is made once: a sorted view reads a row at a time by its id.
   Stmt* st = stmts_[static_cast<std::size_t>(base + kSelectRow)];
@@ -1006,7 +1015,7 @@ void File::remove() {
 }
 
 std::int64_t File::records() {
-  if (!ready(false)) return 0;
+  if (!ready(false, true)) return 0;
   const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
   Stmt* st = stmt(base + kCount, "SELECT COUNT(*) FROM " + quoteId(table_));
   if (!st) return 0;
@@ -1047,7 +1056,7 @@ std::string File::position() {
 }
 
 void File::reset(const std::string& pos) {
-  if (!ready(false)) return;
+  if (!ready(false, true)) return;
   park();
   dir_ = 0;
   exhausted_ = false;
@@ -1169,13 +1178,17 @@ void LOGOUT(int seconds, std::initializer_list<File*> files) {
   c->quiesce();
   if (!c->begin(seconds)) return;
   c->setInTransaction(true);
+  detail::transactionBegan();
   endDeferredWrites(*c);  // nothing of an earlier transaction
   rt::clearError();
 }
 
 void COMMIT() {
   Connection* c = Connection::current();
-  if (endLostTransaction(true)) return;  // the server undid it: nothing to commit
+  if (endLostTransaction(true)) {  // the server undid it: nothing to commit
+    detail::transactionEnded();
+    return;
+  }
   if (!c) return;
   if (!c->inTransaction()) {
     rt::setError(91);
@@ -1187,10 +1200,24 @@ void COMMIT() {
     return;
   }
   c->quiesce();
+  if (untakenReadFailure()) {
+    // A read of the unit failed and nobody took it over: what it wrote is
+    // undone, and the caller's ROLLBACK after finds nothing to undo.
+    endDeferredWrites(*c);
+    c->exec("ROLLBACK");
+    c->setInTransaction(false);
+    c->markEndedByDatabase();
+    detail::transactionEnded();
+    detail::refuseCommit();
+    return;
+  }
   if (c->exec("COMMIT")) {
     c->setInTransaction(false);
+    detail::transactionEnded();
     endDeferredWrites(*c);
     rt::clearError();
+  } else if (!c->inTransaction()) {
+    detail::transactionEnded();
   }
   // A COMMIT that failed for good (a full disk) has rolled back already; one
   // that could not get its lock leaves the transaction open for ROLLBACK.
@@ -1199,17 +1226,19 @@ void COMMIT() {
 void ROLLBACK() {
   // A transaction a lost connection ended was undone by the server; the
   // loss stays the thread's error.
-  if (endLostTransaction(false)) return;
+  if (endLostTransaction(false)) return detail::transactionEnded();
   Connection* c = currentConnectionQueued();  // queued writes are forgotten, not written
-  if (endLostTransaction(false)) return;
+  if (endLostTransaction(false)) return detail::transactionEnded();
   if (!c) return;
   if (!c->inTransaction()) {
+    detail::transactionEnded();
     if (c->takeEndedBySqlite()) return;  // undone already; the failure's error stays
     rt::setError(rt::kNoTransaction);
     return;
   }
   c->quiesce();
   c->setInTransaction(false);
+  detail::transactionEnded();
   endDeferredWrites(*c);
   if (c->exec("ROLLBACK")) rt::clearError();
 }

@@ -116,7 +116,8 @@ class File {
   bool autoNumber(Connection& c);
 
  protected:
-  bool ready(bool write);
+  // `reads`: the operation reads rows, and one that cannot is a failed read.
+  bool ready(bool write, bool reads = false);
   Connection* conn();
 
  private:

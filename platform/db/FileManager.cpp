@@ -13,7 +13,8 @@ std::string displayName(std::string_view table) {
       "JCBillCode", "JCCode",   "JCCodeLink", "JCCost", "JCCostAlias", "JCHeader", "JCLimits", "JCPhase",
       "JCWage",     "MemLimit", "NetUser",  "Notes",    "PODetail", "POMaster", "PRFringe", "PRUnDet",
       "PRUnTabl",   "Systems",  "Control",  "UserFile", "UserLog",  "LimList",  "JCManager", "JCPiece",
-      "JCExcept",   "JCCertH",  "LBFmt",    "UserDef",  "JCCOH",    "JCCOD"};
+      "JCExcept",   "JCCertH",  "LBFmt",    "UserDef",  "JCCOH",    "JCCOD",    "APDetail", "APDetPmt",
+      "APInv",      "APInvPmt", "ARCust",   "ARInv",    "ARRcpt",   "GLTrans",  "GLFiscal", "PRTrans"};
   for (const char* k : known) {
     if (std::strlen(k) != table.size()) continue;
     bool same = true;

@@ -4,6 +4,7 @@
 
 #include "db/Connection.h"
 #include "db/File.h"
+#include "db/ReadFailure.h"
 #include "db/Relations.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -112,6 +113,7 @@ std::int64_t deleteKeyRange(const Key& key, const std::vector<rt::Value>& leadin
   }
   Connection* c = Connection::current();
   if (!c) return -1;
+  if (detail::writeRefused()) return -1;
   const std::string table = tableOf(*key.decl);
   if (!c->tableExists(table)) {
     rt::clearError();

@@ -22,6 +22,61 @@ struct Noted {
 };
 thread_local Noted tNoted;
 
+// The failures nobody took over yet, oldest first; past the kept ones the
+// first left out stands for all of them.
+struct Pending {
+  ReadMark seq;
+  ReadFailure failure;
+  bool told = false;  // told when a write it refused was made
+};
+constexpr std::size_t kPendingKept = 256;
+struct Untaken {
+  std::vector<Pending> kept;
+  std::optional<Pending> beyond;
+};
+thread_local Untaken tUntaken;
+
+// The units of work open on the thread.
+thread_local int tUnits = 0;
+thread_local ReadMark tUnitStart = 0;
+thread_local bool tUnitTells = true;  // the innermost unit's refused saves tell its read
+thread_local bool tInTransaction = false;
+thread_local ReadMark tTransactionStart = 0;
+// The error of the last write refused inside a unit.
+thread_local std::optional<rt::ErrorState> tRefusal;
+
+// Where the thread's unit began (none outside a unit).
+std::optional<ReadMark> unitStart() {
+  if (tUnits > 0) return tInTransaction ? std::min(tUnitStart, tTransactionStart) : tUnitStart;
+  if (tInTransaction) return tTransactionStart;
+  return std::nullopt;
+}
+
+std::optional<ReadFailure> untakenSince(ReadMark mark, bool untoldOnly = false) {
+  for (const Pending& p : tUntaken.kept)
+    if (p.seq > mark && !(untoldOnly && p.told)) return p.failure;
+  if (tUntaken.beyond && tUntaken.beyond->seq > mark && !(untoldOnly && tUntaken.beyond->told))
+    return tUntaken.beyond->failure;
+  return std::nullopt;
+}
+
+std::atomic<ReadFailureTeller> gTeller{nullptr};
+
+void keepUntaken(ReadMark seq, const ReadFailure& f) {
+  Untaken& u = tUntaken;
+  if (u.kept.size() < kPendingKept)
+    u.kept.push_back({seq, f, false});
+  else if (!u.beyond)
+    u.beyond = Pending{seq, f, false};
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
 bool sameWord(std::string_view text, std::size_t at, std::string_view word) {
   if (at + word.size() > text.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i)
@@ -81,6 +136,7 @@ void note(std::string_view table) {
   ReadFailure& f = n.last[n.count % kKept];
   f.table = table.empty() ? std::string() : displayName(rt::UPPER(std::string(table)));
   f.error = rt::saveError();
+  keepUntaken(n.count, f);
 }
 
 struct Armed {
@@ -98,8 +154,40 @@ std::optional<ReadFailure> readFailureSince(ReadMark mark) {
   const Noted& n = tNoted;
   if (n.count <= mark) return std::nullopt;
   const ReadMark oldest = n.count >= kKept ? n.count - kKept + 1 : 1;
-  return n.last[std::max(mark + 1, oldest) % kKept];
+  ReadFailure f = n.last[std::max(mark + 1, oldest) % kKept];
+  takeOverReadFailures(mark);
+  return f;
 }
+
+void takeOverReadFailures(ReadMark since) {
+  Untaken& u = tUntaken;
+  std::erase_if(u.kept, [since](const Pending& p) { return p.seq > since; });
+  if (u.beyond && u.beyond->seq > since) u.beyond.reset();
+}
+
+std::optional<ReadFailure> untakenReadFailure() {
+  const std::optional<ReadMark> start = unitStart();
+  return start ? untakenSince(*start) : std::nullopt;
+}
+
+WorkUnit::WorkUnit(bool tellsRefusals) : start_(readMark()), outerStart_(tUnitStart), outerTells_(tUnitTells) {
+  ++tUnits;
+  tUnitStart = start_;
+  tUnitTells = tellsRefusals;
+}
+
+WorkUnit::~WorkUnit() {
+  // What nobody took over stays for the unit around this one.
+  --tUnits;
+  tUnitStart = outerStart_;
+  tUnitTells = outerTells_;
+  if (tUnits == 0) tRefusal.reset();
+}
+
+std::optional<ReadFailure> WorkUnit::untaken() const { return untakenSince(start_); }
+std::optional<ReadFailure> WorkUnit::untold() const { return untakenSince(start_, true); }
+
+void setReadFailureTeller(ReadFailureTeller teller) { gTeller.store(teller); }
 
 void failReads(std::string_view table, ReadFault fault) {
   std::lock_guard<std::mutex> lock(gFaultsLock);
@@ -149,9 +237,65 @@ void noteReadFailure(std::string_view sql) {
 }
 
 void forgetReadFailuresSince(ReadMark mark) {
+  takeOverReadFailures(mark);
   if (tNoted.count > mark) tNoted.count = mark;
 }
 
+void noteReadFailureOf(std::string_view table) { note(table); }
+
+void transactionBegan() {
+  tInTransaction = true;
+  tTransactionStart = readMark();
+}
+
+void transactionEnded() { tInTransaction = false; }
+
+namespace {
+bool refuse() {
+  const std::optional<ReadFailure> f = untakenReadFailure();
+  if (!f) return false;
+  rt::restoreError(f->error);
+  if (tUnits > 0) tRefusal = f->error;
+  return true;
+}
+}  // namespace
+
+// Inside a transaction its COMMIT is what is refused: the caller that checks
+// its reads before committing still finds its writes as it made them.
+bool writeRefused() { return !tInTransaction && refuse(); }
+
+void refuseCommit() { (void)refuse(); }
+
+bool refusalPending() {
+  if (tUnits == 0 || !tRefusal) return false;
+  const rt::ErrorState now = rt::saveError();
+  return now.code == tRefusal->code && now.text == tRefusal->text && now.fileCode == tRefusal->fileCode &&
+         now.fileText == tRefusal->fileText;
+}
+
+void tellRefusal() {
+  const std::optional<ReadMark> start = unitStart();
+  if (!start) return;
+  if (!tUnitTells) return;  // the unit's boundary tells it
+  const std::optional<ReadFailure> f = untakenSince(*start, true);
+  if (f)
+    if (ReadFailureTeller teller = gTeller.load()) {
+      const rt::ErrorState pending = rt::saveError();
+      teller(*f);
+      rt::restoreError(pending);
+    }
+  Untaken& u = tUntaken;
+  for (Pending& p : u.kept)
+    if (p.seq > *start) p.told = true;
+  if (u.beyond && u.beyond->seq > *start) u.beyond->told = true;
+}
+
 }  // namespace detail
+
+void takeOverReadFailuresOf(std::string_view table) {
+  Untaken& u = tUntaken;
+  std::erase_if(u.kept, [table](const Pending& p) { return sameName(p.failure.table, table); });
+  if (u.beyond && sameName(u.beyond->failure.table, table)) u.beyond.reset();
+}
 
 }  // namespace db

@@ -17,6 +17,15 @@
 //   db::failReads("JCCOST");                                  // its next read fails
 //   db::failReads("JCHEADER", {.after = 40, .stays = true});  // 40 rows read, then every read
 //   db::clearReadFaults();
+//
+// A failed read that its caller does not take over ends the unit of work it
+// belongs to (the innermost WorkUnit: a procedure's run, a report's run; else
+// the thread's transaction): a write of the unit after it is refused with
+// the read's error, or inside a transaction its COMMIT rolls back, and the
+// unit's boundary tells the failure once and answers failure. A caller takes a failure over with one
+// call: asking for it (readFailureSince, ReadScope's failure() or whole()
+// answering it), takeOverReadFailures(mark), or telling it through the error
+// object (ERRORCLASS::ThrowFile naming its table).
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -32,12 +41,51 @@ using ReadMark = std::uint64_t;
 ReadMark readMark();
 
 struct ReadFailure {
-  std::string table;  // as messages name it ("JCCost"; a table messages do not know in capitals)
+  std::string table;  // as messages name it (displayName: "JCCost", "GLTrans")
   rt::ErrorState error;
 };
 // The first read failure of this thread after `mark` (one of the last few
-// when many failed since).
+// when many failed since). Asking takes them over: the caller has them.
 std::optional<ReadFailure> readFailureSince(ReadMark mark);
+
+// ---- the unit of work
+// The caller handles the failed reads of this thread after `mark` itself.
+void takeOverReadFailures(ReadMark since);
+// The failed reads of `table` (as messages name it) are told: the teller's.
+void takeOverReadFailuresOf(std::string_view table);
+// The first failed read of the thread's unit that nobody took over (none
+// outside a unit); a write or COMMIT is refused while there is one.
+std::optional<ReadFailure> untakenReadFailure();
+
+// A procedure's or a report's run: what its failed reads end. Units nest; a
+// boundary tells what untaken() answers, then calls takeOver().
+class WorkUnit {
+ public:
+  // `tellsRefusals` false: the unit's boundary tells every failed read of
+  // it itself (a report's run), and a refused save tells nothing.
+  explicit WorkUnit(bool tellsRefusals = true);
+  ~WorkUnit();
+  WorkUnit(const WorkUnit&) = delete;
+  WorkUnit& operator=(const WorkUnit&) = delete;
+  ReadMark start() const { return start_; }
+  // The first failed read of the unit nobody took over.
+  std::optional<ReadFailure> untaken() const;
+  // The same, when the user has not been told of it yet (a write it refused
+  // tells it at once, through the teller below).
+  std::optional<ReadFailure> untold() const;
+  void takeOver() const { takeOverReadFailures(start_); }
+
+ private:
+  ReadMark start_;
+  ReadMark outerStart_;
+  bool outerTells_;
+};
+
+// How the window layer tells a failed read (standard warning 35); a write
+// that a unit's failed read refuses tells it once through here, and the
+// unit's later writes are refused without a word.
+using ReadFailureTeller = void (*)(const ReadFailure& failure);
+void setReadFailureTeller(ReadFailureTeller teller);
 
 // ---- the test hook
 struct ReadFault {
@@ -61,6 +109,23 @@ void noteReadFailure(std::string_view sql);
 // Forgets the failures noted after `mark` (a read that a visit's exception
 // ended did not fail).
 void forgetReadFailuresSince(ReadMark mark);
+// Notes the thread's error as a failed read of `table` (its declared name)
+// that ran no statement: a table not open, a server not reached.
+void noteReadFailureOf(std::string_view table);
+// The thread's transaction began or ended (its failed reads mark it when no
+// WorkUnit is open).
+void transactionBegan();
+void transactionEnded();
+// True, with the failed read's error set as the thread's, when a write
+// outside a transaction must be refused now (inside one, its COMMIT is).
+bool writeRefused();
+// Sets the failed read's error as the thread's for the COMMIT it refused.
+void refuseCommit();
+// Whether the thread's error is a write refused for a failed read inside a
+// WorkUnit: the read is told instead of the write (once, through the
+// teller), so the write's own message is not shown.
+bool refusalPending();
+void tellRefusal();
 }  // namespace detail
 
 }  // namespace db

@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/DeferredWrite.h"
 #include "db/File.h"
+#include "db/ReadFailure.h"
 #include "rt/Decimal.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -413,6 +414,7 @@ int FieldWriter::write(const rt::Value* key, std::size_t keys, const rt::Value* 
     rt::setError(rt::kAccessDenied);
     return -1;
   }
+  if (detail::writeRefused()) return -1;
   if (!m.connect()) return -1;
   Connection& c = *m.c;
   if (m.stillFailed()) return -1;
@@ -505,6 +507,7 @@ int FieldWriter::write(const rt::Value* key, std::size_t keys, const rt::Value* 
 bool FieldWriter::flush() {
   Impl& m = *impl_;
   if (!m.c || Connection::liveId() != m.conn) return true;
+  if (m.queued > 0 && detail::writeRefused()) return false;
   if (m.deferred) {
     undeferWrite(*m.c, &m);
     m.deferred = false;

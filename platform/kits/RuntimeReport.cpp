@@ -180,7 +180,7 @@ std::string CRUNTIMEREPORT::ViewFilter() {
   std::string why;
   auto e = rt::Expression::compile(std::string_view(filter).substr(1), binder_, why);
   if (e) return rt::CLIP(e->evaluate().toText());
-  ui::MESSAGE(why + ":|" + filter, "", ui::Icon::Question);
+  ui::MESSAGE(why + ":|" + filter, "Report", ui::Icon::Question);
   return "0 = 1";
 }
 
@@ -191,14 +191,14 @@ void CRUNTIMEREPORT::OPENVIEW() {
   std::string filter = ViewFilter();
   std::string why;
   if (!filter.empty() && !rt::Expression::compile(filter, binder_, why)) {
-    ui::MESSAGE(why + ":|" + filter, "", ui::Icon::Question);
+    ui::MESSAGE(why + ":|" + filter, "Report", ui::Icon::Question);
     filter = "0 = 1";
   }
   const std::string order = ORDER.clip();
   bool orderOk = true;
   for (const std::string& part : report::orderParts(order))
     if (!rt::Expression::compile(part, binder_, why)) orderOk = false;
-  if (!orderOk) ui::MESSAGE(why + ":|" + order, "", ui::Icon::Question);
+  if (!orderOk) ui::MESSAGE(why + ":|" + order, "Report", ui::Icon::Question);
   // Computed values the filter may name reach the view as its locals.
   for (const auto& name : bound_) {
     rt::BoundRef ref;

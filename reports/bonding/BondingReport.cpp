@@ -4,6 +4,7 @@
 // export.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "reports/bonding/ExportFile.h"
 #include "reports/common/RunLimits.h"
 #include "reports/common/ForcedManager.h"
+#include "frame/StandardWarnings.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/WholeText.h"
 #include "rt/DateTime.h"
@@ -90,10 +92,11 @@ constexpr report::Thou kIdCharWidth = 74;
 constexpr report::Thou kIdGap = 30;
 const char* const kJobBands[] = {"DETAILSHORT", "DETAILCUSTOM", "DETAILONE", "DETAILTWO", "DETAILTHREE"};
 
-const Layout& LayoutOf(char letter) {
+// The layout of `letter`; none for a letter that names none.
+const Layout* LayoutOf(char letter) {
   for (const Layout& l : kLayouts)
-    if (l.letter == letter) return l;
-  return kLayouts[0];
+    if (l.letter == letter) return &l;
+  return nullptr;
 }
 
 // One step of the printing plan.
@@ -500,22 +503,39 @@ class BondingBody : public ReportBody {
   ExportRows rows_;
 };
 
-// The layout letter of the format the run will print ('S' when none).
-char LetterOfFormat() {
+// The layout letter of the format the run will print ('S' when the format is
+// not there or names none); none, told, when the format cannot be read.
+std::optional<char> LetterOfFormat() {
   const JCLIMITS_Record kept = JCL;
   db::ManagerScope files{Access_JCLIMITS};
   db::CLEAR(JCLIMITS);
   JCL.LimitID = static_cast<std::uint32_t>(std::strtoul(REPORTFILTER.clip().c_str(), nullptr, 10));
   db::GET(JCLIMITS, JCL_KEYLIMITID);
-  const char letter = rt::ERRORCODE() == 0 && !JCL.BondingFormat.clip().empty() ? JCL.BondingFormat.clip()[0] : 'S';
+  const int error = rt::ERRORCODE();
+  const char letter = error == 0 && !JCL.BondingFormat.clip().empty() ? JCL.BondingFormat.clip()[0] : 'S';
   JCL = kept;
+  if (error != 0 && error != rt::kRecordNotFound) {
+    ShowStandardWarningText(35, "JCLimits");
+    return std::nullopt;
+  }
   return letter;
 }
 
 }  // namespace
 
 int PrintBonding() {
-  const Layout& layout = LayoutOf(LetterOfFormat());
+  const std::optional<char> letter = LetterOfFormat();
+  if (!letter) return GLOBALRESPONSE = RequestCancelled;
+  const Layout* chosen = LayoutOf(*letter);
+  if (!chosen) {
+    // Printed as another layout it would pass for what was asked.
+    ShowMessage({"The saved format asks for Report Format \"" + std::string(1, *letter) +
+                     "\", which this report does not have: choose \"Short Format\", \"Short Modified\", "
+                     "\"Long (8\u00bd\" x 11\")\" or \"Long (8\u00bd\" x 14\")\" in the format.  Nothing was printed.",
+                 "Bonding Report", MessageIcon::Exclamation});
+    return GLOBALRESPONSE = RequestCancelled;
+  }
+  const Layout& layout = *chosen;
   ReportRunSettings s;
   s.procedureName = "PrintJCBonding";
   s.resourceFile = "reports/bonding/tlyjcbnd";

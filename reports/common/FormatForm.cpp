@@ -92,8 +92,18 @@ FormatForm::FormatForm(const char* window, const char* help, const FormatTable& 
 
 bool FormatForm::initDeleteRequest(int& rv) {
   formats_.open(table_.file());
-  if (GLOBALREQUEST == ChangeRecord || GLOBALREQUEST == DeleteRecord || GLOBALREQUEST == ViewRecord)
+  if (GLOBALREQUEST == ChangeRecord || GLOBALREQUEST == DeleteRecord || GLOBALREQUEST == ViewRecord) {
     db::GET(table_.file(), table_.byId);  // written back (or deleted) as read here
+    if (rt::ERRORCODE() && rt::ERRORCODE() != rt::kRecordNotFound) {
+      // A format that could not be read is neither shown nor written back over.
+      db::FILEMANAGER& access = table_.access();
+      access.Errors()->ThrowFile("Getting", access.GetName());
+      GLOBALREQUEST = 0;
+      Response = RequestCancelled;
+      rv = classlib::Level::Notify;
+      return true;
+    }
+  }
   if (GLOBALREQUEST != DeleteRecord) return false;
   const std::string owner = FormatLockOwner(table_);
   if (!owner.empty()) {

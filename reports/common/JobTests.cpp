@@ -1,6 +1,7 @@
 #include "reports/common/JobTests.h"
 
 #include "data/tables/ARCUST.h"
+#include "db/TableScope.h"
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCMANAGER.h"
 #include "data/tables/LIMLIST.h"
@@ -37,6 +38,7 @@ rt::Date JobDateOfKind(int kind) {
 
 bool FormatListHolds(std::uint32_t limitId, const char* type, const std::string& text, std::uint32_t number) {
   const LIMLIST_Record kept = LL;
+  db::TableScope tables{LIMLIST};
   db::CLEAR(LIMLIST);
   LL.LimitFile = "JCLimits";
   LL.LimitID = limitId;
@@ -76,6 +78,7 @@ bool JobCustomersPass(const JCLIMITS_Record& f) {
 }
 
 void ReadJobCustomer() {
+  db::TableScope tables{ARCUST};
   db::CLEAR(ARCUST);
   ARC.CustomerID = JCH.CustomerID;
   db::GET(ARCUST, ARC_KEYCUSTOMERID);

@@ -1,7 +1,6 @@
 #include "reports/common/ReadFailure.h"
 
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "db/ColumnReader.h"
@@ -37,17 +36,7 @@ bool ReadFailed(std::string_view table) {
 bool RunReads(db::KeyReads& reads) {
   if (reads.run()) return true;
   const db::FileDecl* f = reads.failedFile();
-  // The tables read in batches, named as the reports' warnings name them.
-  static const std::unordered_map<std::string_view, std::string_view> kNamed = {
-      {"APDETAIL", "APDetail"}, {"APDETPMT", "APDetPmt"}, {"APINV", "APInv"},     {"APINVPMT", "APInvPmt"},
-      {"ARCUST", "ARCust"},     {"ARINV", "ARInv"},       {"ARRCPT", "ARRcpt"},   {"GLTRANS", "GLTrans"},
-      {"JCCOST", "JCCost"},     {"NOTES", "Notes"},       {"PODETAIL", "PODetail"}, {"PRTRANS", "PRTrans"},
-  };
-  const auto named = f ? kNamed.find(f->name) : kNamed.end();
-  if (named != kNamed.end())
-    note(named->second);
-  else
-    note(f && f->access ? std::string_view(f->access().GetName()) : std::string_view(f ? f->name : ""));
+  note(f ? db::displayName(f->table ? f->table : f->name) : std::string());
   return false;
 }
 
@@ -61,14 +50,9 @@ std::optional<NotedReadFailure> TakeReadFailure() {
   std::optional<NotedReadFailure> out;
   out.swap(tWatch.noted);
   if (!tWatch.on) return out;
-  if (!out)
-    if (const std::optional<db::ReadFailure> f = db::readFailureSince(tWatch.mark)) {
-      // Told with the error the read met, not the one pending now.
-      const rt::ErrorState pending = rt::saveError();
-      rt::restoreError(f->error);
-      out = NotedReadFailure{ReadFailureMessage(f->table)};
-      rt::restoreError(pending);
-    }
+  // Asked even when a loop noted its failure: the run tells what its reads met.
+  if (const std::optional<db::ReadFailure> f = db::readFailureSince(tWatch.mark); f && !out)
+    out = NotedReadFailure{ReadFailureWarning(*f)};
   tWatch.mark = db::readMark();
   return out;
 }

@@ -12,6 +12,7 @@
 #include "frame/MessageBox.h"
 #include "frame/PdfReportGenerator.h"
 #include "frame/ReportDisplayStrings.h"
+#include "db/ReadFailure.h"
 #include "frame/StandardWarnings.h"
 #include "frame/WindowFrame.h"
 #include "reports/common/ReadFailure.h"
@@ -277,6 +278,8 @@ int ReportRun::execute(ReportBody& body) {
   lossesAtStart_ = db::connectionLosses();
   // Every read of the run is watched, and what a pass before it met (a
   // sorting pass's) is the run's too: such a run stops before it prints.
+  // Until the run has told a failed read, nothing it writes is written.
+  const db::WorkUnit unit(false);
   ReadWatch watch;
   takeReadFailure();
   previousProcedure_ = LibraryErrors.GetProcedureName();

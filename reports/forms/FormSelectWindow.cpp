@@ -108,6 +108,8 @@ class FormSelectWindow : public siblings::SelectWindow {
     CancelControl = feq("?CANCEL");
     OkControl = 0;
     files_.open(s_.order.decl->relate());
+    // A joined table is read for every row listed: one not open would list none.
+    for (const FormJoin& j : s_.joins) files_.open(j.key.decl->access());
     brw_.spec = &s_;
     brw_.forced = ApplyForcedManager();
     if (brw_.forced != 0) files_.open(Relate_JCMANAGER);

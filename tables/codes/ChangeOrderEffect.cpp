@@ -398,8 +398,8 @@ bool finish(Failure& fail, bool quiet, const char* what) {
   if (db::connectionLost())
     showConnectionLost(what);
   else
-    ShowMessage({fail.whole ? fail.what : (fail.read ? rt::errorSummary() : rt::ERROR()) + fail.what, "",
-                 MessageIcon::Exclamation});
+    ShowMessage({fail.whole ? fail.what : (fail.read ? rt::errorSummary() : rt::ERROR()) + fail.what,
+                 "Change Order Not Saved", MessageIcon::Exclamation});
   return false;
 }
 

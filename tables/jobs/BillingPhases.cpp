@@ -205,7 +205,9 @@ struct BudgetLine {
 // A read the phases' work cannot do without: when it failed, says so (the
 // work then writes nothing) and answers false.
 bool readOrTold(bool read, const char* table) {
-  if (!read) ShowMessage({budgets::ReadingFailure(table) + "||Nothing was changed.", "", MessageIcon::Exclamation});
+  if (!read)
+    ShowMessage({budgets::ReadingFailure(table) + "||Nothing was changed.", "Record Retrieval Error",
+                 MessageIcon::Exclamation});
   return read;
 }
 

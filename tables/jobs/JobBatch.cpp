@@ -29,7 +29,9 @@ bool JobBatch::failed(const char* operation) {
 }
 
 bool JobBatch::fail(const std::string& operation) {
-  const std::string text = rt::ERROR() + operation;
+  // A driver's failure says why ("database disk image is malformed (11)").
+  const std::string text = (rt::ERRORCODE() == rt::kFileDriver ? rt::errorSummary() : rt::ERROR()) + operation;
+  db::takeOverReadFailures(reads_);  // told here
   rt::clearError();
   if (open_) db::ROLLBACK();
   open_ = false;
@@ -52,7 +54,7 @@ bool JobBatch::commit() {
     db::ROLLBACK();
     open_ = false;
     rt::restoreError(f->error);
-    ShowMessage({rt::errorSummary() + " Reading " + f->table, "", MessageIcon::Exclamation});
+    ShowMessage({rt::errorSummary() + " Reading " + f->table, "Record Retrieval Error", MessageIcon::Exclamation});
     rt::clearError();
     return false;
   }

@@ -1883,7 +1883,7 @@ TEST_P(DbSource, AFailedReadFailsTheCallAndNothingOfItIsKept) {
     const char* table;
     const char* named;  // as messages name it
     double failedTable;  // slot 1 of the failed call
-  } cases[] = {{"GLTRANS", "GLTRANS", 10}, {"JCCOST", "JCCost", 2}, {"JCLIMITS", "JCLimits", 3}};
+  } cases[] = {{"GLTRANS", "GLTrans", 10}, {"JCCOST", "JCCost", 2}, {"JCLIMITS", "JCLimits", 3}};
   const std::uint32_t window = kFebDates;
   double slots[15];
   for (const Case& c : cases) {
@@ -1938,7 +1938,7 @@ TEST_P(DbSource, AFailedReadFailsTheCallAndNothingOfItIsKept) {
     tlyjc::JcCalcJobFigures("0", "J100", kFebDates, [](const JCCOST_Record&, std::uint8_t, const calc::CalcResults&) {});
   }
   ASSERT_TRUE(tlyjc::JcCalcReadFailure());
-  EXPECT_EQ(tlyjc::JcCalcReadFailure()->table, "GLTRANS");
+  EXPECT_EQ(tlyjc::JcCalcReadFailure()->table, "GLTrans");
   double cost = -1;
   tlyjc::JcCalcJobFigures("0", "J100", kFebDates, [&](const JCCOST_Record& l, std::uint8_t, const calc::CalcResults& lr) {
     if (rt::clipView(l.RecordID.view()) == rt::clipView(M)) cost = lr[2];

@@ -143,8 +143,8 @@ TEST(ErrorReport, MessagesAndHalt) {
       {0, 35, nullptr, false},
       {-1, 35, nullptr, false},
       // A read of another table the calculation reads, as JCCALC answers it.
-      {10, 90, " Getting GLTRANS Record", false},
-      {4, 35, "Record Not Found Getting PRTRANS Record", false},
+      {10, 90, " Getting GLTrans Record", false},
+      {4, 35, "Record Not Found Getting PRTrans Record", false},
       {26, 35, nullptr, true},
   };
   for (const auto& c : cases) {

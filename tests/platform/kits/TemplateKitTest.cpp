@@ -159,6 +159,7 @@ TEST_F(TemplateKit, FiltersFromTheTemplate) {
       EXPECT_EQ(response, 2);
       EXPECT_EQ(preview_->runs, 0);
       ASSERT_FALSE(d.messages().empty());
+      EXPECT_EQ(d.messages().front().title, "Report") << "the filter's error, titled as the kit's messages are";
       EXPECT_EQ(d.messages().back().title, "Report");
       EXPECT_EQ(d.messages().back().text, "Budgets by Manager\n\nNo records found!");
     }

@@ -1,5 +1,6 @@
 // PRINTJCBONDING end to end through the shipped library: the figures of a
 // small company, the export's lines and formulas per layout, the PDF.
+#include <optional>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -691,6 +692,45 @@ TEST_F(BondingReport, NothingToPrintCountsTheBudgetLines) {
   s.answer(1, "Your Limits have excluded all 5 records!");
   print(s);
 }
+
+// A saved format whose layout letter is none of the four is told and prints
+// nothing; before, it printed the short layout without a word. A format that
+// cannot be read when the run chooses its layout is told as a read that
+// failed; before, it chose the short layout and printed the long format's
+// jobs in it.
+TEST_F(BondingReport, AnUnknownOrUnreadLayoutLetterIsToldAndPrintsNothing) {
+  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  struct Case {
+    const char* letter;
+    bool damaged;
+    const char* title;
+    const char* says;
+  };
+  for (const Case& c : {Case{"X", false, "Bonding Report", "Report Format \"X\", which this report does not have"},
+                        Case{"L", true, "Record Retrieval Error", "from the JCLimits file"}}) {
+    SCOPED_TRACE(c.letter);
+    format_.BondingFormat = c.letter;
+    preview_->runs = 0;
+    GLOBALRESPONSE = 0;
+    saveFormat();
+    REPORTFILTER = std::to_string(format_.LimitID);
+    ui::Script s;
+    s.answer("&OK", c.says).allow("P83$PROGRESSWINDOW").allow("Retrieving Job Information ...");
+    {
+      ui::HeadlessDriver d(s);
+      std::optional<tlytest::FailingReads> damaged;
+      if (c.damaged) damaged.emplace("JCLIMITS");  // its next read only
+      tlytest::reportFromMenu(PRINTJCBONDING);
+      EXPECT_TRUE(d.ok()) << d.report();
+      messages_ = d.messages();
+    }
+    EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+    EXPECT_EQ(preview_->runs, 0);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].title, c.title);
+  }
+}
+
 
 }  // namespace
 }  // namespace bondingtest

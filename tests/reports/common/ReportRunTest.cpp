@@ -1119,6 +1119,54 @@ TEST_F(ReportRunTest, AReadThatFailsStopsTheRunHoweverItWasTaken) {
   }
 }
 
+// A body that writes after a read of its run failed (the walk took the
+// failure for its end) writes nothing: the failed read ends the run's work,
+// told once by the run (not also by the refused save through the file
+// manager); a read that did not fail leaves the same writes alone.
+TEST_F(ReportRunTest, AWriteAfterAFailedReadOfTheRunIsNotWritten) {
+  const auto stored = [](const char* user) {
+    db::OPEN(USERFILE);
+    db::CLEAR(USERFILE);
+    USR.UserID = user;
+    db::GET(USERFILE, USR_KEYUSERID);
+    const bool there = rt::ERRORCODE() == 0;
+    db::CLOSE(USERFILE);
+    return there;
+  };
+  for (const bool damaged : {true, false}) {
+    SCOPED_TRACE(damaged);
+    const char* user = damaged ? "ZZ1" : "ZZ2";
+    const char* saved = damaged ? "ZY1" : "ZY2";  // through the file manager
+    body_.beforeJob = [&](const std::string& job) {
+      if (job != "J3") return;
+      if (damaged) db::failReads("USERFILE");
+      db::OPEN(USERFILE);
+      db::SET(USERFILE);
+      db::NEXT(USERFILE);
+      db::CLEAR(USERFILE);
+      USR.UserID = user;
+      db::ADD(USERFILE);
+      Access_USERFILE.Open();
+      Access_USERFILE.PrimeRecord();
+      USR.UserID = saved;
+      Access_USERFILE.Insert();
+      Access_USERFILE.Close();
+      db::CLOSE(USERFILE);
+    };
+    preview_->runs = 0;
+    preview_->act = [](PreviewSession& s) { s.choose(2); };
+    ui::Script sc = script();
+    if (damaged) sc.answer("&OK", "from the UserFile file");
+    const int answer = run(7, sc);
+    db::clearReadFaults();
+    body_.beforeJob = nullptr;
+    EXPECT_EQ(answer, damaged ? RequestCancelled : RequestCompleted);
+    EXPECT_EQ(messages_.size(), damaged ? 1u : 0u);
+    EXPECT_EQ(stored(user), !damaged);
+    EXPECT_EQ(stored(saved), !damaged);
+  }
+}
+
 // Esc while printing directly: the question, then nothing is printed, and
 // the run answers cancelled.
 TEST_F(ReportRunTest, EscWhilePrintingDirectlyPrintsNothing) {

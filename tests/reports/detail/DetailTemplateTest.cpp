@@ -165,7 +165,7 @@ TEST_F(DetailTemplateTest, AReadThatFailsInMidRunShowsNothingAndSaysWhy) {
     const char* named;
     std::uint64_t readFirst;  // rows read before the damage
   };
-  for (const Case& c : {Case{"GLTRANS", "GLTRANS", 1}, Case{"JCCOST", "JCCost", 1}, Case{"USERFILE", "UserFile", 0}}) {
+  for (const Case& c : {Case{"GLTRANS", "GLTrans", 1}, Case{"JCCOST", "JCCost", 1}, Case{"USERFILE", "UserFile", 0}}) {
     SCOPED_TRACE(c.table);
     preview_->runs = 0;
     ui::Script s;

@@ -13,6 +13,7 @@
 #include "db/Company.h"
 #include "db/File.h"
 #include "frame/TempDir.h"
+#include "support/FailingReads.h"
 #include "reports/common/SummaryVariants.h"
 #include "reports/summary/SummaryForm.h"
 #include "reports/summary/SummaryFormat.h"
@@ -328,6 +329,32 @@ TEST_F(SummaryWindows, PickersFindJobsAndListPeople) {
   ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.JobFrom.clip(), "J101");
   EXPECT_EQ(JCL.JobTo.clip(), "K200");
+}
+
+}  // namespace
+
+namespace {
+
+// Change reads the format again before the form shows it: a read that fails
+// opens no form (which would show another row and save it over this one's)
+// and writes nothing, told once.
+TEST_F(SummaryWindows, AFormatThatCannotBeReadOpensNoForm) {
+  ASSERT_TRUE(tlytest::fetchFormat(3));
+  const std::string title = JCL.ReportTitle.clip();
+  JCL.ReportTitle = "Typed over";
+  GLOBALREQUEST = ChangeRecord;
+  db::ERRORCLASS::recorded(true);
+  {
+    ui::Script s;
+    ui::HeadlessDriver d(s);
+    tlytest::FailingReads damaged("JCLIMITS", {.stays = true});
+    tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Getting JCLimits"});
+  ASSERT_TRUE(tlytest::fetchFormat(3));
+  EXPECT_EQ(JCL.ReportTitle.clip(), title);
 }
 
 }  // namespace

@@ -340,3 +340,28 @@ TEST(HelpPages, TheWorkedExampleIsTheDemoCompanys) {
 }
 
 }  // namespace
+
+// The index page opened with "?q=…" searches those words; an address whose
+// escape is broken ("%E0%A4%A") opens the page with no search, not a script
+// error. The page's script runs under node with the little of a page it uses.
+TEST(HelpPages, ABrokenEscapeInTheAddressOpensWithNoSearch) {
+  std::string version;
+  if (rt::runToEnd({"node", "--version"}, version) != 0) GTEST_SKIP() << "node is not installed";
+  const std::string script = (kSource / "resources" / "help" / "search.js").string();
+  auto open = [&](const std::string& query) {
+    const std::string js =
+        "var box={value:''},list={innerHTML:'',appendChild:function(){this.items=(this.items||0)+1}};"
+        "var onLoad;var window={location:{search:" + query + "},addEventListener:function(e,f){onLoad=f}};"
+        "var document={getElementById:function(id){return id==='q'?box:list},"
+        "createElement:function(){return {appendChild:function(){}}},createTextNode:function(){return {}}};"
+        "var HELP_WORDS={budget:[0]},HELP_STOP=[],HELP_SECTIONS=[['a.htm','Budgets','Budgets']];"
+        "require('vm').runInThisContext(require('fs').readFileSync(" + "'" + script + "','utf8'));"
+        "try{onLoad();console.error('searched:'+box.value)}catch(e){console.error('threw:'+e.name)}";
+    std::string out;
+    rt::runToEnd({"node", "-e", js}, out);
+    return out;
+  };
+  EXPECT_NE(open("'?q=budget'").find("searched:budget"), std::string::npos);
+  EXPECT_NE(open("'?q=%E0%A4%A'").find("searched:"), std::string::npos);
+  EXPECT_EQ(open("'?q=%E0%A4%A'").find("threw"), std::string::npos);
+}

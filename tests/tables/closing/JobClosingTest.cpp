@@ -651,7 +651,7 @@ TEST_F(JobClosing, APeriodThatCannotBeReadKeepsItsDescriptionAndIsTold) {
   CloseJobTest();
   db::clearReadFaults();
   ASSERT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading GLFISCAL"});
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading GLFiscal"});
 }
 
 // The later postings of a tagged job as each user may see them: the
@@ -757,7 +757,7 @@ TEST_F(ClosingPayrollRights, FindingsThatCannotBeReadAreToldAndCloseNothing) {
     const char* table;
     const char* named;
     std::uint64_t readFirst;  // rows read before the damage
-  } cases[] = {{"USERFILE", "UserFile", 1}, {"GLTRANS", "GLTRANS", 2}, {"ARINV", "ARINV", 0}};
+  } cases[] = {{"USERFILE", "UserFile", 1}, {"GLTRANS", "GLTrans", 2}, {"ARINV", "ARInv", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
     {

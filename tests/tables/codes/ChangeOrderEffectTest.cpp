@@ -297,7 +297,7 @@ TEST_F(ChangeOrderSaveTest, AFailureMidwayRollsEverythingBack) {
 TEST_F(ChangeOrderSaveTest, ALineThatCannotBeReadWritesNothingAndSaysWhy) {
   const auto coid =
       addChangeOrder("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}, {"02000L", "200", "4"}});
-  const std::string said = ": " + tlytest::kDamagedPage + " (11) Reading JCCOD";
+  const std::string said = "Change Order Not Saved: " + tlytest::kDamagedPage + " (11) Reading JCCOD";
   openHeader(coid);
   {
     tlytest::FailingReads damaged("JCCOD", {.after = 1, .stays = true});

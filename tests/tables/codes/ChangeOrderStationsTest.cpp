@@ -90,7 +90,8 @@ class Stations : public cotest::ChangeOrderCompany, public ::testing::WithParamI
     b.join();
   }
   // The header form on change order `coid`, opened from the job form's list.
-  static void changeForm(std::int32_t coid, ui::Script& s) {
+  // The messages it showed.
+  static std::vector<ui::LoggedMessage> changeForm(std::int32_t coid, ui::Script& s) {
     ui::HeadlessDriver d(s);
     db::CLEAR(JCCOH);
     JCCOH.COID = coid;
@@ -98,6 +99,7 @@ class Stations : public cotest::ChangeOrderCompany, public ::testing::WithParamI
     classlib::RequestGlobal() = classlib::ChangeRecord;
     tlytest::fromCaller(UpdateJCCOH, {&JCHEADER, &JCCOH});
     EXPECT_TRUE(d.ok()) << d.report();
+    return d.messages();
   }
   // Station B: the budget line's current budget changed and saved.
   static void lineChangedElsewhere(const char* recordId, const char* budget) {
@@ -137,7 +139,9 @@ TEST_P(Stations, AChangeOrderApprovedAtTwoStationsIsAppliedOnce) {
       .press("?OK")
       .answer(1, "Record Changed By Another Station Saving JCCOH")
       .press("?CANCEL");
-  changeForm(coid, s);
+  const auto shown = changeForm(coid, s);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Change Order Not Saved");
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCancelled);
   EXPECT_EQ(storedJob(), "102500.00/1000.00");
   EXPECT_EQ(line("02000L").current, "6000.00");
@@ -182,7 +186,9 @@ TEST_P(Stations, AChangeOrderWhoseSumsPassTheirFieldsIsRefused) {
         .press("?OK")
         .answer(1, c.message)
         .press("?CANCEL");
-    changeForm(coid, s);
+    const auto shown = changeForm(coid, s);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Change Order Not Saved");
     EXPECT_EQ(storedJob(), cotest::money(cotest::dec(c.contract)) + "/0.00");
     EXPECT_EQ(line("02000L").current, cotest::money(cotest::dec(c.budget)));
     EXPECT_EQ(line("02000L").changeOrders, "0.00");

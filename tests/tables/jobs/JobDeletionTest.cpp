@@ -265,7 +265,8 @@ TEST_F(JobDeletion, AnActivityTableThatCannotBeReadIsToldAndTheJobStays) {
   struct Case {
     const char* table;
     std::uint64_t readFirst;  // rows read before the damage
-  } cases[] = {{"GLTRANS", 0}, {"PRDETAIL", 0}, {"APDETAIL", 0}};
+    const char* named;        // as messages name it
+  } cases[] = {{"GLTRANS", 0, "GLTrans"}, {"PRDETAIL", 0, "PRDETAIL"}, {"APDETAIL", 0, "APDetail"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
     const auto before = rowsOf("J100");
@@ -278,7 +279,7 @@ TEST_F(JobDeletion, AnActivityTableThatCannotBeReadIsToldAndTheJobStays) {
       tlytest::fromMenu(BROWSEJCHEADER);
       EXPECT_TRUE(d.ok()) << d.report();
     }
-    EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{std::string("File System Error Reading ") + c.table});
+    EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{std::string("File System Error Reading ") + c.named});
     EXPECT_EQ(rowsOf("J100"), before);
   }
   // Called alone it answers the failure, never "none".
@@ -322,7 +323,7 @@ TEST_F(JobDeletion, OpenBillingsThatCannotBeReadListNoneAndKeepTheJob) {
   }
   const auto told = db::ERRORCLASS::recorded(true);
   ASSERT_EQ(told.size(), 2u);
-  for (const auto& m : told) EXPECT_EQ(m.text, "File System Error Reading ARINV");
+  for (const auto& m : told) EXPECT_EQ(m.text, "File System Error Reading ARInv");
   EXPECT_TRUE(jobExists("J300"));
 }
 

@@ -30,6 +30,7 @@ class JobRows : public jobtest::JobsCompany {
     for (auto* f : files()) db::SHARE(*f);
     tlyjc::SetMessageHandler([this](const tlyjc::MessageRequest& m) {
       shown.push_back(m.text);
+      titles.push_back(m.title);
       return tlyjc::kButtonOk;
     });
   }
@@ -124,6 +125,7 @@ class JobRows : public jobtest::JobsCompany {
                                                 table + " BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
   }
   std::vector<std::string> shown;
+  std::vector<std::string> titles;
 };
 
 // --- billing methods and phase numbers ---------------------------------------
@@ -212,6 +214,8 @@ TEST_F(JobRows, AMoveThatCannotBeWrittenChangesNothing) {
   EXPECT_EQ(order("J"), "1,2,3");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find(" Saving JCPhase"), std::string::npos) << shown[0];
+  // The driver's reason, not only "File System Error".
+  EXPECT_EQ(shown[0].rfind("disk says no", 0), 0u) << shown[0];
 }
 
 TEST_F(JobRows, FreePositionsNeverPassTheTop) {
@@ -337,12 +341,14 @@ TEST_F(JobRows, PhasePassesOverRowsThatCannotBeReadWriteNothingAndSayWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
     shown.clear();
+    titles.clear();
     {
       tlytest::FailingReads damaged(c.table, c.fault);
       EXPECT_TRUE(c.failed());
     }
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], tlytest::kDamagedPage + c.said);
+    EXPECT_EQ(titles.back(), "Record Retrieval Error");
     EXPECT_EQ(count("JCPHASE", "JobID='J100'"), 2);
     EXPECT_EQ(count("JCBILLCODE", "JobID='J100'"), 0);
     EXPECT_EQ(count("JCPHASE", "DrawAmount1<>0"), 1);

@@ -603,7 +603,7 @@ TEST_F(JobTabs, ACustomerThatCannotBeReadIsToldAndKeptAsTyped) {
         .press("?OK");
     change(s);
     db::clearReadFaults();
-    EXPECT_EQ(told, std::vector<std::string>{"File System Error Reading ARCUST"});
+    EXPECT_EQ(told, std::vector<std::string>{"File System Error Reading ARCust"});
     EXPECT_EQ(count("JCHEADER", "JobID='J100' AND CustomerID=5"), 1);
   }
 }
