@@ -27,10 +27,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
-#include "calc/JobCostCalc.h"
 #include "classlib/ReportExportSource.h"
 #include "data/CompanyGlobals.h"
 #include "data/DemoCompany.h"
@@ -592,17 +592,238 @@ Decimal lineHours(const Window& w, const std::string& job, const std::string& li
                job, 4);
 }
 
+// --- percent complete and projected cost, line by line ------------------------
+
+// A budget line as the projection reads it: its stored fields, and its cost
+// and quantity as the window takes them.
+struct BudgetLine {
+  std::string recordId, mask, code, group;
+  char type = ' ';
+  double pc = 0;  // the field-reported percent
+  Decimal storedCost, storedUnits, unitBudget, budget, committed, finalCost, addlCost, extraCost;
+  Decimal cost, units;  // C and D
+};
+
+// The line's counted ledger cost and quantity inside the window.
+std::pair<Decimal, Decimal> windowSums(const Window& w, const std::string& recordId) {
+  const std::string rows = " FROM GLTRANS g WHERE rtrim(g.SubsidiaryCode) = ?1 AND rtrim(g.SubsidiaryID) = 'J' AND "
+                           "g.Posted <> 0 AND g.JobBilling = 0" +
+                           within(w, "g.TransDate", "g.FiscalPeriod");
+  return {sqlOf("SELECT SUM(CASE WHEN rtrim(g.CreditDebit) = 'C' THEN -g.Amount ELSE g.Amount END)" + rows, recordId, 2),
+          sqlOf("SELECT SUM(CASE WHEN rtrim(g.CreditDebit) = 'C' THEN -g.SubsidiaryQuantity ELSE g.SubsidiaryQuantity "
+                "END)" + rows,
+                recordId, 4)};
+}
+
+// The unposted documents of non-repeating batches coded to the line: their
+// cost and quantity (timesheets' three amounts and hours; payables'
+// amounts and quantities).
+std::pair<Decimal, Decimal> unpostedOfLine(const Window& w, const std::string& job, const std::string& mask) {
+  const std::string line = " AND upper(rtrim(d.CostCode)) = upper('" + mask + "')";
+  const std::string sheets = kTimesheetsNonRepeating + line + Definitions::unpostedWithin(w, "d.Date");
+  const std::string invoices = " FROM APINVB i JOIN APBATCH b ON rtrim(i.BatchNo) = CAST(b.BatchID AS TEXT) WHERE "
+                               "rtrim(i.Kind) = 'S' AND rtrim(i.JobID) = ?1 AND b.Repeating = 0 AND "
+                               "upper(rtrim(i.CodeTypeGroup)) = upper('" + mask + "')" +
+                               Definitions::unpostedWithin(w, "i.InvoiceDate");
+  const std::string details = " FROM APDETB l JOIN APINVB i ON i.InvoiceID = l.InvoiceID JOIN APBATCH b ON "
+                              "rtrim(i.BatchNo) = CAST(b.BatchID AS TEXT) WHERE rtrim(l.DetailType) = 'Job' AND "
+                              "rtrim(l.JobID) = ?1 AND b.Repeating = 0 AND upper(rtrim(l.CodeTypeGroup)) = upper('" +
+                              mask + "')" + Definitions::unpostedWithin(w, "i.InvoiceDate");
+  return {sqlOf("SELECT SUM(d.RegularAmount + d.OvertimeAmount + d.PremiumAmount)" + sheets, job, 2) +
+              sqlOf("SELECT SUM(i.Amount)" + invoices, job, 2) + sqlOf("SELECT SUM(l.Amount)" + details, job, 2),
+          sqlOf("SELECT SUM(d.RegularHours + d.OvertimeHours + d.PremiumHours)" + sheets, job, 2) +
+              sqlOf("SELECT SUM(i.Quantity)" + invoices, job, 2) + sqlOf("SELECT SUM(l.Quantity)" + details, job, 4)};
+}
+
+// The job's budget lines, C and D as the window and the unposted switch take
+// them.
+std::vector<BudgetLine> budgetLines(const Window& w, const std::string& job, bool unposted) {
+  std::vector<BudgetLine> out;
+  db::Connection* c = db::Connection::current();
+  auto st = c->prepareOnce(
+      "SELECT rtrim(RecordID), rtrim(EntryMask), rtrim(CostCode), rtrim(GroupCode), rtrim(CostType), PercentComplete, "
+      "CAST(CostToDate AS BIGINT), CAST(UnitsToDate AS BIGINT), CAST(CurrentUnitBudget AS BIGINT), "
+      "CAST(CurrentBudget AS BIGINT), CAST(CommittedCosts AS BIGINT), CAST(CostToCompleteReported AS BIGINT), "
+      "CAST(AddlCostToCompleteReported AS BIGINT), CAST(ExtraCostReported AS BIGINT) FROM JCCOST WHERE rtrim(JobID) = "
+      "?1 ORDER BY RecordID");
+  EXPECT_TRUE(st);
+  if (!st) return out;
+  st->bindText(1, job);
+  while (st->step() == db::Stmt::Row) {
+    BudgetLine l;
+    l.recordId = std::string(st->textAt(0));
+    l.mask = std::string(st->textAt(1));
+    l.code = std::string(st->textAt(2));
+    l.group = std::string(st->textAt(3));
+    l.type = st->textAt(4).empty() ? ' ' : st->textAt(4)[0];
+    l.pc = st->doubleAt(5);
+    l.storedCost = Decimal::fromRaw(st->int64At(6), 2);
+    l.storedUnits = Decimal::fromRaw(st->int64At(7), 4);
+    l.unitBudget = Decimal::fromRaw(st->int64At(8), 4);
+    l.budget = Decimal::fromRaw(st->int64At(9), 2);
+    l.committed = Decimal::fromRaw(st->int64At(10), 2);
+    l.finalCost = Decimal::fromRaw(st->int64At(11), 2);
+    l.addlCost = Decimal::fromRaw(st->int64At(12), 2);
+    l.extraCost = Decimal::fromRaw(st->int64At(13), 2);
+    out.push_back(l);
+  }
+  for (BudgetLine& l : out) {
+    if (w.span == Span::None) {
+      l.cost = l.storedCost;
+      l.units = l.storedUnits;
+    } else {
+      std::tie(l.cost, l.units) = windowSums(w, l.recordId);
+    }
+    if (unposted) {
+      const auto [cost, units] = unpostedOfLine(w, job, l.mask);
+      l.cost += cost;
+      l.units += units;
+    }
+  }
+  return out;
+}
+
+// The company's completion settings.
+struct Completion {
+  int method = 0;
+  Decimal tolerance;
+};
+Completion completion() {
+  return {static_cast<int>(sqlOf("SELECT PercentCompleteMethod FROM SYSTEMS WHERE ?1 = ?1 LIMIT 1", "", 0).toInt()),
+          sqlOf("SELECT CompletionTolerance FROM SYSTEMS WHERE ?1 = ?1 LIMIT 1", "", 0)};
+}
+
+// 100 × a / b, held to fourteen places (a percent); a money figure to two.
+Decimal pct(const Decimal& a, const Decimal& b) { return (Decimal(100) * a / b).rescaled(14); }
+Decimal money(const Decimal& d) { return d.rescaled(2); }
+
+// The percent of a labour line's material line (same job, code and group).
+std::optional<Decimal> materialPercent(const Window& w, const std::vector<BudgetLine>& lines, const BudgetLine& labour,
+                                       const Decimal& q, const Decimal& t) {
+  const std::string mask = labour.code + "M" + labour.group;
+  const auto m = std::find_if(lines.begin(), lines.end(), [&](const BudgetLine& l) { return l.mask == mask; });
+  if (m == lines.end()) return std::nullopt;
+  Decimal p;
+  const Decimal mpc = Decimal::fromDouble(m->pc, 14);
+  if (w.span != Span::None) {
+    const auto [cm, dm] = windowSums(w, m->recordId);
+    if (!dm.isZero() && !m->unitBudget.isZero()) p = pct(dm, m->unitBudget);
+    else if (!cm.isZero() && !m->budget.isZero()) p = pct(cm, m->budget);
+    else return p > Decimal(100) ? Decimal(100) : p;
+  } else {
+    if (!m->storedUnits.isZero() && !m->unitBudget.isZero()) p = pct(m->storedUnits, m->unitBudget);
+    else if (m->storedCost.isZero() || m->budget.isZero()) return mpc;
+    else p = pct(m->storedCost, m->budget);
+  }
+  if (p < Decimal::fromDouble(labour.pc, 14)) p = Decimal::fromDouble(labour.pc, 14);
+  if (!mpc.isZero() && mpc > p && t >= (q - mpc).abs() && mpc < Decimal(100)) p = mpc;
+  return p > Decimal(100) ? Decimal(100) : p;
+}
+
+// A line's projected cost and percent: the company's method as its
+// definition reads (field reports not current). `commitments`: a
+// purchase-order review's format, whose base cost holds the commitments.
+std::pair<Decimal, Decimal> projectLine(const Window& w, const std::vector<BudgetLine>& lines, const BudgetLine& l,
+                                        const Completion& s, bool commitments) {
+  // The quantity to date is kept to two places.
+  const Decimal C = l.cost, D = l.units.rescaled(2), B = l.budget, E = l.committed, T = s.tolerance;
+  const Decimal PC = Decimal::fromDouble(l.pc, 14);
+  const bool window = w.span != Span::None;
+  const Decimal X = l.storedCost + (commitments ? l.committed : Decimal());
+  Decimal Q, O;
+  int marker = 0;
+  auto cap = [&] {
+    if (Q > Decimal(100)) Q = Decimal(100);
+  };
+  const bool stored = C == l.storedCost && D == l.storedUnits.rescaled(2);
+  if (s.method >= 2 && s.method <= 4) {
+    marker = s.method;
+    if (s.method == 2) O = l.finalCost;
+    if (s.method == 3) O = l.addlCost.isZero() ? B : l.addlCost + C + E;
+    if (s.method == 4) O = l.extraCost + B;
+    Q = O.isZero() ? Decimal() : pct(C, O);
+  } else if (s.method == 1) {
+    if (!D.isZero() && !l.unitBudget.isZero() && l.type != 'S') {  // by quantity
+      Q = pct(D, l.unitBudget);
+      if (!PC.isZero() && Q < PC) Q = PC;
+      cap();
+      if (!Q.isZero()) O = money(Decimal(100) * C / Q);
+      if (B.isZero() && l.type == 'M') {
+        Q = Decimal(100);
+        O = window ? C : X;
+        if ((window ? C : X) < Decimal()) Q = O = Decimal();
+      }
+      if (PC == Decimal(100)) O = X;
+    } else if (window && !C.isZero() && !B.isZero()) {  // by cost in a window
+      Q = pct(C, B);
+      if (!PC.isZero() && Q < PC && l.type != 'S') Q = PC;
+      cap();
+      if (!Q.isZero()) O = money(Decimal(100) * C / Q);
+      if (!PC.isZero() && Q < PC && l.type == 'S') Q = PC, cap();
+      if (PC == Decimal(100)) O = l.type == 'S' ? (C > B ? C : B) : C;
+    } else if (!window && !X.isZero() && !B.isZero()) {  // by cost
+      Q = pct(C, B);
+      Decimal CP = commitments ? pct(X, B) : Q;
+      if (!PC.isZero() && Q < PC && l.type != 'S') Q = CP = PC;
+      if (Q > Decimal(100)) Q = CP = Decimal(100);
+      if (commitments) {
+        if (!CP.isZero()) O = money(Decimal(100) * X / CP);
+      } else if (!Q.isZero()) {
+        O = money(Decimal(100) * C / Q);
+      }
+      if (!PC.isZero() && Q < PC && l.type == 'S') Q = PC, cap();
+      if (PC == Decimal(100)) O = l.type == 'S' ? (C > B ? C : B) : C;
+    } else {
+      O = C + (commitments ? l.committed : Decimal());
+      Q = Decimal(100);
+      if (O.isZero() || (l.type == 'M' && B.isZero() && C < Decimal())) {
+        if (l.type == 'E' && !PC.isZero()) Q = PC;
+        else if (l.type == 'M' && l.pc == 101 && window) Q = PC;
+        else if (l.type == 'S' || l.type == 'L') O = B, Q = PC;
+        else {
+          Q = PC;
+          if (PC != Decimal(100)) O = B;
+        }
+      }
+    }
+    // A material line is projected at least at its budget within the tolerance.
+    if (l.type == 'M' && stored && !B.isZero() && l.pc != 101) {
+      const Decimal floor = (B - B * T / Decimal(100)).rescaled(2);
+      if (floor > O) O = B;
+    }
+    // A labour line follows its material line's percent within the tolerance.
+    if (l.type == 'L' && (stored || window)) {
+      if (const auto p = materialPercent(w, lines, l, Q, T); p && (Q - *p).abs() <= T && *p < Decimal(100)) {
+        Q = *p;
+        if (!Q.isZero()) O = C.isZero() ? B : money(Decimal(100) * C / Q);
+      }
+    }
+  }
+  if (Q < Decimal()) Q = Decimal();
+  if (B.isZero() && marker == 0) Q = PC;
+  return {O, Q};
+}
+
+// The job's projected cost: its lines' projections summed.
+Decimal projectedCost(const Window& w, const std::string& job, bool unposted, bool commitments) {
+  const Completion s = completion();
+  const std::vector<BudgetLine> lines = budgetLines(w, job, unposted);
+  Decimal sum;
+  for (const BudgetLine& l : lines) sum += projectLine(w, lines, l, s, commitments).first;
+  return sum;
+}
+
 // --- one job's figures by their definitions ----------------------------------
 
 // A window's figures of one job, worked from the definitions; the derived
 // ones from these.
 struct Expected {
   Decimal cost, hours, billed, received, contract, budget, committed, projected;
-  // The projection of a purchase-order review's format, which projects each
-  // line with its commitments (the calculation's rule for that report).
+  // projected: each line's projection by the company's completion method,
+  // summed (projectLine); a purchase-order review's format projects each
+  // line with its commitments.
   Decimal projectedWithCommitments;
-  // The calculation's percent complete of a job: its cost over its projected
-  // cost (each line's projection by the company's percent method).
+  // A job's percent complete: its cost over its projected cost.
   Decimal percent() const { return projected.isZero() ? Decimal() : cost * Decimal(100) / projected; }
   // Earned revenue: the contract times that percent; over/under billing:
   // billed less earned (over billed when positive).
@@ -1315,25 +1536,9 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     e.contract = Definitions::contract(w, j.id);
     e.budget = Definitions::budget(w, j.id);
     e.committed = Definitions::committed(w, j.id);
-    e.projected = projected(w, j, unposted ? 2 : 0, "B");
-    e.projectedWithCommitments = projected(w, j, unposted ? 2 : 0, "D");
+    e.projected = projectedCost(w, j.id, unposted, false);
+    e.projectedWithCommitments = projectedCost(w, j.id, unposted, true);
     return expected_.emplace(key, e).first->second;
-  }
-  // The projected cost: each line's projection by the company's percent
-  // method (the calculation's), summed, under a format of report type
-  // `letter` (a purchase-order review projects with the commitments).
-  Decimal projected(const Window& w, const DemoJob& j, std::uint8_t unposted, const char* letter) {
-    FamilyCase plain{"definition", Kind::Analysis, letter, analysis, {}, {}, {}, FamilyCase::Analysis};
-    Window cw = w;
-    cw.unposted = unposted != 0;
-    const JCLIMITS_Record f = format(plain, cw);
-    Decimal sum;
-    tlyjc::JcCalcJobFigures("0", j.id, f.LimitID,
-                            [&](const JCCOST_Record&, std::uint8_t rc, const calc::CalcResults& r) {
-                              EXPECT_EQ(rc, 1);
-                              sum += Decimal::fromDouble(calc::slot(r, 2), 2);
-                            });
-    return sum;
   }
 
   // A figure printed otherwise than by its definition (the job and what was
