@@ -602,6 +602,7 @@ struct BudgetLine {
   double pc = 0;  // the field-reported percent
   Decimal storedCost, storedUnits, unitBudget, budget, committed, finalCost, addlCost, extraCost;
   Decimal cost, units;  // C and D
+  Decimal open;         // E: the commitments as the window takes them
 };
 
 // The line's counted ledger cost and quantity inside the window.
@@ -674,6 +675,14 @@ std::vector<BudgetLine> budgetLines(const Window& w, const std::string& job, boo
     } else {
       std::tie(l.cost, l.units) = windowSums(w, l.recordId);
     }
+    // A date window's commitments: the line's open purchase-order lines
+    // issued inside it (as Definitions::committed, line by line).
+    l.open = w.span != Span::Dates
+                 ? l.committed
+                 : sqlOf("SELECT SUM(p.Amount - p.AmountInvoiced) FROM PODETAIL p JOIN POMASTER m ON m.POID = p.POID "
+                         "WHERE rtrim(p.JobID) = ?1 AND p.Status < 2 AND upper(rtrim(p.CostCode)) = upper('" +
+                             l.mask + "')" + within(w, "m.IssueDate", ""),
+                         job, 2);
     if (unposted) {
       const auto [cost, units] = unpostedOfLine(w, job, l.mask);
       l.cost += cost;
@@ -726,7 +735,7 @@ std::optional<Decimal> materialPercent(const Window& w, const std::vector<Budget
 std::pair<Decimal, Decimal> projectLine(const Window& w, const std::vector<BudgetLine>& lines, const BudgetLine& l,
                                         const Completion& s, bool commitments) {
   // The quantity to date is kept to two places.
-  const Decimal C = l.cost, D = l.units.rescaled(2), B = l.budget, E = l.committed, T = s.tolerance;
+  const Decimal C = l.cost, D = l.units.rescaled(2), B = l.budget, E = l.open, T = s.tolerance;
   const Decimal PC = Decimal::fromDouble(l.pc, 14);
   const bool window = w.span != Span::None;
   const Decimal X = l.storedCost + (commitments ? l.committed : Decimal());
@@ -1625,6 +1634,51 @@ TEST_P(FiguresAcrossFamilies, EveryFamilyPrintsEachFigureByItsDefinition) {
         ADD_FAILURE() << fc.name << ", " << w.name << ", job " << job << ", " << what;
       });
     }
+}
+
+// The company's other completion methods, the figures they read reported on
+// the lines: every family that prints a projection, a percent complete or
+// what is earned prints them as the method reads them. Reported: a final
+// cost on every line but the equipment ones (whose projection is then 0), an
+// additional cost to complete on every line but the subcontracts (projected
+// at their budget), an anticipated extra cost on the labour (raising it) and
+// the material lines (lowering it).
+TEST_P(FiguresAcrossFamilies, EachCompletionMethodProjectsByItsDefinition) {
+  db::Connection* c = db::Connection::current();
+  ASSERT_NE(c, nullptr);
+  const auto exec = [&](const std::string& sql) {
+    auto st = c->prepareOnce(sql);
+    ASSERT_TRUE(st) << sql;
+    ASSERT_EQ(st->step(), db::Stmt::Done) << sql;
+  };
+  // Amounts as stored, in cents: 1,234.56, 2,500.00, 7,500.00 and -2,500.00.
+  exec("UPDATE JCCOST SET CostToCompleteReported = CASE WHEN rtrim(CostType) = 'E' THEN 0 ELSE CurrentBudget + 2 * "
+       "CommittedCosts + 123456 END");
+  exec("UPDATE JCCOST SET AddlCostToCompleteReported = CASE WHEN rtrim(CostType) = 'S' THEN 0 ELSE CommittedCosts + "
+       "250000 END");
+  exec("UPDATE JCCOST SET ExtraCostReported = CASE rtrim(CostType) WHEN 'L' THEN 750000 WHEN 'M' THEN -250000 ELSE 0 "
+       "END");
+  const std::set<std::string> windows = {"no window", "a cutoff at 06/30/26", "periods 1 to 30",
+                                         "from 01/01/26, no end"};
+  for (const int method : {2, 3, 4}) {
+    exec("UPDATE SYSTEMS SET PercentCompleteMethod = " + std::to_string(method));
+    tlyjc::ResetThreadCalcSource();
+    expected_.clear();
+    for (const FamilyCase& fc : kFamilies) {
+      if (std::none_of(fc.figures.begin(), fc.figures.end(),
+                       [](Figure f) { return f == F::Projected || f == F::Percent || f == F::Earned; }))
+        continue;
+      for (const Window& w : kWindows) {
+        if (!windows.count(w.name) || (w.span != Span::None && fc.windowless)) continue;
+        const Output o = run(fc, w);
+        Printed printed;
+        fc.read(o, printed);
+        compare(fc, w, printed, [&](const std::string& job, const std::string& what) {
+          ADD_FAILURE() << "method " << method << ", " << fc.name << ", " << w.name << ", job " << job << ", " << what;
+        });
+      }
+    }
+  }
 }
 
 // A family printing its hours line by line: each line's printed figure
