@@ -1286,6 +1286,73 @@ const std::vector<FamilyCase> kFamilies = {
      unitPriceCodes, {F::Hours}, {}, FamilyCase::None, false, false, false, false, false, true},
 };
 
+// --- a page's own sums ---------------------------------------------------------
+
+// A run's pages as rows in print order: each (page, line) its texts by place.
+using PageRows = std::map<std::pair<int, int>, std::map<int, std::string>>;
+PageRows rowsOf(const Output& o) {
+  PageRows rows;
+  for (const PageText& t : o.pages) rows[{t.page, t.y}][t.x] = trimmed(t.text);
+  return rows;
+}
+// The text to the right of `label` on its row, empty when none.
+std::string beside(const std::map<int, std::string>& row, int x) {
+  const auto it = row.upper_bound(x);
+  return it == row.end() ? std::string() : it->second;
+}
+Decimal amountOf(const std::string& t) {
+  const auto v = number(t);
+  return v ? v->first : Decimal();
+}
+
+// A heading's contract block: the original contract, the approved change
+// orders it counts and their sum, the revised contract.
+struct ContractHeading {
+  Decimal original, orders, revised;
+  int count = -1;
+};
+// Every contract block of the pages, in print order: "Original Contract:",
+// then "No Approved Changes", "N Approved Change(s):" or " Change Orders
+// (N):", then "Revised Contract:"; `totals` the report's grand block
+// ("Original Contract Totals:", "Total Change Orders (N):", "Revised
+// Contract Totals:").
+std::vector<ContractHeading> contractHeadings(const Output& o, bool totals) {
+  const std::string originalLabel = totals ? "Original Contract Totals:" : "Original Contract:";
+  const std::string revisedLabel = totals ? "Revised Contract Totals:" : "Revised Contract:";
+  std::vector<ContractHeading> out;
+  for (const auto& [at, row] : rowsOf(o))
+    for (const auto& [x, text] : row) {
+      if (text == originalLabel) {
+        out.push_back({});
+        out.back().original = amountOf(beside(row, x));
+      } else if (!out.empty() && out.back().count < 0) {
+        int n = -1;
+        if (!totals && text == "No Approved Changes") n = 0;
+        else if (!totals && (text.find(" Approved Change:") != std::string::npos ||
+                             text.find(" Approved Changes:") != std::string::npos))
+          n = std::atoi(text.c_str());
+        else if (text.rfind(totals ? "Total Change Orders (" : "Change Orders (", 0) == 0)
+          n = std::atoi(text.c_str() + text.find('(') + 1);
+        if (n >= 0) {
+          out.back().count = n;
+          out.back().orders = amountOf(beside(row, x));
+        }
+      } else if (!out.empty() && text == revisedLabel) {
+        out.back().revised = amountOf(beside(row, x));
+      }
+    }
+  return out;
+}
+
+// The approved change orders a window's contract holds: every one, or in a
+// date window those made by its end; their count and sum.
+std::pair<int, Decimal> approvedOrders(const Window& w, const std::string& job) {
+  const std::string which = " FROM JCCOH WHERE rtrim(JobID) = ?1 AND rtrim(Status) = 'Approved'" +
+                            (w.span == Span::Dates ? " AND OriginationDate <= " + std::to_string(w.end) : std::string());
+  return {static_cast<int>(sqlOf("SELECT COUNT(*)" + which, job, 0).toInt()),
+          sqlOf("SELECT SUM(ApprovedAmt)" + which, job, 2)};
+}
+
 // --- the runs ------------------------------------------------------------------
 
 class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
@@ -1634,6 +1701,122 @@ TEST_P(FiguresAcrossFamilies, EveryFamilyPrintsEachFigureByItsDefinition) {
         ADD_FAILURE() << fc.name << ", " << w.name << ", job " << job << ", " << what;
       });
     }
+}
+
+// A heading adds up under every window: its original contract and the
+// approved change orders it lists and counts make its revised contract, the
+// orders being those the contract holds (made by a date window's end); job
+// status L, the extended heading of the trade analysis M and of the custom
+// job cost P, the budget listing Q. L's grand totals add up so, and so does
+// each budget line of Q (its original budget and the approved and internal
+// orders listed below it make its current one), and each job of the blended
+// summary H (its row and its change orders' rows make its total, column by
+// column, the contract too).
+TEST_P(FiguresAcrossFamilies, HeadingsAndPagesAddUp) {
+  const auto extended = [](JCLIMITS_Record& f) {
+    f.JCJournal = 1;          // "Print Extended Headers"
+    f.ChangeOrderDetail = 1;  // the change orders after each code
+  };
+  for (const FamilyCase& family : kFamilies) {
+    const std::string name = family.name;
+    if (name != "analysis L" && name != "analysis M" && name != "analysis P" && name != "analysis Q" &&
+        name != "summary H")
+      continue;
+    FamilyCase fc = family;
+    if (name != "analysis L" && name != "summary H") fc.fill = extended;
+    for (const Window& w : kWindows) {
+      if (w.unposted || w.rightsOnly) continue;
+      const Output o = run(fc, w);
+      const std::string where = name + ", " + w.name;
+      std::vector<std::string> jobs;
+      for (const DemoJob& j : kJobs)
+        if (admitted(w, j.id)) jobs.push_back(j.id);
+      if (name != "summary H") {
+        const std::vector<ContractHeading> headings = contractHeadings(o, false);
+        ASSERT_EQ(headings.size(), jobs.size()) << where;
+        int count = 0;
+        Decimal orders;
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+          const ContractHeading& h = headings[i];
+          const auto [n, sum] = approvedOrders(w, jobs[i]);
+          count += n;
+          orders += sum;
+          const std::string at = where + ", job " + jobs[i];
+          EXPECT_EQ(h.original.toString(),
+                    sqlOf("SELECT OriginalContract FROM JCHEADER WHERE rtrim(JobID) = ?1", jobs[i], 2).toString())
+              << at;
+          EXPECT_EQ(h.count, n) << at << ": the approved change orders counted";
+          EXPECT_EQ(h.orders.toString(), sum.toString()) << at << ": the approved change orders' sum";
+          EXPECT_EQ((h.original + h.orders).toString(), h.revised.toString()) << at << ": original + orders = revised";
+        }
+        if (name == "analysis L") {
+          const std::vector<ContractHeading> grand = contractHeadings(o, true);
+          ASSERT_EQ(grand.size(), 1u) << where;
+          EXPECT_EQ(grand[0].count, count) << where << ": the grand totals' change orders counted";
+          EXPECT_EQ(grand[0].orders.toString(), orders.toString()) << where << ": the grand totals' change orders";
+          EXPECT_EQ((grand[0].original + grand[0].orders).toString(), grand[0].revised.toString()) << where << ": the grand totals";
+        }
+      }
+      const PageRows rows = rowsOf(o);
+      if (name == "analysis Q") {
+        // A budget line's row (its code at 500, its original and current
+        // budget at 5800 and 6900) and the change-order rows below it.
+        int lines = 0;
+        std::optional<std::pair<std::string, Decimal>> line;  // its code, original + orders
+        Decimal current;
+        const auto close = [&] {
+          if (line) {
+            EXPECT_EQ(line->second.toString(), current.toString())
+                << where << ", line " << line->first << ": original + orders = current";
+          }
+          line.reset();
+        };
+        for (const auto& [at, row] : rows) {
+          const auto code = row.find(500), original = row.find(5800), now = row.find(6900);
+          const auto co = row.find(1500);
+          if (co != row.end() && co->second == "C/O:") {
+            const std::string status = row.count(4650) ? row.at(4650) : "";
+            if (line && (status == "Approved" || status == "Internal") && now != row.end())
+              line->second += amountOf(now->second);
+            continue;
+          }
+          const bool lineRow = code != row.end() && original != row.end() && now != row.end() && row.count(1350) &&
+                               !(row.count(4650) && row.at(4650) == "Contract:") && number(original->second);
+          if (lineRow || row.count(750) || row.count(2900)) close();
+          if (lineRow) {
+            ++lines;
+            line = std::pair{code->second, amountOf(original->second)};
+            current = amountOf(now->second);
+          }
+        }
+        close();
+        EXPECT_GT(lines, 0) << where;
+      }
+      if (name == "summary H") {
+        // Each job's row, its change orders' rows, then "Total:": every
+        // column of money (the contract at 2313, the costs, the profit).
+        int totals = 0;
+        std::optional<std::map<int, Decimal>> job;
+        for (const auto& [at, row] : rows) {
+          const auto first = row.find(500);
+          if (first != row.end() && first->second.rfind("(", 0) == 0 && row.count(2313)) {
+            job.emplace();
+            for (const auto& [x, text] : row)
+              if (x > 2000 && x < 9800) (*job)[x] = amountOf(text);
+          } else if (job && row.count(615) && row.count(2313)) {
+            for (const auto& [x, text] : row)
+              if (x > 2000 && x < 9800) (*job)[x] += amountOf(text);
+          } else if (job && row.count(1400) && row.at(1400) == "Total:") {
+            ++totals;
+            for (const auto& [x, sum] : *job)
+              EXPECT_EQ(sum.toString(), amountOf(beside(row, x - 1)).toString()) << where << ", total " << totals << ", the column at " << x;
+            job.reset();
+          }
+        }
+        EXPECT_EQ(totals, static_cast<int>(jobs.size())) << where;
+      }
+    }
+  }
 }
 
 // The company's other completion methods, the figures they read reported on
