@@ -1200,6 +1200,13 @@ const std::vector<FamilyCase> kFamilies = {
                       {{F::Contract, 4}, {F::Billed, 5}, {F::Budget, 6}}, 0, text("Job: ", " - "))}),
      {F::Hours, F::Cost, F::Contract, F::Billed, F::Budget}, {kDetailUnpostedHours, kDetailUnpostedCost},
      FamilyCase::Detail, true},
+    // The pass the suite's programs start on a detail format: the same listing.
+    {"detail listing D through views", Kind::Listing, "PRINTJCDETAILBUILDVIEWS", [](JCLIMITS_Record& f) { detail(f, "D"); },
+     both({exportAfter(text("Job: ", " - "), {{F::Hours, "Labor Total: "}, {F::Cost, "Job Cost Total: "}}),
+           exportLine([](const DemoJob&) { return std::string("Totals based on data included in report"); },
+                      {{F::Contract, 4}, {F::Billed, 5}, {F::Budget, 6}}, 0, text("Job: ", " - "))}),
+     {F::Hours, F::Cost, F::Contract, F::Billed, F::Budget}, {kDetailUnpostedHours, kDetailUnpostedCost},
+     FamilyCase::Detail, true},
     {"detail listing by employee", Kind::Listing, "PRINTJCDETAILBUILD", [](JCLIMITS_Record& f) { detail(f, "E"); },
      exportAfter(idAndName(), {{F::Hours, "Quantity Total: "}, {F::Cost, "Cost Total: "}, {F::Billed, "Total Billing: "}}),
      {F::Hours, F::Cost, F::Billed},
