@@ -11,7 +11,11 @@
 // a period window with and without its last period, as users without the
 // payroll and without the executive right, as a manager's user and under a
 // format's project-manager limit) and its figures are read off its export,
-// or its pages where it exports none.
+// or its pages where it exports none. The projected cost and percent
+// complete are worked line by line from the rows by the company's
+// completion method (each method in its turn), never asked of the
+// calculation; the headings and the pages that list change orders are held
+// to their own sums.
 // Where a family defines a figure its own way, the table says so
 // beside the figure, with the reason.
 #include <gtest/gtest.h>
@@ -939,6 +943,12 @@ using F = Figure;
 
 void analysis(JCLIMITS_Record& f) { (void)f; }
 void summary(JCLIMITS_Record& f) { f.Skip = 0; }  // active jobs (the five are)
+// A summary format of the letter, for a variant started by its name.
+void summaryOf(JCLIMITS_Record& f, const char* letter) {
+  tlyjc::summary::DefaultSummaryFormat(f);
+  f.SummaryType = letter;
+  summary(f);
+}
 void detail(JCLIMITS_Record& f, const char* letter) {
   tlyjc::detail::DefaultDetailFormat(f, data::kDemoUser);
   f.DetailSummary = letter;
@@ -1167,6 +1177,40 @@ const std::vector<FamilyCase> kFamilies = {
                       j, 2);
        }}},
      FamilyCase::Summary},
+    // The installations' variants of letters E and F, started as the
+    // summary launcher starts them: their pages.
+    {"work in progress listing of an Ostrel installation", Kind::Listing, "PRINTJCWIPOSTREL",
+     [](JCLIMITS_Record& f) { summaryOf(f, "E"); },
+     both({pageRowAfter(text("", " - "), "Estimate", {{F::Contract, 1050}, {F::Budget, 6450}}),
+           pageRowAfter(text("", " - "), "Actual", {{F::Billed, 1050}, {F::Received, 1950}, {F::Cost, 6450}})}),
+     {F::Contract, F::Budget, F::Billed, F::Received, F::Cost},
+     {{F::Contract, "the current contract in every mode", storedContract, anyWindow},
+      {F::Budget, "the lines' current budget, whatever the window", storedBudget, anyWindow},
+      {F::Billed, "billed as the job stores it: the window restates its costs alone",
+       [](const Window&, const Expected&, const std::string& j) { return Definitions::billed(Window{}, j, false); },
+       anyWindow},
+      {F::Received, "received as the job stores it: the window restates its costs alone",
+       [](const Window&, const Expected&, const std::string& j) { return Definitions::received(Window{}, j, false); },
+       anyWindow}}},
+    {"KLW report", Kind::Listing, "PRINTKLW", [](JCLIMITS_Record& f) { summaryOf(f, "F"); },
+     both({pageRowAfter(text(""), "Contract Amount", {{F::Contract, 2170}, {F::Billed, 6380}}),
+           pageRowAfter(text(""), "TOTAL COST", {{F::Budget, 2170}, {F::Cost, 6380}}),
+           pageRowAfter(text(""), "Labor Hours", {{F::Hours, 6380}}),
+           pageRowAfter(text(""), "Estimated Completion Date:", {{F::Percent, 6750}})}),
+     {F::Contract, F::Billed, F::Budget, F::Cost, F::Hours, F::Percent},
+     {{F::Hours, "its labour holds the burden: under a window its hours are the labour and burden rows' quantities",
+       [](const Window& w, const Expected&, const std::string& j) {
+         return sqlOf("SELECT SUM(" + kDebitHours + ") FROM GLTRANS g WHERE rtrim(g.SubsidiaryCode) IN (SELECT "
+                      "rtrim(c.RecordID) FROM JCCOST c WHERE rtrim(c.JobID) = ?1) AND rtrim(g.CostType) IN ('L', 'B')" +
+                          within(w, "g.TransDate", "g.FiscalPeriod"),
+                      j, 4);
+       },
+       anyWindow},
+      {F::Percent, "its percent complete is the job's cost over its budget, never above 100",
+       [](const Window&, const Expected& e, const std::string&) {
+         const Decimal p = percentOfBudget(e);
+         return p > Decimal(100) ? Decimal(100) : p;
+       }}}},
     // The detail listings' job totals.
     {"job cost and billing detail", Kind::Listing, "PRINTJCDETAILCOMBINED",
      [](JCLIMITS_Record& f) {
