@@ -11,6 +11,7 @@
 #include "db/TableMeta.h"
 #include "db/TableScope.h"
 #include "reports/common/FormatTable.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/SavedFormat.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
@@ -101,9 +102,17 @@ const std::vector<FieldRule> kReceivablesJobStatus{  // code 33
 rt::Value ValueOf(const FieldRule& r, const APLIMITS_Record& u) {
   if (!r.from) return r.text ? rt::Value(r.text) : rt::Value(r.fixed);
   const std::string from = r.from;
-  if (from == kAsOfDate)
-    return rt::Value(static_cast<std::int64_t>(u.SelectedDates == 1 ? static_cast<std::int32_t>(u.DateTo)
-                                                                     : rt::TODAY()));
+  if (from == kAsOfDate) {
+    // As of the window's end, an empty "To" the run's open end; without
+    // dates, today.
+    if (u.SelectedDates != 1) return rt::Value(static_cast<std::int64_t>(rt::TODAY()));
+    JCLIMITS_Record window{};
+    window.SelectedDates = 1;
+    window.DateFrom = u.DateFrom;
+    window.DateTo = u.DateTo;
+    CompleteRunLimits(window);
+    return rt::Value(static_cast<std::int64_t>(static_cast<std::int32_t>(window.DateTo)));
+  }
   if (from == kOrientationByte) return rt::Value(static_cast<int>(static_cast<unsigned char>(u.Orientation.str()[0])));
   return APLIMITS_Meta().get(&u, from);
 }

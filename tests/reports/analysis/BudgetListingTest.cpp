@@ -132,6 +132,22 @@ TEST_F(BudgetListingTest, ChangeOrderWithoutItsHeaderIsNotListed) {
                                       "\t01-110 Series Subtotal:\t0.0\tHours\t500.00\t500.00"}));
 }
 
+// A change order that lowers a line's budget prints on the page with its
+// minus, as the line's current budget has it taken off.
+TEST_F(BudgetListingTest, AChangeOrderLoweringABudgetPrintsItsSign) {
+  estimateChangeOrder(1, "J1", "01-110M", "CO-1", "Approved", -40, 0, rt::DATE(3, 1, 2026));
+  format_.ChangeOrderDetail = 1;
+  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+  const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
+  std::filesystem::remove(pdf);
+  ui::Script s;
+  s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+  print(s);
+  const std::string text = tlytest::pdfText(pdf);
+  EXPECT_NE(text.find("-40.00"), std::string::npos) << text;
+  picture(pdf, "budget_listing_credit_order");
+}
+
 // Portrait grand totals take the band with room for wide figures once the
 // current budget passes 9,999,999.00; landscape keeps the flat band.
 TEST_F(BudgetListingTest, WideGrandTotalsBandInPortrait) {

@@ -11,7 +11,11 @@
 // a period window with and without its last period, as users without the
 // payroll and without the executive right, as a manager's user and under a
 // format's project-manager limit) and its figures are read off its export,
-// or its pages where it exports none.
+// or its pages where it exports none. The projected cost and percent
+// complete are worked line by line from the rows by the company's
+// completion method (each method in its turn), never asked of the
+// calculation; the headings and the pages that list change orders are held
+// to their own sums.
 // Where a family defines a figure its own way, the table says so
 // beside the figure, with the reason.
 #include <gtest/gtest.h>
@@ -27,10 +31,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
-#include "calc/JobCostCalc.h"
 #include "classlib/ReportExportSource.h"
 #include "data/CompanyGlobals.h"
 #include "data/DemoCompany.h"
@@ -592,17 +596,247 @@ Decimal lineHours(const Window& w, const std::string& job, const std::string& li
                job, 4);
 }
 
+// --- percent complete and projected cost, line by line ------------------------
+
+// A budget line as the projection reads it: its stored fields, and its cost
+// and quantity as the window takes them.
+struct BudgetLine {
+  std::string recordId, mask, code, group;
+  char type = ' ';
+  double pc = 0;  // the field-reported percent
+  Decimal storedCost, storedUnits, unitBudget, budget, committed, finalCost, addlCost, extraCost;
+  Decimal cost, units;  // C and D
+  Decimal open;         // E: the commitments as the window takes them
+};
+
+// The line's counted ledger cost and quantity inside the window.
+std::pair<Decimal, Decimal> windowSums(const Window& w, const std::string& recordId) {
+  const std::string rows = " FROM GLTRANS g WHERE rtrim(g.SubsidiaryCode) = ?1 AND rtrim(g.SubsidiaryID) = 'J' AND "
+                           "g.Posted <> 0 AND g.JobBilling = 0" +
+                           within(w, "g.TransDate", "g.FiscalPeriod");
+  return {sqlOf("SELECT SUM(CASE WHEN rtrim(g.CreditDebit) = 'C' THEN -g.Amount ELSE g.Amount END)" + rows, recordId, 2),
+          sqlOf("SELECT SUM(CASE WHEN rtrim(g.CreditDebit) = 'C' THEN -g.SubsidiaryQuantity ELSE g.SubsidiaryQuantity "
+                "END)" + rows,
+                recordId, 4)};
+}
+
+// The unposted documents of non-repeating batches coded to the line: their
+// cost and quantity (timesheets' three amounts and hours; payables'
+// amounts and quantities).
+std::pair<Decimal, Decimal> unpostedOfLine(const Window& w, const std::string& job, const std::string& mask) {
+  const std::string line = " AND upper(rtrim(d.CostCode)) = upper('" + mask + "')";
+  const std::string sheets = kTimesheetsNonRepeating + line + Definitions::unpostedWithin(w, "d.Date");
+  const std::string invoices = " FROM APINVB i JOIN APBATCH b ON rtrim(i.BatchNo) = CAST(b.BatchID AS TEXT) WHERE "
+                               "rtrim(i.Kind) = 'S' AND rtrim(i.JobID) = ?1 AND b.Repeating = 0 AND "
+                               "upper(rtrim(i.CodeTypeGroup)) = upper('" + mask + "')" +
+                               Definitions::unpostedWithin(w, "i.InvoiceDate");
+  const std::string details = " FROM APDETB l JOIN APINVB i ON i.InvoiceID = l.InvoiceID JOIN APBATCH b ON "
+                              "rtrim(i.BatchNo) = CAST(b.BatchID AS TEXT) WHERE rtrim(l.DetailType) = 'Job' AND "
+                              "rtrim(l.JobID) = ?1 AND b.Repeating = 0 AND upper(rtrim(l.CodeTypeGroup)) = upper('" +
+                              mask + "')" + Definitions::unpostedWithin(w, "i.InvoiceDate");
+  return {sqlOf("SELECT SUM(d.RegularAmount + d.OvertimeAmount + d.PremiumAmount)" + sheets, job, 2) +
+              sqlOf("SELECT SUM(i.Amount)" + invoices, job, 2) + sqlOf("SELECT SUM(l.Amount)" + details, job, 2),
+          sqlOf("SELECT SUM(d.RegularHours + d.OvertimeHours + d.PremiumHours)" + sheets, job, 2) +
+              sqlOf("SELECT SUM(i.Quantity)" + invoices, job, 2) + sqlOf("SELECT SUM(l.Quantity)" + details, job, 4)};
+}
+
+// The job's budget lines, C and D as the window and the unposted switch take
+// them.
+std::vector<BudgetLine> budgetLines(const Window& w, const std::string& job, bool unposted) {
+  std::vector<BudgetLine> out;
+  db::Connection* c = db::Connection::current();
+  auto st = c->prepareOnce(
+      "SELECT rtrim(RecordID), rtrim(EntryMask), rtrim(CostCode), rtrim(GroupCode), rtrim(CostType), PercentComplete, "
+      "CAST(CostToDate AS BIGINT), CAST(UnitsToDate AS BIGINT), CAST(CurrentUnitBudget AS BIGINT), "
+      "CAST(CurrentBudget AS BIGINT), CAST(CommittedCosts AS BIGINT), CAST(CostToCompleteReported AS BIGINT), "
+      "CAST(AddlCostToCompleteReported AS BIGINT), CAST(ExtraCostReported AS BIGINT) FROM JCCOST WHERE rtrim(JobID) = "
+      "?1 ORDER BY RecordID");
+  EXPECT_TRUE(st);
+  if (!st) return out;
+  st->bindText(1, job);
+  while (st->step() == db::Stmt::Row) {
+    BudgetLine l;
+    l.recordId = std::string(st->textAt(0));
+    l.mask = std::string(st->textAt(1));
+    l.code = std::string(st->textAt(2));
+    l.group = std::string(st->textAt(3));
+    l.type = st->textAt(4).empty() ? ' ' : st->textAt(4)[0];
+    l.pc = st->doubleAt(5);
+    l.storedCost = Decimal::fromRaw(st->int64At(6), 2);
+    l.storedUnits = Decimal::fromRaw(st->int64At(7), 4);
+    l.unitBudget = Decimal::fromRaw(st->int64At(8), 4);
+    l.budget = Decimal::fromRaw(st->int64At(9), 2);
+    l.committed = Decimal::fromRaw(st->int64At(10), 2);
+    l.finalCost = Decimal::fromRaw(st->int64At(11), 2);
+    l.addlCost = Decimal::fromRaw(st->int64At(12), 2);
+    l.extraCost = Decimal::fromRaw(st->int64At(13), 2);
+    out.push_back(l);
+  }
+  for (BudgetLine& l : out) {
+    if (w.span == Span::None) {
+      l.cost = l.storedCost;
+      l.units = l.storedUnits;
+    } else {
+      std::tie(l.cost, l.units) = windowSums(w, l.recordId);
+    }
+    // A date window's commitments: the line's open purchase-order lines
+    // issued inside it (as Definitions::committed, line by line).
+    l.open = w.span != Span::Dates
+                 ? l.committed
+                 : sqlOf("SELECT SUM(p.Amount - p.AmountInvoiced) FROM PODETAIL p JOIN POMASTER m ON m.POID = p.POID "
+                         "WHERE rtrim(p.JobID) = ?1 AND p.Status < 2 AND upper(rtrim(p.CostCode)) = upper('" +
+                             l.mask + "')" + within(w, "m.IssueDate", ""),
+                         job, 2);
+    if (unposted) {
+      const auto [cost, units] = unpostedOfLine(w, job, l.mask);
+      l.cost += cost;
+      l.units += units;
+    }
+  }
+  return out;
+}
+
+// The company's completion settings.
+struct Completion {
+  int method = 0;
+  Decimal tolerance;
+};
+Completion completion() {
+  return {static_cast<int>(sqlOf("SELECT PercentCompleteMethod FROM SYSTEMS WHERE ?1 = ?1 LIMIT 1", "", 0).toInt()),
+          sqlOf("SELECT CompletionTolerance FROM SYSTEMS WHERE ?1 = ?1 LIMIT 1", "", 0)};
+}
+
+// 100 × a / b, held to fourteen places (a percent); a money figure to two.
+Decimal pct(const Decimal& a, const Decimal& b) { return (Decimal(100) * a / b).rescaled(14); }
+Decimal money(const Decimal& d) { return d.rescaled(2); }
+
+// The percent of a labour line's material line (same job, code and group).
+std::optional<Decimal> materialPercent(const Window& w, const std::vector<BudgetLine>& lines, const BudgetLine& labour,
+                                       const Decimal& q, const Decimal& t) {
+  const std::string mask = labour.code + "M" + labour.group;
+  const auto m = std::find_if(lines.begin(), lines.end(), [&](const BudgetLine& l) { return l.mask == mask; });
+  if (m == lines.end()) return std::nullopt;
+  Decimal p;
+  const Decimal mpc = Decimal::fromDouble(m->pc, 14);
+  if (w.span != Span::None) {
+    const auto [cm, dm] = windowSums(w, m->recordId);
+    if (!dm.isZero() && !m->unitBudget.isZero()) p = pct(dm, m->unitBudget);
+    else if (!cm.isZero() && !m->budget.isZero()) p = pct(cm, m->budget);
+    else return p > Decimal(100) ? Decimal(100) : p;
+  } else {
+    if (!m->storedUnits.isZero() && !m->unitBudget.isZero()) p = pct(m->storedUnits, m->unitBudget);
+    else if (m->storedCost.isZero() || m->budget.isZero()) return mpc;
+    else p = pct(m->storedCost, m->budget);
+  }
+  if (p < Decimal::fromDouble(labour.pc, 14)) p = Decimal::fromDouble(labour.pc, 14);
+  if (!mpc.isZero() && mpc > p && t >= (q - mpc).abs() && mpc < Decimal(100)) p = mpc;
+  return p > Decimal(100) ? Decimal(100) : p;
+}
+
+// A line's projected cost and percent: the company's method as its
+// definition reads (field reports not current). `commitments`: a
+// purchase-order review's format, whose base cost holds the commitments.
+std::pair<Decimal, Decimal> projectLine(const Window& w, const std::vector<BudgetLine>& lines, const BudgetLine& l,
+                                        const Completion& s, bool commitments) {
+  // The quantity to date is kept to two places.
+  const Decimal C = l.cost, D = l.units.rescaled(2), B = l.budget, E = l.open, T = s.tolerance;
+  const Decimal PC = Decimal::fromDouble(l.pc, 14);
+  const bool window = w.span != Span::None;
+  const Decimal X = l.storedCost + (commitments ? l.committed : Decimal());
+  Decimal Q, O;
+  int marker = 0;
+  auto cap = [&] {
+    if (Q > Decimal(100)) Q = Decimal(100);
+  };
+  const bool stored = C == l.storedCost && D == l.storedUnits.rescaled(2);
+  if (s.method >= 2 && s.method <= 4) {
+    marker = s.method;
+    if (s.method == 2) O = l.finalCost;
+    if (s.method == 3) O = l.addlCost.isZero() ? B : l.addlCost + C + E;
+    if (s.method == 4) O = l.extraCost + B;
+    Q = O.isZero() ? Decimal() : pct(C, O);
+  } else if (s.method == 1) {
+    if (!D.isZero() && !l.unitBudget.isZero() && l.type != 'S') {  // by quantity
+      Q = pct(D, l.unitBudget);
+      if (!PC.isZero() && Q < PC) Q = PC;
+      cap();
+      if (!Q.isZero()) O = money(Decimal(100) * C / Q);
+      if (B.isZero() && l.type == 'M') {
+        Q = Decimal(100);
+        O = window ? C : X;
+        if ((window ? C : X) < Decimal()) Q = O = Decimal();
+      }
+      if (PC == Decimal(100)) O = X;
+    } else if (window && !C.isZero() && !B.isZero()) {  // by cost in a window
+      Q = pct(C, B);
+      if (!PC.isZero() && Q < PC && l.type != 'S') Q = PC;
+      cap();
+      if (!Q.isZero()) O = money(Decimal(100) * C / Q);
+      if (!PC.isZero() && Q < PC && l.type == 'S') Q = PC, cap();
+      if (PC == Decimal(100)) O = l.type == 'S' ? (C > B ? C : B) : C;
+    } else if (!window && !X.isZero() && !B.isZero()) {  // by cost
+      Q = pct(C, B);
+      Decimal CP = commitments ? pct(X, B) : Q;
+      if (!PC.isZero() && Q < PC && l.type != 'S') Q = CP = PC;
+      if (Q > Decimal(100)) Q = CP = Decimal(100);
+      if (commitments) {
+        if (!CP.isZero()) O = money(Decimal(100) * X / CP);
+      } else if (!Q.isZero()) {
+        O = money(Decimal(100) * C / Q);
+      }
+      if (!PC.isZero() && Q < PC && l.type == 'S') Q = PC, cap();
+      if (PC == Decimal(100)) O = l.type == 'S' ? (C > B ? C : B) : C;
+    } else {
+      O = C + (commitments ? l.committed : Decimal());
+      Q = Decimal(100);
+      if (O.isZero() || (l.type == 'M' && B.isZero() && C < Decimal())) {
+        if (l.type == 'E' && !PC.isZero()) Q = PC;
+        else if (l.type == 'M' && l.pc == 101 && window) Q = PC;
+        else if (l.type == 'S' || l.type == 'L') O = B, Q = PC;
+        else {
+          Q = PC;
+          if (PC != Decimal(100)) O = B;
+        }
+      }
+    }
+    // A material line is projected at least at its budget within the tolerance.
+    if (l.type == 'M' && stored && !B.isZero() && l.pc != 101) {
+      const Decimal floor = (B - B * T / Decimal(100)).rescaled(2);
+      if (floor > O) O = B;
+    }
+    // A labour line follows its material line's percent within the tolerance.
+    if (l.type == 'L' && (stored || window)) {
+      if (const auto p = materialPercent(w, lines, l, Q, T); p && (Q - *p).abs() <= T && *p < Decimal(100)) {
+        Q = *p;
+        if (!Q.isZero()) O = C.isZero() ? B : money(Decimal(100) * C / Q);
+      }
+    }
+  }
+  if (Q < Decimal()) Q = Decimal();
+  if (B.isZero() && marker == 0) Q = PC;
+  return {O, Q};
+}
+
+// The job's projected cost: its lines' projections summed.
+Decimal projectedCost(const Window& w, const std::string& job, bool unposted, bool commitments) {
+  const Completion s = completion();
+  const std::vector<BudgetLine> lines = budgetLines(w, job, unposted);
+  Decimal sum;
+  for (const BudgetLine& l : lines) sum += projectLine(w, lines, l, s, commitments).first;
+  return sum;
+}
+
 // --- one job's figures by their definitions ----------------------------------
 
 // A window's figures of one job, worked from the definitions; the derived
 // ones from these.
 struct Expected {
   Decimal cost, hours, billed, received, contract, budget, committed, projected;
-  // The projection of a purchase-order review's format, which projects each
-  // line with its commitments (the calculation's rule for that report).
+  // projected: each line's projection by the company's completion method,
+  // summed (projectLine); a purchase-order review's format projects each
+  // line with its commitments.
   Decimal projectedWithCommitments;
-  // The calculation's percent complete of a job: its cost over its projected
-  // cost (each line's projection by the company's percent method).
+  // A job's percent complete: its cost over its projected cost.
   Decimal percent() const { return projected.isZero() ? Decimal() : cost * Decimal(100) / projected; }
   // Earned revenue: the contract times that percent; over/under billing:
   // billed less earned (over billed when positive).
@@ -709,6 +943,12 @@ using F = Figure;
 
 void analysis(JCLIMITS_Record& f) { (void)f; }
 void summary(JCLIMITS_Record& f) { f.Skip = 0; }  // active jobs (the five are)
+// A summary format of the letter, for a variant started by its name.
+void summaryOf(JCLIMITS_Record& f, const char* letter) {
+  tlyjc::summary::DefaultSummaryFormat(f);
+  f.SummaryType = letter;
+  summary(f);
+}
 void detail(JCLIMITS_Record& f, const char* letter) {
   tlyjc::detail::DefaultDetailFormat(f, data::kDemoUser);
   f.DetailSummary = letter;
@@ -937,6 +1177,40 @@ const std::vector<FamilyCase> kFamilies = {
                       j, 2);
        }}},
      FamilyCase::Summary},
+    // The installations' variants of letters E and F, started as the
+    // summary launcher starts them: their pages.
+    {"work in progress listing of an Ostrel installation", Kind::Listing, "PRINTJCWIPOSTREL",
+     [](JCLIMITS_Record& f) { summaryOf(f, "E"); },
+     both({pageRowAfter(text("", " - "), "Estimate", {{F::Contract, 1050}, {F::Budget, 6450}}),
+           pageRowAfter(text("", " - "), "Actual", {{F::Billed, 1050}, {F::Received, 1950}, {F::Cost, 6450}})}),
+     {F::Contract, F::Budget, F::Billed, F::Received, F::Cost},
+     {{F::Contract, "the current contract in every mode", storedContract, anyWindow},
+      {F::Budget, "the lines' current budget, whatever the window", storedBudget, anyWindow},
+      {F::Billed, "billed as the job stores it: the window restates its costs alone",
+       [](const Window&, const Expected&, const std::string& j) { return Definitions::billed(Window{}, j, false); },
+       anyWindow},
+      {F::Received, "received as the job stores it: the window restates its costs alone",
+       [](const Window&, const Expected&, const std::string& j) { return Definitions::received(Window{}, j, false); },
+       anyWindow}}},
+    {"KLW report", Kind::Listing, "PRINTKLW", [](JCLIMITS_Record& f) { summaryOf(f, "F"); },
+     both({pageRowAfter(text(""), "Contract Amount", {{F::Contract, 2170}, {F::Billed, 6380}}),
+           pageRowAfter(text(""), "TOTAL COST", {{F::Budget, 2170}, {F::Cost, 6380}}),
+           pageRowAfter(text(""), "Labor Hours", {{F::Hours, 6380}}),
+           pageRowAfter(text(""), "Estimated Completion Date:", {{F::Percent, 6750}})}),
+     {F::Contract, F::Billed, F::Budget, F::Cost, F::Hours, F::Percent},
+     {{F::Hours, "its labour holds the burden: under a window its hours are the labour and burden rows' quantities",
+       [](const Window& w, const Expected&, const std::string& j) {
+         return sqlOf("SELECT SUM(" + kDebitHours + ") FROM GLTRANS g WHERE rtrim(g.SubsidiaryCode) IN (SELECT "
+                      "rtrim(c.RecordID) FROM JCCOST c WHERE rtrim(c.JobID) = ?1) AND rtrim(g.CostType) IN ('L', 'B')" +
+                          within(w, "g.TransDate", "g.FiscalPeriod"),
+                      j, 4);
+       },
+       anyWindow},
+      {F::Percent, "its percent complete is the job's cost over its budget, never above 100",
+       [](const Window&, const Expected& e, const std::string&) {
+         const Decimal p = percentOfBudget(e);
+         return p > Decimal(100) ? Decimal(100) : p;
+       }}}},
     // The detail listings' job totals.
     {"job cost and billing detail", Kind::Listing, "PRINTJCDETAILCOMBINED",
      [](JCLIMITS_Record& f) {
@@ -965,6 +1239,13 @@ const std::vector<FamilyCase> kFamilies = {
      },
      {F::Hours, F::Cost}, {}, FamilyCase::Detail, true},
     {"detail listing D", Kind::Listing, "PRINTJCDETAILBUILD", [](JCLIMITS_Record& f) { detail(f, "D"); },
+     both({exportAfter(text("Job: ", " - "), {{F::Hours, "Labor Total: "}, {F::Cost, "Job Cost Total: "}}),
+           exportLine([](const DemoJob&) { return std::string("Totals based on data included in report"); },
+                      {{F::Contract, 4}, {F::Billed, 5}, {F::Budget, 6}}, 0, text("Job: ", " - "))}),
+     {F::Hours, F::Cost, F::Contract, F::Billed, F::Budget}, {kDetailUnpostedHours, kDetailUnpostedCost},
+     FamilyCase::Detail, true},
+    // The pass the suite's programs start on a detail format: the same listing.
+    {"detail listing D through views", Kind::Listing, "PRINTJCDETAILBUILDVIEWS", [](JCLIMITS_Record& f) { detail(f, "D"); },
      both({exportAfter(text("Job: ", " - "), {{F::Hours, "Labor Total: "}, {F::Cost, "Job Cost Total: "}}),
            exportLine([](const DemoJob&) { return std::string("Totals based on data included in report"); },
                       {{F::Contract, 4}, {F::Billed, 5}, {F::Budget, 6}}, 0, text("Job: ", " - "))}),
@@ -1055,6 +1336,73 @@ const std::vector<FamilyCase> kFamilies = {
      },
      unitPriceCodes, {F::Hours}, {}, FamilyCase::None, false, false, false, false, false, true},
 };
+
+// --- a page's own sums ---------------------------------------------------------
+
+// A run's pages as rows in print order: each (page, line) its texts by place.
+using PageRows = std::map<std::pair<int, int>, std::map<int, std::string>>;
+PageRows rowsOf(const Output& o) {
+  PageRows rows;
+  for (const PageText& t : o.pages) rows[{t.page, t.y}][t.x] = trimmed(t.text);
+  return rows;
+}
+// The text to the right of `label` on its row, empty when none.
+std::string beside(const std::map<int, std::string>& row, int x) {
+  const auto it = row.upper_bound(x);
+  return it == row.end() ? std::string() : it->second;
+}
+Decimal amountOf(const std::string& t) {
+  const auto v = number(t);
+  return v ? v->first : Decimal();
+}
+
+// A heading's contract block: the original contract, the approved change
+// orders it counts and their sum, the revised contract.
+struct ContractHeading {
+  Decimal original, orders, revised;
+  int count = -1;
+};
+// Every contract block of the pages, in print order: "Original Contract:",
+// then "No Approved Changes", "N Approved Change(s):" or " Change Orders
+// (N):", then "Revised Contract:"; `totals` the report's grand block
+// ("Original Contract Totals:", "Total Change Orders (N):", "Revised
+// Contract Totals:").
+std::vector<ContractHeading> contractHeadings(const Output& o, bool totals) {
+  const std::string originalLabel = totals ? "Original Contract Totals:" : "Original Contract:";
+  const std::string revisedLabel = totals ? "Revised Contract Totals:" : "Revised Contract:";
+  std::vector<ContractHeading> out;
+  for (const auto& [at, row] : rowsOf(o))
+    for (const auto& [x, text] : row) {
+      if (text == originalLabel) {
+        out.push_back({});
+        out.back().original = amountOf(beside(row, x));
+      } else if (!out.empty() && out.back().count < 0) {
+        int n = -1;
+        if (!totals && text == "No Approved Changes") n = 0;
+        else if (!totals && (text.find(" Approved Change:") != std::string::npos ||
+                             text.find(" Approved Changes:") != std::string::npos))
+          n = std::atoi(text.c_str());
+        else if (text.rfind(totals ? "Total Change Orders (" : "Change Orders (", 0) == 0)
+          n = std::atoi(text.c_str() + text.find('(') + 1);
+        if (n >= 0) {
+          out.back().count = n;
+          out.back().orders = amountOf(beside(row, x));
+        }
+      } else if (!out.empty() && text == revisedLabel) {
+        out.back().revised = amountOf(beside(row, x));
+      }
+    }
+  return out;
+}
+
+// The approved change orders a window's contract holds: every one, or in a
+// date window those made by its end; their count and sum.
+std::pair<int, Decimal> approvedOrders(const Window& w, const std::string& job) {
+  const std::string which = " FROM JCCOH WHERE rtrim(JobID) = ?1 AND rtrim(Status) = 'Approved'" +
+                            (w.span == Span::Dates ? " AND OriginationDate <= " + std::to_string(w.end) : std::string());
+  return {static_cast<int>(sqlOf("SELECT COUNT(*)" + which, job, 0).toInt()),
+          sqlOf("SELECT SUM(ApprovedAmt)" + which, job, 2)};
+}
 
 // --- the runs ------------------------------------------------------------------
 
@@ -1315,25 +1663,9 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     e.contract = Definitions::contract(w, j.id);
     e.budget = Definitions::budget(w, j.id);
     e.committed = Definitions::committed(w, j.id);
-    e.projected = projected(w, j, unposted ? 2 : 0, "B");
-    e.projectedWithCommitments = projected(w, j, unposted ? 2 : 0, "D");
+    e.projected = projectedCost(w, j.id, unposted, false);
+    e.projectedWithCommitments = projectedCost(w, j.id, unposted, true);
     return expected_.emplace(key, e).first->second;
-  }
-  // The projected cost: each line's projection by the company's percent
-  // method (the calculation's), summed, under a format of report type
-  // `letter` (a purchase-order review projects with the commitments).
-  Decimal projected(const Window& w, const DemoJob& j, std::uint8_t unposted, const char* letter) {
-    FamilyCase plain{"definition", Kind::Analysis, letter, analysis, {}, {}, {}, FamilyCase::Analysis};
-    Window cw = w;
-    cw.unposted = unposted != 0;
-    const JCLIMITS_Record f = format(plain, cw);
-    Decimal sum;
-    tlyjc::JcCalcJobFigures("0", j.id, f.LimitID,
-                            [&](const JCCOST_Record&, std::uint8_t rc, const calc::CalcResults& r) {
-                              EXPECT_EQ(rc, 1);
-                              sum += Decimal::fromDouble(calc::slot(r, 2), 2);
-                            });
-    return sum;
   }
 
   // A figure printed otherwise than by its definition (the job and what was
@@ -1420,6 +1752,167 @@ TEST_P(FiguresAcrossFamilies, EveryFamilyPrintsEachFigureByItsDefinition) {
         ADD_FAILURE() << fc.name << ", " << w.name << ", job " << job << ", " << what;
       });
     }
+}
+
+// A heading adds up under every window: its original contract and the
+// approved change orders it lists and counts make its revised contract, the
+// orders being those the contract holds (made by a date window's end); job
+// status L, the extended heading of the trade analysis M and of the custom
+// job cost P, the budget listing Q. L's grand totals add up so, and so does
+// each budget line of Q (its original budget and the approved and internal
+// orders listed below it make its current one), and each job of the blended
+// summary H (its row and its change orders' rows make its total, column by
+// column, the contract too).
+TEST_P(FiguresAcrossFamilies, HeadingsAndPagesAddUp) {
+  const auto extended = [](JCLIMITS_Record& f) {
+    f.JCJournal = 1;          // "Print Extended Headers"
+    f.ChangeOrderDetail = 1;  // the change orders after each code
+  };
+  for (const FamilyCase& family : kFamilies) {
+    const std::string name = family.name;
+    if (name != "analysis L" && name != "analysis M" && name != "analysis P" && name != "analysis Q" &&
+        name != "summary H")
+      continue;
+    FamilyCase fc = family;
+    if (name != "analysis L" && name != "summary H") fc.fill = extended;
+    for (const Window& w : kWindows) {
+      if (w.unposted || w.rightsOnly) continue;
+      const Output o = run(fc, w);
+      const std::string where = name + ", " + w.name;
+      std::vector<std::string> jobs;
+      for (const DemoJob& j : kJobs)
+        if (admitted(w, j.id)) jobs.push_back(j.id);
+      if (name != "summary H") {
+        const std::vector<ContractHeading> headings = contractHeadings(o, false);
+        ASSERT_EQ(headings.size(), jobs.size()) << where;
+        int count = 0;
+        Decimal orders;
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+          const ContractHeading& h = headings[i];
+          const auto [n, sum] = approvedOrders(w, jobs[i]);
+          count += n;
+          orders += sum;
+          const std::string at = where + ", job " + jobs[i];
+          EXPECT_EQ(h.original.toString(),
+                    sqlOf("SELECT OriginalContract FROM JCHEADER WHERE rtrim(JobID) = ?1", jobs[i], 2).toString())
+              << at;
+          EXPECT_EQ(h.count, n) << at << ": the approved change orders counted";
+          EXPECT_EQ(h.orders.toString(), sum.toString()) << at << ": the approved change orders' sum";
+          EXPECT_EQ((h.original + h.orders).toString(), h.revised.toString()) << at << ": original + orders = revised";
+        }
+        if (name == "analysis L") {
+          const std::vector<ContractHeading> grand = contractHeadings(o, true);
+          ASSERT_EQ(grand.size(), 1u) << where;
+          EXPECT_EQ(grand[0].count, count) << where << ": the grand totals' change orders counted";
+          EXPECT_EQ(grand[0].orders.toString(), orders.toString()) << where << ": the grand totals' change orders";
+          EXPECT_EQ((grand[0].original + grand[0].orders).toString(), grand[0].revised.toString()) << where << ": the grand totals";
+        }
+      }
+      const PageRows rows = rowsOf(o);
+      if (name == "analysis Q") {
+        // A budget line's row (its code at 500, its original and current
+        // budget at 5800 and 6900) and the change-order rows below it.
+        int lines = 0;
+        std::optional<std::pair<std::string, Decimal>> line;  // its code, original + orders
+        Decimal current;
+        const auto close = [&] {
+          if (line) {
+            EXPECT_EQ(line->second.toString(), current.toString())
+                << where << ", line " << line->first << ": original + orders = current";
+          }
+          line.reset();
+        };
+        for (const auto& [at, row] : rows) {
+          const auto code = row.find(500), original = row.find(5800), now = row.find(6900);
+          const auto co = row.find(1500);
+          if (co != row.end() && co->second == "C/O:") {
+            const std::string status = row.count(4650) ? row.at(4650) : "";
+            if (line && (status == "Approved" || status == "Internal") && now != row.end())
+              line->second += amountOf(now->second);
+            continue;
+          }
+          const bool lineRow = code != row.end() && original != row.end() && now != row.end() && row.count(1350) &&
+                               !(row.count(4650) && row.at(4650) == "Contract:") && number(original->second);
+          if (lineRow || row.count(750) || row.count(2900)) close();
+          if (lineRow) {
+            ++lines;
+            line = std::pair{code->second, amountOf(original->second)};
+            current = amountOf(now->second);
+          }
+        }
+        close();
+        EXPECT_GT(lines, 0) << where;
+      }
+      if (name == "summary H") {
+        // Each job's row, its change orders' rows, then "Total:": every
+        // column of money (the contract at 2313, the costs, the profit).
+        int totals = 0;
+        std::optional<std::map<int, Decimal>> job;
+        for (const auto& [at, row] : rows) {
+          const auto first = row.find(500);
+          if (first != row.end() && first->second.rfind("(", 0) == 0 && row.count(2313)) {
+            job.emplace();
+            for (const auto& [x, text] : row)
+              if (x > 2000 && x < 9800) (*job)[x] = amountOf(text);
+          } else if (job && row.count(615) && row.count(2313)) {
+            for (const auto& [x, text] : row)
+              if (x > 2000 && x < 9800) (*job)[x] += amountOf(text);
+          } else if (job && row.count(1400) && row.at(1400) == "Total:") {
+            ++totals;
+            for (const auto& [x, sum] : *job)
+              EXPECT_EQ(sum.toString(), amountOf(beside(row, x - 1)).toString()) << where << ", total " << totals << ", the column at " << x;
+            job.reset();
+          }
+        }
+        EXPECT_EQ(totals, static_cast<int>(jobs.size())) << where;
+      }
+    }
+  }
+}
+
+// The company's other completion methods, the figures they read reported on
+// the lines: every family that prints a projection, a percent complete or
+// what is earned prints them as the method reads them. Reported: a final
+// cost on every line but the equipment ones (whose projection is then 0), an
+// additional cost to complete on every line but the subcontracts (projected
+// at their budget), an anticipated extra cost on the labour (raising it) and
+// the material lines (lowering it).
+TEST_P(FiguresAcrossFamilies, EachCompletionMethodProjectsByItsDefinition) {
+  db::Connection* c = db::Connection::current();
+  ASSERT_NE(c, nullptr);
+  const auto exec = [&](const std::string& sql) {
+    auto st = c->prepareOnce(sql);
+    ASSERT_TRUE(st) << sql;
+    ASSERT_EQ(st->step(), db::Stmt::Done) << sql;
+  };
+  // Amounts as stored, in cents: 1,234.56, 2,500.00, 7,500.00 and -2,500.00.
+  exec("UPDATE JCCOST SET CostToCompleteReported = CASE WHEN rtrim(CostType) = 'E' THEN 0 ELSE CurrentBudget + 2 * "
+       "CommittedCosts + 123456 END");
+  exec("UPDATE JCCOST SET AddlCostToCompleteReported = CASE WHEN rtrim(CostType) = 'S' THEN 0 ELSE CommittedCosts + "
+       "250000 END");
+  exec("UPDATE JCCOST SET ExtraCostReported = CASE rtrim(CostType) WHEN 'L' THEN 750000 WHEN 'M' THEN -250000 ELSE 0 "
+       "END");
+  const std::set<std::string> windows = {"no window", "a cutoff at 06/30/26", "periods 1 to 30",
+                                         "from 01/01/26, no end"};
+  for (const int method : {2, 3, 4}) {
+    exec("UPDATE SYSTEMS SET PercentCompleteMethod = " + std::to_string(method));
+    tlyjc::ResetThreadCalcSource();
+    expected_.clear();
+    for (const FamilyCase& fc : kFamilies) {
+      if (std::none_of(fc.figures.begin(), fc.figures.end(),
+                       [](Figure f) { return f == F::Projected || f == F::Percent || f == F::Earned; }))
+        continue;
+      for (const Window& w : kWindows) {
+        if (!windows.count(w.name) || (w.span != Span::None && fc.windowless)) continue;
+        const Output o = run(fc, w);
+        Printed printed;
+        fc.read(o, printed);
+        compare(fc, w, printed, [&](const std::string& job, const std::string& what) {
+          ADD_FAILURE() << "method " << method << ", " << fc.name << ", " << w.name << ", job " << job << ", " << what;
+        });
+      }
+    }
+  }
 }
 
 // A family printing its hours line by line: each line's printed figure

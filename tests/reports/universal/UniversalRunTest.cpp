@@ -357,6 +357,24 @@ TEST_F(UniversalRunTest, SeparateRunsNameTheirJob) {
   nothingLeft(0);
 }
 
+// The receivables job status is as of the window's end: a window without a
+// "To" date runs to the open end, today + 1000 days, as every family's.
+TEST_F(UniversalRunTest, AnAsOfDateWithoutAToDateIsTheOpenEnd) {
+  standIns();
+  bondingJobs();
+  f_.ReportCodes = "33";
+  f_.SelectedJobs = 0;
+  f_.NonJob = 0;
+  f_.SelectedDates = 1;
+  f_.DateFrom = rt::DATE(11, 1, 2026);
+  f_.DateTo = 0;
+  run();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].launcher, kArStatus);
+  EXPECT_EQ(seen[0].arl.DateFrom, rt::TODAY() + 1000);
+  nothingLeft(0);
+}
+
 TEST_F(UniversalRunTest, TheJobsOfARun) {
   limitRow("APLimits", 40, "JobID", "j200");
   limitRow("APLimits", 40, "JobID", "J900");
