@@ -68,6 +68,7 @@ struct VantorHead {
   std::int64_t read = 0, total = 0;  // the selection's progress at the job
 };
 
+// Of the job in the JCHEADER buffer; the walk reads these fields alone.
 VantorHead HeadOfJob() {
   VantorHead h;
   VantorJob& j = h.job;
@@ -221,7 +222,12 @@ class VantorBody : public ReportBody {
     percents_ = UnpackVantorPercents(f.NameTo.str());
     for (std::size_t k = 0; k < overheads_.size(); ++k) overheads_[k] = "(" + std::to_string(percents_[k]) + "%)";
     CompleteSummaryBounds(f);
-    selection_ = std::make_unique<SummaryJobs>(f, forced_);
+    // The walk reads only the fields a job's head takes (and its tests'),
+    // and no customer: the report prints none.
+    SummaryJobOptions walk;
+    walk.jobFields = {"JobID", "JobName", "Salesman", "State", "CurrentContract", "Billed"};
+    walk.customers = false;
+    selection_ = std::make_unique<SummaryJobs>(f, forced_, walk);
     heads_.clear();
     next_ = 0;
   }
