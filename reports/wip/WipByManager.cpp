@@ -68,7 +68,8 @@ struct Entry {
   ManagerCaption manager;
 };
 
-// What the job in the JCHEADER buffer gives its entry as the pass meets it:
+// What the job in the JCHEADER buffer gives its entry as the pass meets it
+// (the walk reads these fields alone):
 // the stored figures and, under a window, what it billed (the calculation
 // reads the job as every family does). The rest is read for all the jobs
 // at once (ReadJobFigures, ReadManagers).
@@ -272,6 +273,10 @@ class WipByManager : public CollectedJobsReport<Entry> {
     departments_ = DepartmentsKept();
     SummaryJobOptions options;
     options.createdByWindowEnd = true;
+    // The walk reads the fields an entry starts from (and its tests') and no
+    // customer: the report prints none.
+    options.jobFields = {"JobID", "JobName", "CurrentContract", "Billed", "DepartmentID"};
+    options.customers = false;
     auto jobs = std::make_unique<SummaryJobs>(f, forced, options);
     const std::uint8_t unposted = f.SelectedFP == 0;
     unposted_ = std::make_unique<UnpostedByJob>(unposted ? f.UDJournal1 : 0, unposted ? f.UDJournal2 : 0,
