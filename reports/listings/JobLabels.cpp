@@ -23,6 +23,9 @@ namespace tlyjc::listings {
 
 namespace {
 
+const std::vector<std::string> kLabelFields = {"JobID", "JobName", "Address",  "Address2", "City",
+                                               "State", "Zip",     "Province", "Country"};
+
 struct LabelJob {
   rt::FString<10> JobID;
   rt::FString<50> JobName;
@@ -56,14 +59,15 @@ class LabelBody : public ReportBody {
   }
 
   bool step(ReportRun& run) override {
-    // The slice's jobs' headers, read together.
+    // The slice's jobs' headers, read together: the fields a label prints
+    // (the buffer's others blank).
     const std::size_t end = std::min(jobs_.size(), next_ + static_cast<std::size_t>(run.jobsPerSlice()) * 10);
     std::vector<rt::Value> ids;
     for (std::size_t i = next_; i < end; ++i) ids.emplace_back(jobs_[i].JobID.clip());
     db::CLEAR(JCHEADER);
     std::vector<JCHEADER_Record> headers(ids.size(), JCH);
     std::vector<bool> found(ids.size());
-    if (!ids.empty() && !db::eachKeyRowOfMany(JCH_KEYJOBID, db::fieldNames(JCHEADER_Decl), {}, ids, {},
+    if (!ids.empty() && !db::eachKeyRowOfMany(JCH_KEYJOBID, kLabelFields, {}, ids, {},
                                               [&](std::size_t at, const db::ColumnRow& r) {
                                                 if (found[at]) return;
                                                 found[at] = true;

@@ -11,6 +11,11 @@ bool EachLineOfJob(std::string_view job, const std::vector<std::string>& fields,
   return db::eachKeyRow(JCC_KEYJOBID, fields, {rt::Value(std::string(job))}, visit);
 }
 
+bool EachLineOfJobs(const std::vector<rt::Value>& jobs, const std::vector<std::string>& fields,
+                    const std::function<void(std::size_t, const db::ColumnRow&)>& visit) {
+  return jobs.empty() || db::eachKeyRowOfMany(JCC_KEYJOBID, fields, {}, jobs, {}, visit);
+}
+
 bool EachLedgerRowOfCodes(const JCLIMITS_Record& f, bool dated, const std::vector<rt::Value>& codes,
                           const std::vector<std::string>& fields,
                           const std::function<void(std::size_t, const db::ColumnRow&)>& visit) {

@@ -23,6 +23,12 @@ namespace tlyjc::summary {
 bool EachLineOfJob(std::string_view job, const std::vector<std::string>& fields,
                    const std::function<void(const db::ColumnRow&)>& visit);
 
+// The budget lines of each job of `jobs` in turn, in one read: `visit` is
+// told the job's place in `jobs`. False (the thread's error set) on a read
+// error.
+bool EachLineOfJobs(const std::vector<rt::Value>& jobs, const std::vector<std::string>& fields,
+                    const std::function<void(std::size_t, const db::ColumnRow&)>& visit);
+
 // The ledger rows of each subsidiary code of `codes` (a line's record id,
 // or a job's invoice code) in turn, in one read: `visit` is told the code's
 // place in `codes`. With `dated` the database leaves out rows outside the

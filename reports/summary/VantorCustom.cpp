@@ -59,12 +59,32 @@ int VantorColumn(std::string_view costCode) {
   return 0;
 }
 
-VantorJob VantorFigures(const JCLIMITS_Record& f, const VantorPercents& p) {
-  VantorJob j;
+namespace {
+
+// A job as the selection gave it, before its figures are read.
+struct VantorHead {
+  VantorJob job;
+  rt::Decimal contract, billed;
+  std::int64_t read = 0, total = 0;  // the selection's progress at the job
+};
+
+// Of the job in the JCHEADER buffer; the walk reads these fields alone.
+VantorHead HeadOfJob() {
+  VantorHead h;
+  VantorJob& j = h.job;
   j.jobId = JCH.JobID.clip();
   j.name = JCH.JobName.clip();
   j.salesman = rt::CLIP(rt::SUB(JCH.Salesman.str(), 1, 20));
   j.state = JCH.State.clip();
+  h.contract = JCH.CurrentContract.value();
+  h.billed = JCH.Billed.value();
+  return h;
+}
+
+// The figures of several jobs: their budget lines in one read, then in a
+// window each line's sums and each job's invoices (its ledger rows without
+// a cost line), posted and inside the windows, in another.
+void VantorFiguresOf(const JCLIMITS_Record& f, const VantorPercents& p, std::vector<VantorHead>& heads) {
   const bool window = f.SelectedDates != 0 || f.SelectedFP != 0;
   enum { RecordId, Code, CostToDate, UnitsToDate, Budget, UnitBudget };
   struct Line {
@@ -72,35 +92,43 @@ VantorJob VantorFigures(const JCLIMITS_Record& f, const VantorPercents& p) {
     int column;
     rt::Decimal costToDate, unitsToDate, budget, unitBudget;
   };
-  std::vector<Line> lines;
-  if (!EachLineOfJob(j.jobId, {"RecordID", "CostCode", "CostToDate", "UnitsToDate", "CurrentBudget", "CurrentUnitBudget"},
-                     [&](const db::ColumnRow& r) {
-                       const int column = VantorColumn(r.text(Code));
-                       if (column != 0)
-                         lines.push_back({std::string(r.text(RecordId)), column, r.decimal(CostToDate),
-                                          r.decimal(UnitsToDate), r.decimal(Budget), r.decimal(UnitBudget)});
-                     }))
+  std::vector<std::vector<Line>> lines(heads.size());
+  std::vector<rt::Value> jobs;
+  jobs.reserve(heads.size());
+  for (const VantorHead& h : heads) jobs.emplace_back(h.job.jobId);
+  if (!EachLineOfJobs(jobs, {"RecordID", "CostCode", "CostToDate", "UnitsToDate", "CurrentBudget", "CurrentUnitBudget"},
+                      [&](std::size_t at, const db::ColumnRow& r) {
+                        const int column = VantorColumn(r.text(Code));
+                        if (column != 0)
+                          lines[at].push_back({std::string(r.text(RecordId)), column, r.decimal(CostToDate),
+                                               r.decimal(UnitsToDate), r.decimal(Budget), r.decimal(UnitBudget)});
+                      }))
     ReadFailed("JCCost");
-  // In a window each line's sums and the job's invoices (its ledger rows
-  // without a cost line), posted and inside the windows, in one read.
   enum { Date, Period, Posted, Side, Amount, Quantity };
   const std::vector<std::string> ledgerFields = {"TransDate", "FiscalPeriod", "Posted",
                                                  "CreditDebit", "Amount",     "SubsidiaryQuantity"};
-  std::vector<rt::Decimal> amounts(lines.size()), hours(lines.size());
-  rt::Decimal invoiced;
-  if (window) {
+  // Each job's codes: its lines' record ids, then its invoice code.
+  std::vector<std::size_t> first(heads.size() + 1);
+  for (std::size_t k = 0; k < heads.size(); ++k) first[k + 1] = first[k] + lines[k].size() + 1;
+  std::vector<rt::Decimal> amounts(first.back()), hours(first.back());
+  if (window && !heads.empty()) {
     std::vector<rt::Value> codes;
-    codes.reserve(lines.size() + 1);
-    for (const Line& line : lines) codes.emplace_back(line.recordId);
-    codes.emplace_back(rt::FString<10>(JCH.JobID.clip()).str() + "0000000000");
+    std::vector<std::size_t> jobOf;
+    codes.reserve(first.back());
+    jobOf.reserve(first.back());
+    for (std::size_t k = 0; k < heads.size(); ++k) {
+      for (const Line& line : lines[k]) codes.emplace_back(line.recordId);
+      codes.emplace_back(rt::FString<10>(heads[k].job.jobId).str() + "0000000000");
+      jobOf.resize(codes.size(), k);
+    }
     if (!EachLedgerRowOfCodes(f, f.SelectedDates == 1, codes, ledgerFields, [&](std::size_t at, const db::ColumnRow& r) {
           const rt::Date date = static_cast<rt::Date>(r.integer(Date));
           if (f.SelectedDates == 1 && (date < f.DateFrom || date > f.DateTo)) return;
           if (f.SelectedFP == 1 && (r.decimal(Period) < f.FPFrom.value() || r.decimal(Period) > f.FPTo.value()))
             return;
           if (!r.integer(Posted)) return;
-          if (at == lines.size()) {
-            invoiced = invoiced + (r.text(Side) == "C" ? r.decimal(Amount) : -r.decimal(Amount));
+          if (at + 1 == first[jobOf[at] + 1]) {  // the job's invoices
+            amounts[at] = amounts[at] + (r.text(Side) == "C" ? r.decimal(Amount) : -r.decimal(Amount));
             return;
           }
           const bool debit = r.text(Side) == "D";
@@ -109,37 +137,47 @@ VantorJob VantorFigures(const JCLIMITS_Record& f, const VantorPercents& p) {
         }))
       ReadFailed("GLTrans");
   }
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Line& line = lines[i];
-    const int column = line.column;
-    rt::Decimal amount, hour;
-    if (!window) {
-      amount = cents(line.costToDate);
-      hour = cents(line.unitsToDate);
-    } else {
-      amount = cents(amounts[i]);
-      hour = cents(hours[i]);
+  for (std::size_t k = 0; k < heads.size(); ++k) {
+    VantorJob& j = heads[k].job;
+    for (std::size_t i = 0; i < lines[k].size(); ++i) {
+      const Line& line = lines[k][i];
+      const int column = line.column;
+      rt::Decimal amount, hour;
+      if (!window) {
+        amount = cents(line.costToDate);
+        hour = cents(line.unitsToDate);
+      } else {
+        amount = cents(amounts[first[k] + i]);
+        hour = cents(hours[first[k] + i]);
+      }
+      j.costs[column] = j.costs[column] + amount;
+      j.estimates[column] = j.estimates[column] + line.budget;
+      if (column <= 9) {
+        j.costHours[column] = j.costHours[column] + hour;
+        j.estimateHours[column] = j.estimateHours[column] + cents(line.unitBudget);
+      }
     }
-    j.costs[column] = j.costs[column] + amount;
-    j.estimates[column] = j.estimates[column] + line.budget;
-    if (column <= 9) {
-      j.costHours[column] = j.costHours[column] + hour;
-      j.estimateHours[column] = j.estimateHours[column] + cents(line.unitBudget);
+    j.estimates[15] = heads[k].contract;
+    j.costs[15] = window ? amounts[first[k + 1] - 1] : heads[k].billed;
+    for (auto* row : {&j.costs, &j.estimates}) {
+      rt::Decimal overhead, total;
+      for (int c = 1; c <= 12; ++c) {
+        overhead = overhead + (*row)[c] * rt::Decimal(p[static_cast<std::size_t>(c - 1)]) / rt::Decimal(100);
+        total = total + (*row)[c];
+      }
+      (*row)[13] = cents(overhead);
+      (*row)[14] = total + (*row)[13];
+      (*row)[16] = (*row)[15] - (*row)[14];
     }
   }
-  j.estimates[15] = JCH.CurrentContract.value();
-  j.costs[15] = window ? invoiced : JCH.Billed.value();
-  for (auto* row : {&j.costs, &j.estimates}) {
-    rt::Decimal overhead, total;
-    for (int k = 1; k <= 12; ++k) {
-      overhead = overhead + (*row)[k] * rt::Decimal(p[static_cast<std::size_t>(k - 1)]) / rt::Decimal(100);
-      total = total + (*row)[k];
-    }
-    (*row)[13] = cents(overhead);
-    (*row)[14] = total + (*row)[13];
-    (*row)[16] = (*row)[15] - (*row)[14];
-  }
-  return j;
+}
+
+}  // namespace
+
+VantorJob VantorFigures(const JCLIMITS_Record& f, const VantorPercents& p) {
+  std::vector<VantorHead> one{HeadOfJob()};
+  VantorFiguresOf(f, p, one);
+  return std::move(one.front().job);
 }
 
 namespace {
@@ -184,17 +222,48 @@ class VantorBody : public ReportBody {
     percents_ = UnpackVantorPercents(f.NameTo.str());
     for (std::size_t k = 0; k < overheads_.size(); ++k) overheads_[k] = "(" + std::to_string(percents_[k]) + "%)";
     CompleteSummaryBounds(f);
-    selection_ = std::make_unique<SummaryJobs>(f, forced_);
+    // The walk reads only the fields a job's head takes (and its tests'),
+    // and no customer: the report prints none.
+    SummaryJobOptions walk;
+    walk.jobFields = {"JobID", "JobName", "Salesman", "State", "CurrentContract", "Billed"};
+    walk.customers = false;
+    selection_ = std::make_unique<SummaryJobs>(f, forced_, walk);
+    heads_.clear();
+    next_ = 0;
   }
   bool step(ReportRun& run) override {
-    // Each job prints as its figures are worked out: a run holds one job's.
-    return StepSummaryJobs(
-        run, selection_, [&] { printJob(run, VantorFigures(run.format(), percents_)); },
-        // The closing rule prints even when no job was selected.
-        [&] { run.report().print("?CLOSING"); });
+    // The jobs' figures are read a few dozen jobs at a time and each job
+    // prints as they come: a run holds one batch's.
+    if (next_ == heads_.size()) readAhead(run.format());
+    for (int n = 0; n < run.jobsPerSlice() && next_ < heads_.size(); ++n) {
+      VantorHead& h = heads_[next_++];
+      printJob(run, std::move(h.job));
+      run.progress(h.read > h.total ? 0 : h.read, h.total);
+    }
+    if (next_ < heads_.size() || selection_) return true;
+    // The closing rule prints even when no job was selected.
+    run.report().print("?CLOSING");
+    return false;
   }
 
  private:
+  static constexpr std::size_t kReadAhead = 64;
+
+  void readAhead(const JCLIMITS_Record& f) {
+    heads_.clear();
+    next_ = 0;
+    while (selection_ && heads_.size() < kReadAhead) {
+      if (!selection_->next()) {
+        selection_.reset();
+        break;
+      }
+      heads_.push_back(HeadOfJob());
+      heads_.back().read = selection_->read();
+      heads_.back().total = selection_->total();
+    }
+    VantorFiguresOf(f, percents_, heads_);
+  }
+
   void printJob(ReportRun& run, VantorJob j) {
     report::Report& r = run.report();
     job_ = std::move(j);
@@ -206,6 +275,8 @@ class VantorBody : public ReportBody {
   VantorPercents percents_{};
   std::array<std::string, 12> overheads_;  // "(n%)" of each overhead column
   std::unique_ptr<SummaryJobs> selection_;
+  std::vector<VantorHead> heads_;  // read ahead; those from next_ not printed yet
+  std::size_t next_ = 0;
   VantorJob job_;
 };
 

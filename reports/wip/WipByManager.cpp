@@ -2,7 +2,11 @@
 // cost to date, budget, percent complete, contract, earned revenue,
 // invoiced to date and work in progress, grouped by manager and department.
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "calc/CalcSource.h"
 #include "data/Globals.h"
@@ -21,6 +25,7 @@
 #include "reports/common/ExportColumns.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobBillingFigures.h"
+#include "reports/common/NoCaseKey.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/SummaryLimitLines.h"
@@ -55,120 +60,6 @@ void ManagerTotals::add(const ManagerFigures& j) {
   percent = PercentComplete(costs.value(), budget.value());
 }
 
-ManagerFigures ManagerJobFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted) {
-  ManagerFigures j;
-  const std::string job = JCH.JobID.clip();
-  j.contract = JCH.CurrentContract.value();
-  const bool ledger = f.SelectedDates != 0 || f.SelectedFP != 0;
-  rt::Decimal budget, costs;
-  db::CLEAR(JCCOST);
-  JCC.JobID = job;
-  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCCOST);
-    if (ReadFailed("JCCost") || rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(job)) break;
-    budget = budget + JCC.CurrentBudget.value();
-    if (!ledger) costs = costs + JCC.CostToDate.value() + (f.ECJournal ? JCC.CommittedCosts.value() : kZero);
-  }
-  j.budget = budget;
-  j.costs = costs;
-  if (!ledger) {
-    j.billed = JCH.Billed.value();
-  } else {
-    // The job's cost rows as the calculation counts them (posted to the
-    // job-cost subsidiary, of any journal, burden included); what it billed
-    // as every family counts it.
-    j.billed = JobBillingFigures(f)[0];
-    if (!db::eachKeyRow(GLT_KEYJOBID,
-                        {"TransDate", "FiscalPeriod", "SubsidiaryID", "Posted", "JobBilling", "CostCode",
-                         "CreditDebit", "Amount"},
-                        {rt::Value(job)}, [&](const db::ColumnRow& r) {
-                          enum { Date, Period, Subsidiary, Posted, Billing, Code, Side, Amount };
-                          if (f.SelectedDates == 1 && !inWindow(f, static_cast<rt::Date>(r.integer(Date)))) return;
-                          const rt::Decimal period = r.decimal(Period);
-                          if (f.SelectedFP == 1 && (period < f.FPFrom.value() || period > f.FPTo.value())) return;
-                          if (!calc::CalcSource::jobLedgerRow(r.text(Subsidiary), r.integer(Posted) != 0)) return;
-                          if (calc::CalcSource::billingRow(r.text(Code), r.integer(Billing) != 0)) return;
-                          const rt::Decimal a = r.decimal(Amount);
-                          j.costs = j.costs.value() + (r.text(Side) == "C" ? -a : a);
-                        }))
-      ReadFailed("GLTrans");
-  }
-  if (f.SelectedFP == 0) {
-    const bool dated = f.SelectedDates == 1;
-    if (f.UDJournal1)
-      for (const UnpostedTime& t : unposted.timesheets(job))
-        if (!dated || inWindow(f, t.date)) j.costs = j.costs.value() + t.amount;
-    if (f.UDJournal2)
-      for (const UnpostedPayable& p : unposted.payables(job))
-        if (!dated || inWindow(f, p.invoiceDate)) j.costs = j.costs.value() + p.amount;
-    if (f.TypeIncome)
-      for (const UnpostedAmount& a : unposted.billings(job))
-        if (!dated || inWindow(f, a.date)) j.billed = j.billed.value() + a.amount;
-  }
-  j.percent = PercentComplete(j.costs.value(), j.budget.value());
-  j.earned = EarnedRevenue(j.percent.value(), j.contract.value());
-  j.wip = j.earned.value() - j.billed.value();
-  return j;
-}
-
-ManagerCaption ManagerOfJob(bool departments) {
-  ManagerCaption c;
-  const std::string job = JCH.JobID.clip();
-  std::uint32_t employee = 0;
-  bool have = false;
-  {
-    db::TableScope managers{JCMANAGER};
-    db::CLEAR(JCMANAGER);
-    JCM.JobID = job;
-    db::SET(JCM_KEYJOBID, JCM_KEYJOBID);
-    for (;;) {
-      db::NEXT(JCMANAGER);
-      if (ReadFailed("JCManager") || rt::ERRORCODE() || rt::UPPER(JCM.JobID.clip()) != rt::UPPER(job)) break;
-      if (JCM.Type.clip() == "Project Manager") {
-        employee = JCM.EmployeeID;
-        have = true;
-        break;
-      }
-    }
-  }
-  c.caption = "Unassigned Project Manager";
-  c.sortLast = "zzzzzzzzzzzz";
-  if (have) {
-    db::TableScope personnel{PREMP};
-    db::CLEAR(PREMP);
-    PRE.EmployeeID = employee;
-    db::GET(PREMP, PRE_KEYEMPLOYEEID);
-    // A personnel row naming an employee who is gone counts as unassigned.
-    if (!GetFailed("PREmp") && rt::ERRORCODE() == 0) {
-      c.caption = PRE.FullName.clip();
-      c.sortLast = PRE.LastName.clip();
-      c.sortFirst = PRE.FirstName.clip();
-    }
-  }
-  if (departments) {
-    c.department = JCH.DepartmentID.clip();
-    if (c.department.empty()) {
-      c.departmentText = "No Department";
-      c.caption = c.caption + " (No Department)";
-    } else {
-      db::TableScope departmentTable{GLDEP};
-      db::CLEAR(GLDEP);
-      GLD.DepartmentID = c.department;
-      db::GET(GLDEP, GLD_KEYDEPARTMENTID);
-      if (!GetFailed("GLDep") && rt::ERRORCODE() == 0) {
-        c.departmentText = GLD.Description.clip();
-        c.caption = c.caption + " (" + GLD.Description.clip() + ")";
-      } else {
-        c.departmentText = "Not Defined";
-        c.caption = c.caption + " (Department " + c.department + ")";
-      }
-    }
-    c.caption = rt::SUB(c.caption, 1, 50);  // never cut inside a character
-  }
-  return c;
-}
-
 namespace {
 
 struct Entry {
@@ -176,6 +67,163 @@ struct Entry {
   ManagerFigures figures;
   ManagerCaption manager;
 };
+
+// What the job in the JCHEADER buffer gives its entry as the pass meets it
+// (the walk reads these fields alone):
+// the stored figures and, under a window, what it billed (the calculation
+// reads the job as every family does). The rest is read for all the jobs
+// at once (ReadJobFigures, ReadManagers).
+Entry StartEntry(const JCLIMITS_Record& f, bool departments) {
+  Entry e;
+  e.jobId = JCH.JobID.clip();
+  e.jobName = JCH.JobName.clip();
+  ManagerFigures& j = e.figures;
+  j.contract = JCH.CurrentContract.value();
+  const bool ledger = f.SelectedDates != 0 || f.SelectedFP != 0;
+  j.billed = ledger ? JobBillingFigures(f)[0] : rt::Decimal(JCH.Billed.value());
+  if (departments) e.manager.department = JCH.DepartmentID.clip();
+  return e;
+}
+
+std::vector<rt::Value> JobIds(const std::vector<Entry>& entries) {
+  std::vector<rt::Value> ids;
+  ids.reserve(entries.size());
+  for (const Entry& e : entries) ids.emplace_back(e.jobId);
+  return ids;
+}
+
+// Each job's budget and costs (its lines, then under a window its ledger
+// rows as the calculation counts them) and its first project manager, in
+// one batch of reads for all the jobs; then the unposted entries and the
+// figures made of them. `managers` gets each job's employee, -1 for none.
+void ReadJobFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted, std::vector<Entry>& entries,
+                    std::vector<std::int64_t>& managers) {
+  const std::size_t n = entries.size();
+  const bool ledger = f.SelectedDates != 0 || f.SelectedFP != 0;
+  std::vector<rt::Decimal> budget(n), costs(n);
+  managers.assign(n, -1);
+  bool settled = false;
+  // The lines' sums become the jobs' figures before the first ledger row
+  // adds to them (a batch visits read after read).
+  auto settle = [&] {
+    if (settled) return;
+    settled = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      entries[i].figures.budget = budget[i];
+      entries[i].figures.costs = costs[i];
+    }
+  };
+  const std::vector<rt::Value> ids = JobIds(entries);
+  db::KeyReads reads;
+  reads.add(JCC_KEYJOBID, {"CurrentBudget", "CostToDate", "CommittedCosts"}, {}, ids, {},
+            [&](std::size_t at, const db::ColumnRow& r) {
+              budget[at] = budget[at] + r.decimal(0);
+              if (!ledger) costs[at] = costs[at] + r.decimal(1) + (f.ECJournal ? r.decimal(2) : kZero);
+            });
+  if (ledger) {
+    db::KeyRowRange range;
+    if (f.SelectedDates == 1) range = {"TransDate", f.DateFrom, f.DateTo};
+    reads.add(GLT_KEYJOBID,
+              {"TransDate", "FiscalPeriod", "SubsidiaryID", "Posted", "JobBilling", "CostCode", "CreditDebit", "Amount"},
+              {}, ids, range, [&](std::size_t at, const db::ColumnRow& r) {
+                enum { Date, Period, Subsidiary, Posted, Billing, Code, Side, Amount };
+                settle();
+                if (f.SelectedDates == 1 && !inWindow(f, static_cast<rt::Date>(r.integer(Date)))) return;
+                const rt::Decimal period = r.decimal(Period);
+                if (f.SelectedFP == 1 && (period < f.FPFrom.value() || period > f.FPTo.value())) return;
+                if (!calc::CalcSource::jobLedgerRow(r.text(Subsidiary), r.integer(Posted) != 0)) return;
+                if (calc::CalcSource::billingRow(r.text(Code), r.integer(Billing) != 0)) return;
+                const rt::Decimal a = r.decimal(Amount);
+                ManagerFigures& j = entries[at].figures;
+                j.costs = j.costs.value() + (r.text(Side) == "C" ? -a : a);
+              });
+  }
+  reads.add(JCM_KEYJOBID, {"Type", "EmployeeID"}, {}, ids, {}, [&](std::size_t at, const db::ColumnRow& r) {
+    if (managers[at] < 0 && r.text(0) == "Project Manager") managers[at] = r.integer(1);
+  });
+  if (!RunReads(reads)) return;
+  settle();
+  for (std::size_t i = 0; i < n; ++i) {
+    ManagerFigures& j = entries[i].figures;
+    const std::string& job = entries[i].jobId;
+    if (f.SelectedFP == 0) {
+      const bool dated = f.SelectedDates == 1;
+      if (f.UDJournal1)
+        for (const UnpostedTime& t : unposted.timesheets(job))
+          if (!dated || inWindow(f, t.date)) j.costs = j.costs.value() + t.amount;
+      if (f.UDJournal2)
+        for (const UnpostedPayable& p : unposted.payables(job))
+          if (!dated || inWindow(f, p.invoiceDate)) j.costs = j.costs.value() + p.amount;
+      if (f.TypeIncome)
+        for (const UnpostedAmount& a : unposted.billings(job))
+          if (!dated || inWindow(f, a.date)) j.billed = j.billed.value() + a.amount;
+    }
+    j.percent = PercentComplete(j.costs.value(), j.budget.value());
+    j.earned = EarnedRevenue(j.percent.value(), j.contract.value());
+    j.wip = j.earned.value() - j.billed.value();
+  }
+}
+
+struct Person {
+  std::string full, last, first;
+};
+
+// The managers' names and the departments' descriptions the jobs name, in
+// one batch of reads, and each job's caption made of them.
+void ReadManagers(bool departments, const std::vector<std::int64_t>& managers, std::vector<Entry>& entries) {
+  std::map<std::int64_t, std::optional<Person>> people;
+  std::unordered_map<std::string, std::optional<std::string>, NoCaseHash, NoCaseEqual> places;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (managers[i] >= 0) people.emplace(managers[i], std::nullopt);
+    if (departments && !entries[i].manager.department.empty()) places.emplace(entries[i].manager.department, std::nullopt);
+  }
+  std::vector<rt::Value> employees, ids;
+  std::vector<std::optional<Person>*> person;
+  std::vector<std::optional<std::string>*> place;
+  for (auto& [id, p] : people) {
+    employees.emplace_back(id);
+    person.push_back(&p);
+  }
+  for (auto& [id, d] : places) {
+    ids.emplace_back(id);
+    place.push_back(&d);
+  }
+  db::KeyReads reads;
+  if (!employees.empty())
+    reads.add(PRE_KEYEMPLOYEEID, {"FullName", "LastName", "FirstName"}, {}, employees, {},
+              [&](std::size_t at, const db::ColumnRow& r) {
+                if (!*person[at]) *person[at] = Person{std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(2))};
+              });
+  if (!ids.empty())
+    reads.add(GLD_KEYDEPARTMENTID, {"Description"}, {}, ids, {}, [&](std::size_t at, const db::ColumnRow& r) {
+      if (!*place[at]) *place[at] = std::string(r.text(0));
+    });
+  if ((!employees.empty() || !ids.empty()) && !RunReads(reads)) return;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    ManagerCaption& c = entries[i].manager;
+    c.caption = "Unassigned Project Manager";
+    c.sortLast = "zzzzzzzzzzzz";
+    // A personnel row naming an employee who is gone counts as unassigned.
+    if (managers[i] >= 0)
+      if (const std::optional<Person>& p = people[managers[i]]) {
+        c.caption = p->full;
+        c.sortLast = p->last;
+        c.sortFirst = p->first;
+      }
+    if (!departments) continue;
+    if (c.department.empty()) {
+      c.departmentText = "No Department";
+      c.caption = c.caption + " (No Department)";
+    } else if (const std::optional<std::string>& d = places[c.department]) {
+      c.departmentText = *d;
+      c.caption = c.caption + " (" + *d + ")";
+    } else {
+      c.departmentText = "Not Defined";
+      c.caption = c.caption + " (Department " + c.department + ")";
+    }
+    c.caption = rt::SUB(c.caption, 1, 50);  // never cut inside a character
+  }
+}
 
 class WipByManager : public CollectedJobsReport<Entry> {
  public:
@@ -225,12 +273,18 @@ class WipByManager : public CollectedJobsReport<Entry> {
     departments_ = DepartmentsKept();
     SummaryJobOptions options;
     options.createdByWindowEnd = true;
+    // The walk reads the fields an entry starts from (and its tests') and no
+    // customer: the report prints none.
+    options.jobFields = {"JobID", "JobName", "CurrentContract", "Billed", "DepartmentID"};
+    options.customers = false;
     auto jobs = std::make_unique<SummaryJobs>(f, forced, options);
     const std::uint8_t unposted = f.SelectedFP == 0;
     unposted_ = std::make_unique<UnpostedByJob>(unposted ? f.UDJournal1 : 0, unposted ? f.UDJournal2 : 0,
                                                unposted ? f.TypeIncome : 0, 0);
     startCollecting(std::move(jobs));
     mgr_ = dep_ = grand_ = {};
+    colours_.clear();
+    coloursFrom_ = 0;
   }
 
  private:
@@ -242,16 +296,12 @@ class WipByManager : public CollectedJobsReport<Entry> {
     return !ReadFailed("Systems") && rt::ERRORCODE() == 0 && SYS.DepartmentPosition != 0;
   }
 
-  Entry collect(ReportRun& run) override {
-    Entry e;
-    e.jobId = JCH.JobID.clip();
-    e.jobName = JCH.JobName.clip();
-    e.figures = ManagerJobFigures(run.format(), *unposted_);
-    e.manager = ManagerOfJob(departments_);
-    return e;
-  }
+  Entry collect(ReportRun& run) override { return StartEntry(run.format(), departments_); }
 
-  void sortEntries(const JCLIMITS_Record&) override {
+  void sortEntries(const JCLIMITS_Record& f) override {
+    std::vector<std::int64_t> managers;
+    ReadJobFigures(f, *unposted_, entries_, managers);
+    ReadManagers(departments_, managers, entries_);
     std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
       if (a.manager.department != b.manager.department) return a.manager.department < b.manager.department;
       if (a.manager.sortLast != b.manager.sortLast) return a.manager.sortLast < b.manager.sortLast;
@@ -312,7 +362,7 @@ class WipByManager : public CollectedJobsReport<Entry> {
     }
     report::Report& r = run.report();
     if (run.format().ColorCoding) {
-      const std::int32_t c = statusColour(row_.jobId);
+      const std::int32_t c = statusColour(run, n);
       for (const char* name : {"?QJOBID", "?JOBNAME"})
         if (const int ctl = r.control(name); ctl >= 0) r.setTextColour(ctl, c);
     }
@@ -327,13 +377,22 @@ class WipByManager : public CollectedJobsReport<Entry> {
     last_ = row_.manager;
   }
 
-  // The colour of the job's status, read again (none when it is gone).
-  static std::int32_t statusColour(const std::string& job) {
-    db::TableScope jobs{JCHEADER};
-    db::CLEAR(JCHEADER);
-    JCH.JobID = job;
-    db::GET(JCHEADER, JCH_KEYJOBID);
-    return rt::ERRORCODE() == 0 ? JobStatusColour(JCH.Closed == 1, JCH.Active != 0) : report::kNoColour;
+  // The colour of the status of entry `n`'s job, read again (none when it
+  // is gone): the statuses of a slice of entries at a time.
+  std::int32_t statusColour(ReportRun& run, std::size_t n) {
+    if (n < coloursFrom_ || n >= coloursFrom_ + colours_.size()) {
+      coloursFrom_ = n;
+      const std::size_t to = std::min(entries_.size(), n + static_cast<std::size_t>(std::max(run.jobsPerSlice(), 1)));
+      colours_.assign(to - n, report::kNoColour);
+      std::vector<rt::Value> ids;
+      for (std::size_t i = n; i < to; ++i) ids.emplace_back(entries_[i].jobId);
+      if (!db::eachKeyRowOfMany(JCH_KEYJOBID, {"Closed", "Active"}, {}, ids, {},
+                                [&](std::size_t at, const db::ColumnRow& r) {
+                                  colours_[at] = JobStatusColour(r.integer(0) == 1, r.integer(1) != 0);
+                                }))
+        ReadFailed("JCHeader");
+    }
+    return colours_[n - coloursFrom_];
   }
 
   void finish(ReportRun& run) override {
@@ -345,6 +404,8 @@ class WipByManager : public CollectedJobsReport<Entry> {
 
   bool departments_ = false;
   std::unique_ptr<UnpostedByJob> unposted_;
+  std::vector<std::int32_t> colours_;  // of the entries from coloursFrom_
+  std::size_t coloursFrom_ = 0;
   Entry row_;
   ManagerCaption last_;
   ManagerTotals mgr_, dep_, grand_;

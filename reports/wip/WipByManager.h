@@ -1,14 +1,10 @@
 #pragma once
-// Work in progress by project manager: one job's figures, its manager and
+// Work in progress by project manager: a job's figures, its manager and
 // department captions, and the group totals.
 #include <string>
 
 #include "data/tables/JCLIMITS.h"
 #include "reports/wip/WipFigures.h"
-
-namespace tlyjc {
-class UnpostedByJob;
-}
 
 namespace tlyjc::wip {
 
@@ -32,8 +28,5 @@ struct ManagerCaption {
   std::string sortLast, sortFirst;
 };
 
-// The job in the JCHEADER buffer by the report's rules.
-ManagerFigures ManagerJobFigures(const JCLIMITS_Record& format, const UnpostedByJob& unposted);
-ManagerCaption ManagerOfJob(bool departments);
 
 }  // namespace tlyjc::wip

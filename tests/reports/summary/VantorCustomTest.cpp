@@ -3,6 +3,7 @@
 // a page even when no job is selected).
 #include "ReportFixture.h"
 
+#include <cstdio>
 #include <fstream>
 
 #include "reports/common/SummaryJobs.h"
@@ -101,6 +102,32 @@ TEST_F(VantorTest, PrintedThroughTheDispatcher) {
   EXPECT_NE(at("1,700.00"), std::string::npos);
   EXPECT_LT(at("Costs-to-Date"), at("Estimated Cost"));
   EXPECT_EQ(at("777.00"), std::string::npos) << "a code outside the table counts nowhere";
+}
+
+// More jobs than one read of the report's batch: job k's only line costs
+// 1,000 + k to date, so its cost column prints 1,0kk.00 (its overhead
+// 10 % of it, the total 1,100.00 + 1.1 k, both above 1,100), each job in id
+// order after the one before.
+TEST_F(VantorTest, JobsBeyondOneBatchKeepTheirOwnFigures) {
+  for (int k = 1; k <= 70; ++k) {
+    char id[8], cost[16];
+    std::snprintf(id, sizeof id, "K%02d", k);
+    std::snprintf(cost, sizeof cost, "1,0%02d.00", k);
+    job(id, id, "");
+    line(id, "800MO8000", "L", 1000 + k);
+  }
+  const std::string text = pdf("P146$PROGRESSWINDOW", "summary_vantor_many");
+  std::size_t before = 0;
+  for (int k = 1; k <= 70; ++k) {
+    char id[8], cost[16];
+    std::snprintf(id, sizeof id, "K%02d", k);
+    std::snprintf(cost, sizeof cost, "1,0%02d.00", k);
+    const std::size_t job = text.find(id, before), at = text.find(cost, before);
+    ASSERT_NE(job, std::string::npos) << id;
+    ASSERT_NE(at, std::string::npos) << id;
+    EXPECT_LT(job, at) << id;
+    before = at;
+  }
 }
 
 // No job selected: the page with its header and closing rule still prints.
