@@ -9,7 +9,6 @@
 #include "db/BlankKey.h"
 #include "db/ConnectionLoss.h"
 #include "db/DeferredWrite.h"
-#include "db/File.h"
 #include "db/FlagIndex.h"
 #include "db/KeptStatement.h"
 #include "db/KeyCover.h"
@@ -99,7 +98,7 @@ Connection::Connection(std::string path, bool server) : path_(std::move(path)), 
 
 Connection::~Connection() {
   if (tLiveConn == this) tLiveConn = nullptr;
-  for (File* f : live_) f->live_ = false, f->cursor_ = nullptr;
+  for (LiveWalk* w : live_) w->connectionGone();
 }
 
 void Connection::closeThread() {
@@ -337,10 +336,10 @@ bool Connection::eachRow(const std::string& columns, const std::string& from, co
   return rc == Stmt::Done;
 }
 
-void Connection::addLive(File* f) { live_.push_back(f); }
+void Connection::addLive(LiveWalk* w) { live_.push_back(w); }
 
-void Connection::removeLive(File* f) {
-  auto it = std::find(live_.begin(), live_.end(), f);
+void Connection::removeLive(LiveWalk* w) {
+  auto it = std::find(live_.begin(), live_.end(), w);
   if (it != live_.end()) {
     *it = live_.back();
     live_.pop_back();

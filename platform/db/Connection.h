@@ -13,13 +13,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "db/LiveWalk.h"
 #include "db/Statement.h"
 
 struct sqlite3;
 
 namespace db {
 
-class File;
 class TableMeta;
 struct FieldMeta;
 struct KeyMeta;
@@ -104,8 +104,8 @@ class Connection {
   std::string newTableSql(const TableMeta& meta, const std::string& table);
   void analyseQuietly(const std::string& table, bool inTxn);
 
-  void addLive(File* f);
-  void removeLive(File* f);
+  void addLive(LiveWalk* w);
+  void removeLive(LiveWalk* w);
   // Parks every open walk of this thread (before a write or a transaction).
   void quiesce();
 
@@ -158,7 +158,7 @@ class Connection {
   std::uint64_t txnSerial_ = 0;
   unsigned gen_ = 0;
   std::unordered_set<std::string> ensured_;
-  std::vector<File*> live_;
+  std::vector<LiveWalk*> live_;
   friend class Company;
 };
 

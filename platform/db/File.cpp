@@ -548,6 +548,11 @@ void File::park() {
   if (tLiveConn) tLiveConn->removeLive(this);
 }
 
+void File::connectionGone() {
+  live_ = false;
+  cursor_ = nullptr;
+}
+
 // ---- operations -------------------------------------------------------------
 
 void File::open(int mode) {

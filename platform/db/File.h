@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "db/FileDecl.h"
+#include "db/LiveWalk.h"
 #include "db/Statement.h"
 
 namespace db {
@@ -57,7 +58,7 @@ class KeyValues {
   std::vector<Value> vals_;
 };
 
-class File {
+class File : private LiveWalk {
  public:
   File(const FileDecl& decl, void* buffer);
   virtual ~File();
@@ -121,9 +122,9 @@ class File {
   Connection* conn();
 
  private:
-  friend class Connection;
   enum class Seek { Start, Inclusive, After };
-  void park();  // keeps the walk's place and frees the statement
+  void park() override;  // keeps the walk's place and frees the statement
+  void connectionGone() override;
   void step(int dir);
   Stmt* stmt(int slot, const std::string& sql);
   Stmt* walkStatement(int dir, Seek seek);
