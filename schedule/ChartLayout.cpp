@@ -50,10 +50,9 @@ namespace {
 int cut(double v) { return static_cast<int>(std::trunc(v)); }
 int daysOfYear(int y) { return rt::isLeapYear(y) ? 366 : 365; }
 
-}  // namespace
-
-Heading LayOutHeading(const TimeScale& t, int w, int l) {
-  Heading h;
+// The years the span crosses, four boxes (the second hidden when the span
+// stays in one year).
+void layOutYears(Heading& h, const TimeScale& t, int w, int l) {
   const std::uint32_t s = std::max<std::uint32_t>(t.span, 1);
   const double dw = t.dayWidth;
   const int y0 = rt::YEAR(t.start);
@@ -79,7 +78,13 @@ Heading LayOutHeading(const TimeScale& t, int w, int l) {
     }
     h.years[last].width = w - sum;
   }
-  // Months.
+}
+
+// The months from the start's, as wide as their days, the last filling the row.
+void layOutMonths(Heading& h, const TimeScale& t, int w, int l) {
+  const std::uint32_t s = std::max<std::uint32_t>(t.span, 1);
+  const double dw = t.dayWidth;
+  const int y0 = rt::YEAR(t.start);
   h.months.resize(36);
   int x = l, sum = 0;
   std::int64_t elapsed = 0;
@@ -104,17 +109,22 @@ Heading LayOutHeading(const TimeScale& t, int w, int l) {
     x += width;
     if (s <= elapsed) break;
   }
-  // Weeks.
+}
+
+// The weeks from the start, when the span is short enough for a week row.
+void layOutWeeks(Heading& h, const TimeScale& t, int w, int l) {
+  const std::uint32_t s = std::max<std::uint32_t>(t.span, 1);
+  const double dw = t.dayWidth;
   h.weeks.resize(31);
   if (s > 217) {
     h.weekRow = false;
-    return h;
+    return;
   }
   const int ww = cut(dw * 7);
   double wx = l;
   auto dayOf = [](rt::Date d) { return std::to_string(rt::DAY(d)); };
   h.weeks[0] = {dayOf(t.start) + "-" + dayOf(t.start + 6), l, s < 7 ? w : ww, false};
-  if (s < 7) return h;
+  if (s < 7) return;
   wx += ww;
   for (std::uint32_t n = 2; n <= 31; ++n) {
     const double rest = w - wx + l;
@@ -135,6 +145,15 @@ Heading LayOutHeading(const TimeScale& t, int w, int l) {
     }
     wx += ww;
   }
+}
+
+}  // namespace
+
+Heading LayOutHeading(const TimeScale& t, int w, int l) {
+  Heading h;
+  layOutYears(h, t, w, l);
+  layOutMonths(h, t, w, l);
+  layOutWeeks(h, t, w, l);
   return h;
 }
 

@@ -294,6 +294,82 @@ void CriticalPathRun::number(std::size_t& budget) {
   }
 }
 
+namespace {
+
+// The nodes the forward pass reaches from node 0 along the activities that
+// start at each; edges into node 0 never count.
+std::vector<char> nodesReachedFromStart(const FlatLists& out, const std::vector<CpqRow>& rows, std::size_t nodes) {
+  std::vector<char> reached(nodes, 0);
+  std::vector<std::uint32_t> stack{0};
+  reached[0] = 1;
+  while (!stack.empty()) {
+    std::uint32_t v = stack.back();
+    stack.pop_back();
+    for (std::size_t a : out[v]) {
+      std::uint32_t e = rows[a].QNode2;
+      if (e != 0 && !reached[e]) {
+        reached[e] = 1;
+        stack.push_back(e);
+      }
+    }
+  }
+  return reached;
+}
+
+// How many activities from reached nodes end at each node.
+std::vector<std::size_t> inDegrees(const FlatLists& out, const std::vector<CpqRow>& rows,
+                                   const std::vector<char>& reached) {
+  std::vector<std::size_t> indeg(reached.size(), 0);
+  for (std::size_t v = 0; v < reached.size(); ++v) {
+    if (!reached[v]) continue;
+    for (std::size_t a : out[v])
+      if (rows[a].QNode2 != 0) ++indeg[rows[a].QNode2];
+  }
+  return indeg;
+}
+
+// The activities of a cycle, in their order: a node left with predecessors
+// lies on or behind a cycle, so the walk goes back along unfinished
+// predecessors until one repeats. Empty when the walk meets no repeat.
+std::vector<std::uint32_t> cycleOfUnfinished(const FlatLists& out, const std::vector<CpqRow>& rows,
+                                             const std::vector<char>& reached, const std::vector<std::size_t>& indeg) {
+  const std::size_t nodes = reached.size();
+  std::vector<std::vector<std::size_t>> in(nodes);
+  for (std::size_t v = 0; v < nodes; ++v) {
+    if (!reached[v]) continue;
+    for (std::size_t a : out[v])
+      if (rows[a].QNode2 != 0 && indeg[rows[a].QNode2] > 0 && (v == 0 || indeg[v] > 0))
+        in[rows[a].QNode2].push_back(a);
+  }
+  std::uint32_t v = 0;
+  for (std::size_t i = 1; i < nodes; ++i)
+    if (reached[i] && indeg[i] > 0) {
+      v = static_cast<std::uint32_t>(i);
+      break;
+    }
+  std::vector<std::size_t> seenAt(nodes, kNone);
+  std::vector<std::size_t> path;  // activities, walked backwards
+  while (seenAt[v] == kNone) {
+    seenAt[v] = path.size();
+    std::size_t a = kNone;
+    for (std::size_t c : in[v])
+      if (rows[c].QNode1 != 0) {
+        a = c;
+        break;
+      }
+    if (a == kNone) break;
+    path.push_back(a);
+    v = rows[a].QNode1;
+  }
+  std::vector<std::uint32_t> cycle;
+  if (seenAt[v] != kNone) {
+    for (std::size_t i = path.size(); i > seenAt[v]; --i) cycle.push_back(rows[path[i - 1]].QActivityID);
+  }
+  return cycle;
+}
+
+}  // namespace
+
 // Orders the nodes the forward pass reaches from node 0; false (with the
 // cycle named) when they hold a cycle, which would make the times rise for
 // ever. Edges into node 0 (activities without successors) never count.
@@ -307,26 +383,8 @@ bool CriticalPathRun::numberNodes(std::size_t&) {
   }
   const auto& out = startingAt_;
   nodeTime_.assign(nodes, -1);
-  std::vector<char> reached(nodes, 0);
-  std::vector<std::uint32_t> stack{0};
-  reached[0] = 1;
-  while (!stack.empty()) {
-    std::uint32_t v = stack.back();
-    stack.pop_back();
-    for (std::size_t a : out[v]) {
-      std::uint32_t e = rows_[a].QNode2;
-      if (e != 0 && !reached[e]) {
-        reached[e] = 1;
-        stack.push_back(e);
-      }
-    }
-  }
-  std::vector<std::size_t> indeg(nodes, 0);
-  for (std::size_t v = 0; v < nodes; ++v) {
-    if (!reached[v]) continue;
-    for (std::size_t a : out[v])
-      if (rows_[a].QNode2 != 0) ++indeg[rows_[a].QNode2];
-  }
+  const std::vector<char> reached = nodesReachedFromStart(out, rows_, nodes);
+  std::vector<std::size_t> indeg = inDegrees(out, rows_, reached);
   topo_.clear();
   topo_.push_back(0);
   for (std::size_t i = 0; i < topo_.size(); ++i)
@@ -343,39 +401,9 @@ bool CriticalPathRun::numberNodes(std::size_t&) {
     state_ = RunState::Timing;
     return true;
   }
-  // A node left with predecessors lies on or behind a cycle: walk back along
-  // unfinished predecessors until one repeats.
-  std::vector<std::vector<std::size_t>> in(nodes);
-  for (std::size_t v = 0; v < nodes; ++v) {
-    if (!reached[v]) continue;
-    for (std::size_t a : out[v])
-      if (rows_[a].QNode2 != 0 && indeg[rows_[a].QNode2] > 0 && (v == 0 || indeg[v] > 0))
-        in[rows_[a].QNode2].push_back(a);
-  }
-  std::uint32_t v = 0;
-  for (std::size_t i = 1; i < nodes; ++i)
-    if (reached[i] && indeg[i] > 0) {
-      v = static_cast<std::uint32_t>(i);
-      break;
-    }
-  std::vector<std::size_t> seenAt(nodes, kNone);
-  std::vector<std::size_t> path;  // activities, walked backwards
-  while (seenAt[v] == kNone) {
-    seenAt[v] = path.size();
-    std::size_t a = kNone;
-    for (std::size_t c : in[v])
-      if (rows_[c].QNode1 != 0) {
-        a = c;
-        break;
-      }
-    if (a == kNone) break;
-    path.push_back(a);
-    v = rows_[a].QNode1;
-  }
+  const std::vector<std::uint32_t> cycle = cycleOfUnfinished(out, rows_, reached, indeg);
   nodeCycle_ = true;
-  if (seenAt[v] != kNone) {
-    for (std::size_t i = path.size(); i > seenAt[v]; --i) cycle_.push_back(rows_[path[i - 1]].QActivityID);
-  }
+  cycle_.insert(cycle_.end(), cycle.begin(), cycle.end());
   for (CpqRow& r : rows_) {
     r.QNode1 = 0;
     r.QNode2 = 0;

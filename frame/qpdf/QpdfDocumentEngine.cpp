@@ -238,6 +238,151 @@ std::string placeMatrix(double w, double h, double degrees, double cx, double cy
   return m;
 }
 
+// The keys every annotation has: where, its colour, opacity, flags, border,
+// title and text.
+QPDFObjectHandle annotationBase(const PdfAnnotation& a, const PdfRect& r) {
+  QPDFObjectHandle annot = QPDFObjectHandle::newDictionary();
+  annot.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
+  annot.replaceKey("/Rect", rectArray(std::min(r.PLEFT, r.PRIGHT), std::min(r.PTOP, r.PBOTTOM),
+                                      std::max(r.PLEFT, r.PRIGHT), std::max(r.PTOP, r.PBOTTOM)));
+  annot.replaceKey("/C", colourArray(a.INFO_GRP.PICOLOR));
+  annot.replaceKey("/CA", QPDFObjectHandle::newReal(a.INFO_GRP.PIOPACITY / 255.0, 3));
+  annot.replaceKey("/F", QPDFObjectHandle::newInteger(a.INFO_GRP.PIFLAGS));
+  auto border = QPDFObjectHandle::newArray();
+  border.appendItem(QPDFObjectHandle::newInteger(0));
+  border.appendItem(QPDFObjectHandle::newInteger(0));
+  border.appendItem(QPDFObjectHandle::newInteger(a.INFO_GRP.PBWIDTH));
+  annot.replaceKey("/Border", border);
+  if (!a.PSZTITLE.empty()) annot.replaceKey("/T", QPDFObjectHandle::newUnicodeString(a.PSZTITLE));
+  if (!a.PSZANNOT.empty()) annot.replaceKey("/Contents", QPDFObjectHandle::newUnicodeString(a.PSZANNOT));
+  return annot;
+}
+
+const char* const kIcons[] = {"/Note", "/Comment", "/Help", "/Insert", "/Key", "/NewParagraph", "/Paragraph"};
+const char* const kEnds[] = {"/None",        "/Square", "/Circle",     "/Diamond",      "/OpenArrow",
+                             "/ClosedArrow", "/Butt",   "/ROpenArrow", "/RClosedArrow", "/Slash"};
+const char* const kFits[] = {"/XYZ", "/Fit", "/FitH", "/FitV", "/FitR", "/FitB", "/FitBH", "/FitBV"};
+
+void describeTextNote(QPDFObjectHandle& annot, const PdfAnnotation& a) {
+  annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Text"));
+  annot.replaceKey("/Name", QPDFObjectHandle::newName(kIcons[(a.TYPE >= 0 && a.TYPE <= 6) ? a.TYPE : 0]));
+}
+
+void describeWebLink(QPDFObjectHandle& annot, const PdfAnnotation& a) {
+  annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
+  QPDFObjectHandle act = QPDFObjectHandle::parse("<< /S /URI >>");
+  act.replaceKey("/URI", QPDFObjectHandle::newString(a.LPSZURL));
+  annot.replaceKey("/A", act);
+}
+
+void describeLine(QPDFObjectHandle& annot, const PdfAnnotation& a) {
+  annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Line"));
+  auto l = QPDFObjectHandle::newArray();
+  for (double v : {a.PSTARTX, a.PSTARTY, a.PENDX, a.PENDY}) l.appendItem(QPDFObjectHandle::newReal(v, 3));
+  annot.replaceKey("/L", l);
+  auto le = QPDFObjectHandle::newArray();
+  for (int s : {a.SENDSTYLE, a.EENDSTYLE})
+    le.appendItem(QPDFObjectHandle::newName(kEnds[(s >= 0 && s <= 9) ? s : 0]));
+  annot.replaceKey("/LE", le);
+  if (a.CINTERIOR != -1) annot.replaceKey("/IC", colourArray(a.CINTERIOR));
+}
+
+void describeLaunch(QPDFObjectHandle& annot, const PdfAnnotation& a) {
+  annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
+  QPDFObjectHandle act = QPDFObjectHandle::parse("<< /S /Launch >>");
+  act.replaceKey("/F", QPDFObjectHandle::newString(a.LPSZFILENAME));
+  if (!a.LPSZPARAMS.empty()) {
+    QPDFObjectHandle win = QPDFObjectHandle::newDictionary();
+    win.replaceKey("/F", QPDFObjectHandle::newString(a.LPSZFILENAME));
+    win.replaceKey("/P", QPDFObjectHandle::newString(a.LPSZPARAMS));
+    act.replaceKey("/Win", win);
+  }
+  annot.replaceKey("/A", act);
+}
+
+// A link to a page of the document and the view it opens with.
+std::int32_t describePageLink(QPDFObjectHandle& annot, const PdfAnnotation& a,
+                              const std::vector<QPDFObjectHandle>& pages) {
+  if (a.PAGE < 1 || a.PAGE > static_cast<int>(pages.size())) return kPdfBadArgument;
+  annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
+  auto dest = QPDFObjectHandle::newArray();
+  dest.appendItem(pages[a.PAGE - 1]);
+  const int mode = (a.MODE >= 0 && a.MODE <= 7) ? a.MODE : 0;
+  dest.appendItem(QPDFObjectHandle::newName(kFits[mode]));
+  const int values = mode == 0 ? 3 : (mode == 4 ? 4 : (mode == 2 || mode == 3 || mode >= 6) ? 1 : 0);
+  const double v[4] = {a.V1, a.V2, a.V3, a.V4};
+  for (int i = 0; i < values; ++i) dest.appendItem(realOrNull(v[i]));
+  annot.replaceKey("/Dest", dest);
+  return kPdfOk;
+}
+
+// A 3D model embedded with its opening view and the picture shown until it
+// is activated.
+std::int32_t describeModel(QpdfDocument& d, QPDFObjectHandle& annot, const PdfAnnotation& a, const PdfRect& r) {
+  const std::string model = readWholeFile(std::string(rt::trimView(a.V3DFILENAME)), kMostModelBytes);
+  if (model.empty()) return kPdfReadFailed;
+  annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/3D"));
+  // U3D unless the extension name or the file says PRC.
+  std::string ext(rt::trimView(a.V3DEXTNAME));
+  if (ext.empty()) ext = std::filesystem::path(rt::trimView(a.V3DFILENAME)).extension().string();
+  ext = rt::UPPER(ext);
+  const bool prc = ext == "PRC" || ext == ".PRC" || model.compare(0, 3, "PRC") == 0;
+  QPDFObjectHandle data = QPDFObjectHandle::newStream(d.doc.get(), model);
+  data.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/3D"));
+  data.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName(prc ? "/PRC" : "/U3D"));
+  annot.replaceKey("/3DD", data);
+  // The opening view: camera matrix, distance to the centre of
+  // orbit, field of view and background, each when given.
+  QPDFObjectHandle view = QPDFObjectHandle::parse("<< /Type /3DView /XN (Default) /MS /M >>");
+  if (std::any_of(std::begin(a.V3DC2W), std::end(a.V3DC2W), [](double v) { return v != 0; })) {
+    auto c2w = QPDFObjectHandle::newArray();
+    for (double v : a.V3DC2W) c2w.appendItem(QPDFObjectHandle::newReal(v, 5));
+    view.replaceKey("/C2W", c2w);
+  }
+  if (a.V3DCO > 0) view.replaceKey("/CO", QPDFObjectHandle::newReal(a.V3DCO, 5));
+  if (a.V3DFOV > 0) {
+    QPDFObjectHandle projection = QPDFObjectHandle::parse("<< /Subtype /P /PS /Min >>");
+    projection.replaceKey("/FOV", QPDFObjectHandle::newReal(a.V3DFOV, 3));
+    view.replaceKey("/P", projection);
+  }
+  QPDFObjectHandle background = QPDFObjectHandle::parse("<< /Type /3DBG >>");
+  background.replaceKey("/C", colourArray(a.V3DBACKCOLOR));
+  view.replaceKey("/BG", background);
+  annot.replaceKey("/3DV", d.doc->makeIndirectObject(view));
+  // What shows until the model is activated: the alternative image
+  // filling the rectangle, or nothing.
+  const double w = std::fabs(r.PRIGHT - r.PLEFT), h = std::fabs(r.PTOP - r.PBOTTOM);
+  std::string drawing;
+  QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+  if (!rt::trimView(a.ALTIMAGE).empty()) {
+    ImageForm image;
+    if (const std::int32_t rc = imageForm(*d.doc, d, std::string(rt::trimView(a.ALTIMAGE)), image);
+        rc != kPdfOk)
+      return rc;
+    subDict(resources, "/XObject").replaceKey("/Alt", image.form);
+    drawing = placeMatrix(w, h, 0, w / 2, h / 2) + " /Alt Do\n";
+  }
+  QPDFObjectHandle appearance = QPDFObjectHandle::newStream(d.doc.get(), drawing);
+  appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+  appearance.getDict().replaceKey("/BBox", rectArray(0, 0, w, h));
+  appearance.getDict().replaceKey("/Resources", resources);
+  QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+  ap.replaceKey("/N", appearance);
+  annot.replaceKey("/AP", ap);
+  return kPdfOk;
+}
+
+// The annotation joins its page's list of annotations.
+void attachAnnotation(QPDF& doc, QPDFObjectHandle pageObj, const QPDFObjectHandle& annot) {
+  QPDFObjectHandle annots = pageObj.getKey("/Annots");
+  if (!annots.isArray()) {
+    annots = QPDFObjectHandle::newArray();
+    pageObj.replaceKey("/Annots", annots);
+  }
+  annots.appendItem(doc.makeIndirectObject(annot));
+}
+
 }  // namespace
 
 // The engine of one PdfDocumentTools: its document and what the calls set
@@ -547,142 +692,23 @@ std::int32_t QpdfEngine::SetAnnotsInfo(PdfDocumentTools& t, const PdfAnnotationI
 
 std::int32_t QpdfEngine::AddAnnotation(PdfDocumentTools& t, std::int32_t page, const PdfAnnotation& a,
                                        const PdfRect& r) {
-  static const char* kIcons[] = {"/Note", "/Comment", "/Help", "/Insert", "/Key", "/NewParagraph", "/Paragraph"};
-  static const char* kEnds[] = {"/None",      "/Square", "/Circle",      "/Diamond",      "/OpenArrow",
-                                "/ClosedArrow", "/Butt", "/ROpenArrow", "/RClosedArrow", "/Slash"};
-  static const char* kFits[] = {"/XYZ", "/Fit", "/FitH", "/FitV", "/FitR", "/FitB", "/FitBH", "/FitBV"};
   if (!begin(t)) return -1;
   try {
     const std::vector<QPDFObjectHandle>& pages = d_.doc->getAllPages();
     if (page < 1 || page > static_cast<int>(pages.size())) return fail(t, kPdfBadArgument);
-    QPDFObjectHandle annot = QPDFObjectHandle::newDictionary();
-    annot.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
-    annot.replaceKey("/Rect", rectArray(std::min(r.PLEFT, r.PRIGHT), std::min(r.PTOP, r.PBOTTOM),
-                                        std::max(r.PLEFT, r.PRIGHT), std::max(r.PTOP, r.PBOTTOM)));
-    annot.replaceKey("/C", colourArray(a.INFO_GRP.PICOLOR));
-    annot.replaceKey("/CA", QPDFObjectHandle::newReal(a.INFO_GRP.PIOPACITY / 255.0, 3));
-    annot.replaceKey("/F", QPDFObjectHandle::newInteger(a.INFO_GRP.PIFLAGS));
-    auto border = QPDFObjectHandle::newArray();
-    border.appendItem(QPDFObjectHandle::newInteger(0));
-    border.appendItem(QPDFObjectHandle::newInteger(0));
-    border.appendItem(QPDFObjectHandle::newInteger(a.INFO_GRP.PBWIDTH));
-    annot.replaceKey("/Border", border);
-    if (!a.PSZTITLE.empty()) annot.replaceKey("/T", QPDFObjectHandle::newUnicodeString(a.PSZTITLE));
-    if (!a.PSZANNOT.empty()) annot.replaceKey("/Contents", QPDFObjectHandle::newUnicodeString(a.PSZANNOT));
+    QPDFObjectHandle annot = annotationBase(a, r);
+    std::int32_t rc = kPdfOk;
     switch (a.ANNOTYPE) {
-      case kAnnotText:
-        annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Text"));
-        annot.replaceKey("/Name", QPDFObjectHandle::newName(kIcons[(a.TYPE >= 0 && a.TYPE <= 6) ? a.TYPE : 0]));
-        break;
-      case kAnnotLink: {
-        annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
-        QPDFObjectHandle act = QPDFObjectHandle::parse("<< /S /URI >>");
-        act.replaceKey("/URI", QPDFObjectHandle::newString(a.LPSZURL));
-        annot.replaceKey("/A", act);
-        break;
-      }
-      case kAnnotLine: {
-        annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Line"));
-        auto l = QPDFObjectHandle::newArray();
-        for (double v : {a.PSTARTX, a.PSTARTY, a.PENDX, a.PENDY}) l.appendItem(QPDFObjectHandle::newReal(v, 3));
-        annot.replaceKey("/L", l);
-        auto le = QPDFObjectHandle::newArray();
-        for (int s : {a.SENDSTYLE, a.EENDSTYLE})
-          le.appendItem(QPDFObjectHandle::newName(kEnds[(s >= 0 && s <= 9) ? s : 0]));
-        annot.replaceKey("/LE", le);
-        if (a.CINTERIOR != -1) annot.replaceKey("/IC", colourArray(a.CINTERIOR));
-        break;
-      }
-      case kAnnotLaunch: {
-        annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
-        QPDFObjectHandle act = QPDFObjectHandle::parse("<< /S /Launch >>");
-        act.replaceKey("/F", QPDFObjectHandle::newString(a.LPSZFILENAME));
-        if (!a.LPSZPARAMS.empty()) {
-          QPDFObjectHandle win = QPDFObjectHandle::newDictionary();
-          win.replaceKey("/F", QPDFObjectHandle::newString(a.LPSZFILENAME));
-          win.replaceKey("/P", QPDFObjectHandle::newString(a.LPSZPARAMS));
-          act.replaceKey("/Win", win);
-        }
-        annot.replaceKey("/A", act);
-        break;
-      }
-      case kAnnotGoto: {
-        if (a.PAGE < 1 || a.PAGE > static_cast<int>(pages.size())) return fail(t, kPdfBadArgument);
-        annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
-        auto dest = QPDFObjectHandle::newArray();
-        dest.appendItem(pages[a.PAGE - 1]);
-        const int mode = (a.MODE >= 0 && a.MODE <= 7) ? a.MODE : 0;
-        dest.appendItem(QPDFObjectHandle::newName(kFits[mode]));
-        const int values = mode == 0 ? 3 : (mode == 4 ? 4 : (mode == 2 || mode == 3 || mode >= 6) ? 1 : 0);
-        const double v[4] = {a.V1, a.V2, a.V3, a.V4};
-        for (int i = 0; i < values; ++i) dest.appendItem(realOrNull(v[i]));
-        annot.replaceKey("/Dest", dest);
-        break;
-      }
-      case kAnnot3D: {
-        const std::string model = readWholeFile(std::string(rt::trimView(a.V3DFILENAME)), kMostModelBytes);
-        if (model.empty()) return fail(t, kPdfReadFailed);
-        annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/3D"));
-        // U3D unless the extension name or the file says PRC.
-        std::string ext(rt::trimView(a.V3DEXTNAME));
-        if (ext.empty()) ext = std::filesystem::path(rt::trimView(a.V3DFILENAME)).extension().string();
-        ext = rt::UPPER(ext);
-        const bool prc = ext == "PRC" || ext == ".PRC" || model.compare(0, 3, "PRC") == 0;
-        QPDFObjectHandle data = QPDFObjectHandle::newStream(d_.doc.get(), model);
-        data.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/3D"));
-        data.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName(prc ? "/PRC" : "/U3D"));
-        annot.replaceKey("/3DD", data);
-        // The opening view: camera matrix, distance to the centre of
-        // orbit, field of view and background, each when given.
-        QPDFObjectHandle view = QPDFObjectHandle::parse("<< /Type /3DView /XN (Default) /MS /M >>");
-        if (std::any_of(std::begin(a.V3DC2W), std::end(a.V3DC2W), [](double v) { return v != 0; })) {
-          auto c2w = QPDFObjectHandle::newArray();
-          for (double v : a.V3DC2W) c2w.appendItem(QPDFObjectHandle::newReal(v, 5));
-          view.replaceKey("/C2W", c2w);
-        }
-        if (a.V3DCO > 0) view.replaceKey("/CO", QPDFObjectHandle::newReal(a.V3DCO, 5));
-        if (a.V3DFOV > 0) {
-          QPDFObjectHandle projection = QPDFObjectHandle::parse("<< /Subtype /P /PS /Min >>");
-          projection.replaceKey("/FOV", QPDFObjectHandle::newReal(a.V3DFOV, 3));
-          view.replaceKey("/P", projection);
-        }
-        QPDFObjectHandle background = QPDFObjectHandle::parse("<< /Type /3DBG >>");
-        background.replaceKey("/C", colourArray(a.V3DBACKCOLOR));
-        view.replaceKey("/BG", background);
-        annot.replaceKey("/3DV", d_.doc->makeIndirectObject(view));
-        // What shows until the model is activated: the alternative image
-        // filling the rectangle, or nothing.
-        const double w = std::fabs(r.PRIGHT - r.PLEFT), h = std::fabs(r.PTOP - r.PBOTTOM);
-        std::string drawing;
-        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-        if (!rt::trimView(a.ALTIMAGE).empty()) {
-          ImageForm image;
-          if (const std::int32_t rc = imageForm(*d_.doc, d_, std::string(rt::trimView(a.ALTIMAGE)), image);
-              rc != kPdfOk)
-            return fail(t, rc);
-          subDict(resources, "/XObject").replaceKey("/Alt", image.form);
-          drawing = placeMatrix(w, h, 0, w / 2, h / 2) + " /Alt Do\n";
-        }
-        QPDFObjectHandle appearance = QPDFObjectHandle::newStream(d_.doc.get(), drawing);
-        appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-        appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-        appearance.getDict().replaceKey("/BBox", rectArray(0, 0, w, h));
-        appearance.getDict().replaceKey("/Resources", resources);
-        QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
-        ap.replaceKey("/N", appearance);
-        annot.replaceKey("/AP", ap);
-        break;
-      }
-      default:
-        return fail(t, kPdfBadArgument);
+      case kAnnotText: describeTextNote(annot, a); break;
+      case kAnnotLink: describeWebLink(annot, a); break;
+      case kAnnotLine: describeLine(annot, a); break;
+      case kAnnotLaunch: describeLaunch(annot, a); break;
+      case kAnnotGoto: rc = describePageLink(annot, a, pages); break;
+      case kAnnot3D: rc = describeModel(d_, annot, a, r); break;
+      default: rc = kPdfBadArgument;
     }
-    QPDFObjectHandle pageObj = pages[page - 1];
-    QPDFObjectHandle annots = pageObj.getKey("/Annots");
-    if (!annots.isArray()) {
-      annots = QPDFObjectHandle::newArray();
-      pageObj.replaceKey("/Annots", annots);
-    }
-    annots.appendItem(d_.doc->makeIndirectObject(annot));
+    if (rc != kPdfOk) return fail(t, rc);
+    attachAnnotation(*d_.doc, pages[page - 1], annot);
   } catch (const std::exception&) {
     return fail(t, kPdfProcessFailed);
   }

@@ -271,10 +271,9 @@ class CostByBillingPhase : public AnalysisReportBody {
     return f.ChangeOrderDetail != 0 ? c.CostToDate.value() - c.CHANGEORDERCOSTTODATE.value() : c.CostToDate.value();
   }
 
-  std::vector<Entry> entriesOf(const JCLIMITS_Record& f, const JobRows& rows) {
-    std::vector<Entry> out;
+  // Billing phases, each with the lines it bills.
+  void addPhaseEntries(const JCLIMITS_Record& f, const JobRows& rows, std::vector<Entry>& out) {
     const bool hours = f.UsePriorMonthBudgets != 0;
-    // 1. Billing phases with the lines each bills.
     for (const JCPHASE_Record& p : rows.phases) {
       if (!p.ChangeOrderID.clip().empty()) continue;
       Entry h;
@@ -319,7 +318,11 @@ class CostByBillingPhase : public AnalysisReportBody {
         changeOrdersAfter(f, rows, e, out);
       }
     }
-    // 2. The lines no phase bills.
+  }
+
+  // The lines no phase bills, under a heading of their own.
+  void addUnallocatedEntries(const JCLIMITS_Record& f, const JobRows& rows, std::vector<Entry>& out) {
+    const bool hours = f.UsePriorMonthBudgets != 0;
     bool unallocated = false;
     for (const JCCOST_Record& c : rows.lines) {
       if (rows.billed.count(Up(c.EntryMask.clip()))) continue;
@@ -346,62 +349,66 @@ class CostByBillingPhase : public AnalysisReportBody {
       out.push_back(e);
       changeOrdersAfter(f, rows, e, out);
     }
-    // 3. The change orders in a section of their own.
-    if (f.ChangeOrderDetail == 2 || f.ChangeOrderDetail == 3) {
-      for (const JCCOH_Record& co : rows.headers) {
-        const std::string status = co.Status.clip();
-        if (status == "Pending" || status == "Rejected" || (status == "Internal" && f.SelectedEquipment == 1)) continue;
-        const std::string id = co.ChangeOrderID.clip();
-        const auto has = [&](bool detail, const std::string& mask) {
-          return std::find_if(out.begin(), out.end(), [&](const Entry& e) {
-            return e.type == "C" && e.detail == detail && e.idNumber == id && (!detail || Up(e.costCode) == Up(mask));
-          });
-        };
-        std::int64_t sort = 0;
-        if (has(false, {}) == out.end()) {
-          Entry h;
-          h.type = "C";
-          h.idNumber = h.changeOrder = id;
-          rt::Decimal number;
-          // An id that is not a number sorts as 0.
-          if (!rt::Decimal::parse(id, number)) number = rt::Decimal();
-          h.phaseSort = sort = number.toInt();
-          h.description = co.Description.clip();
-          h.contract = co.ApprovedAmt.value();
-          h.status = status;
-          if (JCH.BillingType.clip() == "A")
-            for (const JCPHASE_Record& p : rows.phases)
-              if (p.COID == co.COID) {
-                h.billed = p.PriorBilled.value();
-                break;
-              }
-          h.workOut();
-          out.push_back(h);
-        } else {
-          sort = has(false, {})->phaseSort;
+  }
+
+  // The change orders in a section of their own.
+  void addChangeOrderSection(const JCLIMITS_Record& f, const JobRows& rows, std::vector<Entry>& out) {
+    for (const JCCOH_Record& co : rows.headers) {
+      const std::string status = co.Status.clip();
+      if (status == "Pending" || status == "Rejected" || (status == "Internal" && f.SelectedEquipment == 1)) continue;
+      const std::string id = co.ChangeOrderID.clip();
+      const auto has = [&](bool detail, const std::string& mask) {
+        return std::find_if(out.begin(), out.end(), [&](const Entry& e) {
+          return e.type == "C" && e.detail == detail && e.idNumber == id && (!detail || Up(e.costCode) == Up(mask));
+        });
+      };
+      std::int64_t sort = 0;
+      if (has(false, {}) == out.end()) {
+        Entry h;
+        h.type = "C";
+        h.idNumber = h.changeOrder = id;
+        rt::Decimal number;
+        // An id that is not a number sorts as 0.
+        if (!rt::Decimal::parse(id, number)) number = rt::Decimal();
+        h.phaseSort = sort = number.toInt();
+        h.description = co.Description.clip();
+        h.contract = co.ApprovedAmt.value();
+        h.status = status;
+        if (JCH.BillingType.clip() == "A")
+          for (const JCPHASE_Record& p : rows.phases)
+            if (p.COID == co.COID) {
+              h.billed = p.PriorBilled.value();
+              break;
+            }
+        h.workOut();
+        out.push_back(h);
+      } else {
+        sort = has(false, {})->phaseSort;
+      }
+      for (const JCCOD_Record& d : rows.changeOrderRows) {
+        if (d.COID != co.COID) continue;
+        auto it = has(true, d.CostCode.clip());
+        if (it == out.end()) {
+          const JCCOST_Record* c = rows.line(d.CostCode.clip());
+          Entry e;
+          e.type = "C";
+          e.detail = true;
+          e.costCode = d.CostCode.clip();
+          e.idNumber = e.changeOrder = id;
+          e.phaseSort = sort;
+          e.description = c ? c->Description.clip() : std::string();
+          e.status = status;
+          out.push_back(e);
+          it = out.end() - 1;
         }
-        for (const JCCOD_Record& d : rows.changeOrderRows) {
-          if (d.COID != co.COID) continue;
-          auto it = has(true, d.CostCode.clip());
-          if (it == out.end()) {
-            const JCCOST_Record* c = rows.line(d.CostCode.clip());
-            Entry e;
-            e.type = "C";
-            e.detail = true;
-            e.costCode = d.CostCode.clip();
-            e.idNumber = e.changeOrder = id;
-            e.phaseSort = sort;
-            e.description = c ? c->Description.clip() : std::string();
-            e.status = status;
-            out.push_back(e);
-            it = out.end() - 1;
-          }
-          it->budget = it->budget + d.BudgetRevisionAmt.value();
-          if (!detail_) it->cost = it->cost + d.CostToDate.value();
-          it->workOut();
-        }
+        it->budget = it->budget + d.BudgetRevisionAmt.value();
+        if (!detail_) it->cost = it->cost + d.CostToDate.value();
+        it->workOut();
       }
     }
+  }
+
+  static void sortEntries(std::vector<Entry>& out) {
     // Base contract before change orders; phases by number, "ZZZZ" after
     // them; a header before its lines, lines by entry mask.
     std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
@@ -410,6 +417,14 @@ class CostByBillingPhase : public AnalysisReportBody {
       if (a.phaseSort != b.phaseSort) return a.phaseSort < b.phaseSort;
       return a.costCode < b.costCode;
     });
+  }
+
+  std::vector<Entry> entriesOf(const JCLIMITS_Record& f, const JobRows& rows) {
+    std::vector<Entry> out;
+    addPhaseEntries(f, rows, out);
+    addUnallocatedEntries(f, rows, out);
+    if (f.ChangeOrderDetail == 2 || f.ChangeOrderDetail == 3) addChangeOrderSection(f, rows, out);
+    sortEntries(out);
     return out;
   }
 

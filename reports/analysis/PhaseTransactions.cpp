@@ -278,6 +278,60 @@ bool PhaseTransactions::start(const JCLIMITS_Record& f, CustomFilter filter) {
   return true;
 }
 
+void PhaseTransactions::fileRow(bool approved, std::unordered_map<std::string, std::size_t>& merged,
+                                PhaseTransactionNames& names) {
+  const std::string changeOrder = GLT.ChangeOrderID.clip();
+  const bool merging = merge_ && GLT.PRTransIID != 0;
+  PhaseTransaction fresh;
+  PhaseTransaction* t = &fresh;
+  std::string mergeKey;
+  if (merging) {
+    fresh.changeOrder = changeOrder;
+    fresh.payrollTransaction = static_cast<std::int32_t>(GLT.PRTransIID);
+    fresh.burden = rt::LEFT(GLT.Description.str()).rfind("Burden", 0) == 0;
+    mergeKey = lineKey(GLT.JobID.clip(), GLT.CodeTypeGroup.clip()) + '\x01' + changeOrder + '\x01' +
+               std::to_string(fresh.payrollTransaction) + (fresh.burden ? "B" : "");
+    if (auto it = merged.find(mergeKey); it != merged.end()) t = &rows_[it->second];
+  }
+  t->job = GLT.JobID.clip();
+  t->entryMask = GLT.CodeTypeGroup.clip();
+  if (!changeOrder.empty()) {
+    if (approvedOnly_) {
+      // Internal change orders kept in the base costs: only an approved
+      // change order takes the transaction out of its base line.
+      if (approved) t->changeOrder = changeOrder;
+    } else {
+      t->changeOrder = changeOrder;
+    }
+  }
+  t->journalInfo = GLT.JournalID.clip() + " " + rt::CLIP(rt::LEFT(rt::FORMAT(GLT.JournalNo.value(), "@n_8"))) + "-" +
+                   std::to_string(GLT.LineNo.value().toInt());
+  t->journalInfo = rt::CLIP(rt::SUB(t->journalInfo, 1, 20));
+  const bool debit = GLT.CreditDebit.clip() == "D";
+  t->amount = debit ? t->amount + GLT.Amount.value() : t->amount - GLT.Amount.value();
+  const rt::Decimal quantity = GLT.SubsidiaryQuantity.value().rescaled(2);
+  t->quantity = debit ? t->quantity + quantity : t->quantity - quantity;
+  t->unit.clear();
+  if (!t->quantity.isZero())
+    t->unit = !GLT.SubsidiaryUnit.clip().empty() ? GLT.SubsidiaryUnit.clip()
+              : GLT.CostType.clip() == "L"      ? "Hours"
+                                                 : "";
+  if (merging) {
+    const std::int32_t id = static_cast<std::int32_t>(GLT.PRTransIID);
+    t->date = Kept(payrollDates_, id, PRTRANS, PRTR_KEYTRANSID, [&] { PRTR.TransID = id; },
+                   [] { return PRTR.PaymentDate; });
+  } else {
+    t->date = GLT.TransDate;
+  }
+  namesOf(names);
+  t->description = PhaseTransactionText(names, t->burden);
+  if (t == &fresh) {
+    if (merging) merged.emplace(mergeKey, rows_.size());
+    byLine_[lineKey(fresh.job, fresh.entryMask)].push_back(rows_.size());
+    rows_.push_back(std::move(fresh));
+  }
+}
+
 bool PhaseTransactions::readJob(const std::string& jobId, PayrollRule& payroll) {
   rows_.clear();
   byLine_.clear();
@@ -306,56 +360,7 @@ bool PhaseTransactions::readJob(const std::string& jobId, PayrollRule& payroll) 
     readNamed(passed, approvedOnly, merge, approved);
     for (std::size_t at = 0; at < passed.size(); ++at) {
       GLT = passed[at];
-      const std::string changeOrder = GLT.ChangeOrderID.clip();
-      const bool merging = merge && GLT.PRTransIID != 0;
-      PhaseTransaction fresh;
-      PhaseTransaction* t = &fresh;
-      std::string mergeKey;
-      if (merging) {
-        fresh.changeOrder = changeOrder;
-        fresh.payrollTransaction = static_cast<std::int32_t>(GLT.PRTransIID);
-        fresh.burden = rt::LEFT(GLT.Description.str()).rfind("Burden", 0) == 0;
-        mergeKey = lineKey(GLT.JobID.clip(), GLT.CodeTypeGroup.clip()) + '\x01' + changeOrder + '\x01' +
-                   std::to_string(fresh.payrollTransaction) + (fresh.burden ? "B" : "");
-        if (auto it = merged.find(mergeKey); it != merged.end()) t = &rows_[it->second];
-      }
-      t->job = GLT.JobID.clip();
-      t->entryMask = GLT.CodeTypeGroup.clip();
-      if (!changeOrder.empty()) {
-        if (approvedOnly) {
-          // Internal change orders kept in the base costs: only an approved
-          // change order takes the transaction out of its base line.
-          if (approved[at]) t->changeOrder = changeOrder;
-        } else {
-          t->changeOrder = changeOrder;
-        }
-      }
-      t->journalInfo = GLT.JournalID.clip() + " " + rt::CLIP(rt::LEFT(rt::FORMAT(GLT.JournalNo.value(), "@n_8"))) + "-" +
-                       std::to_string(GLT.LineNo.value().toInt());
-      t->journalInfo = rt::CLIP(rt::SUB(t->journalInfo, 1, 20));
-      const bool debit = GLT.CreditDebit.clip() == "D";
-      t->amount = debit ? t->amount + GLT.Amount.value() : t->amount - GLT.Amount.value();
-      const rt::Decimal quantity = GLT.SubsidiaryQuantity.value().rescaled(2);
-      t->quantity = debit ? t->quantity + quantity : t->quantity - quantity;
-      t->unit.clear();
-      if (!t->quantity.isZero())
-        t->unit = !GLT.SubsidiaryUnit.clip().empty() ? GLT.SubsidiaryUnit.clip()
-                  : GLT.CostType.clip() == "L"      ? "Hours"
-                                                     : "";
-      if (merging) {
-        const std::int32_t id = static_cast<std::int32_t>(GLT.PRTransIID);
-        t->date = Kept(payrollDates_, id, PRTRANS, PRTR_KEYTRANSID, [&] { PRTR.TransID = id; },
-                       [] { return PRTR.PaymentDate; });
-      } else {
-        t->date = GLT.TransDate;
-      }
-      namesOf(names);
-      t->description = PhaseTransactionText(names, t->burden);
-      if (t == &fresh) {
-        if (merging) merged.emplace(mergeKey, rows_.size());
-        byLine_[lineKey(fresh.job, fresh.entryMask)].push_back(rows_.size());
-        rows_.push_back(std::move(fresh));
-      }
+      fileRow(approvedOnly && approved[at], merged, names);
     }
     passed.clear();
   };

@@ -85,6 +85,10 @@ class PhaseTransactions {
   // invoices, with `merge` their payroll transactions) and, with
   // `approvedOnly`, whether each row's change order is approved.
   void readNamed(const std::vector<GLTRANS_Record>& rows, bool approvedOnly, bool merge, std::vector<bool>& approved);
+  // Files the ledger row in the GLTRANS buffer among the job's rows: a
+  // payroll line merged into the line of its kind in `merged` when the run
+  // merges them; `approved`, its change order is approved.
+  void fileRow(bool approved, std::unordered_map<std::string, std::size_t>& merged, PhaseTransactionNames& names);
   std::unordered_map<std::uint32_t, std::pair<std::string, std::string>> employees_;
   std::unordered_map<std::uint32_t, std::string> vendors_, customers_, payablesInvoices_, receivablesInvoices_;
   std::unordered_map<std::string, std::string> items_;

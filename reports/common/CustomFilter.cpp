@@ -63,8 +63,10 @@ void CustomFilter::bind(rt::MapBinder& binder) const {
   for (std::size_t i = 0; i < values.size(); ++i) binder.addValue("LOC:V" + std::to_string(i + 1), values[i]);
 }
 
-CustomFilter BuildCustomFilter(const JCLIMITS_Record& f) {
-  Builder b;
+namespace {
+
+// The jobs and their customers, by range or by list.
+void addCustomJobTerms(Builder& b, const JCLIMITS_Record& f) {
   // 1. Jobs.
   if (f.SelectedJobs == 1) {
     b.add(" JCC:JobID>=" + b.text(f.JobFrom.clip()) + " AND ");
@@ -91,6 +93,10 @@ CustomFilter BuildCustomFilter(const JCLIMITS_Record& f) {
     }
     b.alternatives(items);
   }
+}
+
+// The cost codes and the groups, by range or by list.
+void addCustomCodeTerms(Builder& b, const JCLIMITS_Record& f) {
   // 3. Cost codes.
   if (f.SelectedCostCodes == 1) {
     b.add(" JCC:CostCode>=" + b.text(f.CostCodeFrom.clip()) + " AND ");
@@ -115,6 +121,11 @@ CustomFilter BuildCustomFilter(const JCLIMITS_Record& f) {
       for (const auto& c : codes) b.add(" JCC:GroupCode NOT= " + b.text(c) + " AND");
     }
   }
+}
+
+// The job's status and department, the cost types, the cost to date and
+// the job date.
+void addCustomJobAndCostLimits(Builder& b, const JCLIMITS_Record& f) {
   // 5. Job status.
   if (f.Skip == 0 && f.PrintAmounts == 0) b.add(" JCH:Active AND ~JCH:Closed AND ");
   if (f.Skip == 0 && f.PrintAmounts == 1) b.add(" (JCH:Active OR (~JCH:Active AND JCH:Closed)) AND ");
@@ -141,6 +152,15 @@ CustomFilter BuildCustomFilter(const JCLIMITS_Record& f) {
     if (f.JournalTo.value() != rt::Decimal()) s += " AND " + std::string(field) + "<=" + b.number(f.JournalTo.value().toInt());
     b.add(s + " AND ");
   }
+}
+
+}  // namespace
+
+CustomFilter BuildCustomFilter(const JCLIMITS_Record& f) {
+  Builder b;
+  addCustomJobTerms(b, f);
+  addCustomCodeTerms(b, f);
+  addCustomJobAndCostLimits(b, f);
   // 10. No trailing AND.
   b.f.text = rt::CLIP(b.f.text);
   if (b.f.text.size() >= 4 && b.f.text.compare(b.f.text.size() - 4, 4, " AND") == 0) b.f.text.resize(b.f.text.size() - 4);

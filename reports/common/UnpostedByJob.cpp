@@ -121,14 +121,9 @@ const std::vector<T>& of(const std::unordered_map<std::string, std::vector<T>>& 
   return it == m.end() ? none : it->second;
 }
 
-}  // namespace
-
-// Each batch's rows are read in the columns kept (not every column of each
-// row into the record buffer), in the order of the keys the batches are
-// walked by.
-UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std::uint8_t billings,
-                             std::uint8_t receipts) {
-  const auto batchKey = [](std::uint16_t batch) { return rt::Value(std::to_string(batch)); };
+// The time of the timesheet batches let through, by job; each line with its
+// sheet's employee.
+void readUnpostedTime(std::uint8_t timesheets, std::unordered_map<std::string, std::vector<UnpostedTime>>& out) {
   const std::vector<std::uint16_t> pr = batches(PRBATCH, PRB, timesheets);
   if (!pr.empty()) {
     enum { Sheet, Type, Job, Date, Code, Regular, Overtime, Premium, RegularHours, OvertimeHours, PremiumHours,
@@ -164,29 +159,36 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
         [](const db::ColumnRow& r) { return std::pair(r.integer(1), static_cast<std::uint32_t>(r.integer(2))); },
         [&](const std::pair<std::int64_t, std::uint32_t>& sheet) {
           if (const auto at = lines.find(sheet.first); at != lines.end())
-            for (const Child<UnpostedTime>& c : at->second) time_[key(c.job)].emplace_back(c.entry).employee = sheet.second;
+            for (const Child<UnpostedTime>& c : at->second) out[key(c.job)].emplace_back(c.entry).employee = sheet.second;
         });
   }
-  const std::vector<std::uint16_t> ap = batches(APBATCH, APB, payables);
+}
+
+// The job lines of the unposted invoices, by invoice.
+ByParent<UnpostedPayable> readPayableDetails() {
   const std::size_t typeAt = static_cast<std::size_t>(COSTCODELEN);  // the type letter follows the cost code
+  enum { Invoice, Type, Job, Code, Amount, Quantity, CodId };
+  return byParent<UnpostedPayable>(APDETB_Decl,
+                                   {"InvoiceID", "DetailType", "JobID", "CodeTypeGroup", "Amount", "Quantity", "CODID"},
+                                   "APDetB", [&](const db::ColumnRow& r, Child<UnpostedPayable>& c) {
+                                     if (r.text(Type) != "Job") return false;
+                                     c.job = r.text(Job);
+                                     const std::string_view code = r.text(Code);
+                                     c.entry.costType = code.size() > typeAt ? code[typeAt] : ' ';
+                                     c.entry.code = code;
+                                     c.entry.amount = r.decimal(Amount);
+                                     c.entry.quantity = r.decimal(Quantity);
+                                     c.entry.codId = static_cast<std::int32_t>(r.integer(CodId));
+                                     return true;
+                                   });
+}
+
+// The payables of the invoice batches let through, by job: a subcontract
+// invoice whole, another by its job lines.
+void readUnpostedPayables(std::uint8_t payables, std::unordered_map<std::string, std::vector<UnpostedPayable>>& out) {
+  const std::vector<std::uint16_t> ap = batches(APBATCH, APB, payables);
   ByParent<UnpostedPayable> details;
-  if (!ap.empty()) {
-    enum { Invoice, Type, Job, Code, Amount, Quantity, CodId };
-    details = byParent<UnpostedPayable>(APDETB_Decl,
-                                        {"InvoiceID", "DetailType", "JobID", "CodeTypeGroup", "Amount", "Quantity",
-                                         "CODID"},
-                                        "APDetB", [&](const db::ColumnRow& r, Child<UnpostedPayable>& c) {
-                                          if (r.text(Type) != "Job") return false;
-                                          c.job = r.text(Job);
-                                          const std::string_view code = r.text(Code);
-                                          c.entry.costType = code.size() > typeAt ? code[typeAt] : ' ';
-                                          c.entry.code = code;
-                                          c.entry.amount = r.decimal(Amount);
-                                          c.entry.quantity = r.decimal(Quantity);
-                                          c.entry.codId = static_cast<std::int32_t>(r.integer(CodId));
-                                          return true;
-                                        });
-  }
+  if (!ap.empty()) details = readPayableDetails();
   struct Invoice {
     std::int64_t id = 0;
     bool whole = false;  // a subcontract invoice
@@ -227,30 +229,52 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
           p.quantity = i.quantity;
           p.vendor = i.vendor;
           p.codId = i.codId;
-          payables_[key(i.job)].push_back(std::move(p));
+          out[key(i.job)].push_back(std::move(p));
           return;
         }
         if (const auto at = details.find(i.id); at != details.end())
           for (const Child<UnpostedPayable>& c : at->second) {
-            UnpostedPayable& p = payables_[key(c.job)].emplace_back(c.entry);
+            UnpostedPayable& p = out[key(c.job)].emplace_back(c.entry);
             p.invoiceDate = i.date;
             p.vendor = i.vendor;
           }
       });
+}
+
+// The billings of the billing batches let through, by job.
+void readUnpostedBillings(std::uint8_t billings, std::unordered_map<std::string, std::vector<UnpostedAmount>>& out) {
+  const auto batchKey = [](std::uint16_t batch) { return rt::Value(std::to_string(batch)); };
   for (const std::uint16_t batch : batches(ARBATCH, ARB, billings))
     if (!db::eachKeyRow(ARIB_KEYBATCHNO, {"JobID", "InvoiceDate", "Amount"}, {batchKey(batch)},
                         [&](const db::ColumnRow& r) {
-                          billings_[key(std::string(r.text(0)))].push_back(
+                          out[key(std::string(r.text(0)))].push_back(
                               {static_cast<rt::Date>(r.integer(1)), r.decimal(2)});
                         }))
       ReadFailed("ARInvB");
+}
+
+// The receipts of the receipt batches let through, by job.
+void readUnpostedReceipts(std::uint8_t receipts, std::unordered_map<std::string, std::vector<UnpostedAmount>>& out) {
   for (const std::uint16_t batch : batches(ARBATCHR, ARBR, receipts))
     if (!db::eachKeyRow(ARRB_KEYBATCHID, {"JobID", "ReceiptDate", "Amount"},
                         {rt::Value(static_cast<std::int64_t>(batch))}, [&](const db::ColumnRow& r) {
-                          receipts_[key(std::string(r.text(0)))].push_back(
+                          out[key(std::string(r.text(0)))].push_back(
                               {static_cast<rt::Date>(r.integer(1)), r.decimal(2)});
                         }))
       ReadFailed("ARRcptB");
+}
+
+}  // namespace
+
+// Each batch's rows are read in the columns kept (not every column of each
+// row into the record buffer), in the order of the keys the batches are
+// walked by.
+UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std::uint8_t billings,
+                             std::uint8_t receipts) {
+  readUnpostedTime(timesheets, time_);
+  readUnpostedPayables(payables, payables_);
+  readUnpostedBillings(billings, billings_);
+  readUnpostedReceipts(receipts, receipts_);
 }
 
 PayablesBatches::PayablesBatches(std::uint8_t sw) : sw_(sw) {

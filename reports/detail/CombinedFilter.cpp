@@ -119,10 +119,8 @@ void groupPattern(Writer& w, const std::string& entry, bool include) {
   }
 }
 
-}  // namespace
-
-CombinedFilter BuildCombinedFilter(JCLIMITS_Record& f, const CombinedFilterInputs& in) {
-  Writer w;
+// The jobs, fiscal periods and dates, the first limit that is on leading.
+void writeLeadingLimits(Writer& w, const JCLIMITS_Record& f, const CombinedFilterInputs& in) {
   const auto jobs = [&] {
     if (f.SelectedJobs == 1) {
       const std::string from = rt::CLIP(f.JobFrom.view()), to = rt::CLIP(f.JobTo.view());
@@ -154,6 +152,10 @@ CombinedFilter BuildCombinedFilter(JCLIMITS_Record& f, const CombinedFilterInput
   } else {
     jobs(), periods(), dates();
   }
+}
+
+// The customers and the job master's own limits.
+void writeCustomerAndJobTerms(Writer& w, const JCLIMITS_Record& f, const CombinedFilterInputs& in) {
   // 6. Customers.
   if (f.SelectedCustomers == 1) {
     w.range("JCH:CustomerID", f.CustomerFrom, f.CustomerTo);
@@ -167,6 +169,10 @@ CombinedFilter BuildCombinedFilter(JCLIMITS_Record& f, const CombinedFilterInput
   if (const char* field = JobDateField(f.SelectedAmounts))
     w.range(field, f.AmountFrom.value().toInt(), f.AmountTo.value().toInt());
   if (const char* type = BillingTypeCode(f.BillingType)) w.lit(" and JCH:BillingType=").text(type);
+}
+
+// The cost codes, journals, accounts and department.
+void writeCodeAndAccountTerms(Writer& w, const JCLIMITS_Record& f, const CombinedFilterInputs& in) {
   // 12. Cost codes (the values as stored, the ledger's code upper-cased).
   if (f.SelectedCostCodes == 1 && (!f.CostCodeFrom.clip().empty() || !f.CostCodeTo.clip().empty())) {
     const std::string from = f.CostCodeFrom.clip(), to = f.CostCodeTo.clip();
@@ -186,11 +192,10 @@ CombinedFilter BuildCombinedFilter(JCLIMITS_Record& f, const CombinedFilterInput
     w.lit(" and GLT:AccountNumber<=").bareText(f.AccountTo.clip());
   }
   if (in.departmentsInUse && named(f.Department.view())) w.lit(" and JCH:DepartmentID=").text(f.Department.clip());
-  // 16. The by-employee letter lists labor alone.
-  if (rt::UPPER(f.DetailSummary.clip()) == "E") {
-    f.TypeL = 1;
-    f.TypeM = f.TypeS = f.TypeE = f.TypeG = f.TypeB = f.TypeIncome = 0;
-  }
+}
+
+// The managers, the salesman, the foreman and the estimator.
+void writePeopleTerms(Writer& w, const JCLIMITS_Record& f, const CombinedFilterInputs& in) {
   // 17. Managers: the joined ids, each as wide as JOBIDLEN so that the step
   // finds every one of them.
   if (f.ProjectManagerID || f.SuperintendentID) {
@@ -211,6 +216,10 @@ CombinedFilter BuildCombinedFilter(JCLIMITS_Record& f, const CombinedFilterInput
   if (named(f.Salesman.view())) w.lit(" and JCH:Salesman=").text(f.Salesman.clip());
   if (named(f.Foreman.view())) w.lit(" and JCH:Foreman=").text(f.Foreman.clip());
   if (named(f.Estimator.view())) w.lit(" and JCH:Estimator=").text(f.Estimator.clip());
+}
+
+// The journal ids and the cost types.
+void writeJournalAndTypeTerms(Writer& w, const JCLIMITS_Record& f) {
   // 19. Journal ids.
   if (f.SelectedJournalIDs == 1 && (!f.APJournal || !f.SJournal || !f.PRJournal || !f.JCJournal || !f.GJournal ||
                                     !f.ECJournal || !f.UDJournal1 || !f.UDJournal2)) {
@@ -240,8 +249,10 @@ CombinedFilter BuildCombinedFilter(JCLIMITS_Record& f, const CombinedFilterInput
     if (f.TypeIncome) terms.emplace_back(" GLT:CostCode=", kIncomeCode);
     w.anyOf(terms.size(), [&](std::size_t i) { w.lit(terms[i].first).text(terms[i].second); });
   }
-  // 21.
-  w.lit(" and GLT:Description NOT=").text("Retention Relieved");
+}
+
+// The groups, the employees and the vendors.
+void writeGroupEmployeeVendorTerms(Writer& w, const JCLIMITS_Record& f, const CombinedFilterInputs& in) {
   // 22. Groups.
   if (f.SelectedGroups == "1" && !f.Groups.clip().empty()) {
     const std::vector<std::string> groups = GroupPieces(f.Groups.clip());
@@ -283,6 +294,9 @@ CombinedFilter BuildCombinedFilter(JCLIMITS_Record& f, const CombinedFilterInput
     if (in.vendors.size() == 1) w.lit(" and GLT:VendorID=").number(in.vendors[0]);
     else w.anyOf(in.vendors.size(), [&](std::size_t i) { w.lit(" GLT:VendorID=").number(in.vendors[i]); });
   }
+}
+
+CombinedFilter finishedFilter(Writer& w) {
   // 25. The leading " and " goes; receipts never print.
   CombinedFilter out = std::move(w.out);
   for (std::string* s : {&out.filter.text, &out.shown})
@@ -291,6 +305,26 @@ CombinedFilter BuildCombinedFilter(JCLIMITS_Record& f, const CombinedFilterInput
   out.filter.text += out.filter.name(rt::Value(std::string("C/R")), true);
   out.shown += " and GLT:JournalID <> 'C/R'";
   return out;
+}
+
+}  // namespace
+
+CombinedFilter BuildCombinedFilter(JCLIMITS_Record& f, const CombinedFilterInputs& in) {
+  Writer w;
+  writeLeadingLimits(w, f, in);
+  writeCustomerAndJobTerms(w, f, in);
+  writeCodeAndAccountTerms(w, f, in);
+  // 16. The by-employee letter lists labor alone.
+  if (rt::UPPER(f.DetailSummary.clip()) == "E") {
+    f.TypeL = 1;
+    f.TypeM = f.TypeS = f.TypeE = f.TypeG = f.TypeB = f.TypeIncome = 0;
+  }
+  writePeopleTerms(w, f, in);
+  writeJournalAndTypeTerms(w, f);
+  // 21.
+  w.lit(" and GLT:Description NOT=").text("Retention Relieved");
+  writeGroupEmployeeVendorTerms(w, f, in);
+  return finishedFilter(w);
 }
 
 CombinedFilterInputs CombinedFilterInputsOf(const JCLIMITS_Record& f) {

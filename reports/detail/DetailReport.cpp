@@ -243,7 +243,8 @@ class DetailBody : public ReportBody {
     });
   }
 
-  void printJob(const JobTotal& j) {
+  // The entries of the job in hand, its page begun and its heading printed.
+  void startJob(const JobTotal& j, const std::string& jobTitle) {
     job_ = &j;
     // The job's entries: held, or set aside by the pass and brought back.
     e_ = &q_;
@@ -252,9 +253,6 @@ class DetailBody : public ReportBody {
       e_ = &back_;
     }
     report::Report& r = run_->report();
-    std::string setKey;
-    setTotal_ = rt::Decimal();
-    int setCount = 0;
     if (reached_) {
       r.endPage();
       run_->restartBars();
@@ -263,21 +261,23 @@ class DetailBody : public ReportBody {
     reached_ = true;
     if (f_.ColorCoding == 1)
       if (const int c = r.control("?JOBHEADER"); c >= 0) r.setTextColour(c, JobStatusColourOf(j.jobId.clip()));
-    const std::string jobTitle = "Job: " + rt::CLIP(j.jobId.view()) + " - " + rt::CLIP(j.jobName.view());
     jobHeader_ = jobTitle;
     jobFooter_ = "Job: " + rt::CLIP(j.jobId.view());
     out(OneCell(jobHeader_));
+  }
 
-    // What the user may not see is left out of every total: code, set, job
-    // and the billing block's figures of the report's data.
-    rt::Decimal hiddenAmount, hiddenQuantity, hiddenLaborAmount, hiddenLaborQuantity;
-    const auto [codeLo, codeHi] =
-        rangeOf(e_->codes, [&](const CodeTotal& c) { return rt::compareTextNoCase(c.jobId.view(), j.jobId.view()); });
+  // What the user may not see of one job, by code and in all: left out of
+  // every total (code, set, job and the billing block's figures).
+  struct HiddenFigures {
+    rt::Decimal amount, quantity, laborAmount, laborQuantity;
+    std::vector<rt::Decimal> codeAmount, codeQuantity;  // from the job's first code
+  };
+
+  HiddenFigures hiddenOf(std::size_t codeLo, std::size_t codeHi, std::size_t lineLo, std::size_t lineHi) {
     const std::size_t codeLen = COSTCODELEN;
-    std::vector<rt::Decimal> codeHidden(codeHi - codeLo), codeHiddenQuantity(codeHi - codeLo);
-    // The job's lines by code, each code's from its first entry.
-    const auto [lineLo, lineHi] =
-        rangeOf(e_->lines, [&](const SortLine& l) { return rt::compareTextNoCase(l.jobId.view(), j.jobId.view()); });
+    HiddenFigures h;
+    h.codeAmount.resize(codeHi - codeLo);
+    h.codeQuantity.resize(codeHi - codeLo);
     for (std::size_t ci = codeLo; ci < codeHi; ++ci) {
       const CodeTotal& c = e_->codes[ci];
       const auto [lo, hi] = lineRange(lineLo, lineHi, c);
@@ -285,99 +285,110 @@ class DetailBody : public ReportBody {
       for (std::size_t li = lo; li < hi; ++li)
         if (hiddenLine(e_->lines[li], payrollSeen, nonExec)) {
           const SortLine& l = e_->lines[li];
-          hiddenAmount = hiddenAmount + l.amount.value();
-          hiddenQuantity = hiddenQuantity + l.quantity.value();
-          codeHidden[ci - codeLo] = codeHidden[ci - codeLo] + l.amount.value();
-          codeHiddenQuantity[ci - codeLo] = codeHiddenQuantity[ci - codeLo] + l.quantity.value();
+          h.amount = h.amount + l.amount.value();
+          h.quantity = h.quantity + l.quantity.value();
+          h.codeAmount[ci - codeLo] = h.codeAmount[ci - codeLo] + l.amount.value();
+          h.codeQuantity[ci - codeLo] = h.codeQuantity[ci - codeLo] + l.quantity.value();
           const std::string ctg = rt::CLIP(c.codeTypeGroup.view());
           if (ctg.size() > codeLen && ctg[codeLen] == 'L') {
-            hiddenLaborAmount = hiddenLaborAmount + l.amount.value();
-            hiddenLaborQuantity = hiddenLaborQuantity + l.quantity.value();
+            h.laborAmount = h.laborAmount + l.amount.value();
+            h.laborQuantity = h.laborQuantity + l.quantity.value();
           }
         }
     }
-    const rt::Decimal jobCost = j.cost.value() - hiddenAmount;
-    jobCost_ = jobCost;
-    grossProfit_ = j.billed.value() - jobCost;
-    grossProfitPercent_ = j.billed.isZero() ? 0 : grossProfit_.toDouble() / j.billed.toDouble() * 100;
+    return h;
+  }
 
-    readBudgets(codeLo, codeHi);
-    for (std::size_t ci = codeLo; ci < codeHi; ++ci) {
-      const CodeTotal& c = e_->codes[ci];
-      code_ = &c;
-      codeAmount_ = c.amount.value() - codeHidden[ci - codeLo];
-      codeQuantity_ = c.quantity.value() - codeHiddenQuantity[ci - codeLo];
-      budget_ = budgets_[ci - codeLo].first;
-      unitBudget_ = budgets_[ci - codeLo].second;
-      jobHeader_ = jobTitle + "    Cost Code: " + rt::CLIP(c.codeTypeGroup.view()) + " - " + rt::CLIP(c.description.view());
-      const std::string ctg = rt::CLIP(c.codeTypeGroup.view());
-      const auto [lo, hi] = lineRange(lineLo, lineHi, c);
-      if (letter_ == 'S') {
-        summaryCode(c, lo, hi, jobCost);
-        continue;
-      }
-      if (f_.CTDException == rt::Decimal(1)) {
-        const std::string key = rt::CLIP(ctg.substr(0, codeLen));
-        if (!setKey.empty() && setKey != key) {
-          if (setCount > 1) printSetTotal(setKey, jobCost);
-          setTotal_ = rt::Decimal();
-          setCount = 0;
-        }
-        setKey = key;
-        setTotal_ = setTotal_ + codeAmount_;
-      }
-      if (c.noDetail == 1) {
-        if (f_.UsePriorMonthBudgets == 1) {
-          band("?NOTRANSACTIONS");
-          out(OneCell(ctg) + T + OneCell(rt::CLIP(c.description.view())) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
-              "   Current Quantity Budget: " + Left(fmt(unitBudget_, "@n14.2")) + tabs(5) + "*** No Transactions ***");
-        }
-        continue;
-      }
-      if (f_.SelectedEquipment == 1 && IncomeOrCode(ctg) != kIncomeCode) {
-        band("?CODEHEADBUDGET");
-        out(OneCell(ctg) + T + OneCell(rt::CLIP(c.description.view())) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
-            "   Current Quantity Budget: " + Left(fmt(unitBudget_, "@n14.2")) + tabs(5));
-      } else {
-        band("?CODEHEAD");
-        out(JoinColumns({ctg, rt::CLIP(c.description.view()), ""}));
-      }
-      if (f_.CTDException == rt::Decimal(1)) ++setCount;
-      bool payrollSeen = false, nonExec = false;
-      const bool laborCode = ctg.size() > codeLen && ctg[codeLen] == 'L';
-      for (std::size_t li = lo; li < hi; ++li) {
-        const SortLine& l = e_->lines[li];
-        line_ = &l;
-        ++done_;
-        if (!hiddenLine(l, payrollSeen, nonExec) && !(letter_ == 'L' && laborCode)) printLine(l);
-        progress();
-      }
-      line_ = nullptr;
-      codeFooterValues(c, jobCost);
-      if (rule_.footerShows(payrollSeen, nonExec)) {
-        band("?CODEFOOTER");
-        const std::string head = equipmentText_ + T + fmt(rt::Decimal(c.eqTotal), "@n_10b") + tabs(2) + OneCell(ctg) +
-                                 " Total: " + Left(fmt(percent_, "@n-7.2")) + "% of Total Cost";
-        if (f_.CommittedCostSummary == 1)
-          out(head + tabs(7) + fmt(codeAmount_, "@n-15.2"));
-        else
-          out(head + tabs(3) + OneCell(perUnitText_) + tabs(2) + fmt(codeQuantity_, "@n-15.2") + T + OneCell(summaryUnit_) + T +
-              fmt(codeAmount_, "@n-15.2"));
-      } else {
-        run_->bar("?CODEFOOTER");
-      }
-      band("?SPACE");
-      out("");
+  // The set of codes sharing a code, totalled when it ends with more than one.
+  struct CodeSet {
+    std::string key;
+    int count = 0;
+  };
+
+  // One code of the job: its summary line, or its heading, lines and footer.
+  void printCode(std::size_t ci, std::size_t codeLo, std::size_t lineLo, std::size_t lineHi, const HiddenFigures& h,
+                 const std::string& jobTitle, const rt::Decimal& jobCost, CodeSet& set) {
+    const std::size_t codeLen = COSTCODELEN;
+    const CodeTotal& c = e_->codes[ci];
+    code_ = &c;
+    codeAmount_ = c.amount.value() - h.codeAmount[ci - codeLo];
+    codeQuantity_ = c.quantity.value() - h.codeQuantity[ci - codeLo];
+    budget_ = budgets_[ci - codeLo].first;
+    unitBudget_ = budgets_[ci - codeLo].second;
+    jobHeader_ = jobTitle + "    Cost Code: " + rt::CLIP(c.codeTypeGroup.view()) + " - " + rt::CLIP(c.description.view());
+    const std::string ctg = rt::CLIP(c.codeTypeGroup.view());
+    const auto [lo, hi] = lineRange(lineLo, lineHi, c);
+    if (letter_ == 'S') {
+      summaryCode(c, lo, hi, jobCost);
+      return;
     }
-    code_ = nullptr;
-    if (letter_ != 'S' && f_.CTDException == rt::Decimal(1) && setCount > 1) printSetTotal(setKey, jobCost);
+    if (f_.CTDException == rt::Decimal(1)) {
+      const std::string key = rt::CLIP(ctg.substr(0, codeLen));
+      if (!set.key.empty() && set.key != key) {
+        if (set.count > 1) printSetTotal(set.key, jobCost);
+        setTotal_ = rt::Decimal();
+        set.count = 0;
+      }
+      set.key = key;
+      setTotal_ = setTotal_ + codeAmount_;
+    }
+    if (c.noDetail == 1) {
+      if (f_.UsePriorMonthBudgets == 1) {
+        band("?NOTRANSACTIONS");
+        out(OneCell(ctg) + T + OneCell(rt::CLIP(c.description.view())) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
+            "   Current Quantity Budget: " + Left(fmt(unitBudget_, "@n14.2")) + tabs(5) + "*** No Transactions ***");
+      }
+      return;
+    }
+    if (f_.SelectedEquipment == 1 && IncomeOrCode(ctg) != kIncomeCode) {
+      band("?CODEHEADBUDGET");
+      out(OneCell(ctg) + T + OneCell(rt::CLIP(c.description.view())) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
+          "   Current Quantity Budget: " + Left(fmt(unitBudget_, "@n14.2")) + tabs(5));
+    } else {
+      band("?CODEHEAD");
+      out(JoinColumns({ctg, rt::CLIP(c.description.view()), ""}));
+    }
+    if (f_.CTDException == rt::Decimal(1)) ++set.count;
+    bool payrollSeen = false, nonExec = false;
+    const bool laborCode = ctg.size() > codeLen && ctg[codeLen] == 'L';
+    for (std::size_t li = lo; li < hi; ++li) {
+      const SortLine& l = e_->lines[li];
+      line_ = &l;
+      ++done_;
+      if (!hiddenLine(l, payrollSeen, nonExec) && !(letter_ == 'L' && laborCode)) printLine(l);
+      progress();
+    }
+    line_ = nullptr;
+    printCodeFooter(c, ctg, rule_.footerShows(payrollSeen, nonExec), jobCost);
+  }
 
-    // Job footers.
+  // The code's footer: its totals, or its bar alone when the user may not
+  // see what it sums.
+  void printCodeFooter(const CodeTotal& c, const std::string& ctg, bool shown, const rt::Decimal& jobCost) {
+    codeFooterValues(c, jobCost);
+    if (shown) {
+      band("?CODEFOOTER");
+      const std::string head = equipmentText_ + T + fmt(rt::Decimal(c.eqTotal), "@n_10b") + tabs(2) + OneCell(ctg) +
+                               " Total: " + Left(fmt(percent_, "@n-7.2")) + "% of Total Cost";
+      if (f_.CommittedCostSummary == 1)
+        out(head + tabs(7) + fmt(codeAmount_, "@n-15.2"));
+      else
+        out(head + tabs(3) + OneCell(perUnitText_) + tabs(2) + fmt(codeQuantity_, "@n-15.2") + T + OneCell(summaryUnit_) + T +
+            fmt(codeAmount_, "@n-15.2"));
+    } else {
+      run_->bar("?CODEFOOTER");
+    }
+    band("?SPACE");
+    out("");
+  }
+
+  // The job's labor and cost totals, less what the user may not see.
+  void printJobFooters(const JobTotal& j, const std::string& jobTitle, const HiddenFigures& h) {
     jobHeader_ = jobTitle;
-    laborQuantity_ = j.laborQuantity.value() - hiddenLaborQuantity;
-    laborAmount_ = j.laborAmount.value() - hiddenLaborAmount;
-    jobQuantity_ = j.quantity.value() - hiddenQuantity;
-    jobAmount_ = j.amount.value() - hiddenAmount;
+    laborQuantity_ = j.laborQuantity.value() - h.laborQuantity;
+    laborAmount_ = j.laborAmount.value() - h.laborAmount;
+    jobQuantity_ = j.quantity.value() - h.quantity;
+    jobAmount_ = j.amount.value() - h.amount;
     jobPerUnit_ = jobQuantity_.isZero() ? rt::Decimal() : rt::Dec<9, 2>(jobAmount_ / jobQuantity_).value();
     laborPerHour_ = laborQuantity_.isZero() ? rt::Decimal() : rt::Dec<15, 2>(laborAmount_ / laborQuantity_).value();
     jobEquipmentText_ = j.eqTotal > 0 ? "Equipment Items:" : "";
@@ -397,6 +408,30 @@ class DetailBody : public ReportBody {
           Left(fmt(jobAmount_, "@n-15.2")));
     band("?DOUBLELINE");
     out(std::string(110, '='));
+  }
+
+  void printJob(const JobTotal& j) {
+    const std::string jobTitle = "Job: " + rt::CLIP(j.jobId.view()) + " - " + rt::CLIP(j.jobName.view());
+    setTotal_ = rt::Decimal();
+    startJob(j, jobTitle);
+    const auto [codeLo, codeHi] =
+        rangeOf(e_->codes, [&](const CodeTotal& c) { return rt::compareTextNoCase(c.jobId.view(), j.jobId.view()); });
+    // The job's lines by code, each code's from its first entry.
+    const auto [lineLo, lineHi] =
+        rangeOf(e_->lines, [&](const SortLine& l) { return rt::compareTextNoCase(l.jobId.view(), j.jobId.view()); });
+    const HiddenFigures hidden = hiddenOf(codeLo, codeHi, lineLo, lineHi);
+    const rt::Decimal jobCost = j.cost.value() - hidden.amount;
+    jobCost_ = jobCost;
+    grossProfit_ = j.billed.value() - jobCost;
+    grossProfitPercent_ = j.billed.isZero() ? 0 : grossProfit_.toDouble() / j.billed.toDouble() * 100;
+
+    readBudgets(codeLo, codeHi);
+    CodeSet set;
+    for (std::size_t ci = codeLo; ci < codeHi; ++ci) printCode(ci, codeLo, lineLo, lineHi, hidden, jobTitle, jobCost, set);
+    code_ = nullptr;
+    if (letter_ != 'S' && f_.CTDException == rt::Decimal(1) && set.count > 1) printSetTotal(set.key, jobCost);
+
+    printJobFooters(j, jobTitle, hidden);
     if (f_.SuppressJobName == 1) receipts(j);
     if (f_.Skip == 1) billing(j);
     job_ = nullptr;

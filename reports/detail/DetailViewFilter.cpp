@@ -15,10 +15,8 @@ bool named(std::string_view s) {
   return !c.empty() && c != "ALL";
 }
 
-}  // namespace
-
-CustomFilter BuildDetailViewFilter(const JCLIMITS_Record& f, bool incomePass, const ViewFilterInputs& in) {
-  LimitTerms b(false);
+// The jobs, fiscal periods and dates, the field of the view's key first.
+void addLeadingLimits(LimitTerms& b, const JCLIMITS_Record& f, const ViewFilterInputs& in) {
   const auto jobs = [&] {
     if (f.SelectedJobs == 1) {
       const std::string from = upperClip(f.JobFrom.view()), to = upperClip(f.JobTo.view());
@@ -56,6 +54,10 @@ CustomFilter BuildDetailViewFilter(const JCLIMITS_Record& f, bool incomePass, co
     periods();
     dates();
   }
+}
+
+// The customers and the job master's own limits.
+void addCustomerAndJobTerms(LimitTerms& b, const JCLIMITS_Record& f, const ViewFilterInputs& in) {
   // 2. Customers of the job.
   if (f.SelectedCustomers == 1) {
     b.range("JCH:CustomerID", b.number(f.CustomerFrom), b.number(f.CustomerTo), f.CustomerFrom == f.CustomerTo);
@@ -76,6 +78,10 @@ CustomFilter BuildDetailViewFilter(const JCLIMITS_Record& f, bool incomePass, co
     b.range(field, b.number(from), b.number(to), from == to);
   }
   b.billingType(f);
+}
+
+// The cost codes, journals, accounts and department.
+void addCodeAndAccountTerms(LimitTerms& b, const JCLIMITS_Record& f, const ViewFilterInputs& in) {
   // 8. Cost codes (appended to what came before).
   b.costCodes(f, in.costCodes);
   // 9-11.
@@ -87,42 +93,45 @@ CustomFilter BuildDetailViewFilter(const JCLIMITS_Record& f, bool incomePass, co
     b.add(" and GLT:AccountNumber>=" + b.text(f.AccountFrom.clip()) + " and GLT:AccountNumber<=" +
           b.text(f.AccountTo.clip()));
   if (named(f.Department.view())) b.add(" and JCH:DepartmentID=" + b.text(f.Department.clip()));
-  // 12-13. The cost pass's journals and cost types (labor alone for E and e,
-  // as the completed format says).
-  if (!incomePass) {
-    if (f.SelectedJournalIDs == 1 && (!f.APJournal || !f.SJournal || !f.PRJournal || !f.JCJournal || !f.GJournal ||
-                                      !f.ECJournal || !f.UDJournal1 || !f.UDJournal2)) {
-      std::vector<std::string> items;
-      const auto journal = [&](bool on, const std::string& id) {
-        if (on) items.push_back("GLT:JournalID=" + b.text(id));
-      };
-      journal(f.APJournal, "A/P");
-      journal(f.SJournal, "S/J");
-      journal(f.PRJournal, "P/R");
-      journal(f.JCJournal, "J/C");
-      journal(f.GJournal, "G/J");
-      journal(f.ECJournal, "E/C");
-      journal(f.UDJournal1, f.UDJournal1Text.clip());
-      journal(f.UDJournal2, f.UDJournal2Text.clip());
-      b.anyOf(items);
-    }
-    if (!f.TypeL || !f.TypeM || !f.TypeS || !f.TypeE || !f.TypeG || !f.TypeB || !f.TypeIncome) {
-      std::vector<std::string> items;
-      const auto type = [&](bool on, const char* letter) {
-        if (on) items.push_back("GLT:CostType=" + b.text(letter));
-      };
-      type(f.TypeL, "L");
-      type(f.TypeM, "M");
-      type(f.TypeS, "S");
-      type(f.TypeE, "E");
-      type(f.TypeG, "G");
-      type(f.TypeB, "B");
-      if (f.TypeIncome) items.push_back("GLT:CostCode=" + b.text(kIncomeCode));
-      b.anyOf(items);
-    }
+}
+
+// The cost pass's journals and cost types (labor alone for E and e,
+// as the completed format says).
+void addCostPassTerms(LimitTerms& b, const JCLIMITS_Record& f) {
+  if (f.SelectedJournalIDs == 1 && (!f.APJournal || !f.SJournal || !f.PRJournal || !f.JCJournal || !f.GJournal ||
+                                    !f.ECJournal || !f.UDJournal1 || !f.UDJournal2)) {
+    std::vector<std::string> items;
+    const auto journal = [&](bool on, const std::string& id) {
+      if (on) items.push_back("GLT:JournalID=" + b.text(id));
+    };
+    journal(f.APJournal, "A/P");
+    journal(f.SJournal, "S/J");
+    journal(f.PRJournal, "P/R");
+    journal(f.JCJournal, "J/C");
+    journal(f.GJournal, "G/J");
+    journal(f.ECJournal, "E/C");
+    journal(f.UDJournal1, f.UDJournal1Text.clip());
+    journal(f.UDJournal2, f.UDJournal2Text.clip());
+    b.anyOf(items);
   }
-  // 14. Groups: the pass's matcher.
-  if (in.groups) b.add(" and LOC:GroupPasses=1");
+  if (!f.TypeL || !f.TypeM || !f.TypeS || !f.TypeE || !f.TypeG || !f.TypeB || !f.TypeIncome) {
+    std::vector<std::string> items;
+    const auto type = [&](bool on, const char* letter) {
+      if (on) items.push_back("GLT:CostType=" + b.text(letter));
+    };
+    type(f.TypeL, "L");
+    type(f.TypeM, "M");
+    type(f.TypeS, "S");
+    type(f.TypeE, "E");
+    type(f.TypeG, "G");
+    type(f.TypeB, "B");
+    if (f.TypeIncome) items.push_back("GLT:CostCode=" + b.text(kIncomeCode));
+    b.anyOf(items);
+  }
+}
+
+// The employees and the vendors.
+void addEmployeeAndVendorTerms(LimitTerms& b, const JCLIMITS_Record& f, const ViewFilterInputs& in) {
   // 15. Employees (lines without one pass).
   if (f.SelectedEmployees == 1) {
     if (f.EmployeeFrom == f.EmployeeTo)
@@ -151,6 +160,19 @@ CustomFilter BuildDetailViewFilter(const JCLIMITS_Record& f, bool incomePass, co
     for (const std::uint32_t v : in.vendors) items.push_back("GLT:VendorID=" + b.number(v));
     b.anyOf(items, false);
   }
+}
+
+}  // namespace
+
+CustomFilter BuildDetailViewFilter(const JCLIMITS_Record& f, bool incomePass, const ViewFilterInputs& in) {
+  LimitTerms b(false);
+  addLeadingLimits(b, f, in);
+  addCustomerAndJobTerms(b, f, in);
+  addCodeAndAccountTerms(b, f, in);
+  if (!incomePass) addCostPassTerms(b, f);
+  // 14. Groups: the pass's matcher.
+  if (in.groups) b.add(" and LOC:GroupPasses=1");
+  addEmployeeAndVendorTerms(b, f, in);
   // 17.
   b.add(" and GLT:SubsidiaryID=" + b.text("J"));
   if (incomePass) b.add(" and GLT:CostCode=" + b.text(kIncomeCode));

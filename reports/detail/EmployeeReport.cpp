@@ -183,10 +183,9 @@ class EmployeeBody : public ReportBody {
     });
   }
 
-  void printJob(const JobTotal& j) {
-    job_ = &j;
-    // The job's entries: held (read from the resume position), or set aside
-    // by the pass and brought back (read from their first).
+  // The job's entries: held (read from the resume position), or set aside
+  // by the pass and brought back (read from their first).
+  void takeJobEntries(const JobTotal& j) {
     if (e_ == &back_) {
       passed_ += next_;
       next_ = heldNext_;
@@ -198,6 +197,10 @@ class EmployeeBody : public ReportBody {
       next_ = 0;
       e_ = &back_;
     }
+  }
+
+  // The job's page begun and its heading printed, its totals cleared.
+  void startJobPage(const JobTotal& j) {
     report::Report& r = run_->report();
     if (printed_) {
       r.endPage();
@@ -214,10 +217,14 @@ class EmployeeBody : public ReportBody {
     current_ = 0;
     jobHours_ = rt::Decimal();
     jobAmount_ = rt::Decimal();
+  }
+
+  // The job's lines: those from the resume position up to the first of a
+  // later job, each employee's under a heading and with a total.
+  void printJobLines(const JobTotal& j) {
+    report::Report& r = run_->report();
     bool firstLine = true;
     if (detail_) readLineTexts(j);
-    // The job's lines: those from the resume position up to the first of a
-    // later job.
     while (next_ < e_->lines.size()) {
       const SortLine& l = e_->lines[next_];
       const int order = rt::compareTextNoCase(l.jobId.view(), j.jobId.view());
@@ -251,7 +258,10 @@ class EmployeeBody : public ReportBody {
     }
     line_ = nullptr;
     employeeTotal();
-    // Footer: the lines the user may see.
+  }
+
+  // The job's footer: the lines the user may see.
+  void printJobFooter(const JobTotal& j) {
     if (!jobHours_.isZero()) {
       summaryUnit_ = "Hours";
       jobPerUnit_ = rt::Dec<9, 2>(jobAmount_ / jobHours_).value();
@@ -276,20 +286,30 @@ class EmployeeBody : public ReportBody {
     }
     band("?DOUBLELINE");
     out(std::string(110, '='));
+  }
+
+  void printBillingAndProfit(const JobTotal& j) {
+    band("?BILLINGANDPROFIT");
+    out(std::string(1, T) + "Total Billing: " + Left(fmt(j.currentBilled.value(), "@n-15.2")) + tabs(4) +
+        "Total Cost: " + Left(fmt(j.currentCost.value(), "@n-15.2")) + T + "Gross Profit: " +
+        Left(fmt(j.currentGrossProfit.value(), "@n-15.2")));
+    band("?BILLINGANDPROFIT2");
+    out("Gross Profit as a Percent of Total Billing: " + Left(rt::FORMAT(j.currentGrossProfitPercent, "@n-15.2")) +
+        "%  (based on all job data, not just detail printed here)");
+    band("?DOUBLELINE");
+    out(std::string(110, '='));
+    band("?SPACE");
+    out("");
+  }
+
+  void printJob(const JobTotal& j) {
+    job_ = &j;
+    takeJobEntries(j);
+    startJobPage(j);
+    printJobLines(j);
+    printJobFooter(j);
     if (f_.SuppressJobName == 1) receipts(j);
-    if (f_.Skip == 1) {
-      band("?BILLINGANDPROFIT");
-      out(std::string(1, T) + "Total Billing: " + Left(fmt(j.currentBilled.value(), "@n-15.2")) + tabs(4) +
-          "Total Cost: " + Left(fmt(j.currentCost.value(), "@n-15.2")) + T + "Gross Profit: " +
-          Left(fmt(j.currentGrossProfit.value(), "@n-15.2")));
-      band("?BILLINGANDPROFIT2");
-      out("Gross Profit as a Percent of Total Billing: " + Left(rt::FORMAT(j.currentGrossProfitPercent, "@n-15.2")) +
-          "%  (based on all job data, not just detail printed here)");
-      band("?DOUBLELINE");
-      out(std::string(110, '='));
-      band("?SPACE");
-      out("");
-    }
+    if (f_.Skip == 1) printBillingAndProfit(j);
     job_ = nullptr;
   }
 

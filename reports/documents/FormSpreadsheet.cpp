@@ -65,22 +65,21 @@ std::string OwnerWorkbookMemo(const DocumentData& d) {
   return rt::CLIP(memo);
 }
 
-bool WriteDocumentWorkbook(kits::OIEXCEL& x, const DocumentData& d, std::string& savedAs, std::string& why) {
-  const bool contract = d.kind == DocumentKind::Contract;
-  // The memo is one cell, and a cell holds 32,767 characters (the kit cuts
-  // a longer text): a detail that does not fit is refused whole, never cut.
-  const std::string memo = d.kind == DocumentKind::OwnerChangeOrder ? OwnerWorkbookMemo(d) : d.memo;
-  if (memo.size() > kMostCellText) {
-    auto grouped = [](std::size_t n) { return std::string(rt::trimView(rt::FORMAT(static_cast<long long>(n), "@n13"))); };
-    why = "The memo with its detail comes to " + grouped(memo.size()) +
-          " characters, and the workbook's memo cell holds " + grouped(kMostCellText) +
-          ".|Print the document to have every line.";
-    return false;
-  }
-  if (!x.NEWWORKBOOK()) {
-    why = x.LastError();
-    return false;
-  }
+namespace {
+
+// "" when the memo fits its cell, else why it is refused. A cell holds
+// 32,767 characters (the kit cuts a longer text): a detail that does not fit
+// is refused whole, never cut.
+std::string MemoRefusal(const std::string& memo) {
+  if (memo.size() <= kMostCellText) return {};
+  auto grouped = [](std::size_t n) { return std::string(rt::trimView(rt::FORMAT(static_cast<long long>(n), "@n13"))); };
+  return "The memo with its detail comes to " + grouped(memo.size()) +
+         " characters, and the workbook's memo cell holds " + grouped(kMostCellText) +
+         ".|Print the document to have every line.";
+}
+
+// The columns, the title and the boxes of the recipient, the date and the job.
+void LayOutFormHeading(X& x, bool contract) {
   x.SETCOLUMNWIDTH("A", 2);
   x.SETCOLUMNWIDTH("B", 5.86);
   x.SETCOLUMNWIDTH("C", 43);
@@ -117,6 +116,10 @@ bool WriteDocumentWorkbook(kits::OIEXCEL& x, const DocumentData& d, std::string&
   x.SETCELLALIGNMENT("E8:F8", X::AlignCenter);
   x.SETCELLALIGNMENT("E16:F16", X::AlignCenter);
   box(x, "E9:F14");
+}
+
+// The band of the work, its memo cell and the price and signature rows below it.
+void LayOutWorkAndPrice(X& x, bool contract) {
   x.MERGECELLS("B18:F18");
   x.SETCELLALIGNMENT("B18:F18", X::AlignCenter);
   x.SETCELLBACKGROUNDCOLOR("B18:F18", 6);
@@ -171,6 +174,10 @@ bool WriteDocumentWorkbook(kits::OIEXCEL& x, const DocumentData& d, std::string&
   x.SETCELLALIGNMENT("B23:C24", 0, X::AlignTop, "1");
   x.WRITETOCELL("B23", rt::Value("\nDate of agreement: " + std::string(17, '_') + "\nAuthorized\nSignature " +
                                  std::string(43, '_') + "   (CONTRACTOR)"));
+}
+
+// The payment terms and the acceptance with its signature.
+void LayOutPaymentAndAcceptance(X& x) {
   x.MERGECELLS("B25:F25");
   x.MERGECELLS("B26:F26");
   x.SETCELLFONTSIZE("B25:F25", 8);
@@ -189,8 +196,10 @@ bool WriteDocumentWorkbook(kits::OIEXCEL& x, const DocumentData& d, std::string&
                                  "specified in original contract unless otherwise stipulated."));
   x.WRITETOCELL("E27", rt::Value("Authorized\nSignature " + std::string(46, '_') + "\n\nDate of Acceptance: " +
                                  std::string(17, '_') + "\n"));
+}
 
-  // The values.
+// The document's figures, addresses and memo in the cells laid out for them.
+void WriteFormValues(X& x, const DocumentData& d, const std::string& memo, bool contract) {
   x.WRITETOCELL("C2", rt::Value(COMPANYNAME.clip()));
   x.WRITETOCELL("C3", rt::Value(d.company.line1));
   x.WRITETOCELL("C4", rt::Value(d.company.line2));
@@ -221,12 +230,15 @@ bool WriteDocumentWorkbook(kits::OIEXCEL& x, const DocumentData& d, std::string&
   x.WRITETOCELL("E13", rt::Value(job.line3));
   x.WRITETOCELL("E16", rt::Value(d.job.JobID.clip()));
   x.WRITETOCELL("F16", rt::Value(d.job.Phone.clip()));
+}
+
+// Saved where the user's PDFs go, not in the temporary folder, and closed.
+bool SaveFormWorkbook(X& x, DocumentKind kind, std::string& savedAs, std::string& why) {
   x.SELECTCELLS("A1");
-  // Saved where the user's PDFs go, not in the temporary folder.
   const std::string folder = PDFPATH.clip().empty() ? rt::pdfFolder() : PDFPATH.clip();
   std::error_code made;
   std::filesystem::create_directories(rt::hostPath(folder), made);
-  const std::string name = folder + "\\" + WorkbookName(d.kind);
+  const std::string name = folder + "\\" + WorkbookName(kind);
   if (!x.SAVEAS(name, X::FormatWorkbook)) {
     why = x.LastError();
     return false;
@@ -236,6 +248,26 @@ bool WriteDocumentWorkbook(kits::OIEXCEL& x, const DocumentData& d, std::string&
   x.SELECTCELLS("A1");
   x.CLOSEWORKBOOK();
   return true;
+}
+
+}  // namespace
+
+bool WriteDocumentWorkbook(kits::OIEXCEL& x, const DocumentData& d, std::string& savedAs, std::string& why) {
+  const bool contract = d.kind == DocumentKind::Contract;
+  const std::string memo = d.kind == DocumentKind::OwnerChangeOrder ? OwnerWorkbookMemo(d) : d.memo;
+  if (std::string refusal = MemoRefusal(memo); !refusal.empty()) {
+    why = refusal;
+    return false;
+  }
+  if (!x.NEWWORKBOOK()) {
+    why = x.LastError();
+    return false;
+  }
+  LayOutFormHeading(x, contract);
+  LayOutWorkAndPrice(x, contract);
+  LayOutPaymentAndAcceptance(x);
+  WriteFormValues(x, d, memo, contract);
+  return SaveFormWorkbook(x, d.kind, savedAs, why);
 }
 
 namespace {

@@ -62,94 +62,124 @@ struct FieldUse {
   std::string name, picture, caption;
 };
 
-FormData parse(std::string_view text) {
-  FormData d;
-  std::map<std::string, std::size_t> byName;
+// Reads the dictionary a line at a time; the first fault found is kept with
+// its line number.
+class FormParser {
+ public:
+  FormData parse(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    for (std::string line; std::getline(in, line);) {
+      ++lineNo_;
+      if (line.empty() || line[0] == '#') continue;
+      takeLine(line);
+    }
+    return std::move(d_);
+  }
+
+ private:
+  FormData d_;
+  std::map<std::string, std::size_t> byName_;
   // the field lists of each form's files, for "same"
-  std::map<std::string, std::vector<FieldUse>> lists;
-  FormDictionary* form = nullptr;
-  std::string type;
-  std::string fileCaption;
-  int fieldLevel = 0;
-  std::vector<FieldUse>* list = nullptr;
-  int lineNo = 0;
-  auto fail = [&](const std::string& why) {
-    if (d.error.empty()) d.error = "line " + std::to_string(lineNo) + ": " + why;
-  };
-  auto addEntry = [&](std::string caption, int kind, int level, std::string expr, std::string picture) {
-    form->text += caption + "|" + std::to_string(kind) + "|" + std::to_string(level) + "|" + expr + "|" + picture + "|";
-    form->entries.push_back({std::move(caption), kind, level, std::move(expr), std::move(picture)});
-  };
-  auto addField = [&](const FieldUse& u) {
-    const auto it = byName.find(rt::UPPER(u.name));
-    if (it == byName.end()) return fail(u.name + " is not in the field catalogue");
-    const CatalogueField& f = d.catalogue[it->second];
+  std::map<std::string, std::vector<FieldUse>> lists_;
+  FormDictionary* form_ = nullptr;
+  std::string type_;
+  int fieldLevel_ = 0;
+  std::vector<FieldUse>* list_ = nullptr;
+  int lineNo_ = 0;
+
+  void fail(const std::string& why) {
+    if (d_.error.empty()) d_.error = "line " + std::to_string(lineNo_) + ": " + why;
+  }
+
+  void addEntry(std::string caption, int kind, int level, std::string expr, std::string picture) {
+    form_->text += caption + "|" + std::to_string(kind) + "|" + std::to_string(level) + "|" + expr + "|" + picture + "|";
+    form_->entries.push_back({std::move(caption), kind, level, std::move(expr), std::move(picture)});
+  }
+
+  void addField(const FieldUse& u) {
+    const auto it = byName_.find(rt::UPPER(u.name));
+    if (it == byName_.end()) return fail(u.name + " is not in the field catalogue");
+    const CatalogueField& f = d_.catalogue[it->second];
     const std::string caption =
         !u.caption.empty() ? u.caption : !f.caption.empty() ? f.caption : CaptionOfName(f.name);
-    addEntry(caption, 5, fieldLevel, f.name, u.picture.empty() ? f.picture : u.picture);
-    form->names.push_back(f.name);
-    list->push_back(u);
-  };
-  std::istringstream in{std::string(text)};
-  for (std::string line; std::getline(in, line);) {
-    ++lineNo;
-    if (line.empty() || line[0] == '#') continue;
+    addEntry(caption, 5, fieldLevel_, f.name, u.picture.empty() ? f.picture : u.picture);
+    form_->names.push_back(f.name);
+    list_->push_back(u);
+  }
+
+  void takeLine(const std::string& line) {
     if (line.rfind("field ", 0) == 0) {
-      const auto p = splitBar(line.substr(6));
-      if (p.size() != 4 || p[0].empty() || p[1].empty()) {
-        fail("a field line has four parts: NAME|TYPE|PICTURE|CAPTION");
-        continue;
-      }
-      if (!byName.emplace(rt::UPPER(p[0]), d.catalogue.size()).second) fail(p[0] + " is in the catalogue twice");
-      d.catalogue.push_back({p[0], p[1], p[2], p[3]});
+      catalogueLine(line.substr(6));
     } else if (line.rfind("form ", 0) == 0) {
-      type = rt::CLIP(line.substr(5));
-      form = &d.forms[rt::UPPER(type)];
-      list = nullptr;
-    } else if (!form) {
+      type_ = rt::CLIP(line.substr(5));
+      form_ = &d_.forms[rt::UPPER(type_)];
+      list_ = nullptr;
+    } else if (!form_) {
       fail("an entry before the first form");
     } else if (line.rfind("group ", 0) == 0) {
       const std::string caption = rt::CLIP(line.substr(6));
-      addEntry(caption, 1, 0, caption == "@ProcessedFiles" ? type : " ", "");
-      list = nullptr;
+      addEntry(caption, 1, 0, caption == "@ProcessedFiles" ? type_ : " ", "");
+      list_ = nullptr;
     } else if (line.rfind("file ", 0) == 0) {
-      const auto w = words(line.substr(5));
-      if (w.size() != 4) {
-        fail("a file line is: file CAPTION KIND LEVEL EXPRESSION");
-        continue;
-      }
-      const int level = std::atoi(w[2].c_str());
-      fileCaption = w[0];
-      addEntry(w[0], std::atoi(w[1].c_str()), level, w[3] == "-" ? " " : w[3], "");
-      fieldLevel = (level < 0 ? -level : level) + 1;
-      list = &lists[rt::UPPER(type) + " " + fileCaption];
+      fileLine(line.substr(5));
     } else if (line.rfind("same ", 0) == 0) {
-      const auto w = words(line.substr(5));
-      if (w.size() < 2 || !list) {
-        fail("a same line is: same FORM CAPTION [-NAME ...], after a file line");
-        continue;
-      }
-      const auto src = lists.find(rt::UPPER(w[0]) + " " + w[1]);
-      if (src == lists.end()) {
-        fail("no file " + w[1] + " in a form " + w[0] + " before this one");
-        continue;
-      }
-      const std::vector<FieldUse> from = src->second;
-      for (const FieldUse& u : from) {
-        bool dropped = false;
-        for (std::size_t i = 2; i < w.size(); ++i)
-          if (w[i].size() > 1 && w[i][0] == '-' && rt::sameTextNoCase(w[i].substr(1), u.name)) dropped = true;
-        if (!dropped) addField(u);
-      }
-    } else if (list) {
+      sameLine(line.substr(5));
+    } else if (list_) {
       const auto p = splitBar(rt::CLIP(line));
       addField({p[0], p.size() > 1 ? p[1] : "", p.size() > 2 ? p[2] : ""});
     } else {
       fail("a field name outside a file");
     }
   }
-  return d;
-}
+
+  // NAME|TYPE|PICTURE|CAPTION: a field of the catalogue.
+  void catalogueLine(const std::string& rest) {
+    const auto p = splitBar(rest);
+    if (p.size() != 4 || p[0].empty() || p[1].empty()) {
+      fail("a field line has four parts: NAME|TYPE|PICTURE|CAPTION");
+      return;
+    }
+    if (!byName_.emplace(rt::UPPER(p[0]), d_.catalogue.size()).second) fail(p[0] + " is in the catalogue twice");
+    d_.catalogue.push_back({p[0], p[1], p[2], p[3]});
+  }
+
+  // CAPTION KIND LEVEL EXPRESSION: a file of the form, its fields following.
+  void fileLine(const std::string& rest) {
+    const auto w = words(rest);
+    if (w.size() != 4) {
+      fail("a file line is: file CAPTION KIND LEVEL EXPRESSION");
+      return;
+    }
+    const int level = std::atoi(w[2].c_str());
+    addEntry(w[0], std::atoi(w[1].c_str()), level, w[3] == "-" ? " " : w[3], "");
+    fieldLevel_ = (level < 0 ? -level : level) + 1;
+    list_ = &lists_[rt::UPPER(type_) + " " + w[0]];
+  }
+
+  // FORM CAPTION [-NAME ...]: the fields of an earlier form's file, less
+  // those named.
+  void sameLine(const std::string& rest) {
+    const auto w = words(rest);
+    if (w.size() < 2 || !list_) {
+      fail("a same line is: same FORM CAPTION [-NAME ...], after a file line");
+      return;
+    }
+    const auto src = lists_.find(rt::UPPER(w[0]) + " " + w[1]);
+    if (src == lists_.end()) {
+      fail("no file " + w[1] + " in a form " + w[0] + " before this one");
+      return;
+    }
+    const std::vector<FieldUse> from = src->second;
+    for (const FieldUse& u : from) {
+      bool dropped = false;
+      for (std::size_t i = 2; i < w.size(); ++i)
+        if (w[i].size() > 1 && w[i][0] == '-' && rt::sameTextNoCase(w[i].substr(1), u.name)) dropped = true;
+      if (!dropped) addField(u);
+    }
+  }
+};
+
+FormData parse(std::string_view text) { return FormParser().parse(text); }
 
 const FormData& data() {
   static const FormData d = parse(tlyjc_FormFieldsData());

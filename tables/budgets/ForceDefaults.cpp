@@ -59,6 +59,82 @@ std::string departmentOf(const rt::FString<10>& job) {
   return found ? std::string(JCH1.DepartmentID.view()) : std::string();
 }
 
+// A line of the code as the forcing reads it.
+struct ForcedLine {
+  std::int64_t id;
+  char type;
+  std::string job, mask;
+};
+
+// The code's lines are found by a narrow read and written by record id a
+// batch at a time: reading and putting each line whole costs a statement per
+// field set, and a walk putting as it goes seeks its place again after every
+// write.
+bool ReadForcedLines(const rt::FString<10>& code, std::vector<ForcedLine>& lines) {
+  return db::eachKeyRow(JCC_KEYCOSTCODE, {"PrimaryRecordID", "CostType", "JobID", "EntryMask"}, {rt::Value(code.clip())},
+                        [&](const db::ColumnRow& r) {
+                          const std::string_view type = r.text(1);
+                          lines.push_back({r.integer(0), type.empty() ? ' ' : type[0], std::string(r.text(2)),
+                                           std::string(r.text(3))});
+                        });
+}
+
+// Each kind of line gets its own fields: labour every option, the other
+// burdened types no crafts, burden lines the account alone.
+enum ForcedKind { LaborLine, BurdenedLine, BurdenLine, OtherLine };
+
+ForcedKind forcedKindOf(char type) {
+  if (type == 'L') return LaborLine;
+  if (std::string_view("MSEG").find(type) != std::string_view::npos) return BurdenedLine;
+  return type == 'B' ? BurdenLine : OtherLine;
+}
+
+std::array<std::vector<std::string>, 4> forcedFields(const ForceOptions& o) {
+  std::array<std::vector<std::string>, 4> fields;
+  for (int k = LaborLine; k <= OtherLine; ++k) {
+    auto& f = fields[static_cast<std::size_t>(k)];
+    if (o.description) f.push_back("Description");
+    if (k == OtherLine) continue;
+    if (o.accounts) f.push_back("ControlAccount");
+    if (k == BurdenLine) continue;
+    if (o.burdenPercent) f.push_back("PercentBurden");
+    if (o.unitBurden) f.push_back("UnitBurden");
+    if (k != LaborLine) continue;
+    if (o.workersComp) f.push_back("WorkersComp");
+    if (o.liability) f.push_back("Liability");
+    if (o.certifiedCraft) f.push_back("CertifiedCraft");
+  }
+  return fields;
+}
+
+// The dictionary's values of the fields forced on one line, in the order of
+// its kind's fields; each job's department read once.
+void forcedValues(const ForceOptions& o, const ForcedLine& l, const DepartmentLayout& layout,
+                  std::map<std::string, std::string>& departments, std::vector<rt::Value>& values) {
+  values.clear();
+  if (o.description) values.emplace_back(std::string(JCD.Description.view()));
+  if (o.accounts && std::string_view("LMSEGB").find(l.type) != std::string_view::npos) {
+    std::string account = accountFor(l.type);
+    if (o.department) {
+      auto d = departments.find(l.job);
+      if (d == departments.end()) d = departments.emplace(l.job, departmentOf(rt::FString<10>(l.job))).first;
+      account = ApplyDepartmentSegment(account, d->second, layout, Fitting::Padded);
+    }
+    values.emplace_back(std::move(account));
+  }
+  double percent = 0;
+  rt::Decimal unit;
+  if (burdensFor(l.type, percent, unit)) {
+    if (o.burdenPercent) values.emplace_back(rt::Decimal(rt::Dec<5, 2>(percent)));
+    if (o.unitBurden) values.emplace_back(unit);
+  }
+  if (l.type == 'L') {
+    if (o.workersComp) values.emplace_back(std::string(JCD.WCompCraft.view()));
+    if (o.liability) values.emplace_back(std::string(JCD.LBID.view()));
+    if (o.certifiedCraft) values.emplace_back(std::string(JCD.CertCraft.view()));
+  }
+}
+
 }  // namespace
 
 bool ForceDefaultsRun(const ForceOptions& o) {
@@ -69,75 +145,18 @@ bool ForceDefaultsRun(const ForceOptions& o) {
   const db::ManagerScope files{Access_JCHEADERALIAS};
   const bool ok = RunAllOrNothing({&JCCOST}, [&]() -> std::string {
     if (!walk) return {};
-    // The code's lines are found by a narrow read and written by record id a
-    // batch at a time: reading and putting each line whole costs a statement
-    // per field set, and a walk putting as it goes seeks its place again
-    // after every write.
-    struct Line {
-      std::int64_t id;
-      char type;
-      std::string job, mask;
-    };
-    std::vector<Line> lines;
-    if (!db::eachKeyRow(JCC_KEYCOSTCODE, {"PrimaryRecordID", "CostType", "JobID", "EntryMask"},
-                        {rt::Value(code.clip())}, [&](const db::ColumnRow& r) {
-                          const std::string_view type = r.text(1);
-                          lines.push_back({r.integer(0), type.empty() ? ' ' : type[0], std::string(r.text(2)),
-                                           std::string(r.text(3))});
-                        }))
-      return ReadingFailure("JCCost", code.clip());
-    // Each kind of line gets its own fields: labour every option, the other
-    // burdened types no crafts, burden lines the account alone.
-    enum Kind { Labor, Burdened, Burden, Other };
-    auto kindOf = [](char type) {
-      if (type == 'L') return Labor;
-      if (std::string_view("MSEG").find(type) != std::string_view::npos) return Burdened;
-      return type == 'B' ? Burden : Other;
-    };
-    std::array<std::vector<std::string>, 4> fields;
-    for (int k = Labor; k <= Other; ++k) {
-      auto& f = fields[static_cast<std::size_t>(k)];
-      if (o.description) f.push_back("Description");
-      if (k == Other) continue;
-      if (o.accounts) f.push_back("ControlAccount");
-      if (k == Burden) continue;
-      if (o.burdenPercent) f.push_back("PercentBurden");
-      if (o.unitBurden) f.push_back("UnitBurden");
-      if (k != Labor) continue;
-      if (o.workersComp) f.push_back("WorkersComp");
-      if (o.liability) f.push_back("Liability");
-      if (o.certifiedCraft) f.push_back("CertifiedCraft");
-    }
+    std::vector<ForcedLine> lines;
+    if (!ReadForcedLines(code, lines)) return ReadingFailure("JCCost", code.clip());
+    const std::array<std::vector<std::string>, 4> fields = forcedFields(o);
     std::array<std::unique_ptr<RowWrites>, 4> writers;
     for (std::size_t k = 0; k < writers.size(); ++k)
       if (!fields[k].empty()) writers[k] = std::make_unique<RowWrites>(JCC_KEYPRIMARYRECORDID, fields[k], "Saving JCCost");
     std::map<std::string, std::string> departments;
     std::vector<rt::Value> values;
-    for (const Line& l : lines) {
-      RowWrites* w = writers[kindOf(l.type)].get();
+    for (const ForcedLine& l : lines) {
+      RowWrites* w = writers[forcedKindOf(l.type)].get();
       if (!w) continue;
-      values.clear();
-      if (o.description) values.emplace_back(std::string(JCD.Description.view()));
-      if (o.accounts && std::string_view("LMSEGB").find(l.type) != std::string_view::npos) {
-        std::string account = accountFor(l.type);
-        if (o.department) {
-          auto d = departments.find(l.job);
-          if (d == departments.end()) d = departments.emplace(l.job, departmentOf(rt::FString<10>(l.job))).first;
-          account = ApplyDepartmentSegment(account, d->second, layout, Fitting::Padded);
-        }
-        values.emplace_back(std::move(account));
-      }
-      double percent = 0;
-      rt::Decimal unit;
-      if (burdensFor(l.type, percent, unit)) {
-        if (o.burdenPercent) values.emplace_back(rt::Decimal(rt::Dec<5, 2>(percent)));
-        if (o.unitBurden) values.emplace_back(unit);
-      }
-      if (l.type == 'L') {
-        if (o.workersComp) values.emplace_back(std::string(JCD.WCompCraft.view()));
-        if (o.liability) values.emplace_back(std::string(JCD.LBID.view()));
-        if (o.certifiedCraft) values.emplace_back(std::string(JCD.CertCraft.view()));
-      }
+      forcedValues(o, l, layout, departments, values);
       if (!w->write(l.id, values, l.job + " " + l.mask)) return w->failure();
     }
     for (const auto& w : writers)

@@ -127,6 +127,123 @@ std::optional<std::vector<OptionLine>> PurchaseOptionLines(std::int32_t coid, st
   return out;
 }
 
+namespace {
+
+// An approved change order of the option, its lines the option's items.
+// "" or why not.
+std::string AddApprovedChangeOrder(const rt::FString<10>& job, const JCCOH_Record& option, const std::vector<Item>& items,
+                                   const rt::Decimal& total) {
+  db::CLEAR(JCCOH);
+  JCCOH.JobID = job;
+  JCCOH.ChangeOrderID = option.ChangeOrderID;
+  JCCOH.Status = "Approved";
+  JCCOH.Description = option.Description;
+  JCCOH.OriginationDate = rt::TODAY();
+  JCCOH.RequestedAmt = option.RequestedAmt;
+  JCCOH.RequestedTime = option.RequestedTime;
+  JCCOH.ApprovedAmt = option.RequestedAmt;
+  JCCOH.ApprovedTime = option.RequestedTime;
+  JCCOH.BudgetAmt = total;
+  db::ADD(JCCOH);
+  if (rt::ERRORCODE()) return RowFailure("Inserting JCCOH", option.ChangeOrderID.clip());
+  const std::int32_t newCoid = JCCOH.COID;
+  for (const auto& item : items) {
+    db::CLEAR(JCCOD);
+    JCCOD.ChangeOrderID = option.ChangeOrderID;
+    JCCOD.COID = newCoid;
+    JCCOD.JobID = job;
+    JCCOD.CostCode = item.mask();
+    JCCOD.SequenceNo = item.sequence;
+    JCCOD.Status = item.status;
+    JCCOD.BudgetRevisionAmt = item.amount;
+    JCCOD.SubmitDate = item.submitted;
+    JCCOD.ResponseDate = item.responded;
+    JCCOD.AcceptDate = item.accepted;
+    JCCOD.QuantityRevisionAmt = item.quantity;
+    JCCOD.UnitName = item.unit;
+    JCCOD.VendorID = item.vendor;
+    db::ADD(JCCOD);
+    if (rt::ERRORCODE()) return RowFailure("Inserting JCCOD", item.mask());
+  }
+  return {};
+}
+
+// The budget line an option's items go to, the items' sums, and the first
+// item (its unit and vendor start a new line).
+struct OptionItemLine {
+  std::string recordId, mask;
+  const Item* first;
+  rt::Decimal amount, quantity;
+};
+
+// Each line's items summed, the lines in the order of their first item.
+std::vector<OptionItemLine> LinesOfOptionItems(const rt::FString<10>& job, const std::vector<Item>& items) {
+  std::vector<OptionItemLine> targets;
+  std::map<std::string, std::size_t> targetOf;  // by record id, upper case as the key compares
+  for (const auto& item : items) {
+    const std::string recordId = lineRecordId(job, rt::SUB(item.code, 1, 10), item.type);
+    const auto [at, added] = targetOf.emplace(rt::UPPER(rt::CLIP(recordId)), targets.size());
+    if (added) targets.push_back({recordId, item.mask(), &item, {}, {}});
+    OptionItemLine& t = targets[at->second];
+    t.amount += item.amount;
+    t.quantity += item.quantity;
+  }
+  return targets;
+}
+
+// The job's lines found by one narrow read, those on file written by record
+// id a batch at a time (reading and putting each whole costs two statements
+// an item), the others added with the first item's unit and vendor. "" or
+// why not.
+std::string WriteOptionLines(const rt::FString<10>& job, char way, const std::vector<OptionItemLine>& targets) {
+  const char* budget = way == 'C' ? "ChangeOrders" : "OriginalBudget";
+  const char* units = way == 'C' ? "ChangeOrderUnits" : "OriginalUnitBudget";
+  struct Stored {
+    std::int64_t id;
+    rt::Decimal budget, units, current, currentUnits;
+  };
+  std::map<std::string, Stored> stored;
+  if (!db::eachKeyRow(JCC_KEYJOBID, {"PrimaryRecordID", "RecordID", budget, units, "CurrentBudget", "CurrentUnitBudget"},
+                      {rt::Value(job.clip())}, [&](const db::ColumnRow& r) {
+                        stored.emplace(rt::UPPER(std::string(r.text(1))),
+                                       Stored{r.integer(0), r.decimal(2), r.decimal(3), r.decimal(4), r.decimal(5)});
+                      }))
+    return ReadingFailure("JCCost", job.clip());
+  RowWrites writes(JCC_KEYPRIMARYRECORDID, {budget, units, "CurrentBudget", "CurrentUnitBudget"}, "Saving JCCost");
+  std::vector<const OptionItemLine*> added;
+  for (const OptionItemLine& t : targets) {
+    const auto found = stored.find(rt::UPPER(rt::CLIP(t.recordId)));
+    if (found == stored.end()) {
+      added.push_back(&t);
+      continue;
+    }
+    const Stored& l = found->second;
+    if (!writes.write(l.id, {l.budget + t.amount, l.units + t.quantity, l.current + t.amount, l.currentUnits + t.quantity},
+                      t.mask))
+      return writes.failure();
+  }
+  if (!writes.flush()) return writes.failure();
+  for (const OptionItemLine* t : added) {
+    primeNewLine(job, *t->first);
+    if (way == 'C') {
+      JCC.ChangeOrders = t->amount;
+      JCC.ChangeOrderUnits = t->quantity;
+    } else {
+      JCC.OriginalBudget = t->amount;
+      JCC.OriginalUnitBudget = t->quantity;
+    }
+    JCC.CurrentBudget = t->amount;
+    JCC.CurrentUnitBudget = t->quantity;
+    JCC.UnitName = t->first->unit;
+    JCC.VendorNo = t->first->vendor;
+    db::ADD(JCCOST);
+    if (rt::ERRORCODE()) return RowFailure("Inserting JCCost", t->mask);
+  }
+  return {};
+}
+
+}  // namespace
+
 bool InsertPurchaseOption(std::int32_t coid, char way, std::string_view jobText) {
   const rt::FString<10> job(jobText);
   if (!readOption(coid)) {
@@ -147,105 +264,9 @@ bool InsertPurchaseOption(std::int32_t coid, char way, std::string_view jobText)
   for (const auto& i : items) total += i.amount;
   JobTotals totals(job.view());
   const bool done = RunAllOrNothing({&JCCOH, &JCCOD, &JCCOST}, [&]() -> std::string {
-    std::int32_t newCoid = 0;
-    if (way == 'C') {
-      db::CLEAR(JCCOH);
-      JCCOH.JobID = job;
-      JCCOH.ChangeOrderID = option.ChangeOrderID;
-      JCCOH.Status = "Approved";
-      JCCOH.Description = option.Description;
-      JCCOH.OriginationDate = rt::TODAY();
-      JCCOH.RequestedAmt = option.RequestedAmt;
-      JCCOH.RequestedTime = option.RequestedTime;
-      JCCOH.ApprovedAmt = option.RequestedAmt;
-      JCCOH.ApprovedTime = option.RequestedTime;
-      JCCOH.BudgetAmt = total;
-      db::ADD(JCCOH);
-      if (rt::ERRORCODE()) return RowFailure("Inserting JCCOH", option.ChangeOrderID.clip());
-      newCoid = JCCOH.COID;
-    }
     if (way == 'C')
-      for (const auto& item : items) {
-        db::CLEAR(JCCOD);
-        JCCOD.ChangeOrderID = option.ChangeOrderID;
-        JCCOD.COID = newCoid;
-        JCCOD.JobID = job;
-        JCCOD.CostCode = item.mask();
-        JCCOD.SequenceNo = item.sequence;
-        JCCOD.Status = item.status;
-        JCCOD.BudgetRevisionAmt = item.amount;
-        JCCOD.SubmitDate = item.submitted;
-        JCCOD.ResponseDate = item.responded;
-        JCCOD.AcceptDate = item.accepted;
-        JCCOD.QuantityRevisionAmt = item.quantity;
-        JCCOD.UnitName = item.unit;
-        JCCOD.VendorID = item.vendor;
-        db::ADD(JCCOD);
-        if (rt::ERRORCODE()) return RowFailure("Inserting JCCOD", item.mask());
-      }
-    // The items' lines: each line's items summed, the job's lines found by
-    // one narrow read, those on file written by record id a batch at a time
-    // (reading and putting each whole costs two statements an item), the
-    // others added with the first item's unit and vendor.
-    struct Target {
-      std::string recordId, mask;
-      const Item* first;
-      rt::Decimal amount, quantity;
-    };
-    std::vector<Target> targets;
-    std::map<std::string, std::size_t> targetOf;  // by record id, upper case as the key compares
-    for (const auto& item : items) {
-      const std::string recordId =
-          lineRecordId(job, rt::SUB(item.code, 1, 10), item.type);
-      const auto [at, added] = targetOf.emplace(rt::UPPER(rt::CLIP(recordId)), targets.size());
-      if (added) targets.push_back({recordId, item.mask(), &item, {}, {}});
-      Target& t = targets[at->second];
-      t.amount += item.amount;
-      t.quantity += item.quantity;
-    }
-    const char* budget = way == 'C' ? "ChangeOrders" : "OriginalBudget";
-    const char* units = way == 'C' ? "ChangeOrderUnits" : "OriginalUnitBudget";
-    struct Stored {
-      std::int64_t id;
-      rt::Decimal budget, units, current, currentUnits;
-    };
-    std::map<std::string, Stored> stored;
-    if (!db::eachKeyRow(JCC_KEYJOBID, {"PrimaryRecordID", "RecordID", budget, units, "CurrentBudget", "CurrentUnitBudget"},
-                        {rt::Value(job.clip())}, [&](const db::ColumnRow& r) {
-                          stored.emplace(rt::UPPER(std::string(r.text(1))),
-                                         Stored{r.integer(0), r.decimal(2), r.decimal(3), r.decimal(4), r.decimal(5)});
-                        }))
-      return ReadingFailure("JCCost", job.clip());
-    RowWrites writes(JCC_KEYPRIMARYRECORDID, {budget, units, "CurrentBudget", "CurrentUnitBudget"}, "Saving JCCost");
-    std::vector<const Target*> added;
-    for (const Target& t : targets) {
-      const auto found = stored.find(rt::UPPER(rt::CLIP(t.recordId)));
-      if (found == stored.end()) {
-        added.push_back(&t);
-        continue;
-      }
-      const Stored& l = found->second;
-      if (!writes.write(l.id, {l.budget + t.amount, l.units + t.quantity, l.current + t.amount, l.currentUnits + t.quantity},
-                        t.mask))
-        return writes.failure();
-    }
-    if (!writes.flush()) return writes.failure();
-    for (const Target* t : added) {
-      primeNewLine(job, *t->first);
-      if (way == 'C') {
-        JCC.ChangeOrders = t->amount;
-        JCC.ChangeOrderUnits = t->quantity;
-      } else {
-        JCC.OriginalBudget = t->amount;
-        JCC.OriginalUnitBudget = t->quantity;
-      }
-      JCC.CurrentBudget = t->amount;
-      JCC.CurrentUnitBudget = t->quantity;
-      JCC.UnitName = t->first->unit;
-      JCC.VendorNo = t->first->vendor;
-      db::ADD(JCCOST);
-      if (rt::ERRORCODE()) return RowFailure("Inserting JCCost", t->mask);
-    }
+      if (std::string why = AddApprovedChangeOrder(job, option, items, total); !why.empty()) return why;
+    if (std::string why = WriteOptionLines(job, way, LinesOfOptionItems(job, items)); !why.empty()) return why;
     // An approved change order counts in the job's contract and
     // budget-change total as one saved from its form does.
     if (way == 'C') totals.add(option.RequestedAmt.value(), total);

@@ -154,6 +154,211 @@ std::string itemProblem(const TakeoffItem& t) {
 
 }  // namespace
 
+namespace {
+
+// The items merged into one line a cost code, with the items that could not
+// be placed as the user is told of them.
+struct MergedItems {
+  std::vector<Line> lines;
+  std::vector<std::string> missing, bad;
+};
+
+// "" when the items merge into lines whose sums fit a budget, else why not.
+std::string MergeItemsIntoLines(const std::vector<TakeoffItem>& items, int codeLength, MergedItems& merged) {
+  std::map<std::string, std::size_t> lineOf;  // by entry mask
+  for (const auto& t : items) {
+    const bool amounts = !t.quantity.isZero() || !t.budgetTotal.isZero();
+    if (t.costCode.empty()) {
+      if (amounts) merged.missing.push_back(trimLeft(t.name));
+      continue;
+    }
+    if (!ReadDictionaryCode(t.costCode.substr(0, static_cast<std::size_t>(codeLength))))
+      merged.bad.push_back("   " + rt::CLIP(t.costCode) + "   " + rt::CLIP(rt::SUB(trimLeft(t.name), 1, 40)));
+    if (!amounts) continue;
+    const auto [at, added] = lineOf.emplace(t.costCode, merged.lines.size());
+    if (added) {
+      merged.lines.push_back({t.costCode, rt::SUB(t.name, 1, 50), t.quantity, t.budgetTotal});
+    } else {
+      Line& l = merged.lines[at->second];
+      if (!rt::checkedAdd(l.quantity, t.quantity, Units::precision, Units::scale) ||
+          !rt::checkedAdd(l.amount, t.budgetTotal, Amount::precision, Amount::scale))
+        return "The items of cost code " + rt::CLIP(t.costCode) + " add up to more than a budget holds.";
+    }
+  }
+  return {};
+}
+
+// True when nothing was left out, or the user chose to finish regardless.
+bool FinishDespiteIssues(const MergedItems& merged) {
+  if (merged.missing.empty() && merged.bad.empty()) return true;
+  std::string text = "Budget figures have been imported; however, |some issues were experienced.||";
+  if (!merged.missing.empty()) {
+    text += "The following line items have amounts but are|missing cost codes:|";
+    for (const auto& m : merged.missing) text += "   " + rt::CLIP(rt::SUB(m, 1, 40)) + "|";
+    text += "|";
+  }
+  if (!merged.bad.empty()) {
+    text += "The following line items have cost codes that|were not found in the cost code dictionary. |"
+            "Budgets were still created for these items, |but it is worth noting that these do not appear|"
+            "in the dictionary:|   Cost Code     Description|";
+    for (const auto& b : merged.bad) text += b + "|";
+    text += "|";
+  }
+  text += "Do you want to finish this import or cancel?";
+  text = rt::SUB(text, 1, 5000);  // never cut inside a character
+  return ui::MESSAGE(text, "Import Process Complete With Issues", ui::Icon::Information, "&Finish|&Cancel") == 1;
+}
+
+// A budget line of the job as stored, by record id.
+struct StoredLine {
+  std::int64_t id;
+  rt::Decimal original, current, originalUnits, currentUnits, contract;
+};
+using StoredLines = std::map<std::string, StoredLine>;  // by entry mask, upper case as the key compares
+
+// The job's lines are found by one narrow read: reading each line whole
+// costs a statement a line.
+bool ReadStoredLines(const rt::FString<10>& job, StoredLines& stored) {
+  return db::eachKeyRow(JCC_KEYJOBCODETYPE,
+                        {"PrimaryRecordID", "EntryMask", "OriginalBudget", "CurrentBudget", "OriginalUnitBudget",
+                         "CurrentUnitBudget", "OriginalContract"},
+                        {rt::Value(job.clip())}, [&](const db::ColumnRow& r) {
+                          stored.emplace(rt::UPPER(std::string(r.text(1))),
+                                         StoredLine{r.integer(0), r.decimal(2), r.decimal(3), r.decimal(4),
+                                                    r.decimal(5), r.decimal(6)});
+                        });
+}
+
+// Writes the takeoff's figures over the lines the job has already, by record
+// id a batch at a time, and names in `added` the lines it has not. "" or why
+// not.
+std::string UpdateStoredLines(const std::vector<Line>& lines, char replace, const StoredLines& stored,
+                              std::vector<const Line*>& added) {
+  const bool current = replace == 'C' || replace == 'B', original = replace == 'O' || replace == 'B';
+  std::vector<std::string> fields;
+  if (replace == 'A' || current) fields.insert(fields.end(), {"CurrentBudget", "CurrentUnitBudget"});
+  if (replace == 'A' || original) fields.insert(fields.end(), {"OriginalBudget", "OriginalUnitBudget", "OriginalContract"});
+  RowWrites writes(JCC_KEYPRIMARYRECORDID, fields, "Saving JCCost");
+  std::vector<rt::Value> values;
+  for (const auto& l : lines) {
+    const auto found = stored.find(rt::UPPER(rt::CLIP(l.mask)));
+    if (found == stored.end()) {
+      added.push_back(&l);
+      continue;
+    }
+    if (fields.empty()) continue;
+    StoredLine s = found->second;
+    values.clear();
+    if (replace == 'A') {
+      if (!rt::checkedAdd(s.current, l.amount, Amount::precision, Amount::scale) ||
+          !rt::checkedAdd(s.currentUnits, l.quantity, Units::precision, Units::scale) ||
+          !rt::checkedAdd(s.original, l.amount, Amount::precision, Amount::scale) ||
+          !rt::checkedAdd(s.originalUnits, l.quantity, Units::precision, Units::scale) ||
+          !rt::checkedAdd(s.contract, l.amount, Amount::precision, Amount::scale))
+        return "Cost code " + rt::CLIP(l.mask) + ": the budget with the takeoff added is too large for its field.";
+      values.insert(values.end(), {s.current, s.currentUnits, s.original, s.originalUnits, s.contract});
+    } else {
+      if (current) values.insert(values.end(), {l.amount, l.quantity});
+      if (original) values.insert(values.end(), {l.amount, l.quantity, l.amount});
+    }
+    if (!writes.write(s.id, values, l.mask)) return writes.failure();
+  }
+  if (!writes.flush()) return writes.failure();
+  return {};
+}
+
+// A code the dictionary lacks takes the settings' accounts and burdens.
+void DictionaryDefaultsFromSettings(const std::string& description) {
+  db::CLEAR(JCD);
+  JCD.LaborControl = SYS.LaborControl;
+  JCD.MaterialControl = SYS.MaterialControl;
+  JCD.SubcontractControl = SYS.SubcontractControl;
+  JCD.EquipmentControl = SYS.EquipmentControl;
+  JCD.GeneralControl = SYS.GeneralControl;
+  JCD.BurdenControl = SYS.BurdenControl;
+  JCD.LaborBurden = rt::Decimal(SYS.LaborBurden).toDouble();
+  JCD.MaterialBurden = rt::Decimal(SYS.MaterialBurden).toDouble();
+  JCD.SubcontractBurden = rt::Decimal(SYS.SubcontractBurden).toDouble();
+  JCD.EquipmentBurden = rt::Decimal(SYS.EquipmentBurden).toDouble();
+  JCD.GeneralBurden = rt::Decimal(SYS.GeneralBurden).toDouble();
+  JCD.Description = description;
+}
+
+// Adds a line the job has not yet, its accounts and burden from the
+// dictionary. "" or why not.
+std::string AddNewLine(const Line& l, const rt::FString<10>& job, int codeLength, const std::string& department,
+                       const DepartmentLayout& layout) {
+  const std::string code = l.mask.substr(0, static_cast<std::size_t>(codeLength));
+  const char type = l.mask[static_cast<std::size_t>(codeLength)];
+  if (!ReadDictionaryCode(code)) DictionaryDefaultsFromSettings(l.description);
+  std::string accounts[] = {std::string(JCD.LaborControl.view()), std::string(JCD.MaterialControl.view()),
+                            std::string(JCD.SubcontractControl.view()), std::string(JCD.EquipmentControl.view()),
+                            std::string(JCD.GeneralControl.view()), std::string(JCD.BurdenControl.view())};
+  for (auto& a : accounts) a = ApplyDepartmentSegment(a, department, layout, Fitting::Padded);
+  const double burdens[] = {JCD.LaborBurden, JCD.MaterialBurden, JCD.SubcontractBurden, JCD.EquipmentBurden,
+                            JCD.GeneralBurden, 0.0};
+  const int ti = static_cast<int>(std::string_view("LMSEGB").find(type));
+  db::CLEAR(JCC);
+  JCC.JobID = job;
+  JCC.CostCode = code;
+  JCC.CostType = std::string(1, type);
+  JCC.RecordID = std::string(job.view()) + std::string(rt::FString<10>(code).view()) + type + "   ";
+  JCC.EntryMask = l.mask;
+  if (type == 'M') JCC.UnitName = JCD.MaterialUnit;
+  JCC.OriginalBudget = l.amount;
+  JCC.CurrentBudget = l.amount;
+  JCC.OriginalUnitBudget = l.quantity;
+  JCC.CurrentUnitBudget = l.quantity;
+  JCC.WorkersComp = JCD.WCompCraft;
+  JCC.Liability = JCD.LBID;
+  JCC.CertifiedCraft = JCD.CertCraft;
+  if (!l.quantity.isZero()) {
+    const rt::Decimal each = rt::Decimal::divide(l.amount, l.quantity, 4);
+    if (!decltype(JCC.UnitCost)::holds(each))
+      return "Cost code " + rt::CLIP(l.mask) + ": the unit cost " + figure(each) + " is too large for its field.";
+    JCC.UnitCost = each;
+  }
+  JCC.QuantitySource = "I";
+  if (ti >= 0) {
+    JCC.PercentBurden = rt::Dec<5, 2>(burdens[ti]);
+    JCC.ControlAccount = accounts[ti];
+  }
+  if (type == 'S') JCC.OriginalContract = l.amount;
+  JCC.Description = JCD.Description;
+  db::ADD(JCCOST);
+  if (rt::ERRORCODE()) return RowFailure("Inserting JCCost", l.mask);
+  return {};
+}
+
+// The job's contract takes the takeoff's price total and its total budget
+// follows its lines (JobTotals' rule), on its stored row and in `header`.
+// "" or why not.
+std::string WriteJobContract(const rt::FString<10>& job, char replace, const rt::Decimal& priceTotal,
+                             JCHEADER_Record& header) {
+  db::CLEAR(JCH);
+  JCH.JobID = job;
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  if (rt::ERRORCODE()) return RowFailure("Getting JCHeader", job.clip());
+  rt::Decimal totalBudget;
+  std::string failure;
+  if (!JobTotalBudget(job.view(), totalBudget, &failure)) return failure;
+  auto apply = [&](JCHEADER_Record& h) {
+    if (replace == 'A' && !(h.OriginalContract.addChecked(priceTotal) && h.CurrentContract.addChecked(priceTotal)))
+      return false;
+    if (replace == 'C' || replace == 'B') h.CurrentContract = priceTotal;
+    if (replace == 'O' || replace == 'B') h.OriginalContract = priceTotal;
+    h.TotalBudget = totalBudget;
+    return true;
+  };
+  if (!apply(JCH) || !apply(header))
+    return "Job " + job.clip() + ": the contract with the takeoff added is too large for its field.";
+  db::PUT(JCHEADER);
+  if (rt::ERRORCODE()) return RowFailure("Saving JCHeader", job.clip());
+  return {};
+}
+
+}  // namespace
+
 bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
   if (items.empty()) {
     ui::MESSAGE("Please select a Takeora project from the |drop-down list at the top of the window.",
@@ -176,57 +381,19 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
   db::NEXT(SYSTEMS);
   if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
   rt::clearError();
-  std::vector<Line> lines;
-  std::map<std::string, std::size_t> lineOf;  // by entry mask
-  std::vector<std::string> missing, bad;
-  for (const auto& t : items) {
-    const bool amounts = !t.quantity.isZero() || !t.budgetTotal.isZero();
-    if (t.costCode.empty()) {
-      if (amounts) missing.push_back(trimLeft(t.name));
-      continue;
-    }
-    if (!ReadDictionaryCode(t.costCode.substr(0, static_cast<std::size_t>(codeLength))))
-      bad.push_back("   " + rt::CLIP(t.costCode) + "   " + rt::CLIP(rt::SUB(trimLeft(t.name), 1, 40)));
-    if (!amounts) continue;
-    const auto [at, added] = lineOf.emplace(t.costCode, lines.size());
-    if (added) {
-      lines.push_back({t.costCode, rt::SUB(t.name, 1, 50), t.quantity, t.budgetTotal});
-    } else {
-      Line& l = lines[at->second];
-      if (!rt::checkedAdd(l.quantity, t.quantity, Units::precision, Units::scale) ||
-          !rt::checkedAdd(l.amount, t.budgetTotal, Amount::precision, Amount::scale))
-        return refuse("The items of cost code " + rt::CLIP(t.costCode) + " add up to more than a budget holds.");
-    }
-  }
+  MergedItems merged;
+  if (std::string why = MergeItemsIntoLines(items, codeLength, merged); !why.empty()) return refuse(why);
   if (const std::optional<db::ReadFailure> f = reads.failure()) {
     rt::restoreError(f->error);
     const std::string why = ReadingFailure(f->table);
     rt::clearError();
     return refuse(why);
   }
-  if (lines.empty()) {
+  if (merged.lines.empty()) {
     ui::MESSAGE("No budgets line items were found for importing.", "Import Failed", ui::Icon::Information);
     return false;
   }
-  if (!missing.empty() || !bad.empty()) {
-    std::string text = "Budget figures have been imported; however, |some issues were experienced.||";
-    if (!missing.empty()) {
-      text += "The following line items have amounts but are|missing cost codes:|";
-      for (const auto& m : missing) text += "   " + rt::CLIP(rt::SUB(m, 1, 40)) + "|";
-      text += "|";
-    }
-    if (!bad.empty()) {
-      text += "The following line items have cost codes that|were not found in the cost code dictionary. |"
-              "Budgets were still created for these items, |but it is worth noting that these do not appear|"
-              "in the dictionary:|   Cost Code     Description|";
-      for (const auto& b : bad) text += b + "|";
-      text += "|";
-    }
-    text += "Do you want to finish this import or cancel?";
-    text = rt::SUB(text, 1, 5000);  // never cut inside a character
-    if (ui::MESSAGE(text, "Import Process Complete With Issues", ui::Icon::Information, "&Finish|&Cancel") != 1)
-      return false;
-  }
+  if (!FinishDespiteIssues(merged)) return false;
   rt::Decimal priceTotal;
   for (const auto& t : items)
     if (!rt::checkedAdd(priceTotal, t.priceTotal, Contract::precision, Contract::scale))
@@ -237,132 +404,13 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
   const JCHEADER_Record before = JCH;
   JCHEADER_Record header = JCH;
   const bool written = RunAllOrNothing({&JCCOST, &JCHEADER}, [&]() -> std::string {
-    // The job's lines are found by one narrow read and written by record id
-    // a batch at a time: reading and putting each line whole costs two
-    // statements a line.
-    struct Stored {
-      std::int64_t id;
-      rt::Decimal original, current, originalUnits, currentUnits, contract;
-    };
-    std::map<std::string, Stored> stored;  // by entry mask, upper case as the key compares
-    if (!db::eachKeyRow(JCC_KEYJOBCODETYPE,
-                        {"PrimaryRecordID", "EntryMask", "OriginalBudget", "CurrentBudget", "OriginalUnitBudget",
-                         "CurrentUnitBudget", "OriginalContract"},
-                        {rt::Value(job.clip())}, [&](const db::ColumnRow& r) {
-                          stored.emplace(rt::UPPER(std::string(r.text(1))),
-                                         Stored{r.integer(0), r.decimal(2), r.decimal(3), r.decimal(4), r.decimal(5),
-                                                r.decimal(6)});
-                        }))
-      return ReadingFailure("JCCost", job.clip());
-    const bool current = replace == 'C' || replace == 'B', original = replace == 'O' || replace == 'B';
-    std::vector<std::string> fields;
-    if (replace == 'A' || current) fields.insert(fields.end(), {"CurrentBudget", "CurrentUnitBudget"});
-    if (replace == 'A' || original) fields.insert(fields.end(), {"OriginalBudget", "OriginalUnitBudget", "OriginalContract"});
-    RowWrites writes(JCC_KEYPRIMARYRECORDID, fields, "Saving JCCost");
+    StoredLines stored;
+    if (!ReadStoredLines(job, stored)) return ReadingFailure("JCCost", job.clip());
     std::vector<const Line*> added;
-    std::vector<rt::Value> values;
-    for (const auto& l : lines) {
-      const auto found = stored.find(rt::UPPER(rt::CLIP(l.mask)));
-      if (found == stored.end()) {
-        added.push_back(&l);
-        continue;
-      }
-      if (fields.empty()) continue;
-      Stored s = found->second;
-      values.clear();
-      if (replace == 'A') {
-        if (!rt::checkedAdd(s.current, l.amount, Amount::precision, Amount::scale) ||
-            !rt::checkedAdd(s.currentUnits, l.quantity, Units::precision, Units::scale) ||
-            !rt::checkedAdd(s.original, l.amount, Amount::precision, Amount::scale) ||
-            !rt::checkedAdd(s.originalUnits, l.quantity, Units::precision, Units::scale) ||
-            !rt::checkedAdd(s.contract, l.amount, Amount::precision, Amount::scale))
-          return "Cost code " + rt::CLIP(l.mask) + ": the budget with the takeoff added is too large for its field.";
-        values.insert(values.end(), {s.current, s.currentUnits, s.original, s.originalUnits, s.contract});
-      } else {
-        if (current) values.insert(values.end(), {l.amount, l.quantity});
-        if (original) values.insert(values.end(), {l.amount, l.quantity, l.amount});
-      }
-      if (!writes.write(s.id, values, l.mask)) return writes.failure();
-    }
-    if (!writes.flush()) return writes.failure();
-    for (const Line* added_ : added) {
-      const Line& l = *added_;
-      const std::string code = l.mask.substr(0, static_cast<std::size_t>(codeLength));
-      const char type = l.mask[static_cast<std::size_t>(codeLength)];
-      if (!ReadDictionaryCode(code)) {
-        db::CLEAR(JCD);
-        JCD.LaborControl = SYS.LaborControl;
-        JCD.MaterialControl = SYS.MaterialControl;
-        JCD.SubcontractControl = SYS.SubcontractControl;
-        JCD.EquipmentControl = SYS.EquipmentControl;
-        JCD.GeneralControl = SYS.GeneralControl;
-        JCD.BurdenControl = SYS.BurdenControl;
-        JCD.LaborBurden = rt::Decimal(SYS.LaborBurden).toDouble();
-        JCD.MaterialBurden = rt::Decimal(SYS.MaterialBurden).toDouble();
-        JCD.SubcontractBurden = rt::Decimal(SYS.SubcontractBurden).toDouble();
-        JCD.EquipmentBurden = rt::Decimal(SYS.EquipmentBurden).toDouble();
-        JCD.GeneralBurden = rt::Decimal(SYS.GeneralBurden).toDouble();
-        JCD.Description = l.description;
-      }
-      std::string accounts[] = {std::string(JCD.LaborControl.view()), std::string(JCD.MaterialControl.view()),
-                                std::string(JCD.SubcontractControl.view()), std::string(JCD.EquipmentControl.view()),
-                                std::string(JCD.GeneralControl.view()), std::string(JCD.BurdenControl.view())};
-      for (auto& a : accounts) a = ApplyDepartmentSegment(a, department, layout, Fitting::Padded);
-      const double burdens[] = {JCD.LaborBurden, JCD.MaterialBurden, JCD.SubcontractBurden, JCD.EquipmentBurden,
-                                JCD.GeneralBurden, 0.0};
-      const int ti = static_cast<int>(std::string_view("LMSEGB").find(type));
-      db::CLEAR(JCC);
-      JCC.JobID = job;
-      JCC.CostCode = code;
-      JCC.CostType = std::string(1, type);
-      JCC.RecordID = std::string(job.view()) + std::string(rt::FString<10>(code).view()) + type + "   ";
-      JCC.EntryMask = l.mask;
-      if (type == 'M') JCC.UnitName = JCD.MaterialUnit;
-      JCC.OriginalBudget = l.amount;
-      JCC.CurrentBudget = l.amount;
-      JCC.OriginalUnitBudget = l.quantity;
-      JCC.CurrentUnitBudget = l.quantity;
-      JCC.WorkersComp = JCD.WCompCraft;
-      JCC.Liability = JCD.LBID;
-      JCC.CertifiedCraft = JCD.CertCraft;
-      if (!l.quantity.isZero()) {
-        const rt::Decimal each = rt::Decimal::divide(l.amount, l.quantity, 4);
-        if (!decltype(JCC.UnitCost)::holds(each))
-          return "Cost code " + rt::CLIP(l.mask) + ": the unit cost " + figure(each) + " is too large for its field.";
-        JCC.UnitCost = each;
-      }
-      JCC.QuantitySource = "I";
-      if (ti >= 0) {
-        JCC.PercentBurden = rt::Dec<5, 2>(burdens[ti]);
-        JCC.ControlAccount = accounts[ti];
-      }
-      if (type == 'S') JCC.OriginalContract = l.amount;
-      JCC.Description = JCD.Description;
-      db::ADD(JCCOST);
-      if (rt::ERRORCODE()) return RowFailure("Inserting JCCost", l.mask);
-    }
-    // The job's contract, on its stored row and in the caller's buffer.
-    db::CLEAR(JCH);
-    JCH.JobID = job;
-    db::GET(JCHEADER, JCH_KEYJOBID);
-    if (rt::ERRORCODE()) return RowFailure("Getting JCHeader", job.clip());
-    // The job's total budget follows its lines (JobTotals' rule).
-    rt::Decimal totalBudget;
-    std::string failure;
-    if (!JobTotalBudget(job.view(), totalBudget, &failure)) return failure;
-    auto apply = [&](JCHEADER_Record& h) {
-      if (replace == 'A' && !(h.OriginalContract.addChecked(priceTotal) && h.CurrentContract.addChecked(priceTotal)))
-        return false;
-      if (replace == 'C' || replace == 'B') h.CurrentContract = priceTotal;
-      if (replace == 'O' || replace == 'B') h.OriginalContract = priceTotal;
-      h.TotalBudget = totalBudget;
-      return true;
-    };
-    if (!apply(JCH) || !apply(header))
-      return "Job " + job.clip() + ": the contract with the takeoff added is too large for its field.";
-    db::PUT(JCHEADER);
-    if (rt::ERRORCODE()) return RowFailure("Saving JCHeader", job.clip());
-    return {};
+    if (std::string why = UpdateStoredLines(merged.lines, replace, stored, added); !why.empty()) return why;
+    for (const Line* l : added)
+      if (std::string why = AddNewLine(*l, job, codeLength, department, layout); !why.empty()) return why;
+    return WriteJobContract(job, replace, priceTotal, header);
   });
   JCH = written ? header : before;
   if (written) ui::MESSAGE("Budget has been imported.", "Import Process Complete", ui::Icon::Information);

@@ -348,6 +348,64 @@ bool changeLine(const EstimateLine& l, char how) {
   return true;
 }
 
+std::string importStoppedAt(const std::string& what) { return "The import stopped at " + what + "; nothing was imported."; }
+
+// Adds the estimate's lines the job has not and changes those it has, each
+// account from its dictionary row (read once a code). "" or why not.
+std::string WriteEstimateLines(const std::string& jobId, const std::string& departmentId,
+                               const std::vector<EstimateLine>& merged, char addOrReplace,
+                               const std::unordered_set<std::string>& existing, bool logging) {
+  struct Dictionary {
+    std::remove_reference_t<decltype(JCD)> row;
+    bool found = false;
+  };
+  std::unordered_map<std::string, Dictionary> codes;
+  for (const auto& l : merged) {
+    const auto [code, met] = codes.try_emplace(l.CostCode.str());
+    if (met) {
+      code->second.found = dictionaryRecord(l);
+      spliceAccounts(departmentId);
+      code->second.row = JCD;
+    } else {
+      JCD = code->second.row;
+      if (!code->second.found) JCD.Description = l.Description.clip();
+    }
+    const std::string rid = recordId(jobId, l);
+    db::CLEAR(JCCOST);
+    JCC.RecordID = rid;
+    const std::string mask = l.CostCode.clip() + l.CostType.str() + l.GroupCode.clip();
+    if (!existing.count(rt::UPPER(rt::CLIP(rid))) || Access_JCCOST.TryFetch(JCC_KEYRECORDID) != db::Level::Benign) {
+      newLine(jobId, l, rid);
+      if (Access_JCCOST.Insert() != db::Level::Benign) return importStoppedAt("Cost Code " + mask);
+      if (logging &&
+          !LogUserActivity("JC Job Setup", "Imported Budget: Job " + rt::CLIP(jobId) + ", Cost Code " + JCC.EntryMask.clip() +
+                                               ", Current Budget: " + rt::CLIP(rt::LEFT(rt::FORMAT(JCC.CurrentBudget.value(), "n-19.2")))))
+        return importStoppedAt("the activity log of Cost Code " + mask);
+    } else {
+      if (!changeLine(l, addOrReplace))
+        return "Cost Code " + mask + ": the budget with the estimate added is too large for its field; nothing was imported.";
+      if (Access_JCCOST.Update() != db::Level::Benign) return importStoppedAt("Cost Code " + mask);
+    }
+  }
+  return {};
+}
+
+// Removes the lines named that nothing has been posted to since the
+// question. "" or why not.
+std::string RemoveUnusedLines(const std::vector<RemovalCandidate>& remove) {
+  for (const auto& c : remove) {
+    db::CLEAR(JCCOST);
+    JCC.RecordID = c.recordId;
+    if (Access_JCCOST.TryFetch(JCC_KEYRECORDID) != db::Level::Benign) continue;
+    const auto line = JCC;
+    const bool used = lineInUse();  // posted to since the question
+    JCC = line;
+    if (used) continue;
+    if (Access_JCCOST.Delete() != db::Level::Benign) return importStoppedAt("the removal of Cost Code " + c.entryMask);
+  }
+  return {};
+}
+
 }  // namespace
 
 bool WriteEstimate(const std::string& jobId, const std::string& departmentId, const std::vector<EstimateLine>& merged,
@@ -385,55 +443,12 @@ bool WriteEstimate(const std::string& jobId, const std::string& departmentId, co
     failure = "The job's budget could not be read; nothing was imported.";
     return false;
   }
-  struct Dictionary {
-    std::remove_reference_t<decltype(JCD)> row;
-    bool found = false;
-  };
-  std::unordered_map<std::string, Dictionary> codes;
-  auto stop = [&](const std::string& what) {
+  std::string why = WriteEstimateLines(jobId, departmentId, merged, addOrReplace, existing, logging);
+  if (why.empty()) why = RemoveUnusedLines(remove);
+  if (!why.empty()) {
     db::ROLLBACK();
-    failure = "The import stopped at " + what + "; nothing was imported.";
+    failure = why;
     return false;
-  };
-  for (const auto& l : merged) {
-    const auto [code, met] = codes.try_emplace(l.CostCode.str());
-    if (met) {
-      code->second.found = dictionaryRecord(l);
-      spliceAccounts(departmentId);
-      code->second.row = JCD;
-    } else {
-      JCD = code->second.row;
-      if (!code->second.found) JCD.Description = l.Description.clip();
-    }
-    const std::string rid = recordId(jobId, l);
-    db::CLEAR(JCCOST);
-    JCC.RecordID = rid;
-    const std::string mask = l.CostCode.clip() + l.CostType.str() + l.GroupCode.clip();
-    if (!existing.count(rt::UPPER(rt::CLIP(rid))) || Access_JCCOST.TryFetch(JCC_KEYRECORDID) != db::Level::Benign) {
-      newLine(jobId, l, rid);
-      if (Access_JCCOST.Insert() != db::Level::Benign) return stop("Cost Code " + mask);
-      if (logging &&
-          !LogUserActivity("JC Job Setup", "Imported Budget: Job " + rt::CLIP(jobId) + ", Cost Code " + JCC.EntryMask.clip() +
-                                               ", Current Budget: " + rt::CLIP(rt::LEFT(rt::FORMAT(JCC.CurrentBudget.value(), "n-19.2")))))
-        return stop("the activity log of Cost Code " + mask);
-    } else {
-      if (!changeLine(l, addOrReplace)) {
-        db::ROLLBACK();
-        failure = "Cost Code " + mask + ": the budget with the estimate added is too large for its field; nothing was imported.";
-        return false;
-      }
-      if (Access_JCCOST.Update() != db::Level::Benign) return stop("Cost Code " + mask);
-    }
-  }
-  for (const auto& c : remove) {
-    db::CLEAR(JCCOST);
-    JCC.RecordID = c.recordId;
-    if (Access_JCCOST.TryFetch(JCC_KEYRECORDID) != db::Level::Benign) continue;
-    const auto line = JCC;
-    const bool used = lineInUse();  // posted to since the question
-    JCC = line;
-    if (used) continue;
-    if (Access_JCCOST.Delete() != db::Level::Benign) return stop("the removal of Cost Code " + c.entryMask);
   }
   if (unread()) return false;
   JobTotals totals(jobId);

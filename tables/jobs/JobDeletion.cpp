@@ -50,8 +50,8 @@ bool anyRow(db::File& file, const db::Key& key, const Still& still) {
 
 std::string jobIdOfBuffer() { return JCH.JobID.clip(); }
 
-bool removeRows(JobRows rows, const std::string& job, std::string& failed) {
-  // Notes of each budget line.
+// The notes of each budget line of the job.
+bool removeBudgetLineNotes(const std::string& job, std::string& failed) {
   CLEAR(JCC);
   JCC.JobID = job;
   db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
@@ -72,7 +72,11 @@ bool removeRows(JobRows rows, const std::string& job, std::string& failed) {
                     "Notes", failed))
       return false;
   }
-  // Notes of each change order.
+  return true;
+}
+
+// The notes of each change order of the job.
+bool removeChangeOrderNotes(const std::string& job, std::string& failed) {
   std::vector<std::int32_t> coids;
   CLEAR(JCCOH);
   JCCOH.JobID = job;
@@ -100,32 +104,42 @@ bool removeRows(JobRows rows, const std::string& job, std::string& failed) {
     }
     rt::clearError();
   }
-  if (rows == JobRows::All) {
-    CLEAR(NOTE);
-    NOTE.JobID = job;
-    if (!deleteWalk(NOTES, NOTE_KEYJOBID, [&] { return NOTE.JobID.clip() == job; }, "Notes", failed)) return false;
-    CLEAR(IMG);
-    IMG.Type = "JCHeader";
-    IMG.StringID = job;
-    if (!deleteWalk(IMAGES, IMG_KEYTYPESTRINGID,
+  return true;
+}
+
+// The job's own notes and images (an image's attachment with it).
+bool removeJobNotesAndImages(const std::string& job, std::string& failed) {
+  CLEAR(NOTE);
+  NOTE.JobID = job;
+  if (!deleteWalk(NOTES, NOTE_KEYJOBID, [&] { return NOTE.JobID.clip() == job; }, "Notes", failed)) return false;
+  CLEAR(IMG);
+  IMG.Type = "JCHeader";
+  IMG.StringID = job;
+  return deleteWalk(IMAGES, IMG_KEYTYPESTRINGID,
                     [&] { return rt::sameTextNoCase(IMG.Type.clip(), "JCHeader") && IMG.StringID.clip() == job; },
                     "Images", failed, [&] {
                       if (siblings::removeAttachment(IMG.RecordID)) return true;
                       failed = " Deleting Images";
                       return false;
-                    }))
-      return false;
-  }
-  // Union tables, each after its lines.
+                    });
+}
+
+// The job's union tables, each after its lines.
+bool removeUnionTables(const std::string& job, std::string& failed) {
   CLEAR(PRUT);
   PRUT.JobID = job;
-  if (!deleteWalk(PRUNTABL, PRUT_KEYJOBCERT, [&] { return PRUT.JobID.clip() == job; }, "PRUnTabl", failed, [&] {
-        const auto table = PRUT.TableID;
-        CLEAR(PRUD);
-        PRUD.TableID = table;
-        return deleteWalk(PRUNDET, PRUD_KEYTABLEID, [&] { return PRUD.TableID == table; }, "PRUnDet", failed);
-      }))
-    return false;
+  return deleteWalk(PRUNTABL, PRUT_KEYJOBCERT, [&] { return PRUT.JobID.clip() == job; }, "PRUnTabl", failed, [&] {
+    const auto table = PRUT.TableID;
+    CLEAR(PRUD);
+    PRUD.TableID = table;
+    return deleteWalk(PRUNDET, PRUD_KEYTABLEID, [&] { return PRUD.TableID == table; }, "PRUnDet", failed);
+  });
+}
+
+bool removeRows(JobRows rows, const std::string& job, std::string& failed) {
+  if (!removeBudgetLineNotes(job, failed) || !removeChangeOrderNotes(job, failed)) return false;
+  if (rows == JobRows::All && !removeJobNotesAndImages(job, failed)) return false;
+  if (!removeUnionTables(job, failed)) return false;
   if (rows == JobRows::All) {
     CLEAR(APLW);
     APLW.JobID = job;
