@@ -269,6 +269,7 @@ void ReportRun::setUpLayout() {
 
 int ReportRun::execute(ReportBody& body) {
   result_ = {};
+  pdfPages_ = nullptr;
   LastReportPdf = {};
   failing_ = false;
   failure_.reset();
@@ -499,8 +500,8 @@ void ReportRun::endOfRun(int outcomeValue) {
   };
   auto collectPages = [&] {
     r.endPage();
-    pdfPages_ = r.pages().files();
-    result_.pages = static_cast<int>(pdfPages_.size());
+    pdfPages_ = &r.pages().files();
+    result_.pages = static_cast<int>(pdfPages_->size());
     // A figure its control cannot show printed as '#': said once, before
     // the pages are shown or printed, never printed as another figure.
     const auto& unprinted = r.unprintedFigures();
@@ -518,7 +519,7 @@ void ReportRun::endOfRun(int outcomeValue) {
       collectPages();
       if (universal_) {
         // Unattended: no preview, no message; the pages go to the PDF only.
-      } else if (!pdfPages_.empty()) {
+      } else if (havePages()) {
         showPages(r);
       } else {
         nothingToPrint();
@@ -534,7 +535,7 @@ void ReportRun::endOfRun(int outcomeValue) {
     if (reportOpened_) {
       collectPages();
       if (universal_) {
-      } else if (!pdfPages_.empty()) {
+      } else if (havePages()) {
         print(r, r.collate() ? savedCopies_ : r.copies(), nullptr);
       } else if (settings_.emptyWhenPrinting == EmptyWhenPrinting::Counted) {
         nothingToPrint();
@@ -560,7 +561,7 @@ void ReportRun::writePdf(report::Report& r) {
   if (EMAILME == 1) {
     ask = 1;
   } else if (universal_) {
-  } else if (ask == 1 && !pdfPages_.empty()) {
+  } else if (ask == 1 && havePages()) {
     bool open = false;
     if (settings_.askPdf) {
       if (!settings_.askPdf(open)) ask = 0;
@@ -576,7 +577,7 @@ void ReportRun::writePdf(report::Report& r) {
     }
     if (open) view = 1;
   }
-  if (!pdfPages_.empty() && ask == 1) {
+  if (havePages() && ask == 1) {
     result_.pdfAsked = true;
     const std::string file = universal_ && !UniversalPartFile.empty() ? UniversalPartFile : PDFFILENAME.clip();
     PdfReportGenerator gen;
@@ -589,7 +590,7 @@ void ReportRun::writePdf(report::Report& r) {
     gen.SetKeywords();
     if (settings_.setUpPdf) settings_.setUpPdf(gen, r);
     gen.SetRun(view == 1 ? 1 : 0);
-    result_.pdfWritten = gen.GeneratePdf(pdfPages_, !universal_, 0, 0) == 1;
+    result_.pdfWritten = gen.GeneratePdf(*pdfPages_, !universal_, 0, 0) == 1;
     if (result_.pdfWritten) LastReportPdf = {gen.FILENAME.empty() ? file : gen.FILENAME, true};
     const std::string why = gen.FAILURE;
     const bool cancelled = gen.CANCELLED;
@@ -627,14 +628,14 @@ int ReportRun::output(report::Report& r, bool preview) {
   universal_ = false;
   takeZoom();
   response_ = RequestCompleted;
-  pdfPages_ = r.pages().files();
-  result_.pages = static_cast<int>(pdfPages_.size());
+  pdfPages_ = &r.pages().files();
+  result_.pages = static_cast<int>(pdfPages_->size());
   savedCopies_ = std::max(1, r.copies());
-  if (pdfPages_.empty()) nothingToPrint();
+  if (!havePages()) nothingToPrint();
   else if (preview_) showPages(r);
   else print(r, savedCopies_, nullptr);
   writePdf(r);
-  pdfPages_.clear();
+  pdfPages_ = nullptr;
   return GLOBALRESPONSE;
 }
 
@@ -675,6 +676,7 @@ void ReportRun::finish() {
   if (settings_.restoreStartFolder && !startFolder_.empty() &&
       rt::UPPER(std::filesystem::current_path(ec).string()) != rt::UPPER(startFolder_))
     std::filesystem::current_path(startFolder_, ec);
+  pdfPages_ = nullptr;
   r.discardPages();
 }
 

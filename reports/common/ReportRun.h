@@ -380,7 +380,10 @@ class ReportRun {
   JCLIMITS_Record format_{};
   std::unique_ptr<report::Report> report_;
   ui::ProgressWindow* window_ = nullptr;
-  std::vector<std::string> pdfPages_;
+  // The report's own page list once collected (never copied: on a long run
+  // it is as large as the pages are many); none before.
+  const std::vector<std::string>* pdfPages_ = nullptr;
+  bool havePages() const { return pdfPages_ && !pdfPages_->empty(); }
   bool preview_ = true;
   bool universal_ = false;
   std::uint32_t formatId_ = 0;
