@@ -429,6 +429,8 @@ void ReportRun::takeZoom() {
   }
 }
 
+bool ReportRun::havePages() const { return pdfPages_ && !pdfPages_->empty(); }
+
 void ReportRun::nothingToPrint() {
   if (universal_) return;
   if (settings_.countedRows) report::showNothingToPrintCounted(settings_.countedRows(), settings_.emptyIcon);
@@ -443,11 +445,11 @@ void ReportRun::print(report::Report& r, int copies, const report::PrintOptions*
   report::PrintOptions o;
   // The pages to print, repeated for the copies; the report's own queue
   // keeps every page file once, so all of them are removed afterwards.
-  report::PageFileQueue toPrint;
-  toPrint.files() = r.pages().files();
+  report::PageFileQueue toPrint = r.pages();
   if (chosen) {
     o = *chosen;
-    toPrint.files() = report::pagesInRange(toPrint.files(), o);
+    toPrint.clear();
+    for (std::string& f : report::pagesInRange(r.pages().files(), o)) toPrint.add(std::move(f));
     o.fromPage = o.toPage = 0;
     if (o.copies > 1) copies = o.copies;
     o.copies = 1;  // copies are made by repeating the pages
@@ -500,7 +502,7 @@ void ReportRun::endOfRun(int outcomeValue) {
   };
   auto collectPages = [&] {
     r.endPage();
-    pdfPages_ = &r.pages().files();
+    pdfPages_ = &r.pages();
     result_.pages = static_cast<int>(pdfPages_->size());
     // A figure its control cannot show printed as '#': said once, before
     // the pages are shown or printed, never printed as another figure.
@@ -590,7 +592,7 @@ void ReportRun::writePdf(report::Report& r) {
     gen.SetKeywords();
     if (settings_.setUpPdf) settings_.setUpPdf(gen, r);
     gen.SetRun(view == 1 ? 1 : 0);
-    result_.pdfWritten = gen.GeneratePdf(*pdfPages_, !universal_, 0, 0) == 1;
+    result_.pdfWritten = gen.GeneratePdf(pdfPages_->files(), !universal_, 0, 0) == 1;
     if (result_.pdfWritten) LastReportPdf = {gen.FILENAME.empty() ? file : gen.FILENAME, true};
     const std::string why = gen.FAILURE;
     const bool cancelled = gen.CANCELLED;
@@ -628,7 +630,7 @@ int ReportRun::output(report::Report& r, bool preview) {
   universal_ = false;
   takeZoom();
   response_ = RequestCompleted;
-  pdfPages_ = &r.pages().files();
+  pdfPages_ = &r.pages();
   result_.pages = static_cast<int>(pdfPages_->size());
   savedCopies_ = std::max(1, r.copies());
   if (!havePages()) nothingToPrint();

@@ -37,6 +37,7 @@
 
 namespace report {
 class Report;
+class PageFileQueue;
 struct PrintOptions;
 }
 namespace db {
@@ -382,8 +383,8 @@ class ReportRun {
   ui::ProgressWindow* window_ = nullptr;
   // The report's own page list once collected (never copied: on a long run
   // it is as large as the pages are many); none before.
-  const std::vector<std::string>* pdfPages_ = nullptr;
-  bool havePages() const { return pdfPages_ && !pdfPages_->empty(); }
+  const report::PageFileQueue* pdfPages_ = nullptr;
+  bool havePages() const;
   bool preview_ = true;
   bool universal_ = false;
   std::uint32_t formatId_ = 0;
