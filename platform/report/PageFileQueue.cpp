@@ -93,7 +93,7 @@ bool pageBookOf(const std::string& page, std::string& book, std::uint64_t& offse
 void PageFileQueue::append(const PageFileQueue& other) {
   // `other` may be this queue.
   const std::vector<std::string> names = other.names_;
-  const std::vector<Entry> pages = other.pages_;
+  const std::deque<Entry> pages = other.pages_;
   for (const Entry& e : pages) {
     if (e.offset == kWhole) add(names[e.name]);
     else pages_.push_back({e.offset, e.length, nameIndex(names[e.name])});

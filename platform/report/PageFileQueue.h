@@ -6,6 +6,7 @@
 // deleteFiles() is asked for.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ class PageFileQueue {
   };
   std::uint32_t nameIndex(std::string name);
   std::vector<std::string> names_;
-  std::vector<Entry> pages_;
+  // Grown in blocks, never moved: no block the size of the list is freed.
+  std::deque<Entry> pages_;
 };
 
 // The process's private folder for page files (created on first use with mode
