@@ -46,7 +46,8 @@ class PageFileQueue {
   };
   std::uint32_t nameIndex(std::string name);
   std::vector<std::string> names_;
-  // Grown in blocks, never moved: no block the size of the list is freed.
+  // Grown in blocks, never reallocated whole: no block the size of the list
+  // is freed as it grows.
   std::deque<Entry> pages_;
 };
 

@@ -131,8 +131,8 @@ class DetailQueues {
  public:
   std::vector<SortLine> lines;
   std::vector<CodeTotal> codes;
-  // Grown in blocks, never moved: a long run frees no block the size of
-  // every job's totals.
+  // Grown in blocks, never reallocated whole: a long run frees no block the
+  // size of every job's totals.
   std::deque<JobTotal> jobs;
   std::vector<ReceiptJob> receiptJobs;
   std::vector<ReceiptCode> receiptCodes;
