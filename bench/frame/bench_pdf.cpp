@@ -18,11 +18,11 @@
 namespace {
 
 const std::vector<std::string>& thousandPages() {
-  static report::PageFileQueue pages = [] {
+  static const std::vector<std::string> pages = [] {
     report::qt::installQtRenderers(false);
-    return sample::jobListingPages(1000);
+    return sample::jobListingPages(1000).files();
   }();
-  return pages.files();
+  return pages;
 }
 
 std::string outputName(const char* name) {

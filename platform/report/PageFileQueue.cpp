@@ -14,18 +14,55 @@
 
 namespace report {
 
-void PageFileQueue::deleteFiles() {
-  std::string book, last;
+std::uint32_t PageFileQueue::nameIndex(std::string name) {
+  if (names_.empty() || names_.back() != name) names_.push_back(std::move(name));
+  return static_cast<std::uint32_t>(names_.size() - 1);
+}
+
+void PageFileQueue::add(std::string file) {
+  std::string book;
   std::uint64_t offset = 0, length = 0;
-  for (const auto& f : files_) {
-    if (!pageBookOf(f, book, offset, length)) {
-      ::unlink(f.c_str());
-    } else if (book != last) {
-      ::unlink(book.c_str());
-      last = book;
+  if (pageBookOf(file, book, offset, length) && offset != kWhole && length <= UINT32_MAX &&
+      file.size() == book.size() + 1 + std::to_string(offset).size() + 1 + std::to_string(length).size()) {
+    // Digits without leading zeros: the parts make the same name again.
+    pages_.push_back({offset, static_cast<std::uint32_t>(length), nameIndex(std::move(book))});
+  } else {
+    names_.push_back(std::move(file));
+    pages_.push_back({kWhole, 0, static_cast<std::uint32_t>(names_.size() - 1)});
+  }
+}
+
+std::string PageFileQueue::operator[](std::size_t i) const {
+  const Entry& e = pages_[i];
+  if (e.offset == kWhole) return names_[e.name];
+  return pageInBook(names_[e.name], e.offset, e.length);
+}
+
+std::vector<std::string> PageFileQueue::files() const {
+  std::vector<std::string> out;
+  out.reserve(pages_.size());
+  for (std::size_t i = 0; i < pages_.size(); ++i) out.push_back((*this)[i]);
+  return out;
+}
+
+void PageFileQueue::dropLast() {
+  if (pages_.empty()) return;
+  const std::uint32_t name = pages_.back().name;
+  pages_.pop_back();
+  if (name + 1 == names_.size() && (pages_.empty() || pages_.back().name != name)) names_.pop_back();
+}
+
+void PageFileQueue::deleteFiles() {
+  std::uint32_t last = UINT32_MAX;
+  for (const Entry& e : pages_) {
+    if (e.offset == kWhole) {
+      ::unlink(names_[e.name].c_str());
+    } else if (e.name != last && (last == UINT32_MAX || names_[e.name] != names_[last])) {
+      ::unlink(names_[e.name].c_str());
+      last = e.name;
     }
   }
-  files_.clear();
+  clear();
 }
 
 std::string pageInBook(const std::string& book, std::uint64_t offset, std::uint64_t length) {
@@ -54,7 +91,13 @@ bool pageBookOf(const std::string& page, std::string& book, std::uint64_t& offse
 }
 
 void PageFileQueue::append(const PageFileQueue& other) {
-  files_.insert(files_.end(), other.files_.begin(), other.files_.end());
+  // `other` may be this queue.
+  const std::vector<std::string> names = other.names_;
+  const std::deque<Entry> pages = other.pages_;
+  for (const Entry& e : pages) {
+    if (e.offset == kWhole) add(names[e.name]);
+    else pages_.push_back({e.offset, e.length, nameIndex(names[e.name])});
+  }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // deleteFiles() is asked for.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,19 @@ namespace report {
 
 class PageFileQueue {
  public:
-  void add(std::string file) { files_.push_back(std::move(file)); }
-  std::size_t size() const { return files_.size(); }
-  bool empty() const { return files_.empty(); }
-  const std::string& operator[](std::size_t i) const { return files_[i]; }
-  const std::vector<std::string>& files() const { return files_; }
-  std::vector<std::string>& files() { return files_; }
-  void clear() { files_.clear(); }
+  void add(std::string file);
+  std::size_t size() const { return pages_.size(); }
+  bool empty() const { return pages_.empty(); }
+  // The name of page i (from 0), as it was added.
+  std::string operator[](std::size_t i) const;
+  // Every name in order, made when asked.
+  std::vector<std::string> files() const;
+  void clear() {
+    names_.clear();
+    pages_.clear();
+  }
+  // Forgets the last page (its file stays).
+  void dropLast();
   // Deletes every named file and every book its pages are in (errors
   // ignored) and empties the queue.
   void deleteFiles();
@@ -27,7 +34,21 @@ class PageFileQueue {
   void append(const PageFileQueue& other);
 
  private:
-  std::vector<std::string> files_;
+  // A long run has a page for each of many thousand: a page in a book is kept
+  // as the book's place in names_ with its offset and length, not as its
+  // name; a page file of its own, or a name its parts would not make again,
+  // is kept whole in names_ (offset kWhole).
+  static constexpr std::uint64_t kWhole = ~std::uint64_t(0);
+  struct Entry {
+    std::uint64_t offset;
+    std::uint32_t length;
+    std::uint32_t name;
+  };
+  std::uint32_t nameIndex(std::string name);
+  std::vector<std::string> names_;
+  // Grown in blocks, never reallocated whole: no block the size of the list
+  // is freed as it grows.
+  std::deque<Entry> pages_;
 };
 
 // The process's private folder for page files (created on first use with mode

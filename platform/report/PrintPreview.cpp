@@ -28,9 +28,8 @@ PreviewSession::PreviewSession(const PreviewRequest& request) : req_(request), t
   page_ = pageCount() > 0 ? 1 : 0;
 }
 
-const std::string& PreviewSession::pageFile(int page) const {
-  static const std::string none;
-  if (!req_.pages || page < 1 || page > pageCount()) return none;
+std::string PreviewSession::pageFile(int page) const {
+  if (!req_.pages || page < 1 || page > pageCount()) return {};
   return (*req_.pages)[static_cast<std::size_t>(page - 1)];
 }
 

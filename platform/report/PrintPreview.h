@@ -51,7 +51,7 @@ class PreviewSession {
 
   const PreviewRequest& request() const { return req_; }
   int pageCount() const { return req_.pages ? static_cast<int>(req_.pages->size()) : 0; }
-  const std::string& pageFile(int page) const;  // 1-based
+  std::string pageFile(int page) const;  // 1-based
 
   int currentPage() const { return page_; }
   bool gotoPage(int page);

@@ -128,8 +128,8 @@ void ASSGNPGOFPG(const PageFileQueue& pages) {
 
 void HANDLECOPIES(PageFileQueue& pages, int copies) {
   if (copies < 2 || pages.empty()) return;
-  const std::vector<std::string> one = pages.files();
-  for (int c = 1; c < copies; ++c) pages.files().insert(pages.files().end(), one.begin(), one.end());
+  const PageFileQueue one = pages;
+  for (int c = 1; c < copies; ++c) pages.append(one);
 }
 
 int SUPPORTED(int) { return 0; }

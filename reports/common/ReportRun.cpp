@@ -272,6 +272,7 @@ void ReportRun::setUpLayout() {
 
 int ReportRun::execute(ReportBody& body) {
   result_ = {};
+  pdfPages_ = nullptr;
   LastReportPdf = {};
   failing_ = false;
   failure_.reset();
@@ -442,6 +443,8 @@ void ReportRun::takeZoom() {
   }
 }
 
+bool ReportRun::havePages() const { return pdfPages_ && !pdfPages_->empty(); }
+
 void ReportRun::nothingToPrint() {
   if (universal_) return;
   if (settings_.countedRows) report::showNothingToPrintCounted(settings_.countedRows(), settings_.emptyIcon);
@@ -456,11 +459,11 @@ void ReportRun::print(report::Report& r, int copies, const report::PrintOptions*
   report::PrintOptions o;
   // The pages to print, repeated for the copies; the report's own queue
   // keeps every page file once, so all of them are removed afterwards.
-  report::PageFileQueue toPrint;
-  toPrint.files() = r.pages().files();
+  report::PageFileQueue toPrint = r.pages();
   if (chosen) {
     o = *chosen;
-    toPrint.files() = report::pagesInRange(toPrint.files(), o);
+    toPrint.clear();
+    for (std::string& f : report::pagesInRange(r.pages().files(), o)) toPrint.add(std::move(f));
     o.fromPage = o.toPage = 0;
     if (o.copies > 1) copies = o.copies;
     o.copies = 1;  // copies are made by repeating the pages
@@ -514,8 +517,8 @@ void ReportRun::endOfRun(int outcomeValue) {
   };
   auto collectPages = [&] {
     r.endPage();
-    pdfPages_ = r.pages().files();
-    result_.pages = static_cast<int>(pdfPages_.size());
+    pdfPages_ = &r.pages();
+    result_.pages = static_cast<int>(pdfPages_->size());
     // A figure its control cannot show printed as '#': said once, before
     // the pages are shown or printed, never printed as another figure.
     const auto& unprinted = r.unprintedFigures();
@@ -533,7 +536,7 @@ void ReportRun::endOfRun(int outcomeValue) {
       collectPages();
       if (universal_) {
         // Unattended: no preview, no message; the pages go to the PDF only.
-      } else if (!pdfPages_.empty()) {
+      } else if (havePages()) {
         showPages(r);
       } else {
         nothingToPrint();
@@ -549,7 +552,7 @@ void ReportRun::endOfRun(int outcomeValue) {
     if (reportOpened_) {
       collectPages();
       if (universal_) {
-      } else if (!pdfPages_.empty()) {
+      } else if (havePages()) {
         print(r, r.collate() ? savedCopies_ : r.copies(), nullptr);
       } else if (settings_.emptyWhenPrinting == EmptyWhenPrinting::Counted) {
         nothingToPrint();
@@ -575,7 +578,7 @@ void ReportRun::writePdf(report::Report& r) {
   if (EMAILME == 1) {
     ask = 1;
   } else if (universal_) {
-  } else if (ask == 1 && !pdfPages_.empty()) {
+  } else if (ask == 1 && havePages()) {
     bool open = false;
     if (settings_.askPdf) {
       if (!settings_.askPdf(open)) ask = 0;
@@ -591,7 +594,7 @@ void ReportRun::writePdf(report::Report& r) {
     }
     if (open) view = 1;
   }
-  if (!pdfPages_.empty() && ask == 1) {
+  if (havePages() && ask == 1) {
     result_.pdfAsked = true;
     const std::string file = universal_ && !UniversalPartFile.empty() ? UniversalPartFile : PDFFILENAME.clip();
     PdfReportGenerator gen;
@@ -604,7 +607,7 @@ void ReportRun::writePdf(report::Report& r) {
     gen.SetKeywords();
     if (settings_.setUpPdf) settings_.setUpPdf(gen, r);
     gen.SetRun(view == 1 ? 1 : 0);
-    result_.pdfWritten = gen.GeneratePdf(pdfPages_, !universal_, 0, 0) == 1;
+    result_.pdfWritten = gen.GeneratePdf(pdfPages_->files(), !universal_, 0, 0) == 1;
     if (result_.pdfWritten) LastReportPdf = {gen.FILENAME.empty() ? file : gen.FILENAME, true};
     const std::string why = gen.FAILURE;
     const bool cancelled = gen.CANCELLED;
@@ -642,14 +645,14 @@ int ReportRun::output(report::Report& r, bool preview) {
   universal_ = false;
   takeZoom();
   response_ = RequestCompleted;
-  pdfPages_ = r.pages().files();
-  result_.pages = static_cast<int>(pdfPages_.size());
+  pdfPages_ = &r.pages();
+  result_.pages = static_cast<int>(pdfPages_->size());
   savedCopies_ = std::max(1, r.copies());
-  if (pdfPages_.empty()) nothingToPrint();
+  if (!havePages()) nothingToPrint();
   else if (preview_) showPages(r);
   else print(r, savedCopies_, nullptr);
   writePdf(r);
-  pdfPages_.clear();
+  pdfPages_ = nullptr;
   return GLOBALRESPONSE;
 }
 
@@ -691,6 +694,7 @@ void ReportRun::finish() {
   if (settings_.restoreStartFolder && !startFolder_.empty() &&
       rt::UPPER(std::filesystem::current_path(ec).string()) != rt::UPPER(startFolder_))
     std::filesystem::current_path(startFolder_, ec);
+  pdfPages_ = nullptr;
   r.discardPages();
 }
 

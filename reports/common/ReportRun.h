@@ -38,6 +38,7 @@
 
 namespace report {
 class Report;
+class PageFileQueue;
 struct PrintOptions;
 }
 namespace db {
@@ -381,7 +382,10 @@ class ReportRun {
   JCLIMITS_Record format_{};
   std::unique_ptr<report::Report> report_;
   ui::ProgressWindow* window_ = nullptr;
-  std::vector<std::string> pdfPages_;
+  // The report's own page list once collected (never copied: on a long run
+  // it is as large as the pages are many); none before.
+  const report::PageFileQueue* pdfPages_ = nullptr;
+  bool havePages() const;
   bool preview_ = true;
   bool universal_ = false;
   std::uint32_t formatId_ = 0;

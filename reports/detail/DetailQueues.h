@@ -10,6 +10,7 @@
 // code's entries by binary search (EqualRange).
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -133,7 +134,9 @@ class DetailQueues {
  public:
   std::vector<SortLine> lines;
   std::vector<CodeTotal> codes;
-  std::vector<JobTotal> jobs;
+  // Grown in blocks, never reallocated whole: a long run frees no block the
+  // size of every job's totals.
+  std::deque<JobTotal> jobs;
   std::vector<ReceiptJob> receiptJobs;
   std::vector<ReceiptCode> receiptCodes;
   std::vector<ReceiptLine> receiptLines;

@@ -434,7 +434,8 @@ TEST_F(GeneratePdfTest, StatusWindowWithCancel) {
   // The window looks for Cancel ten times a second: the run must last a
   // few tenths for the press to come while pages are still being made.
   std::vector<std::string> many;
-  for (int k = 0; k < 40; ++k) many.insert(many.end(), pages.files().begin(), pages.files().end());
+  const std::vector<std::string> one = pages.files();
+  for (int k = 0; k < 40; ++k) many.insert(many.end(), one.begin(), one.end());
   ui::Script s;
   s.window("Please Wait...").press("?CANCEL").answer("&Yes", "Do you wish to Cancel the PDF Generation?");
   ui::HeadlessDriver d(s);

@@ -1,6 +1,7 @@
 #include "report/PageFile.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -404,6 +405,57 @@ TEST(PageFileQueue, BookNamesAreReadBackExactly) {
     EXPECT_EQ(offset, c.offset);
     EXPECT_EQ(length, c.length);
   }
+}
+
+// The queue gives back each name as it was added, whatever its form: pages
+// of two books taking turns, a page file of its own between them, names
+// whose parts would not make them again (a leading zero, a length past 32
+// bits), through the queue, its copies and a queue appended to itself.
+TEST(PageFileQueue, EveryNameComesBackAsAdded) {
+  const std::string dir = pageFolder();
+  ASSERT_FALSE(dir.empty());
+  const std::string a = dir + "/queue-a.tpb", b = dir + "/queue-b.tpb";
+  const std::string own = newPageFileName(3);
+  for (const std::string& f : {a, b}) std::ofstream(f) << "book";
+  const std::vector<std::string> names = {
+      pageInBook(a, 0, 40),   pageInBook(a, 40, 12),  own,
+      pageInBook(a, 52, 9),   pageInBook(b, 0, 7),    pageInBook(a, 61, 3),
+      a + "@007+5",           pageInBook(b, 7, 1ULL << 33), "/tmp/f/ab.tpb@12",
+  };
+  PageFileQueue q;
+  for (const std::string& n : names) q.add(n);
+  ASSERT_EQ(q.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(q[i], names[i]) << i;
+  EXPECT_EQ(q.files(), names);
+  PageFileQueue twice = q;
+  twice.append(twice);
+  std::vector<std::string> both = names;
+  both.insert(both.end(), names.begin(), names.end());
+  EXPECT_EQ(twice.files(), both);
+  twice.dropLast();
+  both.pop_back();
+  EXPECT_EQ(twice.files(), both);
+  q.deleteFiles();
+  EXPECT_TRUE(q.empty());
+  for (const std::string& f : {a, b, own}) EXPECT_FALSE(std::ifstream(f).good()) << f;
+}
+
+// A long run's page list costs a few bytes a page, not a name each: 100,000
+// pages of one book, 16 bytes each with the vector's room to grow (at most
+// as much again), stay under 4 MB, where their names (about 60 characters
+// each, on the heap) took 9 MB.
+TEST(PageFileQueue, ALongRunsPagesTakeLittleMemory) {
+  const std::string book = pageFolder() + "/0123456789abcdef-0001.tpb";
+  auto used = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  const std::size_t before = used();
+  PageFileQueue q;
+  for (std::uint64_t page = 0; page < 100000; ++page) q.add(pageInBook(book, page * 4096, 4096));
+  const std::size_t after = used();
+  EXPECT_LT(after - before, std::size_t(4) << 20);
+  EXPECT_EQ(q[99999], pageInBook(book, 99999ULL * 4096, 4096));
 }
 
 // A page in a book is read, measured and given its page count like a page

@@ -161,8 +161,8 @@ inline PageFileQueue jobListingPages(int pages, bool landscape = false) {
   r.close();
   // The loop stops when a page is finished; the last one may be a started page.
   while (static_cast<int>(r.pages().size()) > pages) {
-    std::filesystem::remove(r.pages().files().back());
-    r.pages().files().pop_back();
+    std::filesystem::remove(r.pages()[r.pages().size() - 1]);
+    r.pages().dropLast();
   }
   return r.pages();
 }
