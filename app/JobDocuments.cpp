@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/File.h"
+#include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
@@ -20,7 +21,7 @@ std::vector<JobDocument> jobDocuments(bool ownerOnly) {
   const std::string job = JCH.JobID.clip();
   const JCCOST_Record keptLine = JCC;
   if (!ownerOnly) {
-    db::OPEN(JCCOST);
+    const db::TableScope lines{JCCOST};
     db::CLEAR(JCCOST);
     JCC.JobID = job;
     db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
@@ -32,9 +33,8 @@ std::vector<JobDocument> jobDocuments(bool ownerOnly) {
                      JCC.RecordID.str(), 1, "Subcontract", JCC.EntryMask.clip(), JCC.Description.clip(), ""});
     }
     rt::clearError();
-    db::CLOSE(JCCOST);
   }
-  db::OPEN(JCCOH);
+  db::TableScope orderTables{JCCOH};
   db::CLEAR(JCCOH);
   JCCOH.JobID = job;
   db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
@@ -52,9 +52,9 @@ std::vector<JobDocument> jobDocuments(bool ownerOnly) {
                    orders.back().number, orders.back().description, orders.back().status});
   }
   rt::clearError();
-  db::CLOSE(JCCOH);
+  orderTables.close();
   if (!ownerOnly) {
-    db::OPEN(JCCOD);
+    const db::TableScope details{JCCOD};
     for (const Order& o : orders) {
       db::CLEAR(JCCOD);
       JCCOD.COID = o.coid;
@@ -69,7 +69,6 @@ std::vector<JobDocument> jobDocuments(bool ownerOnly) {
       }
       rt::clearError();
     }
-    db::CLOSE(JCCOD);
   }
   JCC = keptLine;
   return out;

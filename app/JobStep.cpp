@@ -4,6 +4,7 @@
 #include "app/Procedures.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/TableScope.h"
 
 namespace tallyra {
 
@@ -19,14 +20,16 @@ bool askForJob(const std::function<void()>& lookup) {
   // The lookup leaves its choice in the alias's buffer; the procedures read
   // the job's own buffer.
   const rt::FString<10> job = JCH1.JobID;
-  Access_JCHEADER.Open();
-  CLEAR(JCH);
-  JCH.JobID = job;
-  // A procedure started on a job it could not read would work on a blank one.
-  const bool failed = Access_JCHEADER.TryFetch(JCH_KEYJOBID) == db::Level::Fatal;
-  if (failed) Access_JCHEADER.Errors()->ThrowFile("Getting", Access_JCHEADER.GetName());
-  Access_JCHEADER.Close();
-  if (failed) return false;
+  {
+    const db::ManagerScope files{Access_JCHEADER};
+    CLEAR(JCH);
+    JCH.JobID = job;
+    // A procedure started on a job it could not read would work on a blank one.
+    if (Access_JCHEADER.TryFetch(JCH_KEYJOBID) == db::Level::Fatal) {
+      Access_JCHEADER.Errors()->ThrowFile("Getting", Access_JCHEADER.GetName());
+      return false;
+    }
+  }
   JCH.JobID = job;
   JOBFIELD = job;
   return true;

@@ -46,7 +46,7 @@ std::optional<bool> UserExists(std::string_view id) {
     db::GET(USERFILE, USR_KEYUSERID);
     found = rt::ERRORCODE() == 0;
   }
-  if (!reads.wholeOrTold(*Access_USERFILE.Errors())) return std::nullopt;
+  if (!reads.tellUnlessWhole(*Access_USERFILE.Errors())) return std::nullopt;
   return found;
 }
 
@@ -114,7 +114,7 @@ class LimitsForm : public classlib::WINDOWMANAGER {
         if (rt::ERRORCODE()) break;
         users.push_back(USR.UserID.clip());
       }
-      if (!reads.wholeOrTold(*Access_USERFILE.Errors())) users.clear();
+      if (!reads.tellUnlessWhole(*Access_USERFILE.Errors())) users.clear();
     }
     window->setItems(feq("?JCL:USERID"), users);
     if (rt::clipView(JCL.UserID.view()).empty()) JCL.UserID = USERID.clip();
@@ -351,7 +351,7 @@ class LimitsBrowse : public classlib::WINDOWMANAGER {
       }
     }
     // Favourites it could not all read may hold this one.
-    if (!reads.wholeOrTold(*Access_MEMLIMIT.Errors())) return;
+    if (!reads.tellUnlessWhole(*Access_MEMLIMIT.Errors())) return;
     Access_MEMLIMIT.PrimeRecord();
     ML.LimitID = JCL.LimitID;
     ML.UserID = user;

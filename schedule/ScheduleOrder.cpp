@@ -74,7 +74,7 @@ bool RefreshCurrentDurations(std::string_view job) {
     }
     row.CurrentDuration = static_cast<std::uint32_t>(std::clamp<std::int64_t>(days, 0, UINT32_MAX));
   }
-  const bool whole = reads.wholeOrTold(*Access_JCACT.Errors());
+  const bool whole = reads.tellUnlessWhole(*Access_JCACT.Errors());
   if (whole)
     for (const JCACT_Record& row : rows) saveActivity(row, " Saving JCAct");
   return whole;
@@ -84,7 +84,7 @@ bool RenumberWorkingOrder(std::string_view job) {
   const db::ReadScope reads;
   auto rows = walkJob(job, JCA_KEYJOBID, [] {});
   // Positions over some of the rows would give the others' positions twice.
-  if (!reads.wholeOrTold(*Access_JCACT.Errors())) return false;
+  if (!reads.tellUnlessWhole(*Access_JCACT.Errors())) return false;
   std::stable_sort(rows.begin(), rows.end(), [](const JCACT_Record& a, const JCACT_Record& b) { return a.Sort < b.Sort; });
   const db::ManagerScope files{Access_JCACT};
   LOGOUT(5, JCACT);
@@ -102,7 +102,7 @@ bool RenumberWorkingOrder(std::string_view job) {
 bool CopyBackWorkingOrder(std::string_view job) {
   const db::ReadScope reads;
   auto rows = JobActivitiesByWorkingOrder(job);
-  if (!reads.wholeOrTold(*Access_JCACT.Errors())) return false;
+  if (!reads.tellUnlessWhole(*Access_JCACT.Errors())) return false;
   const db::ManagerScope files{Access_JCACT};
   LOGOUT(5, JCACT);
   const bool txn = rt::ERRORCODE() == 0;
@@ -119,7 +119,7 @@ bool MoveActivity(std::string_view job, std::uint32_t activityId, ActivityMove h
   const db::ReadScope reads;
   auto rows = JobActivitiesByWorkingOrder(job);
   // The neighbour among the rows read may not be the activity's neighbour.
-  if (!reads.wholeOrTold(*Access_JCACT.Errors())) return false;
+  if (!reads.tellUnlessWhole(*Access_JCACT.Errors())) return false;
   auto sel = std::find_if(rows.begin(), rows.end(), [&](const JCACT_Record& r) { return r.ActivityID == activityId; });
   if (sel == rows.end()) return false;
   const std::int32_t f = sel->TempSort;

@@ -318,7 +318,7 @@ class ScheduleWindow : public classlib::WINDOWMANAGER {
     const db::ReadScope reads;
     FillCPQ(*window, stop_);
     list_.load(job_, startDay_, begin_);
-    if (!reads.wholeOrTold(*Access_JCACT.Errors())) list_.clear();
+    if (!reads.tellUnlessWhole(*Access_JCACT.Errors())) list_.clear();
     window->changed(listFeq_);
     window->display();
   }

@@ -96,7 +96,7 @@ std::optional<bool> WouldCloseCycle(std::uint32_t activity, std::uint32_t prereq
       }
     }
   }
-  if (!reads.wholeOrTold(*Access_JCACTPRE.Errors())) return std::nullopt;
+  if (!reads.tellUnlessWhole(*Access_JCACTPRE.Errors())) return std::nullopt;
   return found;
 }
 
@@ -313,7 +313,7 @@ class ActivityForm : public classlib::WINDOWMANAGER {
                             job_, id, p});
     }
     files.close();
-    if (reads.wholeOrTold(*Access_JCACTLNK.Errors())) return true;
+    if (reads.tellUnlessWhole(*Access_JCACTLNK.Errors())) return true;
     codes_.rows.clear();
     pres_.rows.clear();
     return false;
@@ -344,7 +344,7 @@ class ActivityForm : public classlib::WINDOWMANAGER {
       if (rt::ERRORCODE() || JCAP.ActivityID != id) break;
       if (Access_JCACTPRE.TryDelete() != 0) return fail(" Deleting JCActPre");
     }
-    if (!reads.wholeOrTold(*Access_JCACTPRE.Errors())) return false;
+    if (!reads.tellUnlessWhole(*Access_JCACTPRE.Errors())) return false;
     for (const auto& c : codes_.rows) {
       db::CLEAR(JCACTLNK);
       JCAL.CostCode = c.cells[0];

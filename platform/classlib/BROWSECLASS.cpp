@@ -566,7 +566,7 @@ bool BROWSECLASS::keptWhole(const db::ReadScope& reads) {
   exhausted_ = true;
   walking_ = false;
   if (wm_ && wm_->window) wm_->window->changed(list_);
-  reads.wholeOrTold(db::defaultErrors());
+  reads.tellUnlessWhole(db::defaultErrors());
   told_ = true;
   return false;
 }

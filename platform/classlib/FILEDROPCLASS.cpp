@@ -60,7 +60,7 @@ void FILEDROPCLASS::ResetQueue() {
     // Some of the rows would pass for all of them. Told once while the
     // fills keep failing (the window fills the list as it opens and again
     // on each reset).
-    if (!failed_) reads.wholeOrTold(db::defaultErrors());
+    if (!failed_) reads.tellUnlessWhole(db::defaultErrors());
     source_.rows.clear();
     rows_.clear();
     values_.clear();

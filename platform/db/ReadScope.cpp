@@ -4,7 +4,7 @@
 
 namespace db {
 
-bool ReadScope::wholeOrTold(ERRORCLASS& errors) const {
+bool ReadScope::tellUnlessWhole(ERRORCLASS& errors) const {
   const std::optional<ReadFailure> f = failure();
   if (!f) return true;
   rt::restoreError(f->error);

@@ -7,7 +7,7 @@
 //
 //   db::ReadScope reads;
 //   for (db::NEXT(JCCOST); !rt::ERRORCODE() && ...; db::NEXT(JCCOST)) rows.push_back(...);
-//   if (!reads.wholeOrTold(*Access_JCCOST.Errors())) rows.clear();   // "File System Error Reading JCCost"
+//   if (!reads.tellUnlessWhole(*Access_JCCOST.Errors())) rows.clear();   // "File System Error Reading JCCost"
 //
 // Every read of the thread counts (db/ReadFailure.h notes each that
 // fails), whoever made it and whatever it made of the answer.
@@ -28,7 +28,7 @@ class ReadScope {
   // through `errors` as a window tells a read it could not make ("File
   // System Error Reading JCCost", a lost connection in words) and answers
   // false, with the thread's error that read's.
-  bool wholeOrTold(ERRORCLASS& errors) const;
+  bool tellUnlessWhole(ERRORCLASS& errors) const;
 
  private:
   ReadMark mark_;

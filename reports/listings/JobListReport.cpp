@@ -100,10 +100,8 @@ class JobListBody : public ReportBody {
     if (directory_) return directoryStep(run);
     const JobListView v(f_);
     report::Report& r = run.report();
-    if (v.budget()) {
-      db::OPEN(JCCOST);
-      db::OPEN(APVENDOR);
-    }
+    db::TableScope tables;
+    if (v.budget()) tables.open({JCCOST, APVENDOR});
     for (int n = 0; n < run.jobsPerSlice() && next_ < jobs_.size(); ++n) {
       const JobEntry& e = jobs_[next_];
       if (v.byCustomer()) {
@@ -152,10 +150,7 @@ class JobListBody : public ReportBody {
       }
       ++next_;
     }
-    if (v.budget()) {
-      db::CLOSE(APVENDOR);
-      db::CLOSE(JCCOST);
-    }
+    tables.close();
     run.progress(done_, total_);
     return next_ < jobs_.size();
   }

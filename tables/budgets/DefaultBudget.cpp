@@ -158,7 +158,7 @@ class DefaultBrowse : public AuxWindow {
       rows_.rows.push_back(r);
     }
     rt::clearError();
-    if (!reads.wholeOrTold(*Access_LIMLIST.Errors())) rows_.rows.clear();
+    if (!reads.tellUnlessWhole(*Access_LIMLIST.Errors())) rows_.rows.clear();
     window->changed(feq("?LIST"));
     int at = rows_.rows.empty() ? 0 : 1;
     for (std::size_t i = 0; i < rows_.rows.size(); ++i)
@@ -258,7 +258,7 @@ class DefaultForm : public AuxWindow {
       const db::ReadScope reads;
       if (!ReadDictionaryCode(code_.clip())) {
         // A code that could not be read is not one the dictionary lacks.
-        if (!reads.wholeOrTold(*Access_JCCODE.Errors())) return classlib::Level::Notify;
+        if (!reads.tellUnlessWhole(*Access_JCCODE.Errors())) return classlib::Level::Notify;
         ui::MESSAGE("Cost Code '" + code_.clip() + "' does not exist|in the cost code dictionary.",
                     "Invalid Cost Code", ui::Icon::Information);
         return classlib::Level::Notify;

@@ -236,7 +236,7 @@ class DuplicateWindow : public AuxWindow {
                                  std::string(JCC.RecordID.view())});
     }
     rt::clearError();
-    if (!reads.wholeOrTold(*Access_JCCOST.Errors())) available_.rows.clear();
+    if (!reads.tellUnlessWhole(*Access_JCCOST.Errors())) available_.rows.clear();
     available_.sort();
     refresh();
   }

@@ -422,7 +422,7 @@ class QuickDetail : public AuxWindow {
       JCC.Liability = d.liability;
       JCC.CertifiedCraft = d.certifiedCraft;
     }
-    if (!reads.wholeOrTold(*Access_JCCOST.Errors())) return;
+    if (!reads.tellUnlessWhole(*Access_JCCOST.Errors())) return;
     // The line, its log row and the job's totals together, or none: a failed
     // insert keeps the window open. The check for the line is made inside
     // the transaction, so it sees a line another station has just added.
@@ -453,7 +453,7 @@ class QuickDetail : public AuxWindow {
       return;
     }
     if (rv != db::Level::Benign) {
-      reads.wholeOrTold(*Access_JCCOST.Errors());
+      reads.tellUnlessWhole(*Access_JCCOST.Errors());
       return;
     }
     h_.costType = std::string(1, type);

@@ -161,7 +161,7 @@ class RunWindow : public ClosingWindow {
     db::SET(SYSTEMS);
     db::NEXT(SYSTEMS);
     if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
-    if (!reads.wholeOrTold(*Access_SYSTEMS.Errors())) {
+    if (!reads.tellUnlessWhole(*Access_SYSTEMS.Errors())) {
       Response = classlib::RequestCancelled;
       return classlib::Level::Notify;
     }

@@ -226,7 +226,7 @@ class TestWindow : public ClosingWindow {
       const db::ReadScope reads;
       // Lists with rows missing would pass for the jobs' whole findings.
       if (!FillOpenInvoices() || !FillRecentTransactions(limit_)) {
-        reads.wholeOrTold(*Access_GLTRANS.Errors());
+        reads.tellUnlessWhole(*Access_GLTRANS.Errors());
         Response = classlib::RequestCancelled;
         return classlib::Level::Notify;
       }
@@ -309,7 +309,7 @@ class TestWindow : public ClosingWindow {
     db::CLEAR(GLFISCAL);
     GLF.FiscalPeriod = static_cast<std::uint16_t>(limit_);
     const bool found = limit_ >= 0 && Access_GLFISCAL.TryFetch(GLF_KEYFISCALPERIODDOWN) == db::Level::Benign;
-    if (!reads.wholeOrTold(*Access_GLFISCAL.Errors())) {
+    if (!reads.tellUnlessWhole(*Access_GLFISCAL.Errors())) {
       rt::clearError();
       if (unread) *unread = true;
       return false;
@@ -337,7 +337,7 @@ class TestWindow : public ClosingWindow {
     {
       ui::BusyCursor wait;
       const db::ReadScope reads;
-      if (!FillRecentTransactions(limit_)) reads.wholeOrTold(*Access_GLTRANS.Errors());
+      if (!FillRecentTransactions(limit_)) reads.tellUnlessWhole(*Access_GLTRANS.Errors());
     }
     counts();
   }

@@ -141,7 +141,7 @@ class DuplicateWindow : public ClosingWindow {
   bool loadChoices() {
     const db::ReadScope reads;
     const bool found = fetchChoices();
-    if (!reads.wholeOrTold(*Access_JCLIMITS.Errors())) return false;
+    if (!reads.tellUnlessWhole(*Access_JCLIMITS.Errors())) return false;
     if (!found) {
       db::CLEAR(JCLIMITS);
       JCL.Report = kKind;

@@ -86,13 +86,13 @@ bool addDictionaryCode(const std::string& code, const std::string& description) 
   db::CLEAR(JCCODE);
   JCD.CostCode = code;
   const bool known = Access_JCCODE.TryFetch(JCD_KEYCOSTCODE) == db::Level::Benign;
-  if (!reads.wholeOrTold(*Access_JCCODE.Errors())) return false;
+  if (!reads.tellUnlessWhole(*Access_JCCODE.Errors())) return false;
   if (known) return true;
   db::CLEAR(SYSTEMS);
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
   if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
-  if (!reads.wholeOrTold(*Access_SYSTEMS.Errors())) return false;
+  if (!reads.tellUnlessWhole(*Access_SYSTEMS.Errors())) return false;
   DictionaryDefaults(code, description);
   Access_JCCODE.Insert();
   return true;

@@ -120,7 +120,7 @@ std::vector<AvailableCode> AvailableCodes(const std::string& jobId) {
   JCC = keptLine;
   JCB = keptCode;
   files.close();
-  if (!reads.wholeOrTold(*Access_JCCOST.Errors())) return {};
+  if (!reads.tellUnlessWhole(*Access_JCCOST.Errors())) return {};
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.code < b.code; });
   return out;
 }

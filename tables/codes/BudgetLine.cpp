@@ -36,7 +36,7 @@ bool firstSettings() {
     if (rt::ERRORCODE() != 0) db::CLEAR(SYSTEMS);
   }
   rt::clearError();
-  return reads.wholeOrTold(*Access_SYSTEMS.Errors());
+  return reads.tellUnlessWhole(*Access_SYSTEMS.Errors());
 }
 
 bool readCode(std::string_view code) {
@@ -231,7 +231,7 @@ bool RecalcSubcontractChangeOrders() {
     }
   }
   // Sums over change orders it could not all read are no line's figures.
-  if (!reads.wholeOrTold(*Access_JCCOD.Errors())) return false;
+  if (!reads.tellUnlessWhole(*Access_JCCOD.Errors())) return false;
   JCC.ChangeOrders = orders;
   JCC.ChangeOrderUnits = units;
   JCC.OriginalContract = JCC.CurrentBudget.value() - JCC.ChangeOrders.value();

@@ -60,7 +60,7 @@ std::vector<PhaseChoiceRow> PhaseChoices(const std::string& jobId, bool withEach
     JCP = kept;
   }
   // Some of the phases would pass for every one the job has.
-  if (!reads.wholeOrTold(*Access_JCPHASE.Errors())) rows.resize(fixed);
+  if (!reads.tellUnlessWhole(*Access_JCPHASE.Errors())) rows.resize(fixed);
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.sort < b.sort; });
   return rows;
 }
@@ -149,7 +149,7 @@ std::optional<std::vector<DrawLineUpdate>> AskDrawLineUpdates(const HeaderValues
     }
     rt::clearError();
     JCP = kept;
-    if (!reads.wholeOrTold(*Access_JCPHASE.Errors())) return std::nullopt;
+    if (!reads.tellUnlessWhole(*Access_JCPHASE.Errors())) return std::nullopt;
   }
   const std::string shortDescription = rt::CLIP(std::string(rt::SUB(JCCOH.Description.view(), 1, 30)));
   for (const auto& f : found) {

@@ -193,7 +193,7 @@ class CodeForm : public classlib::WINDOWMANAGER {
     db::NEXT(SYSTEMS);
     // A new code without the defaults it could not read would pass for one
     // with the company's: the form does not open (told).
-    settingsUnread_ = !reads.wholeOrTold(*Access_SYSTEMS.Errors());
+    settingsUnread_ = !reads.tellUnlessWhole(*Access_SYSTEMS.Errors());
     if (rt::ERRORCODE()) return;
     JCD.LaborControl = SYS.LaborControl;
     JCD.MaterialControl = SYS.MaterialControl;

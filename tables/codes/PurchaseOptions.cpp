@@ -300,7 +300,7 @@ class OptionForm : public AuxWindow {
     ui::BusyCursor busy;
     const db::ReadScope reads;
     const rt::Decimal cost = OptionTotalCost(coid_);
-    if (!reads.wholeOrTold(*Access_JCCODALIAS.Errors())) return false;
+    if (!reads.tellUnlessWhole(*Access_JCCODALIAS.Errors())) return false;
     JCCOH1.BudgetAmt = cost;
     window->display(feq("?JCCOH1:BUDGETAMT"));
     return true;

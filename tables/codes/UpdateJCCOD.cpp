@@ -307,7 +307,7 @@ class LineForm : public AuxWindow {
       }
       rt::clearError();
     }
-    delaysUnread_ = !reads.wholeOrTold(*Access_JCACTCO.Errors());
+    delaysUnread_ = !reads.tellUnlessWhole(*Access_JCACTCO.Errors());
     if (delaysUnread_) {
       rt::clearError();
       return;

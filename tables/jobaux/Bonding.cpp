@@ -52,7 +52,7 @@ int BondingParams::Init() {
     totalBudget_ = totalBudget_.value() + JCC.CurrentBudget.value();
   }
   // Totals of lines it could not all read are no job's figures.
-  if (!reads.wholeOrTold(*Access_JCCOST.Errors())) {
+  if (!reads.tellUnlessWhole(*Access_JCCOST.Errors())) {
     Response = classlib::RequestCancelled;
     return classlib::Level::Notify;
   }

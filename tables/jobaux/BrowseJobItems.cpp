@@ -396,7 +396,7 @@ class ItemDetail : public AuxWindow {
     window->setTitle("Detail for Item (" + item_.MQItemID.clip() + ") " + INM.Description.clip());
     loadLines();
     rt::clearError();
-    if (!reads.wholeOrTold(*Access_PODETAIL.Errors())) lines_.lines.clear();
+    if (!reads.tellUnlessWhole(*Access_PODETAIL.Errors())) lines_.lines.clear();
     window->bind("MQItemString", item_.MQItemString);
     window->bind("MQVendorString", item_.MQVendorString);
     window->bind("MQQuantity", item_.MQQuantity);

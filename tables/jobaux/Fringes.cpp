@@ -209,7 +209,7 @@ class UnionTableForm : public AuxWindow {
       if (PRUD.RecordID != except) FringeInUseQueue.push_back(PRUD.FringeID);
     }
     PRUD = saved;
-    if (reads.wholeOrTold(*Access_PRUNDET.Errors())) return true;
+    if (reads.tellUnlessWhole(*Access_PRUNDET.Errors())) return true;
     FringeInUseQueue.clear();
     return false;
   }

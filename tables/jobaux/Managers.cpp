@@ -67,7 +67,7 @@ void FillRoleQueues(const db::Key& order) {
   files.close();
   PRE = saved;
   // A list missing employees would pass for every one there is.
-  if (!reads.wholeOrTold(*Access_PREMP.Errors())) {
+  if (!reads.tellUnlessWhole(*Access_PREMP.Errors())) {
     ProjectManagerQueue.free();
     SuperintendentQueue.free();
   }

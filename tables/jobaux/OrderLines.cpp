@@ -304,7 +304,7 @@ class OrderLineSettings : public AuxWindow {
   std::optional<bool> showVendorName() {
     const db::ReadScope reads;
     const bool onFile = row_.POQVendorID != 0 && vendorOnFile(row_.POQVendorID);
-    if (!reads.wholeOrTold(*Access_APVENDOR.Errors())) return std::nullopt;
+    if (!reads.tellUnlessWhole(*Access_APVENDOR.Errors())) return std::nullopt;
     vendorName_ = onFile ? APV.VendorName.clip() : std::string();
     if (window) window->display();
     return onFile;

@@ -178,7 +178,7 @@ int CollectOpenBillings() {
     rt::clearError();
   }
   // Invoices missing from the list would let a job with open billings go.
-  if (!reads.wholeOrTold(*Access_ARINV.Errors())) {
+  if (!reads.tellUnlessWhole(*Access_ARINV.Errors())) {
     OpenBillingsQueue.free();
     return -1;
   }
@@ -209,7 +209,7 @@ std::optional<std::string> JobActivityTable(const std::string& jobId) {
   for (const auto& p : probes) {
     const bool found = p.probe();
     // A table that could not be read is no table without the job's rows.
-    if (!reads.wholeOrTold(*Access_GLTRANS.Errors())) return std::nullopt;
+    if (!reads.tellUnlessWhole(*Access_GLTRANS.Errors())) return std::nullopt;
     if (found) return p.name;
   }
   return std::string();
@@ -276,7 +276,7 @@ bool DeleteJobAndRows(JobRows rows, bool quiet, bool log) {
     rt::restoreError(e);
     JCH = kept;
     if (unread) {
-      if (!quiet) reads.wholeOrTold(*Access_JCCOST.Errors());
+      if (!quiet) reads.tellUnlessWhole(*Access_JCCOST.Errors());
       else rt::restoreError(reads.failure()->error);
     } else if (!quiet && !failed.empty()) {
       ShowMessage({rt::ERROR() + failed, "", MessageIcon::Exclamation});

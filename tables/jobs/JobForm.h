@@ -250,7 +250,7 @@ class JobForm : public classlib::WINDOWMANAGER {
   // One user action tells a table's failed read once: a piece whose reads
   // since `pieceStart` failed tells it unless a read of the same table
   // already failed earlier in the action (told by the piece that met it).
-  static bool wholeOrToldOnce(std::uint64_t pieceStart, db::ERRORCLASS& errors);
+  static bool tellUnlessWholeOnce(std::uint64_t pieceStart, db::ERRORCLASS& errors);
   // Marks the start of the user action the form handles now.
   static void beginAction();
   void bindListLocals();

@@ -38,7 +38,7 @@ bool JobForm::lookupField(const JobLookup& l) {
   if (blankEntry(l.field)) return true;
   const db::ReadScope reads;
   if (FetchLookedUp(l.field)) return true;
-  if (!reads.wholeOrTold(*Access_JCHEADER.Errors())) {
+  if (!reads.tellUnlessWhole(*Access_JCHEADER.Errors())) {
     rt::clearError();
     window->select(feq(l.field.field));
     return false;
@@ -215,7 +215,7 @@ void JobForm::customerChosen() {
   ARC.CustomerID = JCH.CustomerID;
   const db::ReadScope reads;
   db::GET(ARCUST, ARC_KEYCUSTOMERID);
-  if (!reads.wholeOrTold(*Access_ARCUST.Errors())) {
+  if (!reads.tellUnlessWhole(*Access_ARCUST.Errors())) {
     rt::clearError();  // the typed customer stays; only a missing one is taken away
     return;
   }
@@ -246,7 +246,7 @@ void JobForm::customer2Chosen() {
   ARC.CustomerID = JCH.CustomerID2;
   const db::ReadScope reads;
   db::GET(ARCUST, ARC_KEYCUSTOMERID);
-  if (!reads.wholeOrTold(*Access_ARCUST.Errors())) {
+  if (!reads.tellUnlessWhole(*Access_ARCUST.Errors())) {
     rt::clearError();
     return;
   }
@@ -295,7 +295,7 @@ void JobForm::showImportantNotes(std::uint32_t customer) {
   }
   rt::clearError();
   NOTE = kept;
-  if (!wholeOrToldOnce(start, *Access_NOTES.Errors())) return;
+  if (!tellUnlessWholeOnce(start, *Access_NOTES.Errors())) return;
   for (const auto& [heading, text] : notes)
     ui::MESSAGE(heading + "|" + text, "Important Customer Note", "~bell.ico", "&OK");
 }

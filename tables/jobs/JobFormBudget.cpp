@@ -114,7 +114,7 @@ bool JobForm::takeBudgetAction(int f) {
     // A sum over change orders it could not all read is no contract.
     const db::ReadScope reads;
     const rt::Decimal approved = ApprovedChangeOrderTotal(jobId());
-    if (!reads.wholeOrTold(*Access_JCCOH.Errors())) return true;
+    if (!reads.tellUnlessWhole(*Access_JCCOH.Errors())) return true;
     JCH.CurrentContract = rt::Decimal(JCH.OriginalContract) + approved;
     contractFigures();
     window->display();
@@ -159,7 +159,7 @@ void JobForm::createPurchaseOrders() {
   // nothing to order, or order from the wrong vendor.
   const db::ReadScope reads;
   std::vector<BudgetOrderLine> lines = GatherBudgetOrderLines(jobId(), skipped);
-  if (!reads.wholeOrTold(*Access_JCCOST.Errors())) return;
+  if (!reads.tellUnlessWhole(*Access_JCCOST.Errors())) return;
   if (lines.empty()) {
     ShowMessage({"No eligible cost code budgets were |found for purchase order creation." +
                      (skipped.empty() ? std::string() : skippedText(skipped)),

@@ -46,7 +46,7 @@ bool SpliceDepartmentIntoBudgetLines(const std::string& job, const std::string& 
   // Lines it could not all read would keep the old department.
   const db::ReadScope reads;
   const std::vector<std::int32_t> ids = JobBudgetLineIds(job);
-  if (!reads.wholeOrTold(*Access_JCCOST.Errors())) return false;
+  if (!reads.tellUnlessWhole(*Access_JCCOST.Errors())) return false;
   return RewriteBudgetLines(job, ids, [&](std::size_t) {
     JCC.ControlAccount = SpliceDepartment(JCC.ControlAccount.clip(), department, layout);
   });

@@ -33,7 +33,7 @@ bool JobForm::readSettings() {
   rt::clearError();
   // Blank settings would pass for the company's: the job would be edited
   // without its department layout or job numbering.
-  if (!reads.wholeOrTold(*Access_SYSTEMS.Errors())) return false;
+  if (!reads.tellUnlessWhole(*Access_SYSTEMS.Errors())) return false;
   departmentLayout_ = DepartmentLayoutFromSettings();
   DepartmentSplice.set(departmentLayout_);
   DepartmentSegment.set("");
@@ -131,7 +131,7 @@ std::optional<bool> JobForm::idTaken() {
     if (JCH1.RecordID != JCH.RecordID) taken = true;
   }
   rt::clearError();
-  if (!reads.wholeOrTold(*Access_JCHEADERALIAS.Errors())) return std::nullopt;
+  if (!reads.tellUnlessWhole(*Access_JCHEADERALIAS.Errors())) return std::nullopt;
   return taken;
 }
 

@@ -116,7 +116,7 @@ void JobForm::recalcLastDateWorked() {
     // The latest of the lines it could read is no last date worked.
     const db::ReadScope reads;
     latest = LatestDateWorked(jobId(), any);
-    if (!reads.wholeOrTold(*Access_PRDETAIL.Errors())) return;
+    if (!reads.tellUnlessWhole(*Access_PRDETAIL.Errors())) return;
   }
   if (!any) {
     ShowMessage({"The system could not find any timesheets posted to|Job " + jobId() + ".", "No Timesheets Found",

@@ -176,7 +176,7 @@ void JobForm::readPrompts() {
     CLEAR(USD);
     USD.File = "JCHeader";
   }
-  promptsUnread_ = !reads.wholeOrTold(*Access_USERDEF.Errors());
+  promptsUnread_ = !reads.tellUnlessWhole(*Access_USERDEF.Errors());
   rt::clearError();
   promptsAtOpening_ = USD;
 }
@@ -194,7 +194,7 @@ void JobForm::writePrompts() {
   CLEAR(USD);
   USD.File = "JCHeader";
   const bool stored = Access_USERDEF.TryFetch(USD_KEYFILE) == db::Level::Benign;
-  const bool read = reads.wholeOrTold(*Access_USERDEF.Errors());
+  const bool read = reads.tellUnlessWhole(*Access_USERDEF.Errors());
   rt::clearError();
   USD = edited;
   if (!read) return;

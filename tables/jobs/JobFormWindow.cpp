@@ -49,7 +49,7 @@ thread_local db::ReadMark actionStart = 0;
 
 void JobForm::beginAction() { actionStart = db::readMark(); }
 
-bool JobForm::wholeOrToldOnce(std::uint64_t pieceStart, db::ERRORCLASS& errors) {
+bool JobForm::tellUnlessWholeOnce(std::uint64_t pieceStart, db::ERRORCLASS& errors) {
   const std::optional<db::ReadFailure> f = db::readFailureSince(pieceStart);
   if (!f) return true;
   rt::restoreError(f->error);
@@ -80,7 +80,7 @@ void JobForm::boldTabCaptions() {
                       IMG.StringID.clip() == job && !job.empty();
   rt::clearError();
   IMG = keptImage;
-  if (!wholeOrToldOnce(start, *Access_NOTES.Errors())) return;
+  if (!tellUnlessWholeOnce(start, *Access_NOTES.Errors())) return;
   window->setFont(tabFeq(9), ui::FontSpec{"", 0, notes ? 700 : 400});
   window->setFont(tabFeq(11), ui::FontSpec{"", 0, images ? 700 : 400});
 }

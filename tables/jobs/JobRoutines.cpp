@@ -33,7 +33,7 @@ int CreateDefaultBudget(const DepartmentLayout& layout) {
   db::NEXT(LIMLIST);
   const bool any = rt::ERRORCODE() == 0 && isDefault();
   rt::clearError();
-  if (!reads.wholeOrTold(*Access_LIMLIST.Errors())) return 0;
+  if (!reads.tellUnlessWhole(*Access_LIMLIST.Errors())) return 0;
   if (!any) return 0;
   ui::BusyCursor busy;
   db::LOGOUT(5, JCCOST);
@@ -132,7 +132,7 @@ int CreateDefaultBudget(const DepartmentLayout& layout) {
       rt::clearError();
     }
   }
-  if (!reads.wholeOrTold(*Access_JCCOST.Errors())) {
+  if (!reads.tellUnlessWhole(*Access_JCCOST.Errors())) {
     if (own) db::ROLLBACK();
     rt::clearError();
     return 0;
@@ -199,7 +199,7 @@ bool LearnDropListValue(const char* list, const std::string& value) {
   }
   rt::clearError();
   // A value not found among rows that could not all be read may be there.
-  bool ok = reads.wholeOrTold(*Access_DROPLIST.Errors());
+  bool ok = reads.tellUnlessWhole(*Access_DROPLIST.Errors());
   if (ok && !found) {
     Access_DROPLIST.PrimeRecord();
     DPL.FieldName = list;
@@ -233,7 +233,7 @@ std::vector<std::string> DropListValues(const char* list) {
     rt::clearError();
     DPL = kept;
   }
-  if (!reads.wholeOrTold(*Access_DROPLIST.Errors())) values.clear();
+  if (!reads.tellUnlessWhole(*Access_DROPLIST.Errors())) values.clear();
   return values;
 }
 

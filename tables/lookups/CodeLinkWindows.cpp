@@ -113,7 +113,7 @@ class LinkBrowseWindow : public LookupBrowseWindow {
       db::SET(JCCODELINK);
       for (db::NEXT(JCCODELINK); rt::ERRORCODE() == 0; db::NEXT(JCCODELINK))
         if (JCDL.CostCode.clip() == mod_.clip()) setTag(JCDL.RecordID, true);
-      if (!reads.wholeOrTold(*Access_JCCODELINK.Errors())) {
+      if (!reads.tellUnlessWhole(*Access_JCCODELINK.Errors())) {
         clearTags();
         Response = classlib::RequestCancelled;
         return classlib::Level::Notify;

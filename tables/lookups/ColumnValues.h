@@ -27,7 +27,7 @@ namespace tlyjc {
 //   if (!reads.allReadOrTold()) return false;
 class LookupReads {
  public:
-  bool allReadOrTold() const { return reads_.wholeOrTold(CurrentErrors ? *CurrentErrors : db::defaultErrors()); }
+  bool allReadOrTold() const { return reads_.tellUnlessWhole(CurrentErrors ? *CurrentErrors : db::defaultErrors()); }
 
  private:
   db::ReadScope reads_;
