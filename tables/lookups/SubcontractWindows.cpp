@@ -87,7 +87,9 @@ class SubcontractInfo : public AuxWindow {
     }
     db::PUT(JCCOST);
     if (rt::ERRORCODE()) {
-      ui::MESSAGE(rt::ERROR() + " Saving JCCost", "", ui::Icon::Exclamation);
+      // The driver's reason, not only "File System Error".
+      ui::MESSAGE((rt::ERRORCODE() == rt::kFileDriver ? rt::errorSummary() : rt::ERROR()) + " Saving JCCost", "",
+                  ui::Icon::Exclamation);
       return false;
     }
     return true;

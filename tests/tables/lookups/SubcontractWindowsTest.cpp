@@ -123,7 +123,8 @@ TEST_F(Subcontract, ALineNotStoredOrAFailedWritePrintsNothingAndSaysSo) {
   lineInBuffer();
   ASSERT_TRUE(db::Connection::current()->exec(
       "CREATE TEMP TRIGGER refuse BEFORE UPDATE ON JCCOST BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-  printWith("sc-4", "Saving JCCost");
+  // the driver's reason, not only "File System Error"
+  printWith("sc-4", "refused");
   EXPECT_EQ(shown_->runs, 0);
   EXPECT_EQ(storedDescription(), "Framing sub");
 }
