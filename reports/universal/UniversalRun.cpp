@@ -13,6 +13,7 @@
 #include "data/tables/LIMLIST.h"
 #include "db/File.h"
 #include "db/FileManager.h"
+#include "db/ReadScope.h"
 #include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/MessageBox.h"
@@ -130,12 +131,16 @@ std::string UniversalRun::reportText() const {
 }
 
 bool UniversalRun::step() {
-  if (!found_ || finished_ || cancelled_ || job_ >= jobs_.size()) return false;
+  if (!found_ || finished_ || cancelled_ || stopped_ || job_ >= jobs_.size()) return false;
   if (reports_.empty()) {
     job_ = jobs_.size();
     return false;
   }
   runReport(jobs_[job_], reports_[report_]);
+  if (stopped_) {
+    job_ = jobs_.size();
+    return false;
+  }
   if (++report_ >= reports_.size()) {
     endJob();
     report_ = 0;
@@ -178,10 +183,19 @@ void UniversalRun::runReport(const RunJob& job, const ListedReport& r) {
         DECIMALVARIABLE = rt::Decimal(static_cast<std::int64_t>(temp.id()));
         const JCLIMITS_Record row = JCL;
         {
+          // A job that cannot be read would print as a blank one: the read
+          // is told once and the run ends here.
           db::TableScope tables{JCHEADER};
+          const db::ReadScope reads;
           db::CLEAR(JCHEADER);
           JCH.JobID = job.allJobs ? std::string() : job.id;
           db::GET(JCHEADER, JCH_KEYJOBID);
+          if (!reads.tellUnlessWhole(*Access_JCHEADER.Errors())) {
+            stopped_ = true;
+            JCL = row;
+            APL = format_;
+            return;
+          }
         }
         {
           auto lock = JOBLISTQ.lock();

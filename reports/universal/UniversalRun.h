@@ -76,6 +76,7 @@ class UniversalRun {
   std::vector<std::string> unavailable_;
   std::size_t job_ = 0, report_ = 0;
   bool cancelled_ = false, finished_ = false, cancelMerged_ = false;
+  bool stopped_ = false;  // a read failed and was told: nothing more runs
   std::vector<PdfPart> parts_;
   std::vector<std::string> printedNothing_;
   // Reports that printed but whose PDF could not be written: "title: what

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "support/FailingReads.h"
 #include "support/FullDisk.h"
 #include "classlib/GCALCCLASS.h"
 #include "classlib/INICLASS.h"
@@ -419,6 +420,30 @@ TEST_F(UniversalRunTest, OneJobFormatIsStoredBackAndMissingLaunchersNamedOnce) {
   EXPECT_EQ(APL.JobTo.clip(), "J200");
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0].title, "Not Available");
+  nothingLeft(0);
+}
+
+// A job the run cannot read prints no report over a blank one: the read is
+// told once, the run stops there, and its temporary format is not left behind
+// (a failed read nobody took over would refuse the format's removal).
+TEST_F(UniversalRunTest, AJobThatCannotBeReadStopsTheRunAndLeavesNoFormatBehind) {
+  f_.ReportCodes = "1010";
+  f_.NonJob = 1;
+  f_.SelectedJobs = 1;
+  f_.JobFrom = "J100";
+  f_.JobTo = "J100";
+  universal(f_);
+  ui::HeadlessDriver d{ui::Script{}};
+  tlytest::toldSinceLastLook();
+  {
+    universal::UniversalRun run(f_.LimitID);
+    ASSERT_TRUE(run.found());
+    const tlytest::FailingReads damaged("JCHEADER");
+    EXPECT_FALSE(run.step()) << "the run stops at the job it could not read";
+  }
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCHeader"});
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_TRUE(shown_.empty());
   nothingLeft(0);
 }
 
