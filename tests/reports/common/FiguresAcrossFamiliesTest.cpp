@@ -1211,6 +1211,16 @@ const std::vector<FamilyCase> kFamilies = {
          const Decimal p = percentOfBudget(e);
          return p > Decimal(100) ? Decimal(100) : p;
        }}}},
+    // The customer summary of type F in a Vantor installation: its pages.
+    // Its cost and hours columns are those of the cost codes its own table
+    // names (none of the demo's), its own figures; its invoice amounts are the
+    // job's billed and contract.
+    {"Vantor costs and incomes report", Kind::Listing, "PRINTVANTORCUSTOM", [](JCLIMITS_Record& f) { summaryOf(f, "F"); },
+     both({pageRowAfter(text(""), "Costs-to-Date", {{F::Billed, 9341}}),
+           pageRowAfter(text(""), "Estimated Cost", {{F::Contract, 9341}})}),
+     {F::Billed, F::Contract},
+     {{F::Contract, "its estimated invoice amount is the current contract, whatever the window", storedContract,
+       anyWindow}}},
     // The detail listings' job totals.
     {"job cost and billing detail", Kind::Listing, "PRINTJCDETAILCOMBINED",
      [](JCLIMITS_Record& f) {
