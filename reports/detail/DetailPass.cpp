@@ -11,7 +11,6 @@
 #include "data/tables/ARCUST.h"
 #include "data/tables/ARINV.h"
 #include "data/tables/ARRCPT.h"
-#include "data/tables/GLFISCAL.h"
 #include "data/tables/GLMASTER.h"
 #include "data/tables/GLTRANS.h"
 #include "data/tables/INMASTER.h"
@@ -652,11 +651,8 @@ void DetailPass::finish() {
     cutOff = rt::TODAY();
     if (f.SelectedDates && f.DateTo < cutOff) cutOff = f.DateTo;
     if (f.SelectedFP) {
-      db::TableScope tables{GLFISCAL};
-      db::CLEAR(GLFISCAL);
-      GLF.FiscalPeriod = static_cast<std::uint16_t>(std::min<long long>(f.FPTo.value().toInt(), 65535));
-      db::GET(GLFISCAL, GLF_KEYFISCALPERIODUP);
-      if (rt::ERRORCODE() == 0 && GLF.EndDate && GLF.EndDate < cutOff) cutOff = GLF.EndDate;
+      const rt::Date end = PeriodWindowEnd(f);
+      if (end != 0 && end < cutOff) cutOff = end;
     }
   }
   for (JobTotal& j : q.jobs) {
