@@ -648,6 +648,8 @@ void DetailPass::finish() {
     all = std::make_unique<UnpostedByJob>(f.SelectManager, f.SelectSupervisor, 0, 0);
   rt::Date cutOff = 0;
   if (m.windowed_) {
+    // The listings' own cutoff: the run's day, lowered to the window's ends
+    // (a change order made after today is not yet the job's).
     cutOff = rt::TODAY();
     if (f.SelectedDates && f.DateTo < cutOff) cutOff = f.DateTo;
     if (f.SelectedFP) {
