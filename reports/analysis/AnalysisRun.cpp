@@ -66,13 +66,13 @@ AnalysisSelection::AnalysisSelection(JCLIMITS_Record& format, SelectionOptions o
     : f_(format), options_(options) {
   // Open upper bounds mean "to the end", in the run's copy only.
   CompleteRunLimits(f_);
+  CompleteJobDateWindow(f_);
   jobTo_ = f_.JobTo.clip().empty() ? std::string(10, 'Z') : up(f_.JobTo.clip());
   codeTo_ = f_.CostCodeTo.clip().empty() ? std::string(10, 'Z') : up(f_.CostCodeTo.clip());
   managers_ = ManagerLimit(f_, ForcedManagerID);
   // A manager's jobs that could not be read end the selection (the run
   // tells the failure it noted).
   if (managers_.failed()) failed_ = true;
-  if (f_.SelectedJournals != 0 && f_.JournalTo.value() == rt::Decimal()) f_.JournalTo = rt::Decimal(rt::kLastDate);
   linesInAll_ = db::RECORDS(JCCOST);
   // User-defined tests are on when the format owns any list row.
   db::CLEAR(LIMLIST);

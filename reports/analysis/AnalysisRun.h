@@ -165,9 +165,9 @@ struct SelectionOptions {
 class AnalysisSelection {
  public:
   // `format` is the run's own copy of the format row; its open upper bounds
-  // are completed here (CompleteRunLimits, and an empty job-date upper
-  // bound), and the manager limit of the run (ForcedManagerID and the
-  // format's managers) read.
+  // are completed here (CompleteRunLimits, CompleteJobDateWindow), and the
+  // manager limit of the run (ForcedManagerID and the format's managers)
+  // read.
   explicit AnalysisSelection(JCLIMITS_Record& format, SelectionOptions options = {});
   ~AnalysisSelection();
   AnalysisSelection(const AnalysisSelection&) = delete;

@@ -60,22 +60,7 @@ DerivedFigures DeriveFigures(const JobFigures& j, bool calculateLossShare) {
 
 void CutoffFromFiscalPeriod(JCLIMITS_Record& f) {
   if (!f.SelectedFP || f.SelectedDates) return;
-  const GLFISCAL_Record kept = GLF;
-  db::TableScope tables{GLFISCAL};
-  db::CLEAR(GLFISCAL);
-  const long long to = f.FPTo.value().toInt();
-  GLF.FiscalPeriod = static_cast<std::uint16_t>(std::min<long long>(to, 65535));
-  db::SET(GLF_KEYFISCALPERIODDOWN, GLF_KEYFISCALPERIODDOWN);
-  for (;;) {
-    db::NEXT(GLFISCAL);
-    if (rt::ERRORCODE()) break;
-    if (GLF.FiscalPeriod <= to) {
-      f.DateTo = GLF.EndDate;
-      break;
-    }
-  }
-  rt::clearError();
-  GLF = kept;
+  if (const rt::Date end = PeriodWindowEnd(f)) f.DateTo = end;
 }
 
 namespace {

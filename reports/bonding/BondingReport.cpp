@@ -175,6 +175,8 @@ class BondingBody : public ReportBody {
     f.BarColor = f.RefColor;
     // Open range ends, for this run only.
     CompleteRunLimits(f);
+    // The family's journal fields hold a department range: an open end is
+    // the last department.
     if (f.SelectedJournals == 1 && f.JournalTo.isZero()) f.JournalTo = rt::Decimal(255);
     CutoffFromFiscalPeriod(f);
     figures_ = GatherFigures(f, BuildJobFilter(f), forced_, userDefined);

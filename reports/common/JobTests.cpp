@@ -3,13 +3,10 @@
 #include "data/tables/ARCUST.h"
 #include "db/TableScope.h"
 #include "data/tables/JCHEADER.h"
-#include "data/tables/JCMANAGER.h"
 #include "data/tables/LIMLIST.h"
-#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "rt/Decimal.h"
 #include "rt/Errors.h"
-#include "reports/common/ReadFailure.h"
 #include "rt/Strings.h"
 
 namespace tlyjc {
@@ -52,17 +49,6 @@ bool FormatListHolds(std::uint32_t limitId, const char* type, const std::string&
   }
   const bool found = rt::ERRORCODE() == 0;
   LL = kept;
-  return found;
-}
-
-bool JobManagedBy(const std::string& job, std::uint32_t employee) {
-  bool found = false;
-  if (!db::eachKeyRow(JCM_KEYJOBEMPLOYEE, {"EmployeeID"},
-                      {rt::Value(job), rt::Value(static_cast<std::int64_t>(employee))},
-                      [&](const db::ColumnRow&) { found = true; })) {
-    ReadFailed("JCManager");
-    return false;
-  }
   return found;
 }
 

@@ -17,11 +17,6 @@ rt::Date JobDateOfKind(int kind);
 // `number`). The LIMLIST buffer is left as it was.
 bool FormatListHolds(std::uint32_t limitId, const char* type, const std::string& text, std::uint32_t number);
 
-// The employee is one of the job's managers (JCMANAGER), for a window that
-// asks of one job; a run over jobs takes its manager limit from
-// RunLimits.h. A read that fails is noted (ReadFailed) and answers false.
-bool JobManagedBy(const std::string& job, std::uint32_t employee);
-
 // The job's customer, or its second customer, is in the format's range or
 // list (always true without a customer selection).
 bool JobCustomersPass(const JCLIMITS_Record& format);

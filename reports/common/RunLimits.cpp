@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "calc/OpenEnds.h"
+#include "data/tables/GLFISCAL.h"
 #include "data/tables/JCMANAGER.h"
 #include "db/ColumnReader.h"
+#include "db/File.h"
 #include "db/KeyText.h"
+#include "db/TableScope.h"
 #include "reports/common/ReadFailure.h"
 #include "rt/Errors.h"
 #include "rt/FString.h"
@@ -20,6 +23,32 @@ void CompleteRunLimits(JCLIMITS_Record& f, rt::Date today) {
   if (f.SelectedJobs == 1 && f.JobTo.clip().empty()) f.JobTo = "ZZZZZZZZZZ";
   if (f.SelectedCostCodes == 1 && f.CostCodeTo.clip().empty()) f.CostCodeTo = "ZZZZZZZZZZ";
   calc::CompleteWindowEnds(f, today);
+}
+
+rt::Date PeriodWindowEnd(const JCLIMITS_Record& f) {
+  if (f.SelectedFP == 0) return 0;
+  const long long to = f.FPTo.value().toInt();
+  if (to < 0) return 0;
+  const GLFISCAL_Record kept = GLF;
+  rt::Date end = 0;
+  {
+    db::TableScope tables{GLFISCAL};
+    db::CLEAR(GLFISCAL);
+    // The key runs from the highest period down: the first row at or below
+    // the window's end is its last period.
+    GLF.FiscalPeriod = static_cast<std::uint16_t>(std::min<long long>(to, 65535));
+    db::SET(GLF_KEYFISCALPERIODDOWN, GLF_KEYFISCALPERIODDOWN);
+    db::NEXT(GLFISCAL);
+    if (!ReadFailed("GLFiscal") && rt::ERRORCODE() == 0 && GLF.FiscalPeriod <= to) end = GLF.EndDate;
+    rt::clearError();
+  }
+  GLF = kept;
+  return end;
+}
+
+void CompleteJobDateWindow(JCLIMITS_Record& f) {
+  if (f.SelectedJournals >= 1 && f.SelectedJournals <= 11 && f.JournalTo.value().isZero())
+    f.JournalTo = rt::Decimal(rt::kLastDate);
 }
 
 ManagerLimit::ManagerLimit(const JCLIMITS_Record& f, std::uint32_t forcedManager) {

@@ -26,6 +26,26 @@ namespace tlyjc {
 void CompleteRunLimits(JCLIMITS_Record& format, rt::Date today);
 void CompleteRunLimits(JCLIMITS_Record& format);
 
+// Completes the open end of a job-date window in the run's copy: with a
+// job-date kind (SelectedJournals 1 to 11) an empty JournalTo is the last
+// day, so that a window "from" a day alone admits every job dated since (the
+// start stays; an empty one is the first day). Only the families whose
+// SelectedJournals names a job date take it (analysis, summary, work in
+// progress, unit price: every caller of JobDateInWindow); in the detail and
+// bonding families the same fields hold journal numbers and departments,
+// whose open ends the family completes.
+void CompleteJobDateWindow(JCLIMITS_Record& format);
+
+// The last day of a run's period window (its format completed): the end
+// date of its last period, or, where the calendar holds no period of that
+// number (an open end, a number past the calendar), of the last period
+// before it; 0 without a period window, or when no period lies at or before
+// its end. A family that dates something by a period window (a change
+// order, a cutoff) takes the window's last day from here; how it joins that
+// day to a date window's end is the family's. A failed read of the calendar
+// is noted for the run (ReadFailed) and answers 0.
+rt::Date PeriodWindowEnd(const JCLIMITS_Record& format);
+
 // The jobs a run's manager limit admits: the signed-on user's forced manager
 // and the format's project manager and superintendent, each when not 0; a
 // job is admitted when each of them is among its managers (a JCMANAGER row

@@ -51,6 +51,7 @@ void CompleteSummaryBounds(JCLIMITS_Record& f) {
     f.JobTo = "ZZZZZZZZZZ";
   }
   CompleteRunLimits(f);
+  CompleteJobDateWindow(f);
 }
 
 SummaryJobs::SummaryJobs(const JCLIMITS_Record& format, std::uint32_t forcedManager, SummaryJobOptions options)

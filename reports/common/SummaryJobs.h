@@ -26,7 +26,8 @@ namespace tlyjc {
 
 // Completes the open bounds in the run's copy of the format (never written
 // back): no job range means all jobs, a blank last job ten "Z"; the other
-// open ends as every run completes them (CompleteRunLimits).
+// open ends as every run completes them (CompleteRunLimits), and the job-date
+// window's (CompleteJobDateWindow).
 void CompleteSummaryBounds(JCLIMITS_Record& format);
 
 struct SummaryJobOptions {

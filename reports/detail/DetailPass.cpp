@@ -11,7 +11,6 @@
 #include "data/tables/ARCUST.h"
 #include "data/tables/ARINV.h"
 #include "data/tables/ARRCPT.h"
-#include "data/tables/GLFISCAL.h"
 #include "data/tables/GLMASTER.h"
 #include "data/tables/GLTRANS.h"
 #include "data/tables/INMASTER.h"
@@ -649,14 +648,13 @@ void DetailPass::finish() {
     all = std::make_unique<UnpostedByJob>(f.SelectManager, f.SelectSupervisor, 0, 0);
   rt::Date cutOff = 0;
   if (m.windowed_) {
+    // The listings' own cutoff: the run's day, lowered to the window's ends
+    // (a change order made after today is not yet the job's).
     cutOff = rt::TODAY();
     if (f.SelectedDates && f.DateTo < cutOff) cutOff = f.DateTo;
     if (f.SelectedFP) {
-      db::TableScope tables{GLFISCAL};
-      db::CLEAR(GLFISCAL);
-      GLF.FiscalPeriod = static_cast<std::uint16_t>(std::min<long long>(f.FPTo.value().toInt(), 65535));
-      db::GET(GLFISCAL, GLF_KEYFISCALPERIODUP);
-      if (rt::ERRORCODE() == 0 && GLF.EndDate && GLF.EndDate < cutOff) cutOff = GLF.EndDate;
+      const rt::Date end = PeriodWindowEnd(f);
+      if (end != 0 && end < cutOff) cutOff = end;
     }
   }
   for (JobTotal& j : q.jobs) {

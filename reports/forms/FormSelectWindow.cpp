@@ -11,7 +11,7 @@
 #include "frame/WindowFrame.h"
 #include "kits/WindowKit.h"
 #include "reports/common/ForcedManager.h"
-#include "reports/common/JobTests.h"
+#include "reports/common/RunLimits.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "siblings/SelectBrowse.h"
@@ -72,15 +72,15 @@ namespace {
 class FormBrowse : public classlib::BROWSECLASS {
  public:
   const FormSelect* spec = nullptr;
-  std::uint32_t forced = 0;
+  ManagerLimit managers;  // the jobs of the manager the user is limited to
   int customerColumn = -1;
 
   // Rows of jobs the user may not see are left out.
   bool ValidateRecord() override {
-    if (forced == 0) return true;
+    if (!managers.limits()) return true;
     rt::Value job;
     db::fieldValue(spec->jobField, job);
-    return JobManagedBy(rt::CLIP(job.toText()), forced);
+    return managers.admits(rt::CLIP(job.toText()));
   }
 
   // The job's customer: its number, " - " and its name.
@@ -111,8 +111,9 @@ class FormSelectWindow : public siblings::SelectWindow {
     // A joined table is read for every row listed: one not open would list none.
     for (const FormJoin& j : s_.joins) files_.open(j.key.decl->access());
     brw_.spec = &s_;
-    brw_.forced = ApplyForcedManager();
-    if (brw_.forced != 0) files_.open(Relate_JCMANAGER);
+    const std::uint32_t forced = ApplyForcedManager();
+    if (forced != 0) files_.open(Relate_JCMANAGER);
+    brw_.managers = ManagerLimit({forced});
     window->bind("LocatorString", locator_);
     brw_.Init(*this, "?LIST", s_.order.file());
     brw_.AddSortOrder(s_.order);

@@ -14,8 +14,8 @@
 #include "kits/ReportDesignerKit.h"
 #include "reports/common/CombinedSubcontract.h"
 #include "reports/common/ForcedManager.h"
-#include "reports/common/JobTests.h"
 #include "reports/common/ReportRun.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/TemplateReport.h"
 #include "reports/forms/FormDictionary.h"
 #include "reports/forms/FormSelectWindow.h"
@@ -141,7 +141,7 @@ class FormReport : public TemplateReport {
   bool handed = false;
   std::string handedJob;
   std::int32_t handedVendor = 0;
-  std::uint32_t forced = 0;  // the manager the user is limited to
+  ManagerLimit managers;  // the jobs of the manager the user is limited to
   ChangeOrderDocument form;  // the edited change order of a form's print
 
   void BindNames() {
@@ -189,10 +189,10 @@ class FormReport : public TemplateReport {
   void NEXTRECORD() override {
     for (;;) {
       CRUNTIMEREPORT::NEXTRECORD();
-      if (FETCHERRORCODE != 0 || forced == 0 || !m_.jobField || isHandedRow()) break;
+      if (FETCHERRORCODE != 0 || !managers.limits() || !m_.jobField || isHandedRow()) break;
       rt::Value job;
       db::fieldValue(m_.jobField, job);
-      if (JobManagedBy(rt::CLIP(job.toText()), forced)) break;
+      if (managers.admits(rt::CLIP(job.toText()))) break;
     }
     if (FETCHERRORCODE != 0) return;
     overlayForm();
@@ -341,8 +341,9 @@ void RunForm(const FormMember& m) {
     rt::clearError();
     if (m.jobField) {
       // the select window has told the user already
-      r.forced = chosenInWindow ? ForcedManagerOfUser() : ApplyForcedManager();
-      if (r.forced != 0) files.open(Relate_JCMANAGER);
+      const std::uint32_t forced = chosenInWindow ? ForcedManagerOfUser() : ApplyForcedManager();
+      if (forced != 0) files.open(Relate_JCMANAGER);
+      r.managers = ManagerLimit({forced});
     }
     if (!kept) {
       for (const db::Key& k : m.tables) r.KEEPRECORD(k.file());

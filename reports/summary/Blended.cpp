@@ -11,7 +11,6 @@
 
 #include "data/Globals.h"
 #include "data/tables/ARINV.h"
-#include "data/tables/GLFISCAL.h"
 #include "data/tables/GLTRANS.h"
 #include "data/tables/JCCOD.h"
 #include "data/tables/JCCOH.h"
@@ -24,6 +23,7 @@
 #include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/SummaryLimitLines.h"
 #include "reports/summary/SummaryRun.h"
@@ -85,16 +85,6 @@ int typeIndex(std::string_view letter) {
   if (letter.size() != 1) return -1;
   const char* at = std::strchr(kBlendedTypes, letter[0]);
   return at && letter[0] ? static_cast<int>(at - kBlendedTypes) : -1;
-}
-
-// The end date of fiscal period `period` (0 when there is none).
-rt::Date periodEnd(const rt::Decimal& period) {
-  db::TableScope tables{GLFISCAL};
-  db::CLEAR(GLFISCAL);
-  GLF.FiscalPeriod = static_cast<std::uint16_t>(period.toInt());
-  db::GET(GLFISCAL, GLF_KEYFISCALPERIODDOWN);
-  const rt::Date d = rt::ERRORCODE() == 0 ? GLF.EndDate : 0;
-  return d;
 }
 
 }  // namespace
@@ -398,7 +388,7 @@ void BlendedRows(const JCLIMITS_Record& f, const BlendedChangeOrders& changeOrde
   // the total add up to it: an internal one with a contract amount of 0 (it
   // moves budgets only).
   const std::vector<ChangeOrderHeader>& headers = changeOrders.of(j.jobId);
-  const rt::Date fpEnd = f.SelectedFP == 1 && !headers.empty() ? periodEnd(f.FPTo.value()) : 0;
+  const rt::Date fpEnd = f.SelectedFP == 1 && !headers.empty() ? PeriodWindowEnd(f) : 0;
   std::optional<rt::Date> end;
   if (f.SelectedDates == 1) end = f.DateTo;
   if (f.SelectedFP == 1 && (!end || fpEnd < *end)) end = fpEnd;

@@ -8,7 +8,6 @@
 
 #include "calc/JobCostCalc.h"
 #include "data/Globals.h"
-#include "data/tables/GLFISCAL.h"
 #include "data/tables/GLTRANS.h"
 #include "data/tables/JCCOD.h"
 #include "data/tables/JCCOH.h"
@@ -19,6 +18,7 @@
 #include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/SummaryLimitLines.h"
 #include "reports/summary/IncomeCost.h"
@@ -101,11 +101,8 @@ KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted) {
   rt::Date cutOff = 0;
   if (f.SelectedDates) cutOff = f.DateTo;
   if (f.SelectedFP) {
-    db::TableScope tables{GLFISCAL};
-    db::CLEAR(GLFISCAL);
-    GLF.FiscalPeriod = static_cast<std::uint16_t>(f.FPTo.value().toInt());
-    db::GET(GLFISCAL, GLF_KEYFISCALPERIODDOWN);
-    if (rt::ERRORCODE() == 0 && (cutOff == 0 || GLF.EndDate < cutOff)) cutOff = GLF.EndDate;
+    const rt::Date end = PeriodWindowEnd(f);
+    if (end != 0 && (cutOff == 0 || end < cutOff)) cutOff = end;
   }
   if (cutOff != 0) {
     struct Later {

@@ -16,6 +16,7 @@
 #include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/JobBillingFigures.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/SummaryLimitLines.h"
 #include "reports/summary/SummaryLedger.h"
@@ -68,8 +69,11 @@ struct VantorHead {
   std::int64_t read = 0, total = 0;  // the selection's progress at the job
 };
 
-// Of the job in the JCHEADER buffer; the walk reads these fields alone.
-VantorHead HeadOfJob() {
+// Of the job in the JCHEADER buffer; the walk reads these fields alone. In a
+// window its invoice amount is what the job billed in it, as every family
+// counts it (JobBillingFigures): its ledger rows without a cost line hold its
+// receipts too.
+VantorHead HeadOfJob(const JCLIMITS_Record& f) {
   VantorHead h;
   VantorJob& j = h.job;
   j.jobId = JCH.JobID.clip();
@@ -77,13 +81,12 @@ VantorHead HeadOfJob() {
   j.salesman = rt::CLIP(rt::SUB(JCH.Salesman.str(), 1, 20));
   j.state = JCH.State.clip();
   h.contract = JCH.CurrentContract.value();
-  h.billed = JCH.Billed.value();
+  h.billed = f.SelectedDates != 0 || f.SelectedFP != 0 ? JobBillingFigures(f)[0] : JCH.Billed.value();
   return h;
 }
 
 // The figures of several jobs: their budget lines in one read, then in a
-// window each line's sums and each job's invoices (its ledger rows without
-// a cost line), posted and inside the windows, in another.
+// window each line's sums, posted and inside the windows, in another.
 void VantorFiguresOf(const JCLIMITS_Record& f, const VantorPercents& p, std::vector<VantorHead>& heads) {
   const bool window = f.SelectedDates != 0 || f.SelectedFP != 0;
   enum { RecordId, Code, CostToDate, UnitsToDate, Budget, UnitBudget };
@@ -107,30 +110,21 @@ void VantorFiguresOf(const JCLIMITS_Record& f, const VantorPercents& p, std::vec
   enum { Date, Period, Posted, Side, Amount, Quantity };
   const std::vector<std::string> ledgerFields = {"TransDate", "FiscalPeriod", "Posted",
                                                  "CreditDebit", "Amount",     "SubsidiaryQuantity"};
-  // Each job's codes: its lines' record ids, then its invoice code.
+  // Each job's codes: its lines' record ids.
   std::vector<std::size_t> first(heads.size() + 1);
-  for (std::size_t k = 0; k < heads.size(); ++k) first[k + 1] = first[k] + lines[k].size() + 1;
+  for (std::size_t k = 0; k < heads.size(); ++k) first[k + 1] = first[k] + lines[k].size();
   std::vector<rt::Decimal> amounts(first.back()), hours(first.back());
-  if (window && !heads.empty()) {
+  if (window && first.back() != 0) {
     std::vector<rt::Value> codes;
-    std::vector<std::size_t> jobOf;
     codes.reserve(first.back());
-    jobOf.reserve(first.back());
-    for (std::size_t k = 0; k < heads.size(); ++k) {
-      for (const Line& line : lines[k]) codes.emplace_back(line.recordId);
-      codes.emplace_back(rt::FString<10>(heads[k].job.jobId).str() + "0000000000");
-      jobOf.resize(codes.size(), k);
-    }
+    for (const std::vector<Line>& ofJob : lines)
+      for (const Line& line : ofJob) codes.emplace_back(line.recordId);
     if (!EachLedgerRowOfCodes(f, f.SelectedDates == 1, codes, ledgerFields, [&](std::size_t at, const db::ColumnRow& r) {
           const rt::Date date = static_cast<rt::Date>(r.integer(Date));
           if (f.SelectedDates == 1 && (date < f.DateFrom || date > f.DateTo)) return;
           if (f.SelectedFP == 1 && (r.decimal(Period) < f.FPFrom.value() || r.decimal(Period) > f.FPTo.value()))
             return;
           if (!r.integer(Posted)) return;
-          if (at + 1 == first[jobOf[at] + 1]) {  // the job's invoices
-            amounts[at] = amounts[at] + (r.text(Side) == "C" ? r.decimal(Amount) : -r.decimal(Amount));
-            return;
-          }
           const bool debit = r.text(Side) == "D";
           amounts[at] = amounts[at] + (debit ? r.decimal(Amount) : -r.decimal(Amount));
           hours[at] = hours[at] + (debit ? r.decimal(Quantity) : -r.decimal(Quantity));
@@ -158,7 +152,7 @@ void VantorFiguresOf(const JCLIMITS_Record& f, const VantorPercents& p, std::vec
       }
     }
     j.estimates[15] = heads[k].contract;
-    j.costs[15] = window ? amounts[first[k + 1] - 1] : heads[k].billed;
+    j.costs[15] = heads[k].billed;
     for (auto* row : {&j.costs, &j.estimates}) {
       rt::Decimal overhead, total;
       for (int c = 1; c <= 12; ++c) {
@@ -175,7 +169,7 @@ void VantorFiguresOf(const JCLIMITS_Record& f, const VantorPercents& p, std::vec
 }  // namespace
 
 VantorJob VantorFigures(const JCLIMITS_Record& f, const VantorPercents& p) {
-  std::vector<VantorHead> one{HeadOfJob()};
+  std::vector<VantorHead> one{HeadOfJob(f)};
   VantorFiguresOf(f, p, one);
   return std::move(one.front().job);
 }
@@ -257,7 +251,7 @@ class VantorBody : public ReportBody {
         selection_.reset();
         break;
       }
-      heads_.push_back(HeadOfJob());
+      heads_.push_back(HeadOfJob(f));
       heads_.back().read = selection_->read();
       heads_.back().total = selection_->total();
     }

@@ -11,7 +11,6 @@
 #include "data/tables/APDETPMT.h"
 #include "data/tables/APINV.h"
 #include "data/tables/APINVPMT.h"
-#include "data/tables/GLFISCAL.h"
 #include "data/tables/JCCOH.h"
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
@@ -24,6 +23,7 @@
 #include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/ReportRun.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/SummaryLimitLines.h"
 #include "reports/common/UnpostedByJob.h"
@@ -60,13 +60,13 @@ rt::Decimal ContractAsOf(const std::string& job, const rt::Decimal& contract, rt
 }
 
 rt::Date AsOfDate(const JCLIMITS_Record& f) {
+  // The comprehensive summary's own rule: a period window only lowers a date
+  // window's end; alone it sets no as-of date (its contract is then as
+  // stored), for a period window restates its billings alone.
   rt::Date asOf = f.SelectedDates != 0 ? f.DateTo : 0;
   if (f.SelectedFP != 0) {
-    db::TableScope periods{GLFISCAL};
-    db::CLEAR(GLFISCAL);
-    GLF.FiscalPeriod = static_cast<std::uint16_t>(std::min<std::int64_t>(f.FPTo.value().toInt(), 65535));
-    db::GET(GLFISCAL, GLF_KEYFISCALPERIODDOWN);
-    if (rt::ERRORCODE() == 0 && GLF.EndDate < asOf) asOf = GLF.EndDate;
+    const rt::Date end = PeriodWindowEnd(f);
+    if (end != 0 && end < asOf) asOf = end;
   }
   return asOf;
 }

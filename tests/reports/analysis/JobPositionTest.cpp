@@ -4,8 +4,11 @@
 // first page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ReportFixture.h"
 #include "rt/Strings.h"
+#include "support/PageText.h"
 
 namespace {
 
@@ -194,6 +197,36 @@ TEST_F(JobPositionTest, ReportPanelOfTwoJobs) {
   // The grand line is exported before the panel.
   EXPECT_EQ(*(grand - 3), "Grand Totals for this Report\t\t0.00\t0.0\tHours\t\t\t3,000.00\t1,000.00\t1,000.00\t0.00\t"
                           "0.00\t2,000.00");
+}
+
+// A change order that lowers a line's budget prints on the page with its
+// minus, under the line it lowered: J1's material line 01-110 stood at
+// 540.00 before CO-1 took 40.00 off it, so its current budget is 500.00 and
+// 500.00 - 200.00 cost = 300.00 remains.
+TEST_F(JobPositionTest, AChangeOrderLoweringABudgetPrintsItsSign) {
+  estimateChangeOrder(1, "J1", "01-110M", "CO-1", "Approved", -40, 0, rt::DATE(3, 1, 2026));
+  format_.ChangeOrderDetail = 1;
+  std::vector<std::string> page;
+  {
+    tlytest::CapturedPages pages;
+    print();
+    page = pages.page(1);
+  }
+  const auto has = [](const char* t) { return [t](const std::string& l) { return l.find(t) != std::string::npos; }; };
+  const auto line = std::find_if(page.begin(), page.end(), has("Line 01-110"));
+  const auto order = std::find_if(page.begin(), page.end(), has("C/O:"));
+  ASSERT_NE(line, page.end());
+  ASSERT_NE(order, page.end());
+  EXPECT_EQ(order, line + 1);
+  EXPECT_NE(line->find("500.00"), std::string::npos) << *line;
+  EXPECT_NE(line->find("300.00"), std::string::npos) << *line;
+  EXPECT_NE(order->find("CO-1"), std::string::npos) << *order;
+  // The amount is the row's last text.
+  EXPECT_EQ(order->substr(order->rfind(' ') + 1), "-40.00") << *order;
+  // The PDF prints it so too.
+  const std::string text = printedPdf(rt::pdfFolder() + "/Job Cost Analysis Report.pdf", "job_position_credit_order",
+                                      [this](ui::Script s) { print(s); });
+  EXPECT_NE(text.find("-40.00"), std::string::npos) << text;
 }
 
 TEST_F(JobPositionTest, FirstPageRendered) {

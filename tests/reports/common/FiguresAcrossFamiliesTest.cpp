@@ -1016,6 +1016,25 @@ const Own kDetailUnpostedCost{F::Cost, kDetailUnpostedReason,
                               },
                               unpostedDates};
 
+// The detail listings date change orders by a cutoff that starts at the
+// run's day (the demo's, 11/15/26), lowered to the window's end.
+Window cutAtToday(const Window& w) {
+  Window c = w;
+  c.end = std::min<rt::Date>(w.end, rt::DATE(11, 15, 2026));
+  return c;
+}
+const char* const kDetailCutoffReason = "as of the earliest of today and the window's end: its cutoff starts at the run's day";
+const Own kDetailContract{F::Contract, kDetailCutoffReason,
+                          [](const Window& w, const Expected&, const std::string& j) {
+                            return Definitions::contract(cutAtToday(w), j);
+                          },
+                          anyWindow};
+const Own kDetailBudget{F::Budget, kDetailCutoffReason,
+                        [](const Window& w, const Expected&, const std::string& j) {
+                          return Definitions::budget(cutAtToday(w), j);
+                        },
+                        anyWindow};
+
 const std::vector<FamilyCase> kFamilies = {
     // The analysis letters: each job's totals line, and its title's contract.
     {"analysis A", Kind::Analysis, "A", analysis,
@@ -1211,6 +1230,16 @@ const std::vector<FamilyCase> kFamilies = {
          const Decimal p = percentOfBudget(e);
          return p > Decimal(100) ? Decimal(100) : p;
        }}}},
+    // The customer summary of type F in a Vantor installation: its pages.
+    // Its cost and hours columns are those of the cost codes its own table
+    // names (none of the demo's), its own figures; its invoice amounts are the
+    // job's billed and contract.
+    {"Vantor costs and incomes report", Kind::Listing, "PRINTVANTORCUSTOM", [](JCLIMITS_Record& f) { summaryOf(f, "F"); },
+     both({pageRowAfter(text(""), "Costs-to-Date", {{F::Billed, 9341}}),
+           pageRowAfter(text(""), "Estimated Cost", {{F::Contract, 9341}})}),
+     {F::Billed, F::Contract},
+     {{F::Contract, "its estimated invoice amount is the current contract, whatever the window", storedContract,
+       anyWindow}}},
     // The detail listings' job totals.
     {"job cost and billing detail", Kind::Listing, "PRINTJCDETAILCOMBINED",
      [](JCLIMITS_Record& f) {
@@ -1242,15 +1271,15 @@ const std::vector<FamilyCase> kFamilies = {
      both({exportAfter(text("Job: ", " - "), {{F::Hours, "Labor Total: "}, {F::Cost, "Job Cost Total: "}}),
            exportLine([](const DemoJob&) { return std::string("Totals based on data included in report"); },
                       {{F::Contract, 4}, {F::Billed, 5}, {F::Budget, 6}}, 0, text("Job: ", " - "))}),
-     {F::Hours, F::Cost, F::Contract, F::Billed, F::Budget}, {kDetailUnpostedHours, kDetailUnpostedCost},
-     FamilyCase::Detail, true},
+     {F::Hours, F::Cost, F::Contract, F::Billed, F::Budget},
+     {kDetailUnpostedHours, kDetailUnpostedCost, kDetailContract, kDetailBudget}, FamilyCase::Detail, true},
     // The pass the suite's programs start on a detail format: the same listing.
     {"detail listing D through views", Kind::Listing, "PRINTJCDETAILBUILDVIEWS", [](JCLIMITS_Record& f) { detail(f, "D"); },
      both({exportAfter(text("Job: ", " - "), {{F::Hours, "Labor Total: "}, {F::Cost, "Job Cost Total: "}}),
            exportLine([](const DemoJob&) { return std::string("Totals based on data included in report"); },
                       {{F::Contract, 4}, {F::Billed, 5}, {F::Budget, 6}}, 0, text("Job: ", " - "))}),
-     {F::Hours, F::Cost, F::Contract, F::Billed, F::Budget}, {kDetailUnpostedHours, kDetailUnpostedCost},
-     FamilyCase::Detail, true},
+     {F::Hours, F::Cost, F::Contract, F::Billed, F::Budget},
+     {kDetailUnpostedHours, kDetailUnpostedCost, kDetailContract, kDetailBudget}, FamilyCase::Detail, true},
     {"detail listing by employee", Kind::Listing, "PRINTJCDETAILBUILD", [](JCLIMITS_Record& f) { detail(f, "E"); },
      exportAfter(idAndName(), {{F::Hours, "Quantity Total: "}, {F::Cost, "Cost Total: "}, {F::Billed, "Total Billing: "}}),
      {F::Hours, F::Cost, F::Billed},

@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "calc/OpenEnds.h"
 #include "data/Globals.h"
+#include "data/tables/GLFISCAL.h"
 #include "data/tables/JCMANAGER.h"
 #include "db/Company.h"
 #include "frame/TempDir.h"
@@ -187,6 +189,65 @@ TEST_P(ManagerLimitTest, AReadThatFailsAdmitsNoJobAndStopsTheRun) {
   const auto failure = tlyjc::TakeReadFailure();
   ASSERT_TRUE(failure);
   ASSERT_TRUE(failure->message);
+}
+
+// The last day of a period window, on a calendar of periods 3, 4 and 6
+// (ending 3/31, 4/30 and 6/30/26; no period 5).
+class PeriodWindowEndTest : public ManagerLimitTest {
+ protected:
+  void SetUp() override {
+    ManagerLimitTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (const auto& [period, end] : {std::pair{3, rt::DATE(3, 31, 2026)}, std::pair{4, rt::DATE(4, 30, 2026)},
+                                      std::pair{6, rt::DATE(6, 30, 2026)}})
+      tlytest::addRow(GLFISCAL, [&] {
+        GLF.FiscalPeriod = static_cast<std::uint16_t>(period);
+        GLF.EndDate = end;
+      });
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, PeriodWindowEndTest, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(PeriodWindowEndTest, TheEndOfItsLastPeriodOrOfTheLastBeforeIt) {
+  const struct {
+    const char* what;
+    int selected, to;
+    rt::Date end;
+  } cases[] = {
+      {"a period of the calendar: its end", 1, 4, rt::DATE(4, 30, 2026)},
+      {"no such period: the end of the one before it", 1, 5, rt::DATE(4, 30, 2026)},
+      {"an open end: the calendar's last period", 1, 0, rt::DATE(6, 30, 2026)},
+      {"past what a period number holds (65541): the calendar's last, never period 5", 1, 65541,
+       rt::DATE(6, 30, 2026)},
+      {"before the calendar's first period: none", 1, 2, 0},
+      {"no period window: none", 0, 4, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    JCLIMITS_Record f{};
+    f.SelectedFP = static_cast<std::uint8_t>(c.selected);
+    f.FPFrom = rt::Decimal(1);
+    f.FPTo = rt::Decimal(c.to);
+    CompleteRunLimits(f, rt::DATE(11, 15, 2026));
+    GLF.FiscalPeriod = 77;
+    EXPECT_EQ(tlyjc::PeriodWindowEnd(f), c.end);
+    EXPECT_EQ(GLF.FiscalPeriod, 77) << "the calendar's buffer is left as it was";
+  }
+  EXPECT_FALSE(tlyjc::TakeReadFailure());
+}
+
+// A calendar that cannot be read gives no day, and the run is told.
+TEST_P(PeriodWindowEndTest, AReadThatFailsGivesNoDayAndStopsTheRun) {
+  tlytest::FailingReads damaged("GLFISCAL", {.stays = true});
+  JCLIMITS_Record f{};
+  f.SelectedFP = 1;
+  f.FPTo = rt::Decimal(4);
+  EXPECT_EQ(tlyjc::PeriodWindowEnd(f), 0);
+  const auto failure = tlyjc::TakeReadFailure();
+  ASSERT_TRUE(failure);
+  EXPECT_TRUE(failure->message);
 }
 
 }  // namespace

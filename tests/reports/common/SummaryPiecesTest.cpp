@@ -147,6 +147,12 @@ TEST_F(SummaryPiecesTest, CommonJobSelection) {
          f.JournalTo = rt::Decimal(rt::DATE(1, 31, 2026));
        },
        "A1"},
+      // A job-date window "from" a day alone: every job dated since (an
+      // empty "To" is the last day, never day 0).
+      {"job entry date without an end",
+       [](JCLIMITS_Record& f) { f.SelectedJournals = 1, f.JournalFrom = rt::Decimal(rt::DATE(1, 1, 2026)); }, "A1"},
+      {"job closed date without an end",
+       [](JCLIMITS_Record& f) { f.SelectedJournals = 11, f.JournalFrom = rt::Decimal(rt::DATE(6, 1, 2026)); }, "A3"},
       {"created after the window",
        [](JCLIMITS_Record& f) { f.SelectedDates = 1, f.DateTo = rt::DATE(1, 1, 2026); }, "A2 A3 A4", 0, true},
       {"customer list", [](JCLIMITS_Record& f) { f.SelectedCustomers = 2, f.LimitID = 3; }, "A2"},

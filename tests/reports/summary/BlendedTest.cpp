@@ -307,6 +307,37 @@ TEST_F(BlendedTest, ALimitsBudgetsAreThoseAsOfItsEnd) {
   }
 }
 
+// A period window without a last period runs to the calendar's last period
+// (period 4, ending 4/30): CO-1 (2/1), CO-2 (3/20, pending) and the internal
+// CO-3 (3/20) were made by its end and are listed; the approved CO-4 of 5/10
+// was not, and comes off L's stored 50,500 (CO-1's 8,000 and CO-4's 2,500
+// in it): 48,000 as of 4/30, 40,000 original. M's stored 40,000 holds
+// CO-3's 700: 39,300 original, and 40,000 + CO-2's pending 4,000 = 44,000
+// in all. Contract: 100,000 + CO-1's 10,000 + CO-2's 5,000 = 115,000.
+TEST_F(BlendedTest, APeriodWindowWithoutALastPeriodRunsToTheCalendarsLast) {
+  changeOrder(4, "J1", "CO-4", "Approved", 3000, "01-100L", 2500, rt::DATE(5, 10, 2026));
+  currentBudget("J1", "01-100", 50500);
+  for (const auto& [period, end] : {std::pair{3, rt::DATE(3, 15, 2026)}, std::pair{4, rt::DATE(4, 30, 2026)}})
+    add(GLFISCAL, [&] {
+      GLF.FiscalPeriod = static_cast<std::uint16_t>(period);
+      GLF.EndDate = end;
+    });
+  format_.SelectedFP = 1;
+  format_.FPFrom = 1;
+  format_.FPTo = 0;
+  const BlendedJob j = figures();
+  ASSERT_EQ(j.changeOrders.size(), 3u) << "CO-1, CO-2 and CO-3, made by 4/30";
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_NE(j.changeOrders[i].title.find("(CO-" + std::to_string(i + 1) + ")"), std::string::npos)
+        << j.changeOrders[i].title;
+  expectFoots(j);
+  EXPECT_EQ(money(j.original.costs[1]), "40000.00");
+  EXPECT_EQ(money(j.total.costs[1]), "48000.00");
+  EXPECT_EQ(money(j.original.costs[0]), "39300.00");
+  EXPECT_EQ(money(j.total.costs[0]), "44000.00");
+  EXPECT_EQ(money(j.total.contract), "115000.00");
+}
+
 // The run's walk: the jobs read narrowly and every job's lines summed once
 // in stored order or read beside them: a job left out by the selection and
 // lines without a job are passed over, lines kept under the job id in other

@@ -3,7 +3,9 @@
 #include "ReportFixture.h"
 
 #include <fstream>
+#include <utility>
 
+#include "data/tables/GLFISCAL.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/UnpostedByJob.h"
 #include "reports/summary/Klw.h"
@@ -119,6 +121,30 @@ TEST_F(KlwTest, DateWindowCutOff) {
   EXPECT_EQ(m(j.laborCost), "80.00");
   EXPECT_EQ(m(j.hours), "3.00");
   EXPECT_EQ(m(j.totalCost), "80.00");
+}
+
+// A period window without a last period runs to the calendar's last period
+// (period 2, ending 2/28): the approved order of 3/10 was made after it and
+// comes out of the estimate, 1,000.00 - 100.00 = 900.00 of contract; the
+// one of 2/10 stays.
+TEST_F(KlwTest, APeriodWindowWithoutALastPeriodRunsToTheCalendarsLast) {
+  for (const auto& [period, end] : {std::pair{1, rt::DATE(1, 31, 2026)}, std::pair{2, rt::DATE(2, 28, 2026)}})
+    add(GLFISCAL, [&] {
+      GLF.FiscalPeriod = static_cast<std::uint16_t>(period);
+      GLF.EndDate = end;
+    });
+  for (const auto& [id, date] : {std::pair{1, rt::DATE(3, 10, 2026)}, std::pair{2, rt::DATE(2, 10, 2026)}})
+    add(JCCOH, [&] {
+      JCCOH.COID = id;
+      JCCOH.JobID = "J1";
+      JCCOH.Status = "Approved";
+      JCCOH.ApprovedAmt = rt::Decimal(100);
+      JCCOH.OriginationDate = date;
+    });
+  format_.SelectedFP = 1;
+  format_.FPFrom = 1;
+  format_.FPTo = 0;
+  EXPECT_EQ(m(figures().contract), "900.00");
 }
 
 TEST_F(KlwTest, SheetRendered) {
