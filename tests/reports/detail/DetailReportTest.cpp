@@ -51,6 +51,38 @@ TEST_F(DetailTest, DetailListingExportsEveryBand) {
   EXPECT_EQ(tlyjc::LIMIT1.clip(), "");
 }
 
+// With budgets in the code headings and the codes without transactions
+// listed, each code shows its own budget line's current budget and unit
+// budget: 1000L its 1,000.00 and 100.00, 3000E (no ledger row) its 2,500.00
+// and 40.00.
+TEST_F(DetailTest, EachCodeShowsItsOwnBudgetLinesBudget) {
+  usualLedger();
+  add(JCCOST, [] {
+    JCC.JobID = "J100";
+    JCC.CostCode = "3000";
+    JCC.CostType = "E";
+    JCC.RecordID = "J100      3000      E   ";
+    JCC.EntryMask = "3000E";
+    JCC.Description = "Crane";
+    JCC.CurrentUnitBudget = rt::Decimal(40);
+    JCC.CurrentBudget = rt::Decimal::fromRaw(250000, 2);
+  });
+  format_.SelectedEquipment = 1;
+  format_.UsePriorMonthBudgets = 1;
+  const std::vector<std::string> lines = exported();
+  auto heading = [&](const std::string& code) -> std::string {
+    const std::string* l = find(lines, code + "\t");
+    return l ? *l : std::string("none");
+  };
+  const std::string labor = heading("1000L");
+  EXPECT_NE(labor.find("CurrentBudget: 1,000.00"), std::string::npos) << labor;
+  EXPECT_NE(labor.find("Current Quantity Budget: 100.00"), std::string::npos) << labor;
+  const std::string crane = heading("3000E");
+  EXPECT_NE(crane.find("CurrentBudget: 2,500.00"), std::string::npos) << crane;
+  EXPECT_NE(crane.find("Current Quantity Budget: 40.00"), std::string::npos) << crane;
+  EXPECT_NE(crane.find("*** No Transactions ***"), std::string::npos) << crane;
+}
+
 // Under a date window the job's budget in the billing block is its budget
 // as of the window's end: the approved and internal change orders made
 // after it come off (15,000.00 - 200.00 - 100.00), the one made inside it
