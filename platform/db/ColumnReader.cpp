@@ -55,16 +55,19 @@ struct Joined {
 // database may find them through any index, a flag index among them.
 std::unique_ptr<KeptStatement> startRead(const FileDecl& decl, const KeyMeta* order,
                                          const std::vector<std::string>& fields, const std::vector<Equality>& equal,
-                                         const std::vector<Between>& between, const Joined* join,
+                                         const std::vector<Between>& between, const std::vector<Joined>& joins,
                                          std::vector<std::string>& texts) {
   const TableMeta& meta = decl.meta();
   const std::string table = decl.table ? decl.table : decl.name;
   Connection* c = Connection::current();
   if (!c || !c->ensureTable(meta, table, true)) return nullptr;
-  const std::string joinTable = join ? (join->decl->table ? join->decl->table : join->decl->name) : std::string();
-  if (join && !c->ensureTable(join->decl->meta(), joinTable, true)) return nullptr;
-  // With a join the read's own columns are the t. ones, the joined row's j.
-  const std::string own = join ? "t." : "";
+  auto tableOf = [](const FileDecl* d) { return std::string(d->table ? d->table : d->name); };
+  for (const Joined& j : joins)
+    if (!c->ensureTable(j.decl->meta(), tableOf(j.decl), true)) return nullptr;
+  // With joins the read's own columns are the t. ones, the joined rows' j0.,
+  // j1. and on.
+  const bool joined = !joins.empty();
+  const std::string own = joined ? "t." : "";
   // A set flag also says so in the flag index's own words, which is how
   // the planners know the index holds every row asked for.
   auto flagged = [&](const Equality& e) {
@@ -92,11 +95,11 @@ std::unique_ptr<KeptStatement> startRead(const FileDecl& decl, const KeyMeta* or
   }
   shape += '\x02';
   for (const Between& b : between) addPointer(b.field);
-  if (join) {
+  for (const Joined& j : joins) {
     shape += '\x03';
-    addPointer(join->on);
-    addPointer(join->key);
-    for (const FieldMeta* f : join->fields) addPointer(f);
+    addPointer(j.on);
+    addPointer(j.key);
+    for (const FieldMeta* f : j.fields) addPointer(f);
   }
   thread_local std::unordered_map<std::string, std::string> made;
   auto known = made.find(shape);
@@ -115,13 +118,17 @@ std::unique_ptr<KeptStatement> startRead(const FileDecl& decl, const KeyMeta* or
       }
       sql += (i ? ", " : "") + own + quoteId(f->column(0));
     }
-    if (join)
-      for (const FieldMeta* f : join->fields)
-        sql += ", COALESCE(j." + quoteId(f->column(0)) + ", " + zeroLiteral(*f) + ")";
+    for (std::size_t n = 0; n < joins.size(); ++n)
+      for (const FieldMeta* f : joins[n].fields)
+        sql += ", COALESCE(j" + std::to_string(n) + "." + quoteId(f->column(0)) + ", " + zeroLiteral(*f) + ")";
     sql += " FROM " + quoteId(table);
-    if (join) {
-      const std::string key = "j." + quoteId(join->key->column(0)), on = "t." + quoteId(join->on->column(0));
-      sql += " t LEFT JOIN " + quoteId(joinTable) + " j ON " + (join->nocase ? nocaseEquals(key, on) : key + " = " + on);
+    if (joined) sql += " t";
+    for (std::size_t n = 0; n < joins.size(); ++n) {
+      const Joined& j = joins[n];
+      const std::string alias = "j" + std::to_string(n);
+      const std::string key = alias + "." + quoteId(j.key->column(0)), on = "t." + quoteId(j.on->column(0));
+      sql += " LEFT JOIN " + quoteId(tableOf(j.decl)) + " " + alias + " ON " +
+             (j.nocase ? nocaseEquals(key, on) : key + " = " + on);
     }
     for (std::size_t i = 0; i < equal.size(); ++i) {
       const std::string col = own + quoteId(equal[i].field->column(0));
@@ -135,7 +142,7 @@ std::unique_ptr<KeptStatement> startRead(const FileDecl& decl, const KeyMeta* or
              n + " AND ?" + m;
     }
     if (order) {
-      if (const std::string blank = blankKeyExcluded(meta, *order, join ? "t" : ""); !blank.empty())
+      if (const std::string blank = blankKeyExcluded(meta, *order, joined ? "t" : ""); !blank.empty())
         sql += (equal.empty() && between.empty() ? " WHERE " : " AND ") + blank;
     }
     if (order) {
@@ -198,9 +205,9 @@ bool stepRead(Stmt& st, F row) {
 template <typename F>
 bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::string>& fields,
           const std::vector<Equality>& equal, F row, const std::vector<Between>& between = {},
-          const Joined* join = nullptr) {
+          const std::vector<Joined>& joins = {}) {
   std::vector<std::string> texts;
-  const std::unique_ptr<KeptStatement> kept = startRead(decl, order, fields, equal, between, join, texts);
+  const std::unique_ptr<KeptStatement> kept = startRead(decl, order, fields, equal, between, joins, texts);
   return kept && stepRead(*kept->get(), row);
 }
 
@@ -342,37 +349,50 @@ bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const 
   return read(*order.decl, &k, fields, eq, [&](Stmt& st) { visit(ColumnRow(st, named)); });
 }
 
+namespace {
+// Each join as the read's statement takes it, its fields added to `named`;
+// false (the thread's error set) when a join's key or field is not there.
+bool joinsOf(const TableMeta& meta, const std::vector<KeyJoin>& joins, std::vector<Joined>& out,
+             std::vector<const FieldMeta*>& named) {
+  for (const KeyJoin& join : joins) {
+    const KeyMeta& jk = join.key.meta();
+    const TableMeta& jmeta = join.key.decl->meta();
+    if (jk.comps.size() != 1 || !jk.unique()) {
+      rt::setError(rt::kFileDriver, "", "A join needs a unique key of one component");
+      return false;
+    }
+    const FieldMeta& key = jmeta.fields()[static_cast<std::size_t>(jk.comps[0].field)];
+    const FieldMeta* on = field(meta, join.on);
+    if (!on) {
+      rt::setError(rt::kFileDriver, "", "No field " + join.on);
+      return false;
+    }
+    Joined& j = out.emplace_back(Joined{join.key.decl, on, &key, jk.nocase() && key.isText(), {}});
+    for (const std::string& name : join.fields) {
+      const FieldMeta* f = field(jmeta, name);
+      if (!f) {
+        rt::setError(rt::kFileDriver, "", "No field " + name);
+        return false;
+      }
+      j.fields.push_back(f);
+      named.push_back(f);
+    }
+  }
+  return true;
+}
+}  // namespace
+
 bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
                 const KeyJoin& join, const std::function<void(const ColumnRow&)>& visit) {
   const KeyMeta& k = order.meta();
   const TableMeta& meta = order.decl->meta();
-  const KeyMeta& jk = join.key.meta();
-  const TableMeta& jmeta = join.key.decl->meta();
-  if (jk.comps.size() != 1 || !jk.unique()) {
-    rt::setError(rt::kFileDriver, "", "A join needs a unique key of one component");
-    return false;
-  }
-  const FieldMeta& key = jmeta.fields()[static_cast<std::size_t>(jk.comps[0].field)];
-  const FieldMeta* on = field(meta, join.on);
-  if (!on) {
-    rt::setError(rt::kFileDriver, "", "No field " + join.on);
-    return false;
-  }
-  std::vector<Equality> eq;
-  if (!leadingEqualities(order, leading, eq)) return false;
   // The row's fields by position: the read's, then the joined ones.
   std::vector<const FieldMeta*> named = namedFields(meta, fields);
-  Joined j{join.key.decl, on, &key, jk.nocase() && key.isText(), {}};
-  for (const std::string& name : join.fields) {
-    const FieldMeta* f = field(jmeta, name);
-    if (!f) {
-      rt::setError(rt::kFileDriver, "", "No field " + name);
-      return false;
-    }
-    j.fields.push_back(f);
-    named.push_back(f);
-  }
-  return read(*order.decl, &k, fields, eq, [&](Stmt& st) { visit(ColumnRow(st, named)); }, {}, &j);
+  std::vector<Joined> joins;
+  if (!joinsOf(meta, {join}, joins, named)) return false;
+  std::vector<Equality> eq;
+  if (!leadingEqualities(order, leading, eq)) return false;
+  return read(*order.decl, &k, fields, eq, [&](Stmt& st) { visit(ColumnRow(st, named)); }, {}, joins);
 }
 
 namespace {
@@ -656,10 +676,13 @@ struct KeyReads::Read {
   std::vector<rt::Value> leading, values;
   KeyRowRange range;
   bool many = false;
+  std::vector<KeyJoin> joins;
   std::function<void(const ColumnRow&)> visit;
   std::function<void(std::size_t, const ColumnRow&)> visitMany;
   // While it runs:
   std::vector<Equality> eq;
+  std::vector<Joined> joined;
+  std::vector<const FieldMeta*> named;
   ManyRead m;
   std::vector<std::string> texts;
   std::unique_ptr<KeptStatement> kept;
@@ -675,6 +698,12 @@ void KeyReads::add(const Key& order, const std::vector<std::string>& fields, con
   r.fields = fields;
   r.leading = leading;
   r.visit = std::move(visit);
+}
+
+void KeyReads::add(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
+                   const std::vector<KeyJoin>& joins, std::function<void(const ColumnRow&)> visit) {
+  add(order, fields, leading, std::move(visit));
+  std::vector<KeyJoin>(joins).swap(reads_.back().joins);
 }
 
 void KeyReads::add(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
@@ -708,9 +737,11 @@ bool KeyReads::run() {
         ok = r.kept != nullptr;
       }
     } else {
-      ok = leadingEqualities(*r.order, r.leading, r.eq);
+      const TableMeta& meta = r.order->decl->meta();
+      r.named = namedFields(meta, r.fields);
+      ok = joinsOf(meta, r.joins, r.joined, r.named) && leadingEqualities(*r.order, r.leading, r.eq);
       if (ok) {
-        r.kept = startRead(*r.order->decl, &r.order->meta(), r.fields, r.eq, {}, nullptr, r.texts);
+        r.kept = startRead(*r.order->decl, &r.order->meta(), r.fields, r.eq, {}, r.joined, r.texts);
         ok = r.kept != nullptr;
       }
     }
@@ -726,8 +757,7 @@ bool KeyReads::run() {
     Read& r = reads[i];
     bool ok = true;
     if (!r.many) {
-      const std::vector<const FieldMeta*>& named = namedFields(r.order->decl->meta(), r.fields);
-      ok = stepRead(*r.kept->get(), [&](Stmt& st) { r.visit(ColumnRow(st, named)); });
+      ok = stepRead(*r.kept->get(), [&](Stmt& st) { r.visit(ColumnRow(st, r.named)); });
     } else if (r.kept) {
       ok = stepMany(*r.kept->get(), r.m, r.visitMany);
     } else if (!r.values.empty()) {

@@ -148,6 +148,10 @@ class KeyReads {
 
   void add(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
            std::function<void(const ColumnRow&)> visit);
+  // The same with the rows the read's rows name joined (KeyJoin), their
+  // fields after the read's, join after join.
+  void add(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
+           const std::vector<KeyJoin>& joins, std::function<void(const ColumnRow&)> visit);
   void add(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
            const std::vector<rt::Value>& values, const KeyRowRange& range,
            std::function<void(std::size_t, const ColumnRow&)> visit);

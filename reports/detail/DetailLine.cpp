@@ -369,6 +369,48 @@ void NameCache::readAhead(const std::vector<LedgerLine>& lines, db::KeyReads& re
              });
 }
 
+const std::vector<db::KeyJoin>& NameCache::ledgerJoins() {
+  static const std::vector<db::KeyJoin> joins = {
+      {API_KEYINVOICEID, "APInvoiceID", {"InvoiceID", "InvoiceNo", "CheckNo", "Voided", "Kind"}},
+      {ARI_KEYINVOICEID, "ARInvoiceID", {"InvoiceID", "InvoiceNo", "InvoiceKind", "Voided"}},
+      {PRTR_KEYTRANSID, "PRTransIID", {"TransID", "CheckNo", "Voided"}}};
+  return joins;
+}
+
+void NameCache::holdJoined(const LedgerLine& l, const db::ColumnRow& r) {
+  // A joined row is there when its id is (the line's id is not 0).
+  int at = static_cast<int>(kLedgerFields.size());
+  if (l.apInvoice) {
+    if (auto [it, made] = apInvoices_.try_emplace(l.apInvoice); made && r.integer(at) != 0) {
+      PayablesInvoice& v = it->second;
+      v.found = true;
+      v.number = rt::CLIP(r.text(at + 1));
+      v.checkNo = rt::CLIP(r.text(at + 2));
+      v.voided = r.integer(at + 3) != 0;
+      v.kind = rt::CLIP(r.text(at + 4));
+    }
+  }
+  at += 5;
+  if (l.arInvoice) {
+    if (auto [it, made] = arInvoices_.try_emplace(l.arInvoice); made && r.integer(at) != 0) {
+      ReceivablesInvoice& v = it->second;
+      v.found = true;
+      v.number = rt::CLIP(r.text(at + 1));
+      v.kind = static_cast<int>(r.integer(at + 2));
+      v.voided = r.integer(at + 3) != 0;
+    }
+  }
+  at += 4;
+  if (l.prTransId) {
+    if (auto [it, made] = payroll_.try_emplace(l.prTransId); made && r.integer(at) != 0) {
+      PayrollTransaction& v = it->second;
+      v.found = true;
+      v.checkNo = rt::CLIP(r.text(at + 1));
+      v.voided = r.integer(at + 2) != 0;
+    }
+  }
+}
+
 const ReceivablesInvoice& NameCache::arInvoice(std::uint32_t id) {
   const auto it = arInvoices_.find(id);
   if (it != arInvoices_.end()) return it->second;

@@ -113,6 +113,12 @@ class NameCache {
   // payroll transactions the lines name that are not held yet, one for each
   // table, so the lines find theirs without a read each once it ran.
   void readAhead(const std::vector<LedgerLine>& lines, db::KeyReads& reads);
+  // The joins of a read of kLedgerFields that bring each row's payables and
+  // receivables invoice and payroll transaction in the same statement
+  // (db::KeyJoin), and the row's line holding them (the columns after
+  // kLedgerFields): those not held yet are held as found or not found.
+  static const std::vector<db::KeyJoin>& ledgerJoins();
+  void holdJoined(const LedgerLine& l, const db::ColumnRow& r);
   const ReceivablesInvoice& arInvoice(std::uint32_t id);
   const PayrollTransaction& payroll(std::uint32_t id);
   const std::string& itemDescription(const std::string& item);

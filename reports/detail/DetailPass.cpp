@@ -477,21 +477,26 @@ class DetailPass::Impl {
     budget_.clear();
     const bool sourcesOpen = f_.SelectedEmployees == 0 && f_.SelectedVendors == 0;
     const bool receipts = f_.SuppressJobName && sourcesOpen;
-    // The job's rows in one batch: its ledger, open order lines, budget
-    // lines and receipts; then in another the rows they name.
+    // The job's rows in one batch: its ledger with the invoices and payroll
+    // transactions its rows name, open order lines, budget lines and
+    // receipts; then in another the journal rows the receipts name.
     db::KeyReads reads;
-    reads.add(GLT_KEYJOBCODE, kLedgerFields, {rt::Value(std::string("J")), rt::Value(job_)},
-              [&](const db::ColumnRow& r) { ledger_.push_back(LedgerLineOf(r)); });
+    reads.add(GLT_KEYJOBCODE, kLedgerFields, {rt::Value(std::string("J")), rt::Value(job_)}, NameCache::ledgerJoins(),
+              [&](const db::ColumnRow& r) {
+                ledger_.push_back(LedgerLineOf(r));
+                builder_.names.holdJoined(ledger_.back(), r);
+              });
     if (f_.ActivityStatus == "1" && f_.SelectedCustomers == 0 && f_.SelectedEmployees == 0)
       reads.add(POD_KEYJOBID, db::fieldNames(PODETAIL_Decl), {rt::Value(job_)},
                 [&](const db::ColumnRow& r) { r.load(&orders_.emplace_back()); });
     addBudgetLines(reads);
     if (receipts) receipts_.addReads(reads, job_);
     RunReads(reads);
-    db::KeyReads named;
-    builder_.names.readAhead(ledger_, named);
-    if (receipts) receipts_.addJournalReads(named);
-    RunReads(named);
+    if (receipts) {
+      db::KeyReads named;
+      receipts_.addJournalReads(named);
+      RunReads(named);
+    }
     for (std::size_t i = 0; i < ledger_.size(); ++i) byCode_[upper(ledger_[i].costCode)].push_back(i);
     lines_ = &budget_;
     byMask_.clear();

@@ -4,6 +4,7 @@
 // cash receipts and the billing and profit block; a page of likely reasons
 // when no job was gathered.
 #include <algorithm>
+#include <unordered_map>
 
 #include "data/Globals.h"
 #include "data/tables/JCCOST.h"
@@ -189,18 +190,27 @@ class DetailBody : public ReportBody {
   }
 
   // Each code's budget line's budget and unit budget (the last of its
-  // lines in key order; none, zero), the job's codes read together.
+  // lines in key order; none, zero), from one read of the job's lines in
+  // key order, a line taken by its mask as the key compares it (ASCII case
+  // aside).
   void readBudgets(std::size_t codeLo, std::size_t codeHi) {
     budgets_.assign(codeHi - codeLo, {});
     if (codeLo == codeHi) return;
-    std::vector<rt::Value> masks;
-    masks.reserve(codeHi - codeLo);
-    for (std::size_t ci = codeLo; ci < codeHi; ++ci) masks.emplace_back(e_->codes[ci].codeTypeGroup.clip());
-    if (!db::eachKeyRowOfMany(JCC_KEYJOBCODETYPE, {"CurrentBudget", "CurrentUnitBudget"},
-                              {rt::Value(e_->codes[codeLo].jobId.clip())}, masks, {},
-                              [&](std::size_t at, const db::ColumnRow& row) {
-                                budgets_[at] = {row.decimal(0), row.decimal(1)};
-                              }))
+    auto folded = [](std::string_view s) {
+      std::string f(s);
+      for (char& c : f)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      return f;
+    };
+    std::unordered_map<std::string, std::vector<std::size_t>> byMask;
+    for (std::size_t ci = codeLo; ci < codeHi; ++ci)
+      byMask[folded(e_->codes[ci].codeTypeGroup.clip())].push_back(ci - codeLo);
+    if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, {"EntryMask", "CurrentBudget", "CurrentUnitBudget"},
+                        {rt::Value(e_->codes[codeLo].jobId.clip())}, [&](const db::ColumnRow& row) {
+                          const auto it = byMask.find(folded(row.text(0)));
+                          if (it == byMask.end()) return;
+                          for (const std::size_t at : it->second) budgets_[at] = {row.decimal(1), row.decimal(2)};
+                        }))
       ReadFailed("JCCost");
   }
 

@@ -172,6 +172,52 @@ TEST_P(DbTest, KeyRowsTakeTheRowTheyNameInAnotherTable) {
   db::CLOSE(TSTJOB);
 }
 
+// A batch's read with the rows of two other tables that its rows name: each
+// join's fields after the read's and the join before it, blank where no row
+// matches (a code no kind has, a job not there); the read's own order stays.
+TEST_P(DbTest, KeyReadsTakeTheRowsEachRowNamesInSeveralTables) {
+  db::OPEN(TSTJOB);
+  db::OPEN(TSTCOST);
+  db::OPEN(TSTKINDS);
+  addJob("J1", "Harbour");
+  for (const char* code : {"0100", "0300"}) {
+    CLEAR(TK);
+    TK.Code = code;
+    TK.Label = std::string("Kind ") + code;
+    db::ADD(TSTKINDS);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  }
+  addLine("J1", "0300", "M", 2);
+  addLine("j1", "0100", "L", 1);
+  addLine("J1", "0200", "S", 3);
+  addLine("J9", "0100", "E", 4);
+  std::string got;
+  db::KeyReads reads;
+  reads.add(TC_KEYJOBCODE, {"JobID", "CostCode"}, {rt::Value("j1")},
+            {{TJ_KEYJOBID, "JobID", {"Name"}}, {TK_KEYCODE, "CostCode", {"Code", "Label"}}},
+            [&](const db::ColumnRow& r) {
+              got += std::string(r.text(0)) + ":" + std::string(r.text(1)) + " " + std::string(r.text(2)) + "/" +
+                     std::string(r.text(3)) + "/" + std::string(r.text(4)) + "; ";
+            });
+  reads.add(TC_KEYJOBCODE, {"CostCode"}, {rt::Value("J9")},
+            {{TJ_KEYJOBID, "JobID", {"Name"}}, {TK_KEYCODE, "CostCode", {"Label"}}}, [&](const db::ColumnRow& r) {
+              got += std::string(r.text(0)) + " [" + std::string(r.text(1)) + "]/" + std::string(r.text(2)) + "; ";
+            });
+  ASSERT_TRUE(reads.run()) << rt::ERROR();
+  EXPECT_EQ(got,
+            "j1:0100 Harbour/0100/Kind 0100; J1:0200 Harbour//; J1:0300 Harbour/0300/Kind 0300; "
+            "0100 []/Kind 0100; ");
+  // A join needs a unique key of one field: the batch stops there.
+  db::KeyReads refused;
+  refused.add(TC_KEYJOBCODE, {"JobID"}, {}, {{TC_KEYJOBCODE, "JobID", {"Budget"}}}, [](const db::ColumnRow&) {});
+  EXPECT_FALSE(refused.run());
+  EXPECT_EQ(refused.failedFile(), &TSTCOST_Decl);
+  rt::clearError();
+  db::CLOSE(TSTKINDS);
+  db::CLOSE(TSTCOST);
+  db::CLOSE(TSTJOB);
+}
+
 // Every row of the table once as stored, whatever its job, texts clipped and
 // decimals whole; an unknown field reads nothing and says so.
 TEST_P(DbTest, StoredRowsAreEveryRowOnce) {

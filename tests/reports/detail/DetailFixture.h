@@ -50,6 +50,7 @@ struct Gl {
   const char* unit = "";
   const char* description = "";
   std::uint32_t employee = 0, vendor = 0, customer = 0, prTrans = 0;
+  std::uint32_t apInvoice = 0, arInvoice = 0;
   const char* otHours = "0";
   const char* otAmount = "0";
   int period = 1;
@@ -162,6 +163,8 @@ class DetailTest : public tlytest::ReportCompanyTest {
       GLT.VendorID = g.vendor;
       GLT.CustomerID = g.customer;
       GLT.PRTransIID = g.prTrans;
+      GLT.APInvoiceID = g.apInvoice;
+      GLT.ARInvoiceID = g.arInvoice;
       GLT.PRQuantityOT = dec(g.otHours);
       GLT.PRAmountOT = dec(g.otAmount);
       GLT.FiscalPeriod = rt::Decimal(g.period);

@@ -51,6 +51,94 @@ TEST_F(DetailTest, DetailListingExportsEveryBand) {
   EXPECT_EQ(tlyjc::LIMIT1.clip(), "");
 }
 
+// A line's description starts with the payables and receivables invoice
+// numbers it names (a missing invoice adds none), and with voided ones
+// omitted the lines of a voided invoice or payroll transaction are left out.
+TEST_F(DetailTest, LinesNameTheirInvoicesAndVoidedOnesAreLeftOut) {
+  add(APINV, [] {
+    API.InvoiceID = 61;
+    API.InvoiceNo = "A-77";
+  });
+  add(APINV, [] {
+    API.InvoiceID = 63;
+    API.InvoiceNo = "V-1";
+    API.Voided = 1;
+  });
+  add(ARINV, [] {
+    ARI.InvoiceID = 62;
+    ARI.InvoiceNo = "R-9";
+  });
+  add(PRTRANS, [] {
+    PRTR.TransID = 501;
+    PRTR.Voided = 1;
+  });
+  add(PRTRANS, [] { PRTR.TransID = 502; });
+  struct Row {
+    std::uint32_t id;
+    const char* type;
+    const char* description;
+    std::uint32_t ap, ar, pr;
+  };
+  for (const Row r : {Row{1, "M", "Boards", 61, 0, 0}, Row{2, "M", "Returned", 0, 62, 0},
+                      Row{3, "M", "Nails", 99, 0, 0}, Row{4, "M", "Void bill", 63, 0, 0},
+                      Row{5, "L", "Week 1", 0, 0, 501}, Row{6, "L", "Week 2", 0, 0, 502}}) {
+    Gl g;
+    g.id = r.id;
+    g.type = r.type;
+    g.journal = r.pr ? "P/R" : "A/P";
+    g.journalNo = static_cast<int>(20 + r.id);
+    g.amount = "10.00";
+    g.description = r.description;
+    g.apInvoice = r.ap;
+    g.arInvoice = r.ar;
+    g.prTrans = r.pr;
+    gl(g);
+  }
+  auto descriptions = [&] {
+    std::vector<std::string> out;
+    for (const std::string& l : exported())
+      if (l.rfind("5000\t", 0) == 0) out.push_back(columns(l)[5]);
+    return out;
+  };
+  EXPECT_EQ(descriptions(), (std::vector<std::string>{"Week 1", "Week 2", "APInv#A-77 - Boards", "ARInv#R-9 - Returned",
+                                                       "Nails", "APInv#V-1 - Void bill"}));
+  format_.ProjectedOverrunAmount = rt::Decimal(1);
+  EXPECT_EQ(descriptions(),
+            (std::vector<std::string>{"Week 2", "APInv#A-77 - Boards", "ARInv#R-9 - Returned", "Nails"}));
+}
+
+// With budgets in the code headings and the codes without transactions
+// listed, each code shows its own budget line's current budget and unit
+// budget: 1000L its 1,000.00 and 100.00, 3000E (no ledger row) its 2,500.00
+// and 40.00.
+TEST_F(DetailTest, EachCodeShowsItsOwnBudgetLinesBudget) {
+  usualLedger();
+  add(JCCOST, [] {
+    JCC.JobID = "J100";
+    JCC.CostCode = "3000";
+    JCC.CostType = "E";
+    JCC.RecordID = "J100      3000      E   ";
+    JCC.EntryMask = "3000E";
+    JCC.Description = "Crane";
+    JCC.CurrentUnitBudget = rt::Decimal(40);
+    JCC.CurrentBudget = rt::Decimal::fromRaw(250000, 2);
+  });
+  format_.SelectedEquipment = 1;
+  format_.UsePriorMonthBudgets = 1;
+  const std::vector<std::string> lines = exported();
+  auto heading = [&](const std::string& code) -> std::string {
+    const std::string* l = find(lines, code + "\t");
+    return l ? *l : std::string("none");
+  };
+  const std::string labor = heading("1000L");
+  EXPECT_NE(labor.find("CurrentBudget: 1,000.00"), std::string::npos) << labor;
+  EXPECT_NE(labor.find("Current Quantity Budget: 100.00"), std::string::npos) << labor;
+  const std::string crane = heading("3000E");
+  EXPECT_NE(crane.find("CurrentBudget: 2,500.00"), std::string::npos) << crane;
+  EXPECT_NE(crane.find("Current Quantity Budget: 40.00"), std::string::npos) << crane;
+  EXPECT_NE(crane.find("*** No Transactions ***"), std::string::npos) << crane;
+}
+
 // Under a date window the job's budget in the billing block is its budget
 // as of the window's end: the approved and internal change orders made
 // after it come off (15,000.00 - 200.00 - 100.00), the one made inside it
