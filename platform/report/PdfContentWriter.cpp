@@ -431,6 +431,9 @@ struct PdfContentWriter::DocFont {
   int object = 0;  // the first of five: font, CID font, descriptor, font file, ToUnicode map
   std::vector<bool> used;             // by glyph
   std::vector<std::uint32_t> unicode;  // the character each used glyph was drawn for
+  // An ASCII character's glyph as its four hex digits, once the character
+  // was drawn in this font with its glyph marked used; 0 before.
+  std::array<std::uint32_t, 128> asciiHex{};
 };
 
 // What a page's content stream has set so far.
@@ -632,6 +635,14 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
   int cur = df;  // the font of the string being written
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
+    // An ASCII character drawn before in the string's own font: its digits only.
+    if (c < 0x80 && cur == df)
+      if (const std::uint32_t known = font.asciiHex[c]) {
+        ++i;
+        std::memcpy(run + n, &known, 4);
+        if ((n += 4) == sizeof run) o.append(run, n), n = 0;
+        continue;
+      }
     const char32_t cp = c < 0x80 ? (++i, c) : rt::decodeChar(text, i);
     // A character the report's font lacks (Hebrew, most past the first
     // plane) is drawn in the fallback font, where it has it.
@@ -661,6 +672,7 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
     }
     std::memcpy(run + n, &hex[2 * (g >> 8)], 2);
     std::memcpy(run + n + 2, &hex[2 * (g & 0xFF)], 2);
+    if (cp < 0x80 && use == df) std::memcpy(&font.asciiHex[cp], run + n, 4);
     if ((n += 4) == sizeof run) o.append(run, n), n = 0;
   }
   o.append(run, n);
