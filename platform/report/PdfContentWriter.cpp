@@ -60,18 +60,20 @@ std::shared_ptr<const TrueTypeFont> loadFallbackFont(bool bold) {
 // Numbers of page units as two decimals at most (a hundredth of a
 // thousandth of an inch is far below what any device shows).
 void hundredths(std::string& o, long long c) {
+  // Made in place and appended once: a page writes several a text.
+  char buf[32];
+  char* p = buf;
   if (c < 0) {
-    o += '-';
+    *p++ = '-';
     c = -c;
   }
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, c / 100);
-  o.append(buf, r.ptr);
+  p = std::to_chars(p, buf + 28, c / 100).ptr;
   if (const int f = static_cast<int>(c % 100)) {
-    o += '.';
-    o += static_cast<char>('0' + f / 10);
-    if (f % 10) o += static_cast<char>('0' + f % 10);
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + f / 10);
+    if (f % 10) *p++ = static_cast<char>('0' + f % 10);
   }
+  o.append(buf, p);
 }
 void num(std::string& o, double v) { hundredths(o, std::llround(v * 100)); }
 
