@@ -73,14 +73,14 @@ void hundredths(std::string& o, long long c) {
     *p++ = static_cast<char>('0' + f / 10);
     if (f % 10) *p++ = static_cast<char>('0' + f % 10);
   }
-  o.append(buf, p);
+  o.append(buf, static_cast<std::size_t>(p - buf));
 }
 void num(std::string& o, double v) { hundredths(o, std::llround(v * 100)); }
 
 void integer(std::string& o, long long v) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  o.append(buf, r.ptr);
+  o.append(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
 void real(std::string& o, double v) {
