@@ -77,6 +77,12 @@ void hundredths(std::string& o, long long c) {
 }
 void num(std::string& o, double v) { hundredths(o, std::llround(v * 100)); }
 
+// A word of the content stream, appended by its known length.
+template <std::size_t N>
+void word(std::string& o, const char (&w)[N]) {
+  o.append(w, N - 1);
+}
+
 void integer(std::string& o, long long v) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -568,7 +574,7 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
     s.endText();
     s.setFill(t.fill);
     integer(o, t.box.x), o += ' ', integer(o, t.box.y), o += ' ', integer(o, t.box.w), o += ' ', integer(o, t.box.h);
-    o += " re f\n";
+    word(o, " re f\n");
   }
   const std::string resolved = t.pageOfPages ? page.resolvedText(t) : std::string();
   const std::string_view text = t.pageOfPages ? std::string_view(resolved) : std::string_view(t.text);
@@ -596,16 +602,16 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
   const Colour ink = t.colour == kNoColour ? 0 : t.colour;
   const bool fresh = !s.inText;
   if (fresh) {
-    o += "BT\n";
+    word(o, "BT\n");
     s.inText = true;
   }
   s.setFill(ink);
   if (s.font != df || s.fontSize != s.size[t.font]) {
-    o += "/F";
+    word(o, "/F");
     integer(o, df);
     o += ' ';
     num(o, s.size[t.font]);
-    o += " Tf\n";
+    word(o, " Tf\n");
     s.font = df;
     s.fontSize = s.size[t.font];
   }
@@ -613,16 +619,16 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
   // the page's downward axis back up), the others by their step from it.
   const long long px = std::llround(x * 100), py = std::llround(baseline * 100);
   if (fresh) {
-    o += "1 0 0 -1 ";
+    word(o, "1 0 0 -1 ");
     hundredths(o, px);
     o += ' ';
     hundredths(o, py);
-    o += " Tm<";
+    word(o, " Tm<");
   } else {
     hundredths(o, px - s.textX);
     o += ' ';
     hundredths(o, s.textY - py);
-    o += " Td<";
+    word(o, " Td<");
   }
   s.textX = px;
   s.textY = py;
@@ -660,11 +666,11 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
     if (use != cur) {
       o.append(run, n);
       n = 0;
-      o += "> Tj\n/F";
+      word(o, "> Tj\n/F");
       integer(o, use);
       o += ' ';
       num(o, s.size[t.font]);
-      o += " Tf\n<";
+      word(o, " Tf\n<");
       cur = use;
     }
     DocFont& drawn = *fonts_[static_cast<std::size_t>(use)];
@@ -678,7 +684,7 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
     if ((n += 4) == sizeof run) o.append(run, n), n = 0;
   }
   o.append(run, n);
-  o += "> Tj\n";
+  word(o, "> Tj\n");
   s.font = cur;
   if (fd.style & (kUnderline | kStrikeOut)) {
     // Drawn as the painter draws them: the font's underline thickness, under
@@ -690,7 +696,7 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
     s.setFill(ink);
     auto bar = [&](double y) {
       num(o, x), o += ' ', num(o, y - thick / 2), o += ' ', num(o, w), o += ' ', num(o, thick);
-      o += " re f\n";
+      word(o, " re f\n");
     };
     if (fd.style & kUnderline) bar(baseline - font.face->underlinePosition() * scale);
     if (fd.style & kStrikeOut) bar(baseline - m.ascent() / 3);
