@@ -17,6 +17,7 @@
 #include "frame/PdfDocumentTools.h"
 #include "report/PdfFile.h"
 #include "frame/PdfDocumentWriter.h"
+#include "report/PageFileQueue.h"
 #include "report/PaperTable.h"
 #include "frame/PdfPartList.h"
 #include "frame/PdfStatusDisplay.h"
@@ -44,6 +45,37 @@ std::string temporaryFolder() {
 
 // The system's reason for the step that just failed, else `otherwise`.
 std::string failureReason(const char* otherwise) { return errno ? std::strerror(errno) : otherwise; }
+
+// The folder of the last page in a book whose long name was looked up.
+struct PageFolder {
+  std::string given, full;  // given: never empty once looked up
+  bool found = false;  // false: the lookup failed, the names stay as given
+};
+
+// The long name of a page (LongPathName). A page in a book is no file of its
+// own (its reader opens the book), so only its folder is looked up, once for
+// all the pages of a folder, and the page's own part goes after it as
+// LongPathName puts a part that does not exist.
+std::string pageLongName(const std::string& page, PageFolder& last) {
+  std::string book;
+  std::uint64_t offset = 0, length = 0;
+  if (!report::pageBookOf(page, book, offset, length)) return LongPathName(page);
+  const std::size_t slash = page.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : page.substr(0, slash);
+  if (folder != last.given) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec);
+    last.given = folder;
+    last.found = !ec;
+    last.full = ec ? folder : full.string();
+  }
+  if (!last.found) return page;
+  const std::string_view leaf = std::string_view(page).substr(slash == std::string::npos ? 0 : slash + 1);
+  // The folder's long name is normal already, and the page's part is a plain name.
+  std::string name = last.full;
+  if (name.empty() || name.back() != '/') name += '/';
+  return name.append(leaf);
+}
 
 }  // namespace
 
@@ -277,6 +309,7 @@ struct PdfReportGenerator::Run {
   std::string pendingName;  // the output name carried by the pages
   std::string chunkName;
   std::vector<PageMarkerReader::Found> carriedMarkers;  // of the page that starts the next file
+  PageFolder pageFolder;  // of the pages' long names
   bool success = true;     // false once a part could not be written or the user cancelled
   bool fileFailed = false;  // an output file could not be made; the run goes on with the next
   PdfDocumentWriter writer;
@@ -379,7 +412,7 @@ void PdfReportGenerator::buildNextChunk(Run& run) {
   run.chunkName.clear();
   while (run.chunk.size() < run.chunkSize) {
     if (run.taken >= files.size()) break;
-    const std::string file = rt::SUB(LongPathName(files[run.taken]), 1, 260);
+    const std::string file = rt::SUB(pageLongName(files[run.taken], run.pageFolder), 1, 260);
     Page page;
     if (PAPERCODE != 0) {
       page.PWIDTH = PAPERWIDTH;
@@ -417,7 +450,7 @@ void PdfReportGenerator::buildNextChunk(Run& run) {
       }
     }
     page.FILENAME = file;
-    run.chunk.push_back(page);
+    run.chunk.push_back(std::move(page));
     ++run.taken;
   }
   if (EMBEDFILENAMES && !run.chunk.empty()) run.out.Split(run.chunkName, false);

@@ -441,6 +441,10 @@ void BM_RevisedEstimateAllJobsDateWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_RevisedEstimateAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 
+// Report A (the complete analysis) over the same jobs, lines and window.
+void BM_CompleteAllJobsDateWindow(benchmark::State& state) { estimateBench(state, "A", "P237$PROGRESSWINDOW"); }
+BENCHMARK(BM_CompleteAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
 // Report U with the default columns over the same jobs, lines and window.
 void BM_UserDefinedAllJobsDateWindow(benchmark::State& state) { estimateBench(state, "U", "P343$PROGRESSWINDOW"); }
 BENCHMARK(BM_UserDefinedAllJobsDateWindow)->Unit(benchmark::kMillisecond);

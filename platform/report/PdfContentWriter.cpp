@@ -60,25 +60,33 @@ std::shared_ptr<const TrueTypeFont> loadFallbackFont(bool bold) {
 // Numbers of page units as two decimals at most (a hundredth of a
 // thousandth of an inch is far below what any device shows).
 void hundredths(std::string& o, long long c) {
+  // Made in place and appended once: a page writes several a text.
+  char buf[32];
+  char* p = buf;
   if (c < 0) {
-    o += '-';
+    *p++ = '-';
     c = -c;
   }
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, c / 100);
-  o.append(buf, r.ptr);
+  p = std::to_chars(p, buf + 28, c / 100).ptr;
   if (const int f = static_cast<int>(c % 100)) {
-    o += '.';
-    o += static_cast<char>('0' + f / 10);
-    if (f % 10) o += static_cast<char>('0' + f % 10);
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + f / 10);
+    if (f % 10) *p++ = static_cast<char>('0' + f % 10);
   }
+  o.append(buf, static_cast<std::size_t>(p - buf));
 }
 void num(std::string& o, double v) { hundredths(o, std::llround(v * 100)); }
+
+// A word of the content stream, appended by its known length.
+template <std::size_t N>
+void word(std::string& o, const char (&w)[N]) {
+  o.append(w, N - 1);
+}
 
 void integer(std::string& o, long long v) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  o.append(buf, r.ptr);
+  o.append(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
 void real(std::string& o, double v) {
@@ -431,6 +439,9 @@ struct PdfContentWriter::DocFont {
   int object = 0;  // the first of five: font, CID font, descriptor, font file, ToUnicode map
   std::vector<bool> used;             // by glyph
   std::vector<std::uint32_t> unicode;  // the character each used glyph was drawn for
+  // An ASCII character's glyph as its four hex digits, once the character
+  // was drawn in this font with its glyph marked used; 0 before.
+  std::array<std::uint32_t, 128> asciiHex{};
 };
 
 // What a page's content stream has set so far.
@@ -563,7 +574,7 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
     s.endText();
     s.setFill(t.fill);
     integer(o, t.box.x), o += ' ', integer(o, t.box.y), o += ' ', integer(o, t.box.w), o += ' ', integer(o, t.box.h);
-    o += " re f\n";
+    word(o, " re f\n");
   }
   const std::string resolved = t.pageOfPages ? page.resolvedText(t) : std::string();
   const std::string_view text = t.pageOfPages ? std::string_view(resolved) : std::string_view(t.text);
@@ -591,16 +602,16 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
   const Colour ink = t.colour == kNoColour ? 0 : t.colour;
   const bool fresh = !s.inText;
   if (fresh) {
-    o += "BT\n";
+    word(o, "BT\n");
     s.inText = true;
   }
   s.setFill(ink);
   if (s.font != df || s.fontSize != s.size[t.font]) {
-    o += "/F";
+    word(o, "/F");
     integer(o, df);
     o += ' ';
     num(o, s.size[t.font]);
-    o += " Tf\n";
+    word(o, " Tf\n");
     s.font = df;
     s.fontSize = s.size[t.font];
   }
@@ -608,16 +619,16 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
   // the page's downward axis back up), the others by their step from it.
   const long long px = std::llround(x * 100), py = std::llround(baseline * 100);
   if (fresh) {
-    o += "1 0 0 -1 ";
+    word(o, "1 0 0 -1 ");
     hundredths(o, px);
     o += ' ';
     hundredths(o, py);
-    o += " Tm<";
+    word(o, " Tm<");
   } else {
     hundredths(o, px - s.textX);
     o += ' ';
     hundredths(o, s.textY - py);
-    o += " Td<";
+    word(o, " Td<");
   }
   s.textX = px;
   s.textY = py;
@@ -632,6 +643,14 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
   int cur = df;  // the font of the string being written
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
+    // An ASCII character drawn before in the string's own font: its digits only.
+    if (c < 0x80 && cur == df)
+      if (const std::uint32_t known = font.asciiHex[c]) {
+        ++i;
+        std::memcpy(run + n, &known, 4);
+        if ((n += 4) == sizeof run) o.append(run, n), n = 0;
+        continue;
+      }
     const char32_t cp = c < 0x80 ? (++i, c) : rt::decodeChar(text, i);
     // A character the report's font lacks (Hebrew, most past the first
     // plane) is drawn in the fallback font, where it has it.
@@ -647,11 +666,11 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
     if (use != cur) {
       o.append(run, n);
       n = 0;
-      o += "> Tj\n/F";
+      word(o, "> Tj\n/F");
       integer(o, use);
       o += ' ';
       num(o, s.size[t.font]);
-      o += " Tf\n<";
+      word(o, " Tf\n<");
       cur = use;
     }
     DocFont& drawn = *fonts_[static_cast<std::size_t>(use)];
@@ -661,10 +680,11 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
     }
     std::memcpy(run + n, &hex[2 * (g >> 8)], 2);
     std::memcpy(run + n + 2, &hex[2 * (g & 0xFF)], 2);
+    if (cp < 0x80 && use == df) std::memcpy(&font.asciiHex[cp], run + n, 4);
     if ((n += 4) == sizeof run) o.append(run, n), n = 0;
   }
   o.append(run, n);
-  o += "> Tj\n";
+  word(o, "> Tj\n");
   s.font = cur;
   if (fd.style & (kUnderline | kStrikeOut)) {
     // Drawn as the painter draws them: the font's underline thickness, under
@@ -676,7 +696,7 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
     s.setFill(ink);
     auto bar = [&](double y) {
       num(o, x), o += ' ', num(o, y - thick / 2), o += ' ', num(o, w), o += ' ', num(o, thick);
-      o += " re f\n";
+      word(o, " re f\n");
     };
     if (fd.style & kUnderline) bar(baseline - font.face->underlinePosition() * scale);
     if (fd.style & kStrikeOut) bar(baseline - m.ascent() / 3);

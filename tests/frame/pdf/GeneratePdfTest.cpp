@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "frame/MessageBox.h"
@@ -119,6 +120,57 @@ TEST_F(GeneratePdfTest, ReportPagesBecomeOneCheckedPdf) {
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(pages[0]).parent_path()))
     EXPECT_NE(e.path().extension(), ".pdf") << e.path();
   g.Reset();
+}
+
+// A page in a book reads the same by any name of its book's folder: through
+// a linked folder, with "." and ".." in it, relative to the working folder,
+// and with names through two folders taking turns.
+TEST_F(GeneratePdfTest, PagesInABookReadTheSameByAnyNameOfTheirFolder) {
+  namespace fs = std::filesystem;
+  pages = sample::jobListingPages(4);
+  const std::vector<std::string> plain = pages.files();
+  ASSERT_NE(plain[0].find(".tpb@"), std::string::npos) << plain[0];
+  const fs::path folder = fs::path(plain[0]).parent_path();
+  const std::string linked = dir.file("linked");
+  fs::create_directory_symlink(folder, linked);
+  struct InFolder {
+    fs::path was = fs::current_path();
+    explicit InFolder(const fs::path& to) { fs::current_path(to); }
+    ~InFolder() { fs::current_path(was); }
+  } inParent(folder.parent_path());
+  auto pdfOf = [&](const std::vector<std::string>& names, const std::string& out) {
+    PdfReportGenerator g;
+    g.SetupFromReport(0, dir.file(out), "", 0);
+    g.SetPaper(0, 0, 0, 0);
+    g.SetRun(0);
+    EXPECT_EQ(g.GeneratePdf(names, false, 0, 0), 1) << out << ": " << g.FAILURE;
+    g.Reset();
+    // The print time masked: "/CreationDate (D:YYYYMMDDHHMMSS+HH'MM')".
+    std::string body = slurp(dir.file(out + ".pdf"));
+    const std::size_t at = body.find("/CreationDate (");
+    if (at != std::string::npos) body.erase(at, body.find(')', at) - at);
+    return body;
+  };
+  const std::string expected = pdfOf(plain, "Plain");
+  ASSERT_EQ(pageCount(dir.file("Plain.pdf")), 4);
+  const struct {
+    const char* what;
+    std::function<std::string(const std::string& leaf, std::size_t i)> name;
+  } cases[] = {
+      {"linked", [&](const std::string& leaf, std::size_t) { return linked + "/" + leaf; }},
+      {"dotted", [&](const std::string& leaf, std::size_t) {
+         return (folder / "." / ".." / folder.filename() / leaf).string();
+       }},
+      {"relative", [&](const std::string& leaf, std::size_t) { return (folder.filename() / leaf).string(); }},
+      {"turns", [&](const std::string& leaf, std::size_t i) {
+         return i % 2 ? linked + "/" + leaf : (folder / leaf).string();
+       }},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < plain.size(); ++i) names.push_back(c.name(fs::path(plain[i]).filename().string(), i));
+    EXPECT_EQ(pdfOf(names, c.what), expected) << c.what << ": " << names[0];
+  }
 }
 
 TEST_F(GeneratePdfTest, ChunksPartsAndNumberedFiles) {
