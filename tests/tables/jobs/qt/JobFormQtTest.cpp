@@ -312,6 +312,61 @@ TEST_F(JobFormQt, OneJobOverviewButtonShows) {
   EXPECT_TRUE(robot.done()) << robot.stuck();
 }
 
+// The sheet's headers stand at the top of the form, with no empty band
+// above them for the wizard's step title; with the Wizard box ticked the
+// headers' strip shows the step's title instead, clear of the page's first
+// group below it.
+TEST_F(JobFormQt, TheTabsStandAtTheTopAndTheWizardTitleTakesTheirStrip) {
+  ui::QtDriver driver;
+  Robot robot({
+      {"the form as it opens", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         if (!w) return false;
+         QApplication::processEvents();
+         auto* sheet = widgetOf<QTabWidget>(*w, "?CURRENTTAB");
+         if (!sheet) return false;
+         const QWidget* dlg = ui::QtDriver::widget(*w);
+         const QRect bar(sheet->tabBar()->mapTo(dlg, QPoint(0, 0)), sheet->tabBar()->size());
+         // the window's margin above the headers, 6 units of about 2 px: no
+         // band of 40 units (about 80 px)
+         EXPECT_LT(bar.top(), 20) << "the tab headers start " << bar.top() << " px down";
+         EXPECT_TRUE(sheet->tabBar()->isVisible());
+         EXPECT_FALSE(widgetOf<QWidget>(*w, "?TABTITLE")->isVisible());
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_form_tabs_at_top.png")));
+         QTest::mouseClick(widgetOf<QCheckBox>(*w, "?ENTRYWIZARD"), Qt::LeftButton);
+         return true;
+       }},
+      {"the wizard", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         if (!w) return false;
+         QApplication::processEvents();
+         auto* title = widgetOf<QLabel>(*w, "?TABTITLE");
+         auto* sheet = widgetOf<QTabWidget>(*w, "?CURRENTTAB");
+         if (!title || !title->isVisible() || !sheet) return false;
+         const QWidget* dlg = ui::QtDriver::widget(*w);
+         const QRect at(title->mapTo(dlg, QPoint(0, 0)), title->size());
+         EXPECT_EQ(title->text().trimmed().toStdString(), "General Information");
+         EXPECT_LT(at.top(), 20);
+         EXPECT_GE(at.width(), title->fontMetrics().horizontalAdvance(title->text().trimmed()));
+         // the page's first group lies below the title, and nothing on the
+         // page covers it
+         auto* group = widgetOf<QGroupBox>(*w, "?GENERALGROUP");
+         if (!group) return false;
+         const QRect groupAt(group->mapTo(dlg, QPoint(0, 0)), group->size());
+         EXPECT_GE(groupAt.top(), at.bottom()) << "the title over the General group";
+         EXPECT_TRUE(sheet->tabBar()->testAttribute(Qt::WA_TransparentForMouseEvents))
+             << "a header takes clicks in the wizard";
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_form_wizard_title.png")));
+         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
+         return true;
+       }},
+      // the box changed the form: Cancel asks first
+      {"Yes", [] { return press(Robot::messageBox("Are you sure you want to cancel?"), "&Yes"); }},
+  });
+  change();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+}
+
 // OPENMAX opens the form at MAXHEIGHT: the dialog is that much taller and
 // the buttons under the sheet keep to its bottom.
 TEST_F(JobFormQt, OpenMaxOpensTheFormTallerWithTheButtonsAtTheBottom) {
