@@ -22,16 +22,11 @@ namespace {
 
 using namespace tlyjc;
 
-class ClosingStations : public jobaux_test::CompanyTest, public ::testing::WithParamInterface<tlytest::Backend> {
+class ClosingStations : public tlytest::OnBackend<jobaux_test::CompanyTest> {
  protected:
-  std::string location() override {
-    if (GetParam() == tlytest::Backend::File) return CompanyTest::location();
-    schema_ = std::make_unique<tlytest::ServerSchema>();
-    if (schema_->location().empty()) std::cerr << schema_->why() << "\n";
-    return schema_->location();
-  }
+  using Company = tlytest::OnBackend<jobaux_test::CompanyTest>;
   void SetUp() override {
-    CompanyTest::SetUp();
+    Company::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     rt::setClockHook([] { return rt::ClockReading{rt::DATE(6, 15, 2026), 100}; });
     USERID = "ADM";
@@ -70,8 +65,7 @@ class ClosingStations : public jobaux_test::CompanyTest, public ::testing::WithP
   void TearDown() override {
     setTags({});
     rt::setClockHook(nullptr);
-    CompanyTest::TearDown();
-    schema_.reset();
+    Company::TearDown();
   }
   static void addLine(const char* job, const char* code, const char* cost) {
     tlytest::addRow(JCCOST, [&] {
@@ -146,7 +140,6 @@ class ClosingStations : public jobaux_test::CompanyTest, public ::testing::WithP
     POSTTYPE = 0;
   }
 
-  std::unique_ptr<tlytest::ServerSchema> schema_;
   std::uint32_t j1_ = 0, j3_ = 0;
 };
 

@@ -20,16 +20,11 @@ namespace {
 
 using namespace tlyjc;
 
-class CopyStations : public jobaux_test::CompanyTest, public ::testing::WithParamInterface<tlytest::Backend> {
+class CopyStations : public tlytest::OnBackend<jobaux_test::CompanyTest> {
  protected:
-  std::string location() override {
-    if (GetParam() == tlytest::Backend::File) return CompanyTest::location();
-    schema_ = std::make_unique<tlytest::ServerSchema>();
-    if (schema_->location().empty()) std::cerr << schema_->why() << "\n";
-    return schema_->location();
-  }
+  using Company = tlytest::OnBackend<jobaux_test::CompanyTest>;
   void SetUp() override {
-    CompanyTest::SetUp();
+    Company::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     rt::setClockHook([] { return rt::ClockReading{rt::DATE(6, 15, 2026), 100}; });
     GLO.LOGUSERACTIVITY = 0;
@@ -45,8 +40,7 @@ class CopyStations : public jobaux_test::CompanyTest, public ::testing::WithPara
   }
   void TearDown() override {
     rt::setClockHook(nullptr);
-    CompanyTest::TearDown();
-    schema_.reset();
+    Company::TearDown();
   }
   static int wages(const char* job) {
     int n = 0;
@@ -75,7 +69,6 @@ class CopyStations : public jobaux_test::CompanyTest, public ::testing::WithPara
     b.join();
     return ok;
   }
-  std::unique_ptr<tlytest::ServerSchema> schema_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, CopyStations, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
