@@ -53,18 +53,8 @@ class JobFormQt : public jobtest::JobsCompany {
     Access_SYSTEMS.PrimeRecord();
     ASSERT_EQ(Access_SYSTEMS.Insert(), 0);
     addJob({"J100", "Bridge"});
-    if (!qApp) {
-      // a screen tall enough for the form at more than its designed height
-      const std::string config = dir_.file("screen.json");
-      QFile f(QString::fromStdString(config));
-      if (f.open(QIODevice::WriteOnly))
-        f.write(R"({"screens": [{"name": "tall", "x": 0, "y": 0, "width": 1920, "height": 2400,
-                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-      f.close();
-      if (const char* p = std::getenv("QT_QPA_PLATFORM"); p && std::string(p).rfind("offscreen", 0) == 0)
-        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
-    }
-    qttest::app();
+    // a screen tall enough for the form at more than its designed height
+    qttest::appOnScreen(dir_.file("screen.json"), 1920, 2400);
   }
   void TearDown() override {
     for (auto* f : files()) db::CLOSE(*f);
