@@ -35,7 +35,7 @@ class ClosingStations : public tlytest::OnBackend<jobaux_test::CompanyTest> {
     SELECTEDFISCALPERIOD = 0;
     POSTTYPE = 0;
     ClosingRunDone = 0;
-    setTags({});
+    SetTaggedJobs({});
     tlytest::addRow(SYSTEMS, [] {
       SYS.ClosingAccount1 = "6900";
       SYS.ClosingAccount2 = "4900";
@@ -63,7 +63,7 @@ class ClosingStations : public tlytest::OnBackend<jobaux_test::CompanyTest> {
     j3_ = idOf("J3");
   }
   void TearDown() override {
-    setTags({});
+    SetTaggedJobs({});
     rt::setClockHook(nullptr);
     Company::TearDown();
   }
@@ -80,20 +80,6 @@ class ClosingStations : public tlytest::OnBackend<jobaux_test::CompanyTest> {
       if (JCH.JobID.clip() == job) id = JCH.RecordID;
     });
     return id;
-  }
-  static void setTags(const std::vector<std::uint32_t>& ids) {
-    auto lock = TAGQUE.lock();
-    TAGQUE.free();
-    for (std::uint32_t id : ids) {
-      TAGQUE.RecordID = id;
-      TAGQUE.add();
-    }
-  }
-  static std::vector<std::uint32_t> tags() {
-    std::vector<std::uint32_t> ids;
-    auto lock = TAGQUE.lock();
-    for (std::size_t i = 1; i <= TAGQUE.records(); ++i) ids.push_back(TAGQUE.at(i).RecordID);
-    return ids;
   }
   // The closing entries as stored: how many, and the sum of their amounts.
   struct Entries {
@@ -120,14 +106,14 @@ class ClosingStations : public tlytest::OnBackend<jobaux_test::CompanyTest> {
   // tags and the mode are one per program, as each station has its own):
   // `ids` closed or re-opened with the ledger through its run window.
   static void runElsewhere(const char* mode, const std::vector<std::uint32_t>& ids, const char* told) {
-    const std::vector<std::uint32_t> own = tags();
+    const std::vector<std::uint32_t> own = TaggedJobs();
     const auto ownMode = CloseType.get();
     std::thread b([&] {
       {
         ui::Script s;
         s.window(std::string(mode) == "ReOpen" ? "Job Re-Opening" : "Job Closing").press("?PROCEEDBUTTON").answer(1, told);
         ui::HeadlessDriver d(s);
-        setTags(ids);
+        SetTaggedJobs(ids);
         CloseType.set(mode);
         CloseJobs();
         EXPECT_TRUE(d.ok()) << d.report();
@@ -135,7 +121,7 @@ class ClosingStations : public tlytest::OnBackend<jobaux_test::CompanyTest> {
       db::Connection::closeThread();
     });
     b.join();
-    setTags(own);
+    SetTaggedJobs(own);
     CloseType.set(ownMode);
     POSTTYPE = 0;
   }
@@ -159,7 +145,7 @@ const char* const kJ3Amounts = "500.00";
 // (continuing past the findings, which are B's entries) closes J3 only and
 // names J1: J1's entries stand once, as B posted them.
 TEST_P(ClosingStations, AJobClosedAtAnotherStationIsNotPostedAgain) {
-  setTags({j1_, j3_});
+  SetTaggedJobs({j1_, j3_});
   CloseType.set("Close");
   ui::Script s;
   s.window("Job Closing")
@@ -179,7 +165,7 @@ TEST_P(ClosingStations, AJobClosedAtAnotherStationIsNotPostedAgain) {
   EXPECT_EQ(entries("J3").amounts.rescaled(2).toString(), kJ3Amounts);
   EXPECT_EQ(closed("J1"), 1);
   EXPECT_EQ(closed("J3"), 1);
-  EXPECT_TRUE(tags().empty());
+  EXPECT_TRUE(TaggedJobs().empty());
 }
 
 // Both closed by one run, then A's re-opening window is open over both when
@@ -188,7 +174,7 @@ TEST_P(ClosingStations, AJobClosedAtAnotherStationIsNotPostedAgain) {
 // 2,800.00 + 500.00 = 6,600.00.
 TEST_P(ClosingStations, AJobReOpenedAtAnotherStationIsNotReversedAgain) {
   runElsewhere("Close", {j1_, j3_}, "2 jobs were closed: J1, J3.");
-  setTags({j1_, j3_});
+  SetTaggedJobs({j1_, j3_});
   CloseType.set("ReOpen");
   ui::Script s;
   s.window("Job Re-Opening")
@@ -219,7 +205,7 @@ TEST_P(ClosingStations, ASecondRunOverJobsClosedAlreadyPostsNothing) {
     });
     return r;
   }();
-  setTags({j1_, 9999});
+  SetTaggedJobs({j1_, 9999});
   CloseType.set("Close");
   ui::Script s;
   s.window("Job Closing")

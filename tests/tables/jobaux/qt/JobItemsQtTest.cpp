@@ -31,6 +31,43 @@ using qttest::User;
 QTreeView* tree(ui::Window& w, const char* label) { return qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq(label))); }
 QString cell(QTreeView* tv, int row, int column) { return tv->model()->data(tv->model()->index(row, column)).toString(); }
 
+QPushButton* button(ui::Window& w, const char* label) {
+  return qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
+}
+void press(QMessageBox* b, const char* caption) {
+  for (QAbstractButton* x : b->buttons())
+    if (x->text().remove('&') == caption) QTest::mouseClick(x, Qt::LeftButton);
+}
+// Station B, on its own thread and connection, orders `quantity` bolts of
+// vendor 1 for J100.
+void boltsOrderedElsewhere(int quantity) {
+  std::thread b([quantity] {
+    std::vector<tlyjc::OrderRequest> lines(1);
+    lines[0].jobId = "J100";
+    lines[0].vendorId = 1;
+    lines[0].itemId = "BOLT";
+    lines[0].quantity = rt::Decimal(quantity);
+    EXPECT_TRUE(tlyjc::WritePurchaseOrders(lines).committed);
+    db::Connection::closeThread();
+  });
+  b.join();
+}
+// The order-line window's one line, as the budget line hands it over: 20
+// bolts of Cobalt Supply (vendor 1) needed for J100.
+void oneBoltLine() {
+  auto lock = tlyjc::OrderLineQueue.lock();
+  tlyjc::OrderLineQueue.free();
+  tlyjc::OrderLineQueue.clearBuffer();
+  tlyjc::OrderLineQueue.POQVendorID = 1;
+  tlyjc::OrderLineQueue.POQVendorName = "Cobalt Supply";
+  tlyjc::OrderLineQueue.POQItemID = "BOLT";
+  tlyjc::OrderLineQueue.POQItemDescription = "Anchor bolt";
+  tlyjc::OrderLineQueue.POQJobID = "J100";
+  tlyjc::OrderLineQueue.POQQtyNeeded = rt::Decimal(20);
+  tlyjc::OrderLineQueue.POQVendorPrice = 1.1;
+  tlyjc::OrderLineQueue.add();
+}
+
 // Every button of the order-line window whole in the window, wide enough
 // for its caption, in its designed order left to right and none over
 // another.
@@ -111,13 +148,6 @@ TEST_F(JobItemsQt, CreateAfterAnotherStationOrderedTheItemsSaysSo) {
   addItemVendor("BOLT", 1, 1, 1.10);
   openJob("J100", "Harbor Bridge");
   addLine("J100", "03-100", "BOLT", 25, 0, "Anchoring");
-  const auto button = [](ui::Window& w, const char* label) {
-    return qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
-  };
-  const auto press = [](QMessageBox* b, const char* caption) {
-    for (QAbstractButton* x : b->buttons())
-      if (x->text().remove('&') == caption) QTest::mouseClick(x, Qt::LeftButton);
-  };
   ui::QtDriver driver;
   Robot robot({
       {"tag all", [&] {
@@ -125,16 +155,7 @@ TEST_F(JobItemsQt, CreateAfterAnotherStationOrderedTheItemsSaysSo) {
          if (!w || !button(*w, "?TAGALL")) return false;
          QTest::mouseClick(button(*w, "?TAGALL"), Qt::LeftButton);
          // Station B orders the 25 bolts meanwhile.
-         std::thread b([] {
-           std::vector<tlyjc::OrderRequest> lines(1);
-           lines[0].jobId = "J100";
-           lines[0].vendorId = 1;
-           lines[0].itemId = "BOLT";
-           lines[0].quantity = rt::Decimal(25);
-           EXPECT_TRUE(tlyjc::WritePurchaseOrders(lines).committed);
-           db::Connection::closeThread();
-         });
-         b.join();
+         boltsOrderedElsewhere(25);
          QTest::mouseClick(button(*w, "?CREATEPOS"), Qt::LeftButton);
          return true;
        }},
@@ -183,43 +204,15 @@ TEST_F(JobItemsQt, OrderLinesCreateAfterAnotherStationOrderedSaysSo) {
   addVendor(1, "Cobalt Supply");
   addItem("BOLT", "Anchor bolt", "S", 1.25);
   openJob("J100", "Harbor Bridge");
-  {
-    auto lock = tlyjc::OrderLineQueue.lock();
-    tlyjc::OrderLineQueue.free();
-    tlyjc::OrderLineQueue.clearBuffer();
-    tlyjc::OrderLineQueue.POQVendorID = 1;
-    tlyjc::OrderLineQueue.POQVendorName = "Cobalt Supply";
-    tlyjc::OrderLineQueue.POQItemID = "BOLT";
-    tlyjc::OrderLineQueue.POQItemDescription = "Anchor bolt";
-    tlyjc::OrderLineQueue.POQJobID = "J100";
-    tlyjc::OrderLineQueue.POQQtyNeeded = rt::Decimal(20);
-    tlyjc::OrderLineQueue.POQVendorPrice = 1.1;
-    tlyjc::OrderLineQueue.add();
-  }
+  oneBoltLine();
   const char* kWindow = "Generate Purchase Orders for This Job";
-  const auto button = [](ui::Window& w, const char* label) {
-    return qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
-  };
-  const auto press = [](QMessageBox* b, const char* caption) {
-    for (QAbstractButton* x : b->buttons())
-      if (x->text().remove('&') == caption) QTest::mouseClick(x, Qt::LeftButton);
-  };
   ui::QtDriver driver;
   Robot robot({
       {"order all", [&] {
          ui::Window* w = Robot::window(kWindow);
          if (!w || !button(*w, "?ORDERALL")) return false;
          QTest::mouseClick(button(*w, "?ORDERALL"), Qt::LeftButton);
-         std::thread b([] {
-           std::vector<tlyjc::OrderRequest> lines(1);
-           lines[0].jobId = "J100";
-           lines[0].vendorId = 1;
-           lines[0].itemId = "BOLT";
-           lines[0].quantity = rt::Decimal(15);
-           EXPECT_TRUE(tlyjc::WritePurchaseOrders(lines).committed);
-           db::Connection::closeThread();
-         });
-         b.join();
+         boltsOrderedElsewhere(15);
          QTest::mouseClick(button(*w, "?CREATEPOS"), Qt::LeftButton);
          return true;
        }},
@@ -262,17 +255,7 @@ TEST_F(JobItemsQt, OrderLinesShowEveryButtonOnASmallScreen) {
   if (!qttest::appOnScreen(dir.file("screen.json"), 1024, 768))
     GTEST_SKIP() << "the screen was set by an earlier test of this run";
   openJob("J100", "Harbor Bridge");
-  {
-    auto lock = tlyjc::OrderLineQueue.lock();
-    tlyjc::OrderLineQueue.free();
-    tlyjc::OrderLineQueue.clearBuffer();
-    tlyjc::OrderLineQueue.POQVendorID = 1;
-    tlyjc::OrderLineQueue.POQVendorName = "Cobalt Supply";
-    tlyjc::OrderLineQueue.POQItemID = "BOLT";
-    tlyjc::OrderLineQueue.POQJobID = "J100";
-    tlyjc::OrderLineQueue.POQQtyNeeded = rt::Decimal(20);
-    tlyjc::OrderLineQueue.add();
-  }
+  oneBoltLine();
   ui::QtDriver driver;
   Robot robot({
       {"opened", [&] {
@@ -282,7 +265,7 @@ TEST_F(JobItemsQt, OrderLinesShowEveryButtonOnASmallScreen) {
          EXPECT_LE(ui::QtDriver::frameOnDesktop(*w).width(), 1024);
          expectEveryButtonInView(*w);
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("order_lines_1024x768.png")));
-         QTest::mouseClick(qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(*w, w->feq("?CLOSE"))), Qt::LeftButton);
+         QTest::mouseClick(button(*w, "?CLOSE"), Qt::LeftButton);
          return true;
        }},
   });

@@ -66,6 +66,16 @@ class JobFormQt : public jobtest::JobsCompany {
     GLOBALREQUEST = ChangeRecord;
     tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
   }
+  // The job changed from the job list, the robot's steps played on its form.
+  static void changeThrough(Robot& robot) {
+    change();
+    EXPECT_TRUE(robot.done()) << robot.stuck();
+  }
+  // Cancel clicked: the robot's last step.
+  static bool cancel(ui::Window& w) {
+    QTest::mouseClick(widgetOf<QPushButton>(w, "?CANCEL"), Qt::LeftButton);
+    return true;
+  }
   // Shows tab `n` of the form's sheet as a click on its header would.
   static bool showTab(ui::Window& w, int n) {
     auto* sheet = widgetOf<QTabWidget>(w, "?CURRENTTAB");
@@ -162,12 +172,10 @@ TEST_F(JobFormQt, BudgetListPopUpSendsTheList) {
       {"back on the form", [] {
          ui::Window* w = Robot::window(kTitle);
          if (!w || ui::CLIPBOARD().empty()) return false;
-         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
-         return true;
+         return cancel(*w);
        }},
   });
-  change();
-  EXPECT_TRUE(robot.done()) << robot.stuck();
+  changeThrough(robot);
   EXPECT_NE(ui::CLIPBOARD().find("0100\tL"), std::string::npos) << ui::CLIPBOARD();
 }
 
@@ -235,12 +243,10 @@ TEST_F(JobFormQt, AttachmentPreviewShowsTheHighlightedOneFitted) {
          if (!w || w->control(w->feq("?IMAGE"))->image != "~pdf.png") return false;
          EXPECT_TRUE(ui::QtDriver::controlWidget(*w, w->feq("?IMAGE"))->isVisible());
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_form_attachment_pdf.png")));
-         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
-         return true;
+         return cancel(*w);
        }},
   });
-  change();
-  EXPECT_TRUE(robot.done()) << robot.stuck();
+  changeThrough(robot);
 }
 
 // F1 where the user's focus is opens the part of the help page of the tab
@@ -270,12 +276,10 @@ TEST_F(JobFormQt, F1OpensThePartOfTheTabShowing) {
       {"both parts opened", [&] {
          ui::Window* w = Robot::window(kTitle);
          if (!w || help.urls.size() != 2) return false;
-         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
-         return true;
+         return cancel(*w);
        }},
   });
-  change();
-  EXPECT_TRUE(robot.done()) << robot.stuck();
+  changeThrough(robot);
   EXPECT_EQ(help.topics(), (std::vector<std::string>{"html/JC_Job_Setup.htm#jc_js_budget_tab",
                                                      "html/JC_Job_Setup.htm#attachments_tab"}));
   for (const std::string& u : help.urls) EXPECT_EQ(tlytest::helpUrlFault(u), "");
@@ -294,12 +298,10 @@ TEST_F(JobFormQt, OneJobOverviewButtonShows) {
            if (b->isVisible() && b->text().remove('&') == "Job Overview") ++shown;
          EXPECT_EQ(shown, 1);
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_form_top.png")));
-         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
-         return true;
+         return cancel(*w);
        }},
   });
-  change();
-  EXPECT_TRUE(robot.done()) << robot.stuck();
+  changeThrough(robot);
 }
 
 // The sheet's headers stand at the top of the form, with no empty band
@@ -347,14 +349,12 @@ TEST_F(JobFormQt, TheTabsStandAtTheTopAndTheWizardTitleTakesTheirStrip) {
          EXPECT_TRUE(sheet->tabBar()->testAttribute(Qt::WA_TransparentForMouseEvents))
              << "a header takes clicks in the wizard";
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_form_wizard_title.png")));
-         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
-         return true;
+         return cancel(*w);
        }},
       // the box changed the form: Cancel asks first
       {"Yes", [] { return press(Robot::messageBox("Are you sure you want to cancel?"), "&Yes"); }},
   });
-  change();
-  EXPECT_TRUE(robot.done()) << robot.stuck();
+  changeThrough(robot);
 }
 
 // OPENMAX opens the form at MAXHEIGHT: the dialog is that much taller and
@@ -380,8 +380,7 @@ TEST_F(JobFormQt, OpenMaxOpensTheFormTallerWithTheButtonsAtTheBottom) {
                             ui::Driver::current().desktop(*w).h};
                     EXPECT_TRUE(ui::QtDriver::screenshot(
                         *w, qttest::shotPath(openMax ? "job_form_openmax.png" : "job_form_designed_height.png")));
-                    QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
-                    return true;
+                    return cancel(*w);
                   }}});
     change();
     EXPECT_TRUE(robot.done()) << robot.stuck();
@@ -496,8 +495,7 @@ TEST_F(JobFormQt, EveryTabKeepsItsWidgetsApartWhenTheDialogGrows) {
   look("taller", 8, "_phases", showing("?PHASELISTAJB"));
   click("cancel", [](ui::Window& w) { QTest::mouseClick(widgetOf<QPushButton>(w, "?CANCEL"), Qt::LeftButton); });
   Robot robot(steps);
-  change();
-  EXPECT_TRUE(robot.done()) << robot.stuck();
+  changeThrough(robot);
 }
 
 // The billing method's three holders on the Billing Information tab (one
@@ -547,8 +545,7 @@ TEST_F(JobFormQt, BillingMethodHoldersShowNoCaptionOfTheirOwn) {
   steps.push_back({"cancel", [] {
                      ui::Window* w = Robot::window(kTitle);
                      if (!w) return false;
-                     QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
-                     return true;
+                     return cancel(*w);
                    }});
   steps.push_back({"discard", [] {
                      for (QWidget* t : QApplication::topLevelWidgets())
@@ -556,8 +553,7 @@ TEST_F(JobFormQt, BillingMethodHoldersShowNoCaptionOfTheirOwn) {
                      return Robot::window(kTitle) == nullptr;
                    }});
   Robot robot(steps);
-  change();
-  EXPECT_TRUE(robot.done()) << robot.stuck();
+  changeThrough(robot);
   EXPECT_EQ(looked, 3);
 }
 
@@ -622,12 +618,10 @@ TEST_F(JobFormQt, TotalsStandUnderTheirColumns) {
              EXPECT_GT(r.top(), h.bottom()) << f << " stands under its heading";
            }
          }
-         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
-         return true;
+         return cancel(*w);
        }},
   });
-  change();
-  EXPECT_TRUE(robot.done()) << robot.stuck();
+  changeThrough(robot);
 }
 
 // The job site's "Print Envelope/Label": the address typed on the form goes
