@@ -4,6 +4,8 @@
 // posted once; the other tagged jobs go ahead.
 #include <gtest/gtest.h>
 
+#include "StationsFixture.h"
+
 #include <memory>
 #include <thread>
 #include <vector>
@@ -12,23 +14,19 @@
 #include "rt/DateTime.h"
 #include "siblings/Posting.h"
 #include "support/MenuState.h"
-#include "support/ServerCompany.h"
 #include "support/TableRows.h"
 #include "tables/closing/JobClosing.h"
-#include "tables/jobaux/Fixture.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
 
 using namespace tlyjc;
 
-class ClosingStations : public tlytest::OnBackend<jobaux_test::CompanyTest> {
+class ClosingStations : public closingtest::StationsTest {
  protected:
-  using Company = tlytest::OnBackend<jobaux_test::CompanyTest>;
   void SetUp() override {
-    Company::SetUp();
+    StationsTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    rt::setClockHook([] { return rt::ClockReading{rt::DATE(6, 15, 2026), 100}; });
     USERID = "ADM";
     COMPANYID = "C1";
     CURRENTFISCALPERIOD = 6;
@@ -64,8 +62,7 @@ class ClosingStations : public tlytest::OnBackend<jobaux_test::CompanyTest> {
   }
   void TearDown() override {
     SetTaggedJobs({});
-    rt::setClockHook(nullptr);
-    Company::TearDown();
+    StationsTest::TearDown();
   }
   static void addLine(const char* job, const char* code, const char* cost) {
     tlytest::addRow(JCCOST, [&] {

@@ -4,29 +4,27 @@
 // the source's rows once.
 #include <gtest/gtest.h>
 
+#include "StationsFixture.h"
+
 #include <memory>
 #include <thread>
 
 #include "db/Connection.h"
 #include "rt/DateTime.h"
 #include "support/MenuState.h"
-#include "support/ServerCompany.h"
 #include "support/TableRows.h"
 #include "tables/closing/DuplicateJob.h"
-#include "tables/jobaux/Fixture.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
 
 using namespace tlyjc;
 
-class CopyStations : public tlytest::OnBackend<jobaux_test::CompanyTest> {
+class CopyStations : public closingtest::StationsTest {
  protected:
-  using Company = tlytest::OnBackend<jobaux_test::CompanyTest>;
   void SetUp() override {
-    Company::SetUp();
+    StationsTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    rt::setClockHook([] { return rt::ClockReading{rt::DATE(6, 15, 2026), 100}; });
     GLO.LOGUSERACTIVITY = 0;
     tlytest::addRow(SYSTEMS, [] {});
     addJob("SRC", "Source job");
@@ -37,10 +35,6 @@ class CopyStations : public tlytest::OnBackend<jobaux_test::CompanyTest> {
         JCW.CertifiedID = craft;
         JCW.RegularRate = 30;
       });
-  }
-  void TearDown() override {
-    rt::setClockHook(nullptr);
-    Company::TearDown();
   }
   static int wages(const char* job) {
     int n = 0;

@@ -285,30 +285,12 @@ TEST_F(JobFormQt, F1OpensThePartOfTheTabShowing) {
   for (const std::string& u : help.urls) EXPECT_EQ(tlytest::helpUrlFault(u), "");
 }
 
-// One "Job Overview" button shows below the sheet, not two side by side.
-TEST_F(JobFormQt, OneJobOverviewButtonShows) {
-  ui::QtDriver driver;
-  Robot robot({
-      {"the form as it opens", [&] {
-         ui::Window* w = Robot::window(kTitle);
-         if (!w) return false;
-         QApplication::processEvents();
-         int shown = 0;
-         for (auto* b : ui::QtDriver::widget(*w)->findChildren<QPushButton*>())
-           if (b->isVisible() && b->text().remove('&') == "Job Overview") ++shown;
-         EXPECT_EQ(shown, 1);
-         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_form_top.png")));
-         return cancel(*w);
-       }},
-  });
-  changeThrough(robot);
-}
-
-// The sheet's headers stand at the top of the form, with no empty band
+// The form opens with one "Job Overview" button below the sheet, not two
+// side by side, and the sheet's headers at its top, with no empty band
 // above them for the wizard's step title; with the Wizard box ticked the
 // headers' strip shows the step's title instead, clear of the page's first
 // group below it.
-TEST_F(JobFormQt, TheTabsStandAtTheTopAndTheWizardTitleTakesTheirStrip) {
+TEST_F(JobFormQt, OneJobOverviewButtonAndTheTabsAtTheTopWithTheWizardTitleInTheirStrip) {
   ui::QtDriver driver;
   Robot robot({
       {"the form as it opens", [&] {
@@ -324,7 +306,11 @@ TEST_F(JobFormQt, TheTabsStandAtTheTopAndTheWizardTitleTakesTheirStrip) {
          EXPECT_LT(bar.top(), 20) << "the tab headers start " << bar.top() << " px down";
          EXPECT_TRUE(sheet->tabBar()->isVisible());
          EXPECT_FALSE(widgetOf<QWidget>(*w, "?TABTITLE")->isVisible());
-         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_form_tabs_at_top.png")));
+         int shown = 0;
+         for (auto* b : ui::QtDriver::widget(*w)->findChildren<QPushButton*>())
+           if (b->isVisible() && b->text().remove('&') == "Job Overview") ++shown;
+         EXPECT_EQ(shown, 1);
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_form_top.png")));
          QTest::mouseClick(widgetOf<QCheckBox>(*w, "?ENTRYWIZARD"), Qt::LeftButton);
          return true;
        }},
