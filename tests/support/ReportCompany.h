@@ -65,6 +65,17 @@ struct ChoosingPreview : report::PreviewHost {
   }
 };
 
+// The six cost types named as a company names them: the captions the
+// reports print for L, M, S, E, G and burden.
+inline void nameCostTypes() {
+  UDCOSTTYPEL = "Labor";
+  UDCOSTTYPEM = "Material";
+  UDCOSTTYPES = "Subcontract";
+  UDCOSTTYPEE = "Equipment";
+  UDCOSTTYPEG = "General";
+  UDCOSTTYPE = "Burden";
+}
+
 class ReportCompanyTest : public ::testing::Test {
  protected:
   void SetUp() override {
