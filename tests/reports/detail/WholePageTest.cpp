@@ -27,10 +27,7 @@ class DetailWholePageTest : public DetailTest {
 };
 
 TEST_F(DetailWholePageTest, DetailListingPrintsThePageWorkedByHand) {
-  tlytest::PinnedPrintClock clock;
-  tlytest::CapturedPages pages;
-  print();
-  ASSERT_EQ(pages.preview->pages.size(), 1u);
+  const std::vector<std::string> page = tlytest::onlyPagePrinted([&] { print(); });
   const std::vector<std::string> want = {
       // Page header: company, pinned run date and time, title, the job header with
       // the code the page began at, the column captions.
@@ -80,7 +77,7 @@ TEST_F(DetailWholePageTest, DetailListingPrintsThePageWorkedByHand) {
       "        Codes with No Transactions Excluded",
       "        Job: J100                                               Page:       1",
   };
-  EXPECT_TRUE(tlytest::samePage(want, pages.page(1)));
+  EXPECT_TRUE(tlytest::samePage(want, page));
 }
 
 }  // namespace

@@ -45,10 +45,7 @@ class ListingWholePageTest : public ListingTest {
 };
 
 TEST_F(ListingWholePageTest, JobListingPrintsThePageWorkedByHand) {
-  tlytest::PinnedPrintClock clock;
-  tlytest::CapturedPages pages;
-  print();
-  ASSERT_EQ(pages.preview->pages.size(), 1u);
+  const std::vector<std::string> page = tlytest::onlyPagePrinted([&] { print(); });
   const std::vector<std::string> want = {
       // Page header: company, pinned run date and time, title.
       "        Zentrova Builders                                                                                                     3/16/26",
@@ -78,7 +75,7 @@ TEST_F(ListingWholePageTest, JobListingPrintsThePageWorkedByHand) {
       "        Sort by Job ID",
       "                                                               Page:     1",
   };
-  EXPECT_TRUE(tlytest::samePage(want, pages.page(1)));
+  EXPECT_TRUE(tlytest::samePage(want, page));
 }
 
 }  // namespace
