@@ -58,6 +58,7 @@
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
+#include "support/ReportCompany.h"
 #include "support/ReportProgress.h"
 #include "support/TableRows.h"
 #include "ui/HeadlessDriver.h"
@@ -171,14 +172,8 @@ const std::vector<Family> kFamilies = {
 class ReportTotals : public ::testing::Test {
  protected:
   void SetUp() override {
-    report::qt::installQtRenderers(false);
     preview_ = std::make_shared<Capture>();
-    previous_ = report::previewHost();
-    report::installPreviewHost(preview_);
-    rt::setFolder(rt::Folder::kWindows, dir_.path());
-    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
-    classlib::InstallReportExportSource();
-    report::setExportDestinationChooser([this](const std::string&) { return dir_.file("export.txt"); });
+    previous_ = tlytest::reportsIn(dir_, preview_);
     rt::setClockHook([] { return rt::ClockReading{rt::DATE(11, 15, 2026), 10 * 360000}; });
     const std::string company = dir_.file("demo.tly");
     std::string why;
