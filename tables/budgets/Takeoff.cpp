@@ -21,6 +21,7 @@
 #include "tables/budgets/BudgetRun.h"
 #include "tables/budgets/Department.h"
 #include "tables/budgets/RowWrites.h"
+#include "tables/codes/CostCodes.h"
 #include "tables/codes/JobTotals.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
@@ -270,12 +271,7 @@ std::string UpdateStoredLines(const std::vector<Line>& lines, char replace, cons
 // A code the dictionary lacks takes the settings' accounts and burdens.
 void DictionaryDefaultsFromSettings(const std::string& description) {
   db::CLEAR(JCD);
-  JCD.LaborControl = SYS.LaborControl;
-  JCD.MaterialControl = SYS.MaterialControl;
-  JCD.SubcontractControl = SYS.SubcontractControl;
-  JCD.EquipmentControl = SYS.EquipmentControl;
-  JCD.GeneralControl = SYS.GeneralControl;
-  JCD.BurdenControl = SYS.BurdenControl;
+  ControlAccountsFromSettings();
   JCD.LaborBurden = rt::Decimal(SYS.LaborBurden).toDouble();
   JCD.MaterialBurden = rt::Decimal(SYS.MaterialBurden).toDouble();
   JCD.SubcontractBurden = rt::Decimal(SYS.SubcontractBurden).toDouble();

@@ -418,20 +418,8 @@ class RunWindow : public ClosingWindow {
     Response = classlib::RequestCompleted;
     window->close();
   }
-  static std::vector<std::uint32_t> tags() {
-    std::vector<std::uint32_t> ids;
-    auto lock = TAGQUE.lock();
-    for (std::size_t i = 1; i <= TAGQUE.records(); ++i) ids.push_back(TAGQUE.at(i).RecordID);
-    return ids;
-  }
-  static void setTags(const std::vector<std::uint32_t>& ids) {
-    auto lock = TAGQUE.lock();
-    TAGQUE.free();
-    for (std::uint32_t id : ids) {
-      TAGQUE.RecordID = id;
-      TAGQUE.add();
-    }
-  }
+  static std::vector<std::uint32_t> tags() { return TaggedJobs(); }
+  static void setTags(const std::vector<std::uint32_t>& ids) { SetTaggedJobs(ids); }
   // Inside the run's transaction: each tagged job read again, and only those
   // still open (closed, when re-opening) as the browse listed them stay
   // tagged for the posting and the job updates. A job another station closed
@@ -552,6 +540,22 @@ class RunWindow : public ClosingWindow {
 };
 
 }  // namespace
+
+std::vector<std::uint32_t> TaggedJobs() {
+  std::vector<std::uint32_t> ids;
+  auto lock = TAGQUE.lock();
+  for (std::size_t i = 1; i <= TAGQUE.records(); ++i) ids.push_back(TAGQUE.at(i).RecordID);
+  return ids;
+}
+
+void SetTaggedJobs(const std::vector<std::uint32_t>& ids) {
+  auto lock = TAGQUE.lock();
+  TAGQUE.free();
+  for (std::uint32_t id : ids) {
+    TAGQUE.RecordID = id;
+    TAGQUE.add();
+  }
+}
 
 void CloseJobs() {
   if (!MayCloseJobs()) return;

@@ -22,6 +22,7 @@
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 #include "tables/closing/ImportLayout.h"
+#include "tables/codes/CostCodes.h"
 #include "tables/codes/JobTotals.h"
 #include "tables/budgets/BudgetRun.h"
 
@@ -245,12 +246,7 @@ void DictionaryDefaults(const std::string& code, const std::string& description)
   db::CLEAR(JCCODE);
   JCD.CostCode = code;
   JCD.Description = description;
-  JCD.LaborControl = SYS.LaborControl;
-  JCD.MaterialControl = SYS.MaterialControl;
-  JCD.SubcontractControl = SYS.SubcontractControl;
-  JCD.EquipmentControl = SYS.EquipmentControl;
-  JCD.GeneralControl = SYS.GeneralControl;
-  JCD.BurdenControl = SYS.BurdenControl;
+  ControlAccountsFromSettings();
   JCD.LaborBurden = SYS.LaborBurden.toDouble();
   JCD.MaterialBurden = SYS.MaterialBurden.toDouble();
   JCD.SubcontractBurden = SYS.SubcontractBurden.toDouble();

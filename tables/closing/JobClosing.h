@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "rt/FString.h"
 #include "rt/Shared.h"
@@ -21,6 +22,11 @@ namespace tlyjc {
 extern rt::Shared<rt::FString<6>> CloseType;
 // Set to 1 when a closing run committed; the browse refreshes on it.
 extern std::atomic<std::uint8_t> ClosingRunDone;
+
+// The jobs in TAGQUE (the closing browse's tags), by record id, in the
+// order they were tagged; SetTaggedJobs puts `ids` in their place.
+std::vector<std::uint32_t> TaggedJobs();
+void SetTaggedJobs(const std::vector<std::uint32_t>& ids);
 
 // "Job Closing" (or "Job Re-Opening"): closes or re-opens the jobs in TAGQUE.
 void CloseJobs();

@@ -54,6 +54,15 @@ std::string CostCodeDenial(bool selecting) {
   return {};
 }
 
+void ControlAccountsFromSettings() {
+  JCD.LaborControl = SYS.LaborControl;
+  JCD.MaterialControl = SYS.MaterialControl;
+  JCD.SubcontractControl = SYS.SubcontractControl;
+  JCD.EquipmentControl = SYS.EquipmentControl;
+  JCD.GeneralControl = SYS.GeneralControl;
+  JCD.BurdenControl = SYS.BurdenControl;
+}
+
 namespace {
 
 void deny(const std::string& text) {
@@ -195,12 +204,7 @@ class CodeForm : public classlib::WINDOWMANAGER {
     // with the company's: the form does not open (told).
     settingsUnread_ = !reads.tellUnlessWhole(*Access_SYSTEMS.Errors());
     if (rt::ERRORCODE()) return;
-    JCD.LaborControl = SYS.LaborControl;
-    JCD.MaterialControl = SYS.MaterialControl;
-    JCD.SubcontractControl = SYS.SubcontractControl;
-    JCD.EquipmentControl = SYS.EquipmentControl;
-    JCD.GeneralControl = SYS.GeneralControl;
-    JCD.BurdenControl = SYS.BurdenControl;
+    ControlAccountsFromSettings();
     JCD.LaborBurden = SYS.LaborBurden.value().toDouble();
     JCD.MaterialBurden = SYS.MaterialBurden.value().toDouble();
     JCD.SubcontractBurden = SYS.SubcontractBurden.value().toDouble();

@@ -19,4 +19,8 @@ constexpr const char* kCostCodeLogArea = "JC Cost Codes";
 // The denial text is empty when the user may change codes.
 std::string CostCodeDenial(bool selecting);
 
+// The dictionary code's (JCD's) control accounts of the six cost types set
+// to the company settings' (SYS's), as a new code takes them.
+void ControlAccountsFromSettings();
+
 }  // namespace tlyjc

@@ -184,6 +184,17 @@ inline std::string difference(const std::vector<std::string>& want, const std::v
 
 }  // namespace pagetext
 
+// The one page `print` shows in the preview, printed under the pinned
+// clock; empty, with a failure, when it shows more pages or none.
+template <typename Print>
+std::vector<std::string> onlyPagePrinted(Print print) {
+  PinnedPrintClock clock;
+  CapturedPages pages;
+  print();
+  EXPECT_EQ(pages.preview->pages.size(), 1u) << "pages printed";
+  return pages.preview->pages.size() == 1 ? pages.page(1) : std::vector<std::string>{};
+}
+
 // The printed page is the expected one, line for line in order; on failure
 // the difference ("-" expected, "+" printed).
 inline ::testing::AssertionResult samePage(const std::vector<std::string>& want, const std::vector<std::string>& got) {

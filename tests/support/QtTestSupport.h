@@ -7,16 +7,20 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
+#include <cstdlib>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -35,6 +39,27 @@ inline QApplication* app() {
   static char* argv[] = {name, nullptr};
   static QApplication* a = new QApplication(argc, argv);
   return a;
+}
+
+// The offscreen screen the run's application is made on, `width` x
+// `height` pixels at 96 dpi, described in `config` (a file of the test's
+// own); only before the application is made (a run of one test, as ctest
+// runs them). Answers whether the screen is that size.
+inline bool appOnScreen(const std::string& config, int width, int height) {
+  if (!qApp) {
+    QFile f(QString::fromStdString(config));
+    if (f.open(QIODevice::WriteOnly))
+      f.write(QString(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": %1, "height": %2,
+                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                  .arg(width)
+                  .arg(height)
+                  .toUtf8());
+    f.close();
+    if (const char* p = std::getenv("QT_QPA_PLATFORM"); p && std::string(p).rfind("offscreen", 0) == 0)
+      setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+  }
+  app();
+  return QGuiApplication::primaryScreen() && QGuiApplication::primaryScreen()->size() == QSize(width, height);
 }
 
 // The widget Qt shows a control in, as a `W`; null when it is none.

@@ -65,17 +65,36 @@ struct ChoosingPreview : report::PreviewHost {
   }
 };
 
+// Reports run in the test's folder `dir`: drawn by the Qt renderers and
+// shown to `preview`, their PDFs, Windows folder and export file in `dir`.
+// Answers the preview host it replaced, for the test to put back.
+inline std::shared_ptr<report::PreviewHost> reportsIn(const TempDir& dir, std::shared_ptr<report::PreviewHost> preview) {
+  report::qt::installQtRenderers(false);
+  std::shared_ptr<report::PreviewHost> previous = report::previewHost();
+  report::installPreviewHost(std::move(preview));
+  rt::setFolder(rt::Folder::kWindows, dir.path());
+  rt::setFolder(rt::Folder::kPdf, dir.file("PDF"));
+  classlib::InstallReportExportSource();
+  report::setExportDestinationChooser([&dir](const std::string&) { return dir.file("export.txt"); });
+  return previous;
+}
+
+// The six cost types named as a company names them: the captions the
+// reports print for L, M, S, E, G and burden.
+inline void nameCostTypes() {
+  UDCOSTTYPEL = "Labor";
+  UDCOSTTYPEM = "Material";
+  UDCOSTTYPES = "Subcontract";
+  UDCOSTTYPEE = "Equipment";
+  UDCOSTTYPEG = "General";
+  UDCOSTTYPE = "Burden";
+}
+
 class ReportCompanyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    report::qt::installQtRenderers(false);
     preview_ = std::make_shared<ChoosingPreview>();
-    previous_ = report::previewHost();
-    report::installPreviewHost(preview_);
-    rt::setFolder(rt::Folder::kWindows, dir_.path());
-    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
-    classlib::InstallReportExportSource();
-    report::setExportDestinationChooser([this](const std::string&) { return dir_.file("export.txt"); });
+    previous_ = reportsIn(dir_, preview_);
     ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
     // The calculation keeps what it read of the last company on this thread.
     tlyjc::ResetThreadCalcSource();

@@ -2,6 +2,7 @@
 // Companies on the private database server that the test run starts
 // (scripts/pg-test-server.sh, through ctest). Each test gets its own schema
 // of the tests' database, dropped afterwards.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -81,6 +83,27 @@ class ServerSchema {
   }
 
   std::string uri_, name_, location_, why_;
+};
+
+// The company fixture `Company` (one whose virtual location() names where
+// its company is made) on the backend of the test's parameter: its own
+// file, or a schema of its own on the tests' server, dropped after the test.
+template <class Company>
+class OnBackend : public Company, public ::testing::WithParamInterface<Backend> {
+ protected:
+  std::string location() override {
+    if (this->GetParam() == Backend::File) return Company::location();
+    schema_ = std::make_unique<ServerSchema>();
+    if (schema_->location().empty()) std::cerr << schema_->why() << "\n";
+    return schema_->location();
+  }
+  void TearDown() override {
+    Company::TearDown();
+    schema_.reset();
+  }
+
+ private:
+  std::unique_ptr<ServerSchema> schema_;
 };
 
 // The locks of the server that wait for the company's hold (its transaction,

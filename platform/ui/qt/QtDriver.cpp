@@ -26,6 +26,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "rt/Paths.h"
 #include "ui/ControlProps.h"
 #include "ui/TextMeasure.h"
+#include "ui/WindowLayout.h"
 #include "ui/Window.h"
 #include "ui/qt/QtIcons.h"
 #include "ui/qt/QtWindowData.h"
@@ -366,7 +368,22 @@ QRect placeOf(const WinData& d, const Control& c) {
     int right = 0;
     for (int f : d.strip)
       if (const Control* b = d.win->control(f)) right = std::max(right, static_cast<int>((b->at.x + b->at.w) * d.sx));
-    const int shift = std::max(0, right - d.dlg->width() + 4);
+    // A window narrower than its design closes the wide gaps of the row
+    // first, from the left, down to the usual gap between buttons, so that
+    // every button stays in view; only what is still too wide is shifted.
+    const int over = std::max(0, right - d.dlg->width() + 4);
+    int slack = 0, slackLeft = 0;
+    std::vector<const Control*> row;
+    for (int f : d.strip)
+      if (const Control* b = d.win->control(f); b && b->at.y < c.at.y + c.at.h && c.at.y < b->at.y + b->at.h)
+        row.push_back(b);
+    std::sort(row.begin(), row.end(), [](const Control* a, const Control* b) { return a->at.x < b->at.x; });
+    for (std::size_t i = 1; i < row.size(); ++i) {
+      const int gap = row[i]->at.x - (row[i - 1]->at.x + row[i - 1]->at.w) - WindowLayout::kGap;
+      if (gap > 0) slack += static_cast<int>(gap * d.sx);
+      if (row[i] == &c) slackLeft = slack;
+    }
+    const int shift = std::min(over, slackLeft) + std::max(0, over - slack);
     return QRect(static_cast<int>(c.at.x * d.sx) - shift, top + static_cast<int>((c.at.y - d.stripTop) * d.sy),
                  std::max(4, static_cast<int>(c.at.w * d.sx)), std::max(2, static_cast<int>(c.at.h * d.sy)));
   }

@@ -1,6 +1,7 @@
 // Sheets and their tabs: one page shown at a time, hidden and disabled tabs,
-// captions and bold captions changed at run time, and the wizard style (no
-// tab headers; the procedure turns the pages); a sheet marked `scroll`
+// captions and bold captions changed at run time, and the wizard style (the
+// headers' strip left blank, for the step's title a window shows there; the
+// procedure turns the pages); a sheet marked `scroll`
 // shows each page in a scroll area of its own, so that a window given less
 // room than a page needs scrolls that page alone, its bottom row in view.
 #include <QScrollArea>
@@ -33,6 +34,14 @@ class TabBar : public QTabBar {
   bool bold(int index) const {
     return index >= 0 && index < static_cast<int>(bold_.size()) && bold_[static_cast<std::size_t>(index)];
   }
+  // A blank bar keeps its room but shows no header and takes no click.
+  void setBlank(bool blank) {
+    if (blank_ == blank) return;
+    blank_ = blank;
+    setAttribute(Qt::WA_TransparentForMouseEvents, blank);
+    setFocusPolicy(blank ? Qt::NoFocus : Qt::TabFocus);
+    update();
+  }
 
  protected:
   QSize tabSizeHint(int index) const override {
@@ -45,6 +54,7 @@ class TabBar : public QTabBar {
     return s;
   }
   void paintEvent(QPaintEvent*) override {
+    if (blank_) return;
     QStylePainter p(this);
     for (int i = 0; i < count(); ++i) {
       if (!isTabVisible(i)) continue;
@@ -60,6 +70,7 @@ class TabBar : public QTabBar {
 
  private:
   std::vector<bool> bold_;
+  bool blank_ = false;
 };
 
 // A page's scroll area tells when its view changes size.
@@ -149,7 +160,7 @@ void fitPage(WinData& d, int tab) {
 void syncSheet(WinData& d, Control& c, QWidget* wd) {
   if (c.kind == Kind::Sheet) {
     auto* tw = static_cast<Sheet*>(wd);
-    tw->tabBar()->setVisible(!c.wizard);
+    tw->bar()->setBlank(c.wizard);
     // lays the sheet out again, changed or not
     if (tw->documentMode() != c.wizard) tw->setDocumentMode(c.wizard);
     if (c.selected > 0 && c.selected <= tw->count() && tw->currentIndex() != c.selected - 1)

@@ -19,12 +19,7 @@ class RevisedEstimateTest : public analysistest::AnalysisReportTest {
     AnalysisReportTest::SetUp();
     progress_ = "P566$PROGRESSWINDOW";
     estimateCompany();
-    UDCOSTTYPEL = "Labor";
-    UDCOSTTYPEM = "Material";
-    UDCOSTTYPES = "Subcontract";
-    UDCOSTTYPEE = "Equipment";
-    UDCOSTTYPEG = "General";
-    UDCOSTTYPE = "Burden";
+    tlytest::nameCostTypes();
     format_.AnalysisType = "K";
   }
   // J4 "Dock Shed": labour 1,000.00 (no hours), burden 200.00, material

@@ -41,6 +41,15 @@ struct Job {
   int active = 1, closed = 0;
 };
 
+// A bonded job and its one labor line 0100L: the job's stored completion
+// status, contract, estimate and billing, the line's budget and cost.
+struct BondJob {
+  const char* id;
+  const char* name;
+  const char* status;  // stored completion status
+  const char *contract, *estimate, *budget, *cost, *billed;
+};
+
 class BondingTest : public tlytest::ReportCompanyTest {
  protected:
   void SetUp() override {
@@ -66,6 +75,29 @@ class BondingTest : public tlytest::ReportCompanyTest {
   // A line's record id is its subsidiary code: job and code of ten, type.
   static std::string lineId(const char* jobId, const std::string& mask) {
     return rt::FString<10>(jobId).str() + rt::FString<10>(mask.substr(0, mask.size() - 1)).str() + mask.back();
+  }
+  // Each of `jobs`, active and printed on the bonding report, with its line;
+  // the format the report runs under: the default one of ADM, "Year end",
+  // effective 12/31/25.
+  template <typename Jobs>
+  void bondedJobsAtYearEnd(const Jobs& jobs) {
+    for (const BondJob& b : jobs) {
+      add(JCHEADER, [&] {
+        JCH.JobID = b.id;
+        JCH.JobName = b.name;
+        JCH.Active = 1;
+        JCH.PrintBonding = 1;
+        JCH.CompletionStatus = b.status;
+        JCH.CurrentContract = dec(b.contract);
+        JCH.EstimatedTotalCost = dec(b.estimate);
+        JCH.Billed = dec(b.billed);
+      });
+      line(b.id, "0100L", b.budget, b.cost);
+    }
+    tlyjc::bonding::DefaultBondingFormat(format_, "ADM");
+    format_.LimitID = 9;
+    format_.ReportTitle = "Year end";
+    format_.EffectiveDate = rt::DATE(12, 31, 2025);
   }
   static void line(const char* jobId, const char* mask, const char* budget, const char* cost = "0") {
     add(JCCOST, [&] {

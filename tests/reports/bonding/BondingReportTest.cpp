@@ -31,12 +31,6 @@ namespace {
 
 using tlytest::columns;
 
-struct BondJob {
-  const char* id;
-  const char* name;
-  const char* status;  // stored completion status
-  const char *contract, *estimate, *budget, *cost, *billed;
-};
 
 // Three completed jobs and two in progress (worked by hand below).
 const BondJob kJobs[] = {
@@ -51,23 +45,7 @@ class BondingReport : public BondingTest {
  protected:
   void SetUp() override {
     BondingTest::SetUp();
-    for (const BondJob& b : kJobs) {
-      add(JCHEADER, [&] {
-        JCH.JobID = b.id;
-        JCH.JobName = b.name;
-        JCH.Active = 1;
-        JCH.PrintBonding = 1;
-        JCH.CompletionStatus = b.status;
-        JCH.CurrentContract = dec(b.contract);
-        JCH.EstimatedTotalCost = dec(b.estimate);
-        JCH.Billed = dec(b.billed);
-      });
-      line(b.id, "0100L", b.budget, b.cost);
-    }
-    tlyjc::bonding::DefaultBondingFormat(format_, "ADM");
-    format_.LimitID = 9;
-    format_.ReportTitle = "Year end";
-    format_.EffectiveDate = rt::DATE(12, 31, 2025);
+    bondedJobsAtYearEnd(kJobs);
   }
   void saveFormat() { tlytest::storeFormat(format_); }
   void print(ui::Script script = {}) {

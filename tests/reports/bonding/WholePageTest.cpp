@@ -17,29 +17,11 @@ class BondingWholePageTest : public BondingTest {
  protected:
   void SetUp() override {
     BondingTest::SetUp();
-    struct Bond {
-      const char *id, *name, *status, *contract, *estimate, *budget, *cost, *billed;
-    };
-    for (const Bond& b : {Bond{"C1", "Harbor Tower", "C", "10000.00", "8000.00", "8000.00", "8000.00", "10000.00"},
-                          Bond{"I1", "Mill Street", "I", "20000.00", "15000.00", "15000.00", "5000.00", "7000.00"},
-                          // No status stored: in progress, its cost short of its estimate.
-                          Bond{"I2", "Bay Homes", "", "12000.00", "10000.00", "10000.00", "2500.00", "2000.00"}}) {
-      add(JCHEADER, [&] {
-        JCH.JobID = b.id;
-        JCH.JobName = b.name;
-        JCH.Active = 1;
-        JCH.PrintBonding = 1;
-        JCH.CompletionStatus = b.status;
-        JCH.CurrentContract = dec(b.contract);
-        JCH.EstimatedTotalCost = dec(b.estimate);
-        JCH.Billed = dec(b.billed);
-      });
-      line(b.id, "0100L", b.budget, b.cost);
-    }
-    tlyjc::bonding::DefaultBondingFormat(format_, "ADM");
-    format_.LimitID = 9;
-    format_.ReportTitle = "Year end";
-    format_.EffectiveDate = rt::DATE(12, 31, 2025);
+    bondedJobsAtYearEnd(std::vector<BondJob>{
+        {"C1", "Harbor Tower", "C", "10000.00", "8000.00", "8000.00", "8000.00", "10000.00"},
+        {"I1", "Mill Street", "I", "20000.00", "15000.00", "15000.00", "5000.00", "7000.00"},
+        // No status stored: in progress, its cost short of its estimate.
+        {"I2", "Bay Homes", "", "12000.00", "10000.00", "10000.00", "2500.00", "2000.00"}});
   }
 };
 

@@ -586,15 +586,9 @@ TEST_F(CombinedTest, NothingToPrintAndUnattended) {
 class CombinedRows : public ::testing::TestWithParam<tlytest::Backend> {
  protected:
   void SetUp() override {
-    report::qt::installQtRenderers(false);
     preview_ = std::make_shared<tlytest::ChoosingPreview>();
     preview_->act = [](report::PreviewSession& s) { s.choose(2); };
-    previous_ = report::previewHost();
-    report::installPreviewHost(preview_);
-    rt::setFolder(rt::Folder::kWindows, dir_.path());
-    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
-    classlib::InstallReportExportSource();
-    report::setExportDestinationChooser([this](const std::string&) { return dir_.file("export.txt"); });
+    previous_ = tlytest::reportsIn(dir_, preview_);
     std::string location = dir_.file("c.tly");
     if (GetParam() == tlytest::Backend::Server) {
       schema_ = std::make_unique<tlytest::ServerSchema>();

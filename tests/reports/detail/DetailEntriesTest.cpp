@@ -24,43 +24,14 @@ class DetailEntriesTest : public DetailTest {
   void company() {
     usualLedger();
     budget("J100", "3000", "E", "Backhoe", "Hours", 0);
-    Gl backhoe;
-    backhoe.id = 6;
-    backhoe.code = "3000";
-    backhoe.type = "E";
-    backhoe.journal = "E/C";
-    backhoe.journalNo = 40;
-    backhoe.date = 80070;
-    backhoe.amount = "300.00";
-    backhoe.quantity = "4";
-    backhoe.description = "Backhoe day";
-    gl(backhoe);
-    Gl paid;
-    paid.id = 7;
-    paid.code = "0000000000";
-    paid.type = "";
-    paid.journal = "C/R";
-    paid.journalNo = 50;
-    paid.date = 80020;
-    paid.side = "C";
-    paid.amount = "1500.00";
-    paid.description = "Payment 1";
-    paid.customer = 9;
-    gl(paid);
+    gl({.id = 6, .code = "3000", .type = "E", .journal = "E/C", .journalNo = 40, .date = 80070, .amount = "300.00",
+        .quantity = "4", .description = "Backhoe day"});
+    gl({.id = 7, .code = "0000000000", .type = "", .journal = "C/R", .journalNo = 50, .date = 80020, .side = "C",
+        .amount = "1500.00", .description = "Payment 1", .customer = 9});
     job("J200", "Oak Lane");
     budget("J200", "1000", "M", "Oak boards", "Boards", 0);
-    Gl oak;
-    oak.id = 8;
-    oak.job = "J200";
-    oak.type = "M";
-    oak.journal = "A/P";
-    oak.journalNo = 60;
-    oak.date = 80010;
-    oak.amount = "75.00";
-    oak.quantity = "5";
-    oak.description = "Oak boards";
-    oak.vendor = 30;
-    gl(oak);
+    gl({.id = 8, .job = "J200", .type = "M", .journal = "A/P", .journalNo = 60, .date = 80010, .amount = "75.00",
+        .quantity = "5", .description = "Oak boards", .vendor = 30});
     add(JCMANAGER, [] {
       JCM.JobID = "J200";
       JCM.EmployeeID = 4;

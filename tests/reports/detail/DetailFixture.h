@@ -174,20 +174,10 @@ class DetailTest : public tlytest::ReportCompanyTest {
       GLT.Posted = 1;
     });
   }
-  // The ledger of the usual case: 8 regular and 2 overtime hours of labor,
-  // material bought and partly returned, a subcontract bill, an income line.
-  static void usualLedger() {
-    Gl labor;
-    labor.id = 1;
-    labor.amount = "250.00";
-    labor.quantity = "10";
-    labor.unit = "Hrs";
-    labor.description = "Week 1";
-    labor.employee = 7;
-    labor.prTrans = 501;
-    labor.otHours = "2";
-    labor.otAmount = "70.00";
-    gl(labor);
+  // The usual case's ledger after its labor: 3 boards bought from vendor 30
+  // for 120.00 (in `unit`) and 1 returned for 20.00, then the vendor's
+  // subcontract bill of 1,000.00 on code 2000.
+  static void boardsAndSubcontract(const char* unit = "") {
     Gl boards;
     boards.id = 2;
     boards.type = "M";
@@ -195,6 +185,7 @@ class DetailTest : public tlytest::ReportCompanyTest {
     boards.journalNo = 20;
     boards.amount = "120.00";
     boards.quantity = "3";
+    boards.unit = unit;
     boards.description = "Boards";
     boards.vendor = 30;
     gl(boards);
@@ -216,6 +207,22 @@ class DetailTest : public tlytest::ReportCompanyTest {
     sub.description = "Rough-in";
     sub.vendor = 30;
     gl(sub);
+  }
+  // The ledger of the usual case: 8 regular and 2 overtime hours of labor,
+  // material bought and partly returned, a subcontract bill, an income line.
+  static void usualLedger() {
+    Gl labor;
+    labor.id = 1;
+    labor.amount = "250.00";
+    labor.quantity = "10";
+    labor.unit = "Hrs";
+    labor.description = "Week 1";
+    labor.employee = 7;
+    labor.prTrans = 501;
+    labor.otHours = "2";
+    labor.otAmount = "70.00";
+    gl(labor);
+    boardsAndSubcontract();
     Gl bill;
     bill.id = 5;
     bill.code = "0000000000";

@@ -22,43 +22,12 @@ class DetailWholePageTest : public DetailTest {
     labor.employee = 7;
     labor.prTrans = 501;
     gl(labor);
-    Gl boards;
-    boards.id = 2;
-    boards.type = "M";
-    boards.journal = "A/P";
-    boards.journalNo = 20;
-    boards.amount = "120.00";
-    boards.quantity = "3";
-    boards.unit = "Boards";
-    boards.description = "Boards";
-    boards.vendor = 30;
-    gl(boards);
-    Gl back = boards;
-    back.id = 3;
-    back.journalNo = 21;
-    back.side = "C";
-    back.amount = "20.00";
-    back.quantity = "1";
-    back.description = "Returned";
-    gl(back);
-    Gl sub;
-    sub.id = 4;
-    sub.code = "2000";
-    sub.type = "S";
-    sub.journal = "A/P";
-    sub.journalNo = 22;
-    sub.amount = "1000.00";
-    sub.description = "Rough-in";
-    sub.vendor = 30;
-    gl(sub);
+    boardsAndSubcontract("Boards");
   }
 };
 
 TEST_F(DetailWholePageTest, DetailListingPrintsThePageWorkedByHand) {
-  tlytest::PinnedPrintClock clock;
-  tlytest::CapturedPages pages;
-  print();
-  ASSERT_EQ(pages.preview->pages.size(), 1u);
+  const std::vector<std::string> page = tlytest::onlyPagePrinted([&] { print(); });
   const std::vector<std::string> want = {
       // Page header: company, pinned run date and time, title, the job header with
       // the code the page began at, the column captions.
@@ -108,7 +77,7 @@ TEST_F(DetailWholePageTest, DetailListingPrintsThePageWorkedByHand) {
       "        Codes with No Transactions Excluded",
       "        Job: J100                                               Page:       1",
   };
-  EXPECT_TRUE(tlytest::samePage(want, pages.page(1)));
+  EXPECT_TRUE(tlytest::samePage(want, page));
 }
 
 }  // namespace

@@ -31,16 +31,7 @@ class ChangeOrderDocumentTest : public doctest::DocumentsTest {
  protected:
   void SetUp() override {
     DocumentsTest::SetUp();
-    UDCOSTTYPEL = "Labor";
-    UDCOSTTYPEM = "Material";
-    add(SYSTEMS, [] {
-      SYS.CompanyName = "Zentrova Builders";
-      SYS.Address1 = "100 Harbor Way";
-      SYS.City = "Portland";
-      SYS.State = "OR";
-      SYS.Zip = "97201";
-      SYS.Phone = "555-0100";
-    });
+    zentrovaBuilders();
     add(APVENDOR, [] {
       APV.VendorID = 20;
       APV.VendorName = "Stone;Sam";
@@ -51,27 +42,8 @@ class ChangeOrderDocumentTest : public doctest::DocumentsTest {
       APV.Phone = "555-0120";
       APV.Email = "sam@stone.example";
     });
-    add(ARCUST, [] {
-      ARC.CustomerID = 5;
-      ARC.CustomerName = "Harbor Trust";
-      ARC.Address = "1 Dock St";
-      ARC.Address2 = "Suite 4";
-      ARC.City = "Portland";
-      ARC.State = "OR";
-      ARC.Zip = "97209";
-      ARC.Phone = "555-0150";
-    });
-    add(JCHEADER, [] {
-      JCH.JobID = "J1";
-      JCH.JobName = "Harbor Tower";
-      JCH.Address = "200 Pier Ave";
-      JCH.City = "Portland";
-      JCH.State = "OR";
-      JCH.Zip = "97202";
-      JCH.Phone = "555-0177";
-      JCH.Active = 1;
-      JCH.CustomerID = 5;
-      JCH.OriginalContract = dec("100000");
+    harborTrust([] { ARC.Address2 = "Suite 4"; });
+    harborTower([] {
       JCH.BillingType = "A";
       JCH.ArchitectName = "Lark Design";
       JCH.ArchitectAddress = "3 Elm St";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,51 @@ class DocumentsTest : public tlytest::ReportCompanyTest {
   void TearDown() override {
     ReportCompanyTest::TearDown();
     rt::setClockHook({});
+  }
+  // The company the documents are printed for, its Labor and Material cost
+  // types named.
+  static void zentrovaBuilders() {
+    UDCOSTTYPEL = "Labor";
+    UDCOSTTYPEM = "Material";
+    add(SYSTEMS, [] {
+      SYS.CompanyName = "Zentrova Builders";
+      SYS.Address1 = "100 Harbor Way";
+      SYS.City = "Portland";
+      SYS.State = "OR";
+      SYS.Zip = "97201";
+      SYS.Phone = "555-0100";
+    });
+  }
+  // Customer 5, Harbor Trust, the owner of job J1; `more` fills in what a
+  // test's document prints besides.
+  static void harborTrust(const std::function<void()>& more = [] {}) {
+    add(ARCUST, [&] {
+      ARC.CustomerID = 5;
+      ARC.CustomerName = "Harbor Trust";
+      ARC.Address = "1 Dock St";
+      ARC.City = "Portland";
+      ARC.State = "OR";
+      ARC.Zip = "97209";
+      ARC.Phone = "555-0150";
+      more();
+    });
+  }
+  // Job J1, Harbor Tower, of Harbor Trust: a contract of 100,000.00; `more`
+  // fills in what a test's document prints besides.
+  static void harborTower(const std::function<void()>& more = [] {}) {
+    add(JCHEADER, [&] {
+      JCH.JobID = "J1";
+      JCH.JobName = "Harbor Tower";
+      JCH.Address = "200 Pier Ave";
+      JCH.City = "Portland";
+      JCH.State = "OR";
+      JCH.Zip = "97202";
+      JCH.Phone = "555-0177";
+      JCH.Active = 1;
+      JCH.CustomerID = 5;
+      JCH.OriginalContract = dec("100000");
+      more();
+    });
   }
   void job(const char* id, const char* name, const char* contract, int active = 1, std::uint32_t customer = 0,
            int closed = 0) {

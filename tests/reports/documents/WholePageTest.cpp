@@ -22,37 +22,9 @@ class DocumentWholePageTest : public doctest::DocumentsTest {
  protected:
   void SetUp() override {
     DocumentsTest::SetUp();
-    UDCOSTTYPEL = "Labor";
-    UDCOSTTYPEM = "Material";
-    add(SYSTEMS, [] {
-      SYS.CompanyName = "Zentrova Builders";
-      SYS.Address1 = "100 Harbor Way";
-      SYS.City = "Portland";
-      SYS.State = "OR";
-      SYS.Zip = "97201";
-      SYS.Phone = "555-0100";
-    });
-    add(ARCUST, [] {
-      ARC.CustomerID = 5;
-      ARC.CustomerName = "Harbor Trust";
-      ARC.Address = "1 Dock St";
-      ARC.City = "Portland";
-      ARC.State = "OR";
-      ARC.Zip = "97209";
-      ARC.Phone = "555-0150";
-    });
-    add(JCHEADER, [] {
-      JCH.JobID = "J1";
-      JCH.JobName = "Harbor Tower";
-      JCH.Address = "200 Pier Ave";
-      JCH.City = "Portland";
-      JCH.State = "OR";
-      JCH.Zip = "97202";
-      JCH.Phone = "555-0177";
-      JCH.Active = 1;
-      JCH.CustomerID = 5;
-      JCH.OriginalContract = dec("100000");
-    });
+    zentrovaBuilders();
+    harborTrust();
+    harborTower();
     budget("J1", "01-100", "L", "Framing labor");
     budget("J1", "02-200", "M", "Lumber");
     // An earlier approved change order of 5,000.00, then the printed one.

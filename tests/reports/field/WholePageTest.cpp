@@ -51,10 +51,7 @@ class FieldWholePageTest : public fieldtest::FieldCompany {
 };
 
 TEST_F(FieldWholePageTest, WorksheetPrintsThePageWorkedByHand) {
-  tlytest::PinnedPrintClock clock;
-  tlytest::CapturedPages pages;
-  printLaunched({}, {"P68$PROGRESSWINDOW"}, PRINTFIELDREPORTS);
-  ASSERT_EQ(pages.preview->pages.size(), 1u);
+  const std::vector<std::string> page = tlytest::onlyPagePrinted([&] { printLaunched({}, {"P68$PROGRESSWINDOW"}, PRINTFIELDREPORTS); });
   const std::vector<std::string> want = {
       // Page header: company, pinned run date and time, title, the blanks for
       // the date and the reporter, the captions (percent complete method).
@@ -86,7 +83,7 @@ TEST_F(FieldWholePageTest, WorksheetPrintsThePageWorkedByHand) {
       "        Print Budget Information",
       "        Page:     1",
   };
-  EXPECT_TRUE(tlytest::samePage(want, pages.page(1)));
+  EXPECT_TRUE(tlytest::samePage(want, page));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,25 @@ class ListingTest : public tlytest::ReportCompanyTest {
     format_.Unfinished = 0;
   }
 
+  // Job J100, Harbor Tower, at Pier 4: contracts of 100,000.00 and
+  // 112,500.50, billed monthly on the 25th, last on 3/05/26; `more` fills in
+  // what a test prints besides.
+  static void harborTower(const std::function<void()>& more = [] {}) {
+    add(JCHEADER, [&] {
+      JCH.JobID = "J100";
+      JCH.JobName = "Harbor Tower";
+      JCH.Active = 1;
+      JCH.Address2 = "Pier 4";
+      JCH.Phone = "555-0100";
+      JCH.OriginalContract = dec("100000.00");
+      JCH.CurrentContract = dec("112500.50");
+      JCH.BillingFrequency = 1;
+      JCH.BillingDay = 25;
+      JCH.TaxCode = "IA";
+      JCH.LastBillingDate = rt::DATE(3, 5, 2026);
+      more();
+    });
+  }
   void job(const char* id, const char* name, std::uint32_t customer = 0, std::uint32_t customer2 = 0,
            std::uint8_t active = 1, std::uint8_t closed = 0) {
     add(JCHEADER, [&] {

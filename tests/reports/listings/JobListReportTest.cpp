@@ -184,20 +184,7 @@ class FullListing : public ListingTest {
  protected:
   void SetUp() override {
     ListingTest::SetUp();
-    add(JCHEADER, [] {
-      JCH.JobID = "J100";
-      JCH.JobName = "Harbor Tower";
-      JCH.Active = 1;
-      JCH.Address2 = "Pier 4";
-      JCH.Phone = "555-0100";
-      JCH.OriginalContract = dec("100000.00");
-      JCH.CurrentContract = dec("112500.50");
-      JCH.BillingFrequency = 1;
-      JCH.BillingDay = 25;
-      JCH.TaxCode = "IA";
-      JCH.LastBillingDate = rt::DATE(3, 5, 2026);
-      JCH.BillingType = "B";
-    });
+    harborTower([] { JCH.BillingType = "B"; });
     add(APVENDOR, [] {
       APV.VendorID = 40;
       APV.VendorName = "Steel Co";

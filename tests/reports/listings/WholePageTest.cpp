@@ -15,19 +15,7 @@ class ListingWholePageTest : public ListingTest {
  protected:
   void SetUp() override {
     ListingTest::SetUp();
-    add(JCHEADER, [] {
-      JCH.JobID = "J100";
-      JCH.JobName = "Harbor Tower";
-      JCH.Active = 1;
-      JCH.Address2 = "Pier 4";
-      JCH.Phone = "555-0100";
-      JCH.OriginalContract = dec("100000.00");
-      JCH.CurrentContract = dec("112500.50");
-      JCH.BillingFrequency = 1;
-      JCH.BillingDay = 25;
-      JCH.TaxCode = "IA";
-      JCH.LastBillingDate = rt::DATE(3, 5, 2026);
-    });
+    harborTower();
     add(APVENDOR, [] {
       APV.VendorID = 40;
       APV.VendorName = "Steel Co";
@@ -57,10 +45,7 @@ class ListingWholePageTest : public ListingTest {
 };
 
 TEST_F(ListingWholePageTest, JobListingPrintsThePageWorkedByHand) {
-  tlytest::PinnedPrintClock clock;
-  tlytest::CapturedPages pages;
-  print();
-  ASSERT_EQ(pages.preview->pages.size(), 1u);
+  const std::vector<std::string> page = tlytest::onlyPagePrinted([&] { print(); });
   const std::vector<std::string> want = {
       // Page header: company, pinned run date and time, title.
       "        Zentrova Builders                                                                                                     3/16/26",
@@ -90,7 +75,7 @@ TEST_F(ListingWholePageTest, JobListingPrintsThePageWorkedByHand) {
       "        Sort by Job ID",
       "                                                               Page:     1",
   };
-  EXPECT_TRUE(tlytest::samePage(want, pages.page(1)));
+  EXPECT_TRUE(tlytest::samePage(want, page));
 }
 
 }  // namespace

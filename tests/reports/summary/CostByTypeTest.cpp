@@ -13,12 +13,7 @@ class CostByTypeTest : public SummaryReportTest {
   void SetUp() override {
     SummaryReportTest::SetUp();
     format_.SummaryType = "A";
-    UDCOSTTYPEL = "Labor";
-    UDCOSTTYPEM = "Material";
-    UDCOSTTYPES = "Subcontract";
-    UDCOSTTYPEE = "Equipment";
-    UDCOSTTYPEG = "General";
-    UDCOSTTYPE = "Burden";
+    tlytest::nameCostTypes();
     job("J1", "Harbor Tower", "Commercial");
     job("J2", "Mill Street", "Commercial");
     job("J3", "Bay Homes", "");

@@ -18,12 +18,7 @@ class SummaryWholePageTest : public SummaryReportTest {
     format_.SummaryType = "A";
     format_.PrintNotes = 1;  // grouped by classification
     format_.Skip = 0;        // active jobs only
-    UDCOSTTYPEL = "Labor";
-    UDCOSTTYPEM = "Material";
-    UDCOSTTYPES = "Subcontract";
-    UDCOSTTYPEE = "Equipment";
-    UDCOSTTYPEG = "General";
-    UDCOSTTYPE = "Burden";
+    tlytest::nameCostTypes();
     job("J1", "Harbor Tower", "Commercial");
     job("J2", "Mill Street", "Commercial");
     job("J3", "Bay Homes", "Residential");

@@ -27,10 +27,7 @@ class UnitPriceWholePageTest : public UnitPriceTest {
 };
 
 TEST_F(UnitPriceWholePageTest, LaborUnitPricesPrintThePageWorkedByHand) {
-  tlytest::PinnedPrintClock clock;
-  tlytest::CapturedPages pages;
-  print();
-  ASSERT_EQ(pages.preview->pages.size(), 1u);
+  const std::vector<std::string> page = tlytest::onlyPagePrinted([&] { print(); });
   const std::vector<std::string> want = {
       // Page header: company, pinned run date and time, title, the three caption
       // rows.
@@ -66,7 +63,7 @@ TEST_F(UnitPriceWholePageTest, LaborUnitPricesPrintThePageWorkedByHand) {
       "    Job Costing > Reports > Unit Price Reports",
       "    Page:     1",
   };
-  EXPECT_TRUE(tlytest::samePage(want, pages.page(1)));
+  EXPECT_TRUE(tlytest::samePage(want, page));
 }
 
 }  // namespace

@@ -102,12 +102,7 @@ class UniversalWholePageTest : public UniversalFixture {
  protected:
   void SetUp() override {
     UniversalFixture::SetUp();
-    UDCOSTTYPEL = "Labor";
-    UDCOSTTYPEM = "Material";
-    UDCOSTTYPES = "Subcontract";
-    UDCOSTTYPEE = "Equipment";
-    UDCOSTTYPEG = "General";
-    UDCOSTTYPE = "Burden";
+    tlytest::nameCostTypes();
     job("J100", "North depot");
     job("J200", "South depot");
     job("J300", "Closed yard", 0, 1);

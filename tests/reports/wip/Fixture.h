@@ -48,12 +48,7 @@ class WipFixture : public tlytest::ReportCompanyTest {
   void SetUp() override {
     ReportCompanyTest::SetUp();
     rt::setClockHook([this] { return rt::ClockReading{today_, 1}; });
-    UDCOSTTYPEL = "Labor";
-    UDCOSTTYPEM = "Material";
-    UDCOSTTYPES = "Subcontract";
-    UDCOSTTYPEE = "Equipment";
-    UDCOSTTYPEG = "General";
-    UDCOSTTYPE = "Burden";
+    tlytest::nameCostTypes();
     COSTCODELEN = 10;
     tlyjc::ReportPdfRequested = 0;
     format_.LimitID = 7;

@@ -4,6 +4,8 @@
 // posted once; the other tagged jobs go ahead.
 #include <gtest/gtest.h>
 
+#include "StationsFixture.h"
+
 #include <memory>
 #include <thread>
 #include <vector>
@@ -12,35 +14,26 @@
 #include "rt/DateTime.h"
 #include "siblings/Posting.h"
 #include "support/MenuState.h"
-#include "support/ServerCompany.h"
 #include "support/TableRows.h"
 #include "tables/closing/JobClosing.h"
-#include "tables/jobaux/Fixture.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
 
 using namespace tlyjc;
 
-class ClosingStations : public jobaux_test::CompanyTest, public ::testing::WithParamInterface<tlytest::Backend> {
+class ClosingStations : public closingtest::StationsTest {
  protected:
-  std::string location() override {
-    if (GetParam() == tlytest::Backend::File) return CompanyTest::location();
-    schema_ = std::make_unique<tlytest::ServerSchema>();
-    if (schema_->location().empty()) std::cerr << schema_->why() << "\n";
-    return schema_->location();
-  }
   void SetUp() override {
-    CompanyTest::SetUp();
+    StationsTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    rt::setClockHook([] { return rt::ClockReading{rt::DATE(6, 15, 2026), 100}; });
     USERID = "ADM";
     COMPANYID = "C1";
     CURRENTFISCALPERIOD = 6;
     SELECTEDFISCALPERIOD = 0;
     POSTTYPE = 0;
     ClosingRunDone = 0;
-    setTags({});
+    SetTaggedJobs({});
     tlytest::addRow(SYSTEMS, [] {
       SYS.ClosingAccount1 = "6900";
       SYS.ClosingAccount2 = "4900";
@@ -68,10 +61,8 @@ class ClosingStations : public jobaux_test::CompanyTest, public ::testing::WithP
     j3_ = idOf("J3");
   }
   void TearDown() override {
-    setTags({});
-    rt::setClockHook(nullptr);
-    CompanyTest::TearDown();
-    schema_.reset();
+    SetTaggedJobs({});
+    StationsTest::TearDown();
   }
   static void addLine(const char* job, const char* code, const char* cost) {
     tlytest::addRow(JCCOST, [&] {
@@ -86,20 +77,6 @@ class ClosingStations : public jobaux_test::CompanyTest, public ::testing::WithP
       if (JCH.JobID.clip() == job) id = JCH.RecordID;
     });
     return id;
-  }
-  static void setTags(const std::vector<std::uint32_t>& ids) {
-    auto lock = TAGQUE.lock();
-    TAGQUE.free();
-    for (std::uint32_t id : ids) {
-      TAGQUE.RecordID = id;
-      TAGQUE.add();
-    }
-  }
-  static std::vector<std::uint32_t> tags() {
-    std::vector<std::uint32_t> ids;
-    auto lock = TAGQUE.lock();
-    for (std::size_t i = 1; i <= TAGQUE.records(); ++i) ids.push_back(TAGQUE.at(i).RecordID);
-    return ids;
   }
   // The closing entries as stored: how many, and the sum of their amounts.
   struct Entries {
@@ -126,14 +103,14 @@ class ClosingStations : public jobaux_test::CompanyTest, public ::testing::WithP
   // tags and the mode are one per program, as each station has its own):
   // `ids` closed or re-opened with the ledger through its run window.
   static void runElsewhere(const char* mode, const std::vector<std::uint32_t>& ids, const char* told) {
-    const std::vector<std::uint32_t> own = tags();
+    const std::vector<std::uint32_t> own = TaggedJobs();
     const auto ownMode = CloseType.get();
     std::thread b([&] {
       {
         ui::Script s;
         s.window(std::string(mode) == "ReOpen" ? "Job Re-Opening" : "Job Closing").press("?PROCEEDBUTTON").answer(1, told);
         ui::HeadlessDriver d(s);
-        setTags(ids);
+        SetTaggedJobs(ids);
         CloseType.set(mode);
         CloseJobs();
         EXPECT_TRUE(d.ok()) << d.report();
@@ -141,12 +118,11 @@ class ClosingStations : public jobaux_test::CompanyTest, public ::testing::WithP
       db::Connection::closeThread();
     });
     b.join();
-    setTags(own);
+    SetTaggedJobs(own);
     CloseType.set(ownMode);
     POSTTYPE = 0;
   }
 
-  std::unique_ptr<tlytest::ServerSchema> schema_;
   std::uint32_t j1_ = 0, j3_ = 0;
 };
 
@@ -166,7 +142,7 @@ const char* const kJ3Amounts = "500.00";
 // (continuing past the findings, which are B's entries) closes J3 only and
 // names J1: J1's entries stand once, as B posted them.
 TEST_P(ClosingStations, AJobClosedAtAnotherStationIsNotPostedAgain) {
-  setTags({j1_, j3_});
+  SetTaggedJobs({j1_, j3_});
   CloseType.set("Close");
   ui::Script s;
   s.window("Job Closing")
@@ -186,7 +162,7 @@ TEST_P(ClosingStations, AJobClosedAtAnotherStationIsNotPostedAgain) {
   EXPECT_EQ(entries("J3").amounts.rescaled(2).toString(), kJ3Amounts);
   EXPECT_EQ(closed("J1"), 1);
   EXPECT_EQ(closed("J3"), 1);
-  EXPECT_TRUE(tags().empty());
+  EXPECT_TRUE(TaggedJobs().empty());
 }
 
 // Both closed by one run, then A's re-opening window is open over both when
@@ -195,7 +171,7 @@ TEST_P(ClosingStations, AJobClosedAtAnotherStationIsNotPostedAgain) {
 // 2,800.00 + 500.00 = 6,600.00.
 TEST_P(ClosingStations, AJobReOpenedAtAnotherStationIsNotReversedAgain) {
   runElsewhere("Close", {j1_, j3_}, "2 jobs were closed: J1, J3.");
-  setTags({j1_, j3_});
+  SetTaggedJobs({j1_, j3_});
   CloseType.set("ReOpen");
   ui::Script s;
   s.window("Job Re-Opening")
@@ -226,7 +202,7 @@ TEST_P(ClosingStations, ASecondRunOverJobsClosedAlreadyPostsNothing) {
     });
     return r;
   }();
-  setTags({j1_, 9999});
+  SetTaggedJobs({j1_, 9999});
   CloseType.set("Close");
   ui::Script s;
   s.window("Job Closing")

@@ -4,34 +4,27 @@
 // the source's rows once.
 #include <gtest/gtest.h>
 
+#include "StationsFixture.h"
+
 #include <memory>
 #include <thread>
 
 #include "db/Connection.h"
 #include "rt/DateTime.h"
 #include "support/MenuState.h"
-#include "support/ServerCompany.h"
 #include "support/TableRows.h"
 #include "tables/closing/DuplicateJob.h"
-#include "tables/jobaux/Fixture.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
 
 using namespace tlyjc;
 
-class CopyStations : public jobaux_test::CompanyTest, public ::testing::WithParamInterface<tlytest::Backend> {
+class CopyStations : public closingtest::StationsTest {
  protected:
-  std::string location() override {
-    if (GetParam() == tlytest::Backend::File) return CompanyTest::location();
-    schema_ = std::make_unique<tlytest::ServerSchema>();
-    if (schema_->location().empty()) std::cerr << schema_->why() << "\n";
-    return schema_->location();
-  }
   void SetUp() override {
-    CompanyTest::SetUp();
+    StationsTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    rt::setClockHook([] { return rt::ClockReading{rt::DATE(6, 15, 2026), 100}; });
     GLO.LOGUSERACTIVITY = 0;
     tlytest::addRow(SYSTEMS, [] {});
     addJob("SRC", "Source job");
@@ -42,11 +35,6 @@ class CopyStations : public jobaux_test::CompanyTest, public ::testing::WithPara
         JCW.CertifiedID = craft;
         JCW.RegularRate = 30;
       });
-  }
-  void TearDown() override {
-    rt::setClockHook(nullptr);
-    CompanyTest::TearDown();
-    schema_.reset();
   }
   static int wages(const char* job) {
     int n = 0;
@@ -75,7 +63,6 @@ class CopyStations : public jobaux_test::CompanyTest, public ::testing::WithPara
     b.join();
     return ok;
   }
-  std::unique_ptr<tlytest::ServerSchema> schema_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, CopyStations, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),

@@ -18,24 +18,18 @@ extern "C" void UPDATEJCCOST();
 
 namespace {
 
-class Stations : public cotest::ChangeOrderCompany, public ::testing::WithParamInterface<tlytest::Backend> {
+class Stations : public tlytest::OnBackend<cotest::ChangeOrderCompany> {
  protected:
-  std::string location() override {
-    if (GetParam() == tlytest::Backend::File) return ChangeOrderCompany::location();
-    schema_ = std::make_unique<tlytest::ServerSchema>();
-    if (schema_->location().empty()) std::cerr << schema_->why() << "\n";
-    return schema_->location();
-  }
+  using Company = tlytest::OnBackend<cotest::ChangeOrderCompany>;
   void SetUp() override {
-    ChangeOrderCompany::SetUp();
+    Company::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     tlyjc::SetMessageHandler({});  // the window layer shows the boxes: the script answers them
     addSignedOnUser();
   }
   void TearDown() override {
     db::CLOSE(USERFILE);
-    ChangeOrderCompany::TearDown();
-    schema_.reset();
+    Company::TearDown();
   }
   // Station B, on its own thread and connection: change order `coid` read,
   // approved and saved as its header form's OK saves it.
@@ -116,7 +110,6 @@ class Stations : public cotest::ChangeOrderCompany, public ::testing::WithParamI
     });
     b.join();
   }
-  std::unique_ptr<tlytest::ServerSchema> schema_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, Stations, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),

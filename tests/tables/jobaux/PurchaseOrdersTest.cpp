@@ -378,14 +378,8 @@ TEST_F(OrderLines, ARowThatCannotBeReadMakesNoOrderAndSaysWhy) {
 // Two stations on one company (a file and the tests' server alike) with the
 // job's items listed: J100 needs A 10 (vendor 1), B 5 (vendor 2), C 2
 // (vendor 1), nothing on order yet.
-class OrderStations : public PurchaseOrders, public ::testing::WithParamInterface<tlytest::Backend> {
+class OrderStations : public tlytest::OnBackend<PurchaseOrders> {
  protected:
-  std::string location() override {
-    if (GetParam() == tlytest::Backend::File) return PurchaseOrders::location();
-    schema_ = std::make_unique<tlytest::ServerSchema>();
-    if (schema_->location().empty()) std::cerr << schema_->why() << "\n";
-    return schema_->location();
-  }
   // Station B, on its own thread and connection, lists the job's items,
   // tags `items` and creates their orders, answering as a user does.
   static void orderedElsewhere(std::initializer_list<const char*> items) {
@@ -430,7 +424,6 @@ class OrderStations : public PurchaseOrders, public ::testing::WithParamInterfac
       if (MaterialQueue.at(i).MQItemID.clip() == item) return MaterialQueue.at(i).MQPOQuantity.value();
     return rt::Decimal(-1);
   }
-  std::unique_ptr<tlytest::ServerSchema> schema_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, OrderStations, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),

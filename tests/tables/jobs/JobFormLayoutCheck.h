@@ -5,7 +5,8 @@
 // sheet. A hidden
 // entry may stand where the text it replaces stands ("?USD:U1" for
 // "?USD:U1:2"), hidden groups where the group shown in their turn stands,
-// and a click region lies over what it makes clickable. On an open form
+// a click region lies over what it makes clickable, and the wizard's step
+// title in the sheet's headers' strip, which the wizard leaves blank. On an open form
 // (`tab` given) only what shows together is compared: controls that take
 // turns are checked in each state the caller brings about.
 #include <gtest/gtest.h>
@@ -39,6 +40,12 @@ inline void ExpectNothingOverlapsOnAnyTab(ui::Window& w, const char* tab = nullp
       if (w.control(p)->hidden) return true;
     return false;
   };
+  // the strip of the sheet's headers: the 14 units above its pages
+  auto inHeaders = [&](const ui::Control& c, const ui::Control& sheet) {
+    const bool title = c.label == "?TABTITLEPANEL" || c.label == "?TABTITLE";
+    return title && sheet.label == "?CURRENTTAB" && c.at.y >= sheet.at.y && c.at.y + c.at.h <= sheet.at.y + 14 &&
+           c.at.x >= sheet.at.x && c.at.x + c.at.w <= sheet.at.x + sheet.at.w;
+  };
   int pairs = 0;
   for (const auto& a : w.controls())
     for (const auto& b : w.controls()) {
@@ -46,6 +53,7 @@ inline void ExpectNothingOverlapsOnAnyTab(ui::Window& w, const char* tab = nullp
       if (tabOf(a) != tabOf(b) || within(a, b.feq) || within(b, a.feq) || (hidden(a) && hidden(b))) continue;
       if ((a.hidden || b.hidden) && (a.label + ":2" == b.label || b.label + ":2" == a.label)) continue;
       if (a.kind == ui::Kind::Region || b.kind == ui::Kind::Region) continue;
+      if (inHeaders(a, b) || inHeaders(b, a)) continue;
       if (only && tabOf(a) && tabOf(a) != only) continue;
       if (only && (hidden(a) || hidden(b))) continue;
       ++pairs;

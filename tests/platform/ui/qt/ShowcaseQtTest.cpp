@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
+#include <QImage>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -135,7 +136,13 @@ TEST(Showcase, EveryKindOnScreen) {
     ui::Window* w = up();
     if (!w) return false;
     auto* sheet = qttest::widgetOf<QTabWidget>(*w, "?SHEET");
-    if (sheet->tabBar()->isVisible()) return false;
+    // the headers' strip left blank: it shows no header and takes no click
+    if (!sheet->tabBar()->testAttribute(Qt::WA_TransparentForMouseEvents)) return false;
+    const QImage strip = sheet->tabBar()->grab().toImage();
+    bool blank = true;
+    for (int y = 0; y < strip.height(); ++y)
+      for (int x = 0; x < strip.width(); ++x) blank = blank && strip.pixel(x, y) == strip.pixel(0, 0);
+    EXPECT_TRUE(blank) << "a tab header drawn in the wizard";
     EXPECT_EQ(sheet->currentIndex(), 0);  // the procedure turned back to the first page
     EXPECT_TRUE(qttest::widgetOf<QFrame>(*w, "?LOGO")->isVisible());
     EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("showcase_wizard.png")));
@@ -153,7 +160,7 @@ TEST(Showcase, EveryKindOnScreen) {
     if (w.field() == w.feq("?LOGOCLICK")) ++regionClicks;
     if (w.field() == w.feq("?SWATCH")) ++swatchClicks;
     if (w.field() == w.feq("?NEXT")) {
-      // wizard style: no tab headers, the procedure turns the pages; the
+      // wizard style: no tab headers shown, the procedure turns the pages; the
       // first tab's caption bold
       w.setWizard(w.feq("?SHEET"), true);
       ui::FontSpec bold = w.control("?TAB:1")->font;

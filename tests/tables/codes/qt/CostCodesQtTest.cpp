@@ -24,6 +24,18 @@ using qttest::Robot;
 
 QWidget* widget(ui::Window& w, const char* label) { return ui::QtDriver::controlWidget(w, w.feq(label)); }
 
+// A new budget line of J-1, code 0100 of `type`, on control account 5000,
+// its keys set; the test fills in its figures and adds it.
+void primeLine(const char* type) {
+  Access_JCCOST.PrimeRecord();
+  JCC.JobID = "J-1";
+  JCC.CostCode = "0100";
+  JCC.CostType = type;
+  JCC.ControlAccount = "5000";
+  JCC.RecordID = std::string("J-1       0100      ") + type + "   ";
+  JCC.EntryMask = std::string("0100") + type;
+}
+
 // The form, frame and title included, fits a 1024 x 768 screen.
 void expectFitsSmallScreen(ui::Window& w) {
   const QWidget* dlg = ui::QtDriver::widget(w);
@@ -106,17 +118,11 @@ TEST_F(CostCodesQt, ASubcontractLineShowsItsContractGridAndVendor) {
   APV.Zip = "98402";
   APV.Phone = "253-555-0100";
   db::ADD(APVENDOR);
-  Access_JCCOST.PrimeRecord();
-  JCC.JobID = "J-1";
-  JCC.CostCode = "0100";
-  JCC.CostType = "S";
-  JCC.ControlAccount = "5000";
+  primeLine("S");
   JCC.VendorNo = 123;
   JCC.OriginalBudget = 12000;
   JCC.OriginalContract = 11500;
   JCC.CurrentBudget = 12500;
-  JCC.RecordID = "J-1       0100      S   ";
-  JCC.EntryMask = "0100S";
   db::ADD(JCCOST);
   Robot robot({
       {"line", [] {
@@ -147,15 +153,9 @@ TEST_F(CostCodesQt, TheUnitNameTypedIsStored) {
   ui::QtDriver driver;
   COSTCODELEN = 4;
   db::OPEN(JCCOST);
-  Access_JCCOST.PrimeRecord();
-  JCC.JobID = "J-1";
-  JCC.CostCode = "0100";
-  JCC.CostType = "L";
-  JCC.ControlAccount = "5000";
+  primeLine("L");
   JCC.UnitName = "ls";
   JCC.CurrentBudget = 400;
-  JCC.RecordID = "J-1       0100      L   ";
-  JCC.EntryMask = "0100L";
   db::ADD(JCCOST);
   Robot robot({
       {"type the unit", [] {
@@ -200,16 +200,10 @@ TEST_F(CostCodesQt, ANewOriginalBesideAChangeOrderLeavesCurrentAndSaysSo) {
   ui::QtDriver driver;
   COSTCODELEN = 4;
   db::OPEN(JCCOST);
-  Access_JCCOST.PrimeRecord();
-  JCC.JobID = "J-1";
-  JCC.CostCode = "0100";
-  JCC.CostType = "M";
-  JCC.ControlAccount = "5000";
+  primeLine("M");
   JCC.OriginalBudget = 1000;
   JCC.ChangeOrders = 200;
   JCC.CurrentBudget = 1200;
-  JCC.RecordID = "J-1       0100      M   ";
-  JCC.EntryMask = "0100M";
   db::ADD(JCCOST);
   Robot robot({
       {"type the original", [] {

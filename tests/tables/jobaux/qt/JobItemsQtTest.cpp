@@ -31,6 +31,62 @@ using qttest::User;
 QTreeView* tree(ui::Window& w, const char* label) { return qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq(label))); }
 QString cell(QTreeView* tv, int row, int column) { return tv->model()->data(tv->model()->index(row, column)).toString(); }
 
+QPushButton* button(ui::Window& w, const char* label) {
+  return qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
+}
+void press(QMessageBox* b, const char* caption) {
+  for (QAbstractButton* x : b->buttons())
+    if (x->text().remove('&') == caption) QTest::mouseClick(x, Qt::LeftButton);
+}
+// Station B, on its own thread and connection, orders `quantity` bolts of
+// vendor 1 for J100.
+void boltsOrderedElsewhere(int quantity) {
+  std::thread b([quantity] {
+    std::vector<tlyjc::OrderRequest> lines(1);
+    lines[0].jobId = "J100";
+    lines[0].vendorId = 1;
+    lines[0].itemId = "BOLT";
+    lines[0].quantity = rt::Decimal(quantity);
+    EXPECT_TRUE(tlyjc::WritePurchaseOrders(lines).committed);
+    db::Connection::closeThread();
+  });
+  b.join();
+}
+// The order-line window's one line, as the budget line hands it over: 20
+// bolts of Cobalt Supply (vendor 1) needed for J100.
+void oneBoltLine() {
+  auto lock = tlyjc::OrderLineQueue.lock();
+  tlyjc::OrderLineQueue.free();
+  tlyjc::OrderLineQueue.clearBuffer();
+  tlyjc::OrderLineQueue.POQVendorID = 1;
+  tlyjc::OrderLineQueue.POQVendorName = "Cobalt Supply";
+  tlyjc::OrderLineQueue.POQItemID = "BOLT";
+  tlyjc::OrderLineQueue.POQItemDescription = "Anchor bolt";
+  tlyjc::OrderLineQueue.POQJobID = "J100";
+  tlyjc::OrderLineQueue.POQQtyNeeded = rt::Decimal(20);
+  tlyjc::OrderLineQueue.POQVendorPrice = 1.1;
+  tlyjc::OrderLineQueue.add();
+}
+
+// Every button of the order-line window whole in the window, wide enough
+// for its caption, in its designed order left to right and none over
+// another.
+void expectEveryButtonInView(ui::Window& w) {
+  QWidget* dlg = ui::QtDriver::widget(w);
+  QRect before;
+  for (const char* label : {"?EDITORDER", "?ORDERITEM", "?ORDERALL", "?UNTAGALL", "?CREATEPOS", "?CLOSE", "?HELP"}) {
+    SCOPED_TRACE(label);
+    auto* b = qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
+    ASSERT_NE(b, nullptr);
+    const QRect at(b->mapTo(dlg, QPoint(0, 0)), b->size());
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_TRUE(dlg->rect().contains(at)) << "cut: " << at.x() << ".." << at.right() << " of " << dlg->width();
+    EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text().remove('&')));
+    if (!before.isNull()) { EXPECT_GT(at.left(), before.right()) << "over the button before it"; }
+    before = at;
+  }
+}
+
 class JobItemsQt : public ItemTest {};
 
 TEST_F(JobItemsQt, BreakdownShowsTreeAndItemsAndSortsByHeader) {
@@ -92,13 +148,6 @@ TEST_F(JobItemsQt, CreateAfterAnotherStationOrderedTheItemsSaysSo) {
   addItemVendor("BOLT", 1, 1, 1.10);
   openJob("J100", "Harbor Bridge");
   addLine("J100", "03-100", "BOLT", 25, 0, "Anchoring");
-  const auto button = [](ui::Window& w, const char* label) {
-    return qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
-  };
-  const auto press = [](QMessageBox* b, const char* caption) {
-    for (QAbstractButton* x : b->buttons())
-      if (x->text().remove('&') == caption) QTest::mouseClick(x, Qt::LeftButton);
-  };
   ui::QtDriver driver;
   Robot robot({
       {"tag all", [&] {
@@ -106,16 +155,7 @@ TEST_F(JobItemsQt, CreateAfterAnotherStationOrderedTheItemsSaysSo) {
          if (!w || !button(*w, "?TAGALL")) return false;
          QTest::mouseClick(button(*w, "?TAGALL"), Qt::LeftButton);
          // Station B orders the 25 bolts meanwhile.
-         std::thread b([] {
-           std::vector<tlyjc::OrderRequest> lines(1);
-           lines[0].jobId = "J100";
-           lines[0].vendorId = 1;
-           lines[0].itemId = "BOLT";
-           lines[0].quantity = rt::Decimal(25);
-           EXPECT_TRUE(tlyjc::WritePurchaseOrders(lines).committed);
-           db::Connection::closeThread();
-         });
-         b.join();
+         boltsOrderedElsewhere(25);
          QTest::mouseClick(button(*w, "?CREATEPOS"), Qt::LeftButton);
          return true;
        }},
@@ -157,49 +197,22 @@ TEST_F(JobItemsQt, CreateAfterAnotherStationOrderedTheItemsSaysSo) {
 // The order-line window over a line read with nothing on order: another
 // station orders 15 of its 20 meanwhile; Create orders the 5 left and says so.
 TEST_F(JobItemsQt, OrderLinesCreateAfterAnotherStationOrderedSaysSo) {
-  app();
+  // a screen the window's designed width fits on
+  qttest::appOnScreen(dir.file("screen.json"), 1280, 800);
   USERID = "ABC";
   addUser("ABC", 0, "00000000000000000000");
   addVendor(1, "Cobalt Supply");
   addItem("BOLT", "Anchor bolt", "S", 1.25);
   openJob("J100", "Harbor Bridge");
-  {
-    auto lock = tlyjc::OrderLineQueue.lock();
-    tlyjc::OrderLineQueue.free();
-    tlyjc::OrderLineQueue.clearBuffer();
-    tlyjc::OrderLineQueue.POQVendorID = 1;
-    tlyjc::OrderLineQueue.POQVendorName = "Cobalt Supply";
-    tlyjc::OrderLineQueue.POQItemID = "BOLT";
-    tlyjc::OrderLineQueue.POQItemDescription = "Anchor bolt";
-    tlyjc::OrderLineQueue.POQJobID = "J100";
-    tlyjc::OrderLineQueue.POQQtyNeeded = rt::Decimal(20);
-    tlyjc::OrderLineQueue.POQVendorPrice = 1.1;
-    tlyjc::OrderLineQueue.add();
-  }
+  oneBoltLine();
   const char* kWindow = "Generate Purchase Orders for This Job";
-  const auto button = [](ui::Window& w, const char* label) {
-    return qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
-  };
-  const auto press = [](QMessageBox* b, const char* caption) {
-    for (QAbstractButton* x : b->buttons())
-      if (x->text().remove('&') == caption) QTest::mouseClick(x, Qt::LeftButton);
-  };
   ui::QtDriver driver;
   Robot robot({
       {"order all", [&] {
          ui::Window* w = Robot::window(kWindow);
          if (!w || !button(*w, "?ORDERALL")) return false;
          QTest::mouseClick(button(*w, "?ORDERALL"), Qt::LeftButton);
-         std::thread b([] {
-           std::vector<tlyjc::OrderRequest> lines(1);
-           lines[0].jobId = "J100";
-           lines[0].vendorId = 1;
-           lines[0].itemId = "BOLT";
-           lines[0].quantity = rt::Decimal(15);
-           EXPECT_TRUE(tlyjc::WritePurchaseOrders(lines).committed);
-           db::Connection::closeThread();
-         });
-         b.join();
+         boltsOrderedElsewhere(15);
          QTest::mouseClick(button(*w, "?CREATEPOS"), Qt::LeftButton);
          return true;
        }},
@@ -221,7 +234,37 @@ TEST_F(JobItemsQt, OrderLinesCreateAfterAnotherStationOrderedSaysSo) {
          QTreeView* t = tree(*w, "?LIST1");
          // ordered: 15 at the other station and 5 here
          EXPECT_EQ(cell(t, 0, 7).trimmed(), "20.00");
+         // at its designed width: the list and the buttons as laid out
+         EXPECT_NEAR(t->width(), 592 * ui::QtDriver::widget(*w)->width() / w->at.w, 2);
+         expectEveryButtonInView(*w);
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("order_lines_after_other_station.png")));
+         QTest::mouseClick(button(*w, "?CLOSE"), Qt::LeftButton);
+         return true;
+       }},
+  });
+  JCH.JobID = "J100";
+  tlytest::fromMenu(BROWSEJOBITEMSGENERATEPOS);
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+}
+
+// The order-line window on a screen of 1024 x 768, narrower than its
+// design (600 units, about 1,050 px): it opens as wide as the screen
+// allows, every button whole in view, in its designed order and none over
+// another (the wide gap before Close narrows).
+TEST_F(JobItemsQt, OrderLinesShowEveryButtonOnASmallScreen) {
+  if (!qttest::appOnScreen(dir.file("screen.json"), 1024, 768))
+    GTEST_SKIP() << "the screen was set by an earlier test of this run";
+  openJob("J100", "Harbor Bridge");
+  oneBoltLine();
+  ui::QtDriver driver;
+  Robot robot({
+      {"opened", [&] {
+         ui::Window* w = Robot::window("Generate Purchase Orders for This Job");
+         if (!w) return false;
+         QApplication::processEvents();
+         EXPECT_LE(ui::QtDriver::frameOnDesktop(*w).width(), 1024);
+         expectEveryButtonInView(*w);
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("order_lines_1024x768.png")));
          QTest::mouseClick(button(*w, "?CLOSE"), Qt::LeftButton);
          return true;
        }},

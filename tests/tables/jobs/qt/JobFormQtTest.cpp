@@ -53,18 +53,8 @@ class JobFormQt : public jobtest::JobsCompany {
     Access_SYSTEMS.PrimeRecord();
     ASSERT_EQ(Access_SYSTEMS.Insert(), 0);
     addJob({"J100", "Bridge"});
-    if (!qApp) {
-      // a screen tall enough for the form at more than its designed height
-      const std::string config = dir_.file("screen.json");
-      QFile f(QString::fromStdString(config));
-      if (f.open(QIODevice::WriteOnly))
-        f.write(R"({"screens": [{"name": "tall", "x": 0, "y": 0, "width": 1920, "height": 2400,
-                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-      f.close();
-      if (const char* p = std::getenv("QT_QPA_PLATFORM"); p && std::string(p).rfind("offscreen", 0) == 0)
-        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
-    }
-    qttest::app();
+    // a screen tall enough for the form at more than its designed height
+    qttest::appOnScreen(dir_.file("screen.json"), 1920, 2400);
   }
   void TearDown() override {
     for (auto* f : files()) db::CLOSE(*f);
@@ -75,6 +65,16 @@ class JobFormQt : public jobtest::JobsCompany {
     ASSERT_TRUE(jobExists("J100"));
     GLOBALREQUEST = ChangeRecord;
     tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
+  }
+  // The job changed from the job list, the robot's steps played on its form.
+  static void changeThrough(Robot& robot) {
+    change();
+    EXPECT_TRUE(robot.done()) << robot.stuck();
+  }
+  // Cancel clicked: the robot's last step.
+  static bool cancel(ui::Window& w) {
+    QTest::mouseClick(widgetOf<QPushButton>(w, "?CANCEL"), Qt::LeftButton);
+    return true;
   }
   // Shows tab `n` of the form's sheet as a click on its header would.
   static bool showTab(ui::Window& w, int n) {
@@ -172,12 +172,10 @@ TEST_F(JobFormQt, BudgetListPopUpSendsTheList) {
       {"back on the form", [] {
          ui::Window* w = Robot::window(kTitle);
          if (!w || ui::CLIPBOARD().empty()) return false;
-         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
-         return true;
+         return cancel(*w);
        }},
   });
-  change();
-  EXPECT_TRUE(robot.done()) << robot.stuck();
+  changeThrough(robot);
   EXPECT_NE(ui::CLIPBOARD().find("0100\tL"), std::string::npos) << ui::CLIPBOARD();
 }
 
@@ -245,12 +243,10 @@ TEST_F(JobFormQt, AttachmentPreviewShowsTheHighlightedOneFitted) {
          if (!w || w->control(w->feq("?IMAGE"))->image != "~pdf.png") return false;
          EXPECT_TRUE(ui::QtDriver::controlWidget(*w, w->feq("?IMAGE"))->isVisible());
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_form_attachment_pdf.png")));
-         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
-         return true;
+         return cancel(*w);
        }},
   });
-  change();
-  EXPECT_TRUE(robot.done()) << robot.stuck();
+  changeThrough(robot);
 }
 
 // F1 where the user's focus is opens the part of the help page of the tab
@@ -280,36 +276,71 @@ TEST_F(JobFormQt, F1OpensThePartOfTheTabShowing) {
       {"both parts opened", [&] {
          ui::Window* w = Robot::window(kTitle);
          if (!w || help.urls.size() != 2) return false;
-         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
-         return true;
+         return cancel(*w);
        }},
   });
-  change();
-  EXPECT_TRUE(robot.done()) << robot.stuck();
+  changeThrough(robot);
   EXPECT_EQ(help.topics(), (std::vector<std::string>{"html/JC_Job_Setup.htm#jc_js_budget_tab",
                                                      "html/JC_Job_Setup.htm#attachments_tab"}));
   for (const std::string& u : help.urls) EXPECT_EQ(tlytest::helpUrlFault(u), "");
 }
 
-// One "Job Overview" button shows below the sheet, not two side by side.
-TEST_F(JobFormQt, OneJobOverviewButtonShows) {
+// The form opens with one "Job Overview" button below the sheet, not two
+// side by side, and the sheet's headers at its top, with no empty band
+// above them for the wizard's step title; with the Wizard box ticked the
+// headers' strip shows the step's title instead, clear of the page's first
+// group below it.
+TEST_F(JobFormQt, OneJobOverviewButtonAndTheTabsAtTheTopWithTheWizardTitleInTheirStrip) {
   ui::QtDriver driver;
   Robot robot({
       {"the form as it opens", [&] {
          ui::Window* w = Robot::window(kTitle);
          if (!w) return false;
          QApplication::processEvents();
+         auto* sheet = widgetOf<QTabWidget>(*w, "?CURRENTTAB");
+         if (!sheet) return false;
+         const QWidget* dlg = ui::QtDriver::widget(*w);
+         const QRect bar(sheet->tabBar()->mapTo(dlg, QPoint(0, 0)), sheet->tabBar()->size());
+         // the window's margin above the headers, 6 units of about 2 px: no
+         // band of 40 units (about 80 px)
+         EXPECT_LT(bar.top(), 20) << "the tab headers start " << bar.top() << " px down";
+         EXPECT_TRUE(sheet->tabBar()->isVisible());
+         EXPECT_FALSE(widgetOf<QWidget>(*w, "?TABTITLE")->isVisible());
          int shown = 0;
          for (auto* b : ui::QtDriver::widget(*w)->findChildren<QPushButton*>())
            if (b->isVisible() && b->text().remove('&') == "Job Overview") ++shown;
          EXPECT_EQ(shown, 1);
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_form_top.png")));
-         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
+         QTest::mouseClick(widgetOf<QCheckBox>(*w, "?ENTRYWIZARD"), Qt::LeftButton);
          return true;
        }},
+      {"the wizard", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         if (!w) return false;
+         QApplication::processEvents();
+         auto* title = widgetOf<QLabel>(*w, "?TABTITLE");
+         auto* sheet = widgetOf<QTabWidget>(*w, "?CURRENTTAB");
+         if (!title || !title->isVisible() || !sheet) return false;
+         const QWidget* dlg = ui::QtDriver::widget(*w);
+         const QRect at(title->mapTo(dlg, QPoint(0, 0)), title->size());
+         EXPECT_EQ(title->text().trimmed().toStdString(), "General Information");
+         EXPECT_LT(at.top(), 20);
+         EXPECT_GE(at.width(), title->fontMetrics().horizontalAdvance(title->text().trimmed()));
+         // the page's first group lies below the title, and nothing on the
+         // page covers it
+         auto* group = widgetOf<QGroupBox>(*w, "?GENERALGROUP");
+         if (!group) return false;
+         const QRect groupAt(group->mapTo(dlg, QPoint(0, 0)), group->size());
+         EXPECT_GE(groupAt.top(), at.bottom()) << "the title over the General group";
+         EXPECT_TRUE(sheet->tabBar()->testAttribute(Qt::WA_TransparentForMouseEvents))
+             << "a header takes clicks in the wizard";
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_form_wizard_title.png")));
+         return cancel(*w);
+       }},
+      // the box changed the form: Cancel asks first
+      {"Yes", [] { return press(Robot::messageBox("Are you sure you want to cancel?"), "&Yes"); }},
   });
-  change();
-  EXPECT_TRUE(robot.done()) << robot.stuck();
+  changeThrough(robot);
 }
 
 // OPENMAX opens the form at MAXHEIGHT: the dialog is that much taller and
@@ -335,8 +366,7 @@ TEST_F(JobFormQt, OpenMaxOpensTheFormTallerWithTheButtonsAtTheBottom) {
                             ui::Driver::current().desktop(*w).h};
                     EXPECT_TRUE(ui::QtDriver::screenshot(
                         *w, qttest::shotPath(openMax ? "job_form_openmax.png" : "job_form_designed_height.png")));
-                    QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
-                    return true;
+                    return cancel(*w);
                   }}});
     change();
     EXPECT_TRUE(robot.done()) << robot.stuck();
@@ -451,8 +481,7 @@ TEST_F(JobFormQt, EveryTabKeepsItsWidgetsApartWhenTheDialogGrows) {
   look("taller", 8, "_phases", showing("?PHASELISTAJB"));
   click("cancel", [](ui::Window& w) { QTest::mouseClick(widgetOf<QPushButton>(w, "?CANCEL"), Qt::LeftButton); });
   Robot robot(steps);
-  change();
-  EXPECT_TRUE(robot.done()) << robot.stuck();
+  changeThrough(robot);
 }
 
 // The billing method's three holders on the Billing Information tab (one
@@ -502,8 +531,7 @@ TEST_F(JobFormQt, BillingMethodHoldersShowNoCaptionOfTheirOwn) {
   steps.push_back({"cancel", [] {
                      ui::Window* w = Robot::window(kTitle);
                      if (!w) return false;
-                     QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
-                     return true;
+                     return cancel(*w);
                    }});
   steps.push_back({"discard", [] {
                      for (QWidget* t : QApplication::topLevelWidgets())
@@ -511,8 +539,7 @@ TEST_F(JobFormQt, BillingMethodHoldersShowNoCaptionOfTheirOwn) {
                      return Robot::window(kTitle) == nullptr;
                    }});
   Robot robot(steps);
-  change();
-  EXPECT_TRUE(robot.done()) << robot.stuck();
+  changeThrough(robot);
   EXPECT_EQ(looked, 3);
 }
 
@@ -577,12 +604,10 @@ TEST_F(JobFormQt, TotalsStandUnderTheirColumns) {
              EXPECT_GT(r.top(), h.bottom()) << f << " stands under its heading";
            }
          }
-         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
-         return true;
+         return cancel(*w);
        }},
   });
-  change();
-  EXPECT_TRUE(robot.done()) << robot.stuck();
+  changeThrough(robot);
 }
 
 // The job site's "Print Envelope/Label": the address typed on the form goes
