@@ -67,8 +67,8 @@ AnalysisSelection::AnalysisSelection(JCLIMITS_Record& format, SelectionOptions o
   // Open upper bounds mean "to the end", in the run's copy only.
   CompleteRunLimits(f_);
   CompleteJobDateWindow(f_);
-  jobTo_ = f_.JobTo.clip().empty() ? std::string(10, 'Z') : up(f_.JobTo.clip());
-  codeTo_ = f_.CostCodeTo.clip().empty() ? std::string(10, 'Z') : up(f_.CostCodeTo.clip());
+  jobTo_ = up(f_.JobTo.clip());
+  codeTo_ = up(f_.CostCodeTo.clip());
   managers_ = ManagerLimit(f_, ForcedManagerID);
   // A manager's jobs that could not be read end the selection (the run
   // tells the failure it noted).

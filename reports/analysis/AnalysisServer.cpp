@@ -212,7 +212,9 @@ std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint3
   return lines;
 }
 
-bool FillActivityCodeQueue(const JCLIMITS_Record& f) {
+bool FillActivityCodeQueue(const JCLIMITS_Record& format) {
+  JCLIMITS_Record f = format;
+  CompleteRunLimits(f);
   auto lock = ActivityCodeQueue.lock();
   const JCHEADER_Record keptJob = JCH;
   const JCCOST_Record keptLine = JCC;
@@ -225,7 +227,7 @@ bool FillActivityCodeQueue(const JCLIMITS_Record& f) {
   db::CLEAR(JCHEADER);
   if (f.SelectedJobs == 1) JCH.JobID = f.JobFrom;
   db::SET(JCH_KEYJOBID, JCH_KEYJOBID);
-  const std::string jobTo = f.JobTo.clip().empty() ? std::string(10, 'Z') : rt::UPPER(f.JobTo.clip());
+  const std::string jobTo = f.JobTo.clip();
   bool failed = false;
   while (!failed) {
     db::NEXT(JCHEADER);

@@ -143,8 +143,7 @@ class CustomJobCost : public AnalysisReportBody {
     v.SetOrder(JCC_KEYJOBCODETYPE);
     // A range of jobs is walked by the key; the filter holds the rest.
     if (f.SelectedJobs == 1) {
-      const std::string to = f.JobTo.clip().empty() ? std::string(10, 'Z') : f.JobTo.clip();
-      v.AddRange("JCC:JobID", rt::Value(f.JobFrom.clip()), rt::Value(to));
+      v.AddRange("JCC:JobID", rt::Value(f.JobFrom.clip()), rt::Value(f.JobTo.clip()));
     }
     CustomReportFilter.bind(v.Locals());
     v.SetFilter(CustomReportFilter.text);

@@ -20,8 +20,13 @@ void CompleteRunLimits(JCLIMITS_Record& f) { CompleteRunLimits(f, rt::TODAY()); 
 
 void CompleteRunLimits(JCLIMITS_Record& f, rt::Date today) {
   if (f.SelectedCustomers == 1 && f.CustomerTo == 0) f.CustomerTo = 99999999;
-  if (f.SelectedJobs == 1 && f.JobTo.clip().empty()) f.JobTo = "ZZZZZZZZZZ";
-  if (f.SelectedCostCodes == 1 && f.CostCodeTo.clip().empty()) f.CostCodeTo = "ZZZZZZZZZZ";
+  if (f.SelectedJobs != 1) {
+    f.JobFrom = "";
+    f.JobTo = kOpenTextEnd;
+  } else if (f.JobTo.clip().empty()) {
+    f.JobTo = kOpenTextEnd;
+  }
+  if (f.SelectedCostCodes == 1 && f.CostCodeTo.clip().empty()) f.CostCodeTo = kOpenTextEnd;
   calc::CompleteWindowEnds(f, today);
 }
 

@@ -16,9 +16,17 @@
 
 namespace tlyjc {
 
+// The open end of a job or cost-code range: ten of the highest character,
+// above every id a ten-character key holds ("~TOP" and "{A}" sort after ten
+// "Z" as the keys order them). Only ever in a run's copy, never stored.
+inline constexpr std::string_view kOpenTextEnd =
+    "\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF"
+    "\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF";
+
 // Completes the open ends of the run's copy of a format (never written
-// back): a customer range without an end runs to 99999999, a job or
-// cost-code range without an end to ten "Z", a date window without an end to
+// back): no job range means every job (the first job to the open end), a
+// customer range without an end runs to 99999999, a job or cost-code range
+// without an end to the open end (kOpenTextEnd), a date window without an end to
 // today + 1000 days and a period window without a last period to the last
 // period (calc::CompleteWindowEnds: the calculation completes the row it
 // reads so too). Empty starts are the first job, customer, day and period.

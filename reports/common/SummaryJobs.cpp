@@ -44,12 +44,6 @@ bool hasTopic(std::uint32_t limitId, const char* topic) {
 }  // namespace
 
 void CompleteSummaryBounds(JCLIMITS_Record& f) {
-  if (f.SelectedJobs != 1) {
-    f.JobFrom = "";
-    f.JobTo = "ZZZZZZZZZZ";
-  } else if (f.JobTo.clip().empty()) {
-    f.JobTo = "ZZZZZZZZZZ";
-  }
   CompleteRunLimits(f);
   CompleteJobDateWindow(f);
 }
@@ -182,7 +176,7 @@ bool SummaryJobs::next() {
       db::NEXT(JCHEADER);
       read = !ReadFailed("JCHeader") && rt::ERRORCODE() == 0;
     }
-    if (!read || ((!options_.openLastJob || !jobTo_.empty()) && db::compareKeyText(JCH.JobID.clip(), jobTo_) > 0)) {
+    if (!read || db::compareKeyText(JCH.JobID.clip(), jobTo_) > 0) {
       ended_ = true;
       break;
     }

@@ -25,9 +25,8 @@ class KeyCursor;
 namespace tlyjc {
 
 // Completes the open bounds in the run's copy of the format (never written
-// back): no job range means all jobs, a blank last job ten "Z"; the other
-// open ends as every run completes them (CompleteRunLimits), and the job-date
-// window's (CompleteJobDateWindow).
+// back) as every run does (CompleteRunLimits: no job range means every job),
+// and the job-date window's (CompleteJobDateWindow).
 void CompleteSummaryBounds(JCLIMITS_Record& format);
 
 struct SummaryJobOptions {
@@ -52,9 +51,6 @@ struct SummaryJobOptions {
   // tagged for closing (JCJournal), inactive jobs skipped (Skip), closed
   // jobs skipped (Unfinished).
   bool listingStatus = false;
-  // A blank last job bounds nothing (a ten-"Z" one would drop the ids that
-  // sort above it).
-  bool openLastJob = false;
 };
 
 class SummaryJobs {

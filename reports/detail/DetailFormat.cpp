@@ -75,17 +75,9 @@ void CompleteDetailBounds(JCLIMITS_Record& f, rt::Date today) {
     f.TypeL = 1;
     f.TypeM = f.TypeS = f.TypeE = f.TypeG = f.TypeB = f.TypeIncome = 0;
   }
-  if (f.SelectedJobs != 1) {
-    f.JobFrom = "";
-    f.JobTo = "ZZZZZZZZZZ";
-  } else if (f.JobTo.clip().empty()) {
-    f.JobTo = "ZZZZZZZZZZ";
-  }
   if (f.SelectedCostCodes != 1) {
     f.CostCodeFrom = "";
-    f.CostCodeTo = "ZZZZZZZZZZ";
-  } else if (f.CostCodeTo.clip().empty()) {
-    f.CostCodeTo = "ZZZZZZZZZZ";
+    f.CostCodeTo = kOpenTextEnd;
   }
   CompleteRunLimits(f, today);
   // An open journal end is open: every journal number the field holds.

@@ -45,10 +45,10 @@ extern const char* const kJobDateKinds[12];
 void UpgradeDetailFormat(JCLIMITS_Record& f);
 
 // The bounds a run completes before it selects (the format upgraded first): labor alone for E and e,
-// open job and cost-code ranges ("" to "ZZZZZZZZZZ"), an open journal end
-// the largest journal number, an open account end all "Z", and the open
-// ends every run completes (CompleteRunLimits: customers, dates, periods) on
-// the run's day.
+// no cost-code range every code, an open journal end the largest journal
+// number, an open account end all "Z", and the open ends every run completes
+// (CompleteRunLimits: jobs, customers, cost codes, dates, periods) on the
+// run's day.
 void CompleteDetailBounds(JCLIMITS_Record& f, rt::Date today);
 
 // The format's list rows of `type` ("JobID", "CostCode", "CustomerID",

@@ -28,22 +28,15 @@ void SelectListedJobs(const JCLIMITS_Record& f, std::uint32_t forcedManager, con
   JCLIMITS_Record walk = f;
   const bool byName = JobListView(f).order() == 'D' && f.SelectedJobs == 1;
   std::string nameFrom, nameTo;
-  if (f.SelectedJobs != 1) {
-    walk.JobFrom = "";
-    walk.JobTo = "";
-  }
   if (byName) {
     nameFrom = jobName(f.JobFrom.clip());
     nameTo = f.JobTo.clip().empty() ? std::string(50, 'Z') : jobName(f.JobTo.clip());
     walk.SelectedJobs = 0;
-    walk.JobFrom = "";
-    walk.JobTo = "";
   }
-  if (walk.SelectedCustomers == 1 && walk.CustomerTo == 0) walk.CustomerTo = 99999999;
+  CompleteRunLimits(walk);
   SummaryJobOptions options;
   options.customers = false;
   options.listingStatus = true;
-  options.openLastJob = true;
   options.jobFields = {"JobName", "CustomerID"};
   SummaryJobs jobs(walk, forcedManager, options);
   std::int64_t taken = 0;

@@ -10,6 +10,7 @@
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/RunLimits.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/LimitText.h"
 #include "reports/common/SavedFormat.h"
 #include "rt/Errors.h"
@@ -171,10 +172,13 @@ CustomFilter EquipmentChargeFilter(const JCLIMITS_Record& f, bool managersApply,
   return cf;
 }
 
-EquipmentSelection SelectEquipmentUsage(const JCLIMITS_Record& f) {
+EquipmentSelection SelectEquipmentUsage(const JCLIMITS_Record& format) {
   EquipmentSelection s;
   s.forcedManager = ApplyForcedManager();
-  s.lines = EquipmentParameterLines(f, s.forcedManager);
+  s.lines = EquipmentParameterLines(format, s.forcedManager);
+  // The selection runs on the run's limits, their open ends completed.
+  JCLIMITS_Record f = format;
+  CompleteRunLimits(f);
   // User-defined pass lists.
   if (!FormatListRows(f.LimitID, "JCHeaderUD").empty()) {
     s.testsJobs = true;

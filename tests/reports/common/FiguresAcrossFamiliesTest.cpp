@@ -979,9 +979,19 @@ void unitPriceCodes(const Output& o, Printed& out) {
   std::string job, code;
   for (const std::string& l : o.lines) {
     const auto c = columnsOf(l);
-    if (c.size() == 1 && l.size() > 6 && l.find("    ") == 6) {
-      job = l.substr(0, 6);
-      continue;
+    // A job's heading: its id, then its name after a gap, or its id alone
+    // (a job without a name; no title or page heading is one word without
+    // a small letter).
+    if (c.size() == 1 && !l.empty() && l[0] != ' ') {
+      const std::size_t gap = l.find(' ');
+      const bool named = gap != std::string::npos && l.compare(gap, 4, "    ") == 0;
+      const bool alone = gap == std::string::npos && std::none_of(l.begin(), l.end(), [](char ch) {
+                           return ch >= 'a' && ch <= 'z';
+                         });
+      if (named || alone) {
+        job = l.substr(0, gap);
+        continue;
+      }
     }
     if (c.size() > 5 && trimmed(c[4]) == "Estimated:") code = trimmed(c[0]);
     if (c.size() > 5 && trimmed(c[4]) == "Actual:" && !job.empty() && !code.empty())
@@ -1587,7 +1597,13 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     if (fc.fill) fc.fill(f);
     f.LimitID = limitId_;
     f.SelectedJobs = 2;
-    if (fc.range) {
+    if (jobLimit_ == JobLimit::None) {
+      f.SelectedJobs = 0;
+    } else if (jobLimit_ == JobLimit::OpenEnd) {
+      f.SelectedJobs = 1;
+      f.JobFrom = kJobs.front().id;
+      f.JobTo = "";
+    } else if (fc.range) {
       f.SelectedJobs = 1;
       f.JobFrom = kJobs.front().id;
       f.JobTo = kJobs.back().id;
@@ -1692,6 +1708,29 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
   void compare(const FamilyCase& fc, const Window& w, const Printed& printed, const Mismatch& mismatch);
   void checkLines(const FamilyCase& fc, const Window& w, const Printed& printed, const Mismatch& mismatch);
 
+  // How a format limits the jobs: the five as a list (a range of them for
+  // a family that takes no list), no job limit, or a range from the first
+  // of them with no end.
+  enum class JobLimit { Listed, None, OpenEnd } jobLimit_ = JobLimit::Listed;
+  // The demo job `from` is `to` in every table's JobID.
+  void renameJob(const std::string& from, const std::string& to) {
+    db::Connection* c = db::Connection::current();
+    ASSERT_NE(c, nullptr);
+    const bool server = GetParam() == Backend::Server;
+    auto tables = c->prepareOnce(server ? "SELECT table_name FROM information_schema.columns WHERE table_schema = "
+                                          "current_schema() AND lower(column_name) = 'jobid'"
+                                        : "SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                                          "WHERE m.type = 'table' AND lower(p.name) = 'jobid'");
+    ASSERT_TRUE(tables);
+    std::vector<std::string> names;
+    while (tables->step() == db::Stmt::Row) names.emplace_back(tables->textAt(0));
+    ASSERT_GT(names.size(), 5u);
+    for (const std::string& t : names)
+      ASSERT_TRUE(c->exec("UPDATE " + t + " SET JobID = '" + to + "' WHERE rtrim(JobID) = '" + from + "'")) << t;
+    for (DemoJob& j : kJobs)
+      if (j.id == from) j.id = to;
+  }
+
   // A company of the user's to run on instead of the demo (its jobs in
   // kJobs, set by the fixture that names it).
   std::string company_;
@@ -1769,6 +1808,29 @@ TEST_P(FiguresAcrossFamilies, EveryFamilyPrintsEachFigureByItsDefinition) {
         ADD_FAILURE() << fc.name << ", " << w.name << ", job " << job << ", " << what;
       });
     }
+}
+
+// A job whose id sorts above ten "Z" as the keys order them ("~TOP") is
+// one of every job, and of a range from a job with no end, in every family.
+TEST_P(FiguresAcrossFamilies, AJobAboveTenZIsInEveryOpenJobLimit) {
+  renameJob(kJobs.back().id, "~TOP");
+  if (HasFatalFailure()) return;
+  const Window& w = kWindows[0];  // no window
+  for (const JobLimit limit : {JobLimit::None, JobLimit::OpenEnd}) {
+    jobLimit_ = limit;
+    for (const FamilyCase& fc : kFamilies) {
+      // The universal job report keeps its formats in another table, with
+      // its own job range (its own test).
+      if (fc.kind == Kind::Universal) continue;
+      const Output o = run(fc, w);
+      Printed printed;
+      fc.read(o, printed);
+      compare(fc, w, printed, [&](const std::string& job, const std::string& what) {
+        ADD_FAILURE() << fc.name << (limit == JobLimit::None ? ", no job limit" : ", a range with no end")
+                      << ", job " << job << ", " << what;
+      });
+    }
+  }
 }
 
 // A heading adds up under every window: its original contract and the

@@ -17,11 +17,13 @@
 #include "data/tables/GLFISCAL.h"
 #include "data/tables/JCMANAGER.h"
 #include "db/Company.h"
+#include "db/KeyText.h"
 #include "frame/TempDir.h"
 #include "reports/common/ReadFailure.h"
 #include "reports/common/RunLimits.h"
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
+#include "rt/Strings.h"
 #include "support/FailingReads.h"
 #include "support/ServerCompany.h"
 #include "support/TableRows.h"
@@ -91,9 +93,29 @@ TEST(CompleteRunLimits, AnEmptyEndIsTheOpenEndAnEmptyStartTheFirst) {
        },
        [](const JCLIMITS_Record& f) {
          EXPECT_EQ(f.JobFrom.clip(), "A100");
-         EXPECT_EQ(f.JobTo.clip(), "ZZZZZZZZZZ");
+         EXPECT_EQ(f.JobTo.clip(), tlyjc::kOpenTextEnd);
          EXPECT_EQ(f.CustomerTo, 99999999u);
-         EXPECT_EQ(f.CostCodeTo.clip(), "ZZZZZZZZZZ");
+         EXPECT_EQ(f.CostCodeTo.clip(), tlyjc::kOpenTextEnd);
+       }},
+      {"no job range: every job, whatever the format's range fields hold",
+       [](JCLIMITS_Record& f) {
+         f.SelectedJobs = 0;
+         f.JobFrom = "C300";
+         f.JobTo = "D400";
+       },
+       [](const JCLIMITS_Record& f) {
+         EXPECT_EQ(f.JobFrom.clip(), "");
+         EXPECT_EQ(f.JobTo.clip(), tlyjc::kOpenTextEnd);
+       }},
+      {"a range's own ends stay",
+       [](JCLIMITS_Record& f) {
+         f.SelectedJobs = 1;
+         f.JobFrom = "B200";
+         f.JobTo = "C300";
+       },
+       [](const JCLIMITS_Record& f) {
+         EXPECT_EQ(f.JobFrom.clip(), "B200");
+         EXPECT_EQ(f.JobTo.clip(), "C300");
        }},
   };
   for (const auto& c : cases) {
@@ -109,6 +131,21 @@ TEST(CompleteRunLimits, AnEmptyEndIsTheOpenEndAnEmptyStartTheFirst) {
     EXPECT_EQ(g.DateTo, f.DateTo);
     EXPECT_EQ(g.FPTo.value(), f.FPTo.value());
   }
+}
+
+// The open end of a text range lies above every id a ten-character key
+// holds, as the keys order them and as the families' upper-case tests do.
+TEST(CompleteRunLimits, TheOpenTextEndLiesAboveEveryId) {
+  for (const char* id : {"ZZZZZZZZZZ", "zzzzzzzzzz", "~TOP", "{A}", "~~~~~~~~~~", "\xC3\x89TAGE",
+                         "\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF"
+                         "\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBE"}) {
+    EXPECT_LT(db::compareKeyText(id, tlyjc::kOpenTextEnd), 0) << id;
+    EXPECT_LT(rt::UPPER(id), std::string(tlyjc::kOpenTextEnd)) << id;
+  }
+  // Ten characters: a job or cost-code field holds it whole.
+  JCLIMITS_Record f{};
+  f.JobTo = tlyjc::kOpenTextEnd;
+  EXPECT_EQ(f.JobTo.clip(), tlyjc::kOpenTextEnd);
 }
 
 class ManagerLimitTest : public ::testing::TestWithParam<tlytest::Backend> {

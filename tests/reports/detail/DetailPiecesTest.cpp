@@ -2,6 +2,7 @@
 // letter, group patterns, the per-unit text, the bounds a run completes.
 #include <gtest/gtest.h>
 
+#include "reports/common/RunLimits.h"
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailListing.h"
 #include "reports/detail/GroupMatch.h"
@@ -68,12 +69,10 @@ TEST(DetailFormat, ARunCompletesOpenBoundsInItsCopy) {
   f.SelectedJournals = 1;
   f.SelectedAccounts = 1;
   CompleteDetailBounds(f, 80100);
-  EXPECT_EQ(f.JobFrom, "A1");
-  EXPECT_EQ(f.JobTo, "ZZZZZZZZZZ");
-  EXPECT_EQ(f.CostCodeTo, "ZZZZZZZZZZ");
-  EXPECT_EQ(f.CustomerTo, 99999999u);
+  // The shared open ends (CompleteRunLimits has their own test).
+  EXPECT_EQ(f.JobTo.clip(), tlyjc::kOpenTextEnd);
+  EXPECT_EQ(f.CostCodeTo.clip(), tlyjc::kOpenTextEnd);
   EXPECT_EQ(f.DateTo, 81100);
-  EXPECT_EQ(f.FPTo.value(), rt::Decimal(99999));
   // Journal numbers from 0 with no end: every number the field holds.
   EXPECT_EQ(f.JournalTo.value(), rt::Decimal(9999999));
   EXPECT_EQ(f.AccountTo, "ZZZZZZZZZZZZ");

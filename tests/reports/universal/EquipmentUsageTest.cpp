@@ -254,6 +254,31 @@ TEST_P(EquipmentUsageTest, TotalsOnlyByCostCodeForOneJob) {
                          }));
 }
 
+// A job range without an end (a format stored without one) runs to the
+// last job: J200 and J300, by equipment: J200 EQ1 100.00 + EQ2 60.00 =
+// 160.00; J300 EQ1 999.00; grand 160.00 + 999.00 = 1,159.00.
+TEST_P(EquipmentUsageTest, AJobRangeWithoutAnEndRunsToTheLastJob) {
+  f_.BondingFormat = "S";
+  f_.PrintNotes = f_.Unfinished = 1;  // the closed job too
+  f_.SelectedJobs = 1;
+  f_.JobFrom = "J200";
+  f_.JobTo = "";
+  {
+    const auto lines = print();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(body(lines), (std::vector<std::string>{
+                               "Job J200 - South depot",
+                               "\tTotal for Equipment EQ1:\t100.00",
+                               "\tTotal for Equipment EQ2:\t60.00",
+                               "\tTotal for Job J200:\t160.00",
+                               "Job J300 - Closed yard",
+                               "\tTotal for Equipment EQ1:\t999.00",
+                               "\tTotal for Job J300:\t999.00",
+                               "\tGrand Total:\t1,159.00",
+                           }));
+  }
+}
+
 // A salesman with an apostrophe in his name selects his job.
 TEST_P(EquipmentUsageTest, ApostropheInANameSelectsRight) {
   f_.Salesman = "O'Brien";
