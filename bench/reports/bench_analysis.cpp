@@ -445,6 +445,12 @@ BENCHMARK(BM_RevisedEstimateAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 void BM_CompleteAllJobsDateWindow(benchmark::State& state) { estimateBench(state, "A", "P237$PROGRESSWINDOW"); }
 BENCHMARK(BM_CompleteAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 
+// Reports C (job manager) and G (comparison) over the same jobs, lines and window.
+void BM_JobManagerAllJobsDateWindow(benchmark::State& state) { estimateBench(state, "C", "P100$PROGRESSWINDOW"); }
+BENCHMARK(BM_JobManagerAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+void BM_ComparisonAllJobsDateWindow(benchmark::State& state) { estimateBench(state, "G", "P463$PROGRESSWINDOW"); }
+BENCHMARK(BM_ComparisonAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
 // Report U with the default columns over the same jobs, lines and window.
 void BM_UserDefinedAllJobsDateWindow(benchmark::State& state) { estimateBench(state, "U", "P343$PROGRESSWINDOW"); }
 BENCHMARK(BM_UserDefinedAllJobsDateWindow)->Unit(benchmark::kMillisecond);

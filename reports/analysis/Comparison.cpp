@@ -84,8 +84,11 @@ class Comparison : public AnalysisReportBody {
                      std::string("Cost Code\tDescription\tFld Rpt\tCalc\tOriginal\tCurrent\tRemaining\tVariance\t"
                                  "Cost To-Date") +
                          (mark ? "*" : "") + "\tCost\tOverrun\tCurrent\tOver/Under"});
-    // No job total before a job prints: each line is calculated once.
-    startSelection(run, SelectionOptions{false, true, true}, sums_);
+    // No job total before a job prints: the job's lines come with their
+    // figures from one pass of the calculation.
+    SelectionOptions options{false, true, true};
+    options.calculateJobInOnePass = true;
+    startSelection(run, std::move(options), sums_);
   }
 
  private:

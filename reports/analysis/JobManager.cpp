@@ -94,8 +94,11 @@ class JobManager : public AnalysisReportBody {
     run.startExport("Job Manager Job Cost Analysis",
                     {"\t\t\tQuantity\t\t% Complete\t\tCurrent\tProjected",
                      "Cost Code\tDescription\tEstimate\tTo-Date\tUnit\tField Rpt\tCalc\tVariance\tOverrun"});
-    // Every job that passes the job tests prints, with no job total first.
-    startSelection(run, SelectionOptions{false, false, false}, sums_);
+    // Every job that passes the job tests prints, with no job total first;
+    // its lines come with their figures from one pass of the calculation.
+    SelectionOptions options{false, false, false};
+    options.calculateJobInOnePass = true;
+    startSelection(run, std::move(options), sums_);
   }
 
  private:
