@@ -824,6 +824,39 @@ int calculateBudgetLine(CalcSource& src, const LineRequest& req, JCCOST_Record& 
 
 // --- level 'H' -----------------------------------------------------------------
 
+void JobBillingSums::add(const GLTRANS_Record& g, const ARINV_Record* inv) {
+  if (g.SubsidiaryID != "J") return;
+  if (!billingInWindow(w_, g, inv)) return;
+  if (inv && !cashReceipt(g) && retentionCounted_.insert(g.ARInvoiceID).second) {
+    retained = retained + inv->Retention.value();
+    released = released + inv->RetentionReleased + inv->RetentionCleared;
+  }
+  if (!withoutCostCode(g.CostCode.view())) return;
+  const Decimal amt = creditAmount(g);
+  if (g.JournalID == "S/J") billed = billed + amt;
+  else if (g.JournalID == "C/R") received = received + amt;
+}
+
+bool calculateJobsBilling(CalcSource& src, const std::vector<std::string>& jobIds, std::uint32_t limitId,
+                          JCLIMITS_Record& format, std::vector<JobBillingSums>& sums, CalcResults& results) {
+  int ferr = 0;
+  const JCLIMITS_Record* f = src.keptFormat(limitId, ferr);
+  if (!f && ferr == 0) {
+    ferr = src.format(limitId, format);
+    f = &format;
+  }
+  if (ferr != 0) return fail(results, kTableJCLimits, ferr) != 0;
+  const bool window = f->SelectedDates == 1 || f->SelectedFP == 1;
+  sums.clear();
+  if (!window) return true;
+  sums.assign(jobIds.size(), JobBillingSums(Window::of(*f)));
+  if (!jobIds.empty())
+    src.jobsBillingRows(jobIds, [&](std::size_t at, const GLTRANS_Record& g, const ARINV_Record* inv) {
+      sums[at].add(g, inv);
+    });
+  return true;
+}
+
 int calculateJob(CalcSource& src, std::string_view jobId, std::optional<std::uint32_t> limitId,
                  JCHEADER_Record& job, JCLIMITS_Record& format, CalcResults& results, bool buffers) {
   job = JCHEADER_Record();
@@ -843,26 +876,12 @@ int calculateJob(CalcSource& src, std::string_view jobId, std::optional<std::uin
     window = f->SelectedDates == 1 || f->SelectedFP == 1;
   }
   if (window) {
-    const Window w = Window::of(*f);
-    Decimal b, rc, rt_, rl;
-    // Each invoice's retention counts once, however many ledger rows name it.
-    std::set<std::uint32_t> retentionCounted;
-    src.jobBillingRows(job.JobID.view(), [&](const GLTRANS_Record& g, const ARINV_Record* inv) {
-      if (g.SubsidiaryID != "J") return;
-      if (!billingInWindow(w, g, inv)) return;
-      if (inv && !cashReceipt(g) && retentionCounted.insert(g.ARInvoiceID).second) {
-        rt_ = rt_ + inv->Retention.value();
-        rl = rl + inv->RetentionReleased + inv->RetentionCleared;
-      }
-      if (!withoutCostCode(g.CostCode.view())) return;
-      const Decimal amt = creditAmount(g);
-      if (g.JournalID == "S/J") b = b + amt;
-      else if (g.JournalID == "C/R") rc = rc + amt;
-    });
-    billed = b;
-    received = rc;
-    retained = rt_;
-    released = rl;
+    JobBillingSums sums(Window::of(*f));
+    src.jobBillingRows(job.JobID.view(), [&](const GLTRANS_Record& g, const ARINV_Record* inv) { sums.add(g, inv); });
+    billed = sums.billed;
+    received = sums.received;
+    retained = sums.retained;
+    released = sums.released;
   } else {
     billed = job.Billed;
     received = job.Received;

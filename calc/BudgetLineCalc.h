@@ -1,4 +1,6 @@
 #pragma once
+#include <set>
+#include <vector>
 // The figures of one budget line (level 'D') and of one job (level 'H').
 #include <cstdint>
 #include <optional>
@@ -97,6 +99,26 @@ bool cashReceipt(const GLTRANS_Record& g);
 
 // A billing row of the ledger: no cost code (blank or only zeros).
 bool withoutCostCode(std::string_view costCode);
+
+// What a job billed, received, retained and released in a window, summed
+// from its billing rows as the job's calculation (level 'H') gives them, in
+// any order: each invoice's retention counts once, however many rows name it.
+class JobBillingSums {
+ public:
+  explicit JobBillingSums(const Window& w) : w_(w) {}
+  void add(const GLTRANS_Record& g, const ARINV_Record* invoice);
+  rt::Decimal billed, received, retained, released;
+
+ private:
+  Window w_;
+  std::set<std::uint32_t> retentionCounted_;
+};
+
+// The window sums of several jobs' billing rows in one read: `sums[k]` of
+// `jobIds[k]`; none when the format has no window (the stored figures hold). False, with the table
+// and error in slots 1 and 2, when the format cannot be read.
+bool calculateJobsBilling(CalcSource& src, const std::vector<std::string>& jobIds, std::uint32_t limitId,
+                          JCLIMITS_Record& format, std::vector<JobBillingSums>& sums, CalcResults& results);
 
 // The field-reports flag as callers pass it: its numeric value must be 1.
 bool fieldReportsFlag(std::string_view text);

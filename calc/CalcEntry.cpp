@@ -88,6 +88,23 @@ void jcLinesOf(CalcTables& tables, rt::FString<10>& command, std::string_view jo
   if (openedHere) tables.close();
 }
 
+std::uint8_t jcJobsBilling(CalcTables& tables, rt::FString<10>& command, const std::vector<std::string>& jobIds,
+                           std::uint32_t limitId, std::vector<JobBillingSums>& sums, CalcResults& results) {
+  bool openedHere = false;
+  if (command == "OpenFiles") {
+    if (!tables.open()) tables.source().refresh();
+    command = "";
+  } else {
+    openedHere = tables.open();
+  }
+  thread_local JCLIMITS_Record scratchFormat;
+  tables.source().beginReads();
+  const bool ok = calculateJobsBilling(tables.source(), jobIds, limitId, scratchFormat, sums, results);
+  tables.source().endReads();
+  if (openedHere) tables.close();
+  return ok ? 1 : 0;
+}
+
 void jcJobFigures(CalcTables& tables, rt::FString<10>& command, std::string_view fieldReportsCurrent,
                   std::string_view jobId, std::optional<std::uint32_t> limitId, const JobLineFigures& each) {
   auto oneByOne = [&] {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc/CalcSource.h"
 #include "calc/CalcTypes.h"
@@ -49,6 +50,13 @@ std::uint8_t jcCalc(CalcTables& tables, rt::FString<10>& command, std::string_vi
 // linesOfJob), under the same command word as jcCalc.
 void jcLinesOf(CalcTables& tables, rt::FString<10>& command, std::string_view jobId,
                const Each<JCCOST_Record>& each);
+
+class JobBillingSums;
+
+// calculateJobsBilling of several jobs under the same command word as
+// jcCalc: 1, or 0 with the format's table and error in slots 1 and 2.
+std::uint8_t jcJobsBilling(CalcTables& tables, rt::FString<10>& command, const std::vector<std::string>& jobIds,
+                           std::uint32_t limitId, std::vector<JobBillingSums>& sums, CalcResults& results);
 
 // jcCalc's figures-only "D" of every line that jcLinesOf gives, line by
 // line as `each` gets them: what jcLinesOf followed by one jcCalc per line

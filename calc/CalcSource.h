@@ -288,6 +288,13 @@ class CalcSource {
       each(g, found ? &inv : nullptr);
     });
   }
+  // jobBillingRows of several jobs, each row with the index of its job in
+  // `jobIds`, in no set order.
+  virtual void jobsBillingRows(const std::vector<std::string>& jobIds,
+                               const std::function<void(std::size_t, const GLTRANS_Record&, const ARINV_Record*)>& each) {
+    for (std::size_t k = 0; k < jobIds.size(); ++k)
+      jobBillingRows(jobIds[k], [&](const GLTRANS_Record& g, const ARINV_Record* inv) { each(k, g, inv); });
+  }
   // Change-order detail lines of a job and entry mask.
   virtual void changeOrderLines(std::string_view jobId, std::string_view mask, const Each<JCCOD_Record>& each) = 0;
   // Purchase-order lines of a job and entry mask.

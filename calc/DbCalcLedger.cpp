@@ -84,6 +84,69 @@ void DbCalcSource::jobBillingRows(std::string_view job, const LedgerRow& each) {
   st->reset();
 }
 
+// jobBillingRows of a batch of jobs in one statement of the same shape, the
+// job's equality an IN list of them; each row goes back to its job by its
+// job id (ASCII case folded, as the key compares it).
+void DbCalcSource::jobsBillingRows(
+    const std::vector<std::string>& jobIds,
+    const std::function<void(std::size_t, const GLTRANS_Record&, const ARINV_Record*)>& each) {
+  if (jobIds.size() < 2) return CalcSource::jobsBillingRows(jobIds, each);
+  const db::TableMeta& gm = GLTRANS_Decl.meta();
+  const db::TableMeta& am = ARINV_Decl.meta();
+  static const FieldSet af = someFields(am, {"InvoiceKind", "InvoiceDate", "FiscalPeriod", "Retention",
+                                             "RetentionReleased", "RetentionCleared"});
+  const std::string shape = "calc|billing-rows-of|" + std::to_string(jobIds.size());
+  db::Stmt* st = cached(shape);
+  if (!st) {
+    std::string in;
+    const bool server = db::serverDialect();
+    for (std::size_t k = 1; k <= jobIds.size(); ++k) {
+      const std::string p = "?" + std::to_string(k);
+      in += (k > 1 ? ", " : "") + (server ? "lower(" + p + ")" : p);
+    }
+    const std::string jobIn = db::nocaseExpr("g.\"JobID\"") + " IN (" + in + ")";
+    const std::string select = "SELECT " + columnList(gm, "g", ledgerFields()) + ", a.rowid IS NOT NULL, " +
+                               columnList(am, "a", af) + " FROM " + db::quoteId(GLTRANS_Decl.table) +
+                               " AS g LEFT JOIN " + db::quoteId(ARINV_Decl.table) +
+                               " AS a ON a.\"InvoiceID\" = nullif(g.\"ARInvoiceID\", 0) WHERE ";
+    st = statement(select + jobIn + " AND g.\"ARInvoiceID\" <> 0 AND rtrim(g.\"SubsidiaryID\", ' ') = 'J' UNION ALL " +
+                   select + db::nocaseEquals("g.\"SubsidiaryID\"", "'J'") + " AND " + jobIn + " AND " +
+                   db::nocaseExpr("g.\"CostCode\"") +
+                   " <= '0000000000' AND g.\"ARInvoiceID\" = 0"
+                   " AND replace(rtrim(g.\"CostCode\", ' '), '0', '') = ''");
+    if (!st) return CalcSource::jobsBillingRows(jobIds, each);
+    shapes_.emplace(shape, st);
+  }
+  auto folded = [](std::string_view id) {
+    std::string out(rt::clipView(id));
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  };
+  std::unordered_map<std::string, std::size_t> at;
+  st->reset();
+  for (std::size_t k = 0; k < jobIds.size(); ++k) {
+    st->bindText(static_cast<int>(k + 1), rt::clipView(jobIds[k]));
+    at.emplace(folded(jobIds[k]), k);
+  }
+  const int flag = columnCount(gm, ledgerFields());
+  GLTRANS_Record g;
+  ARINV_Record inv;
+  while (st->step() == db::Stmt::Row) {
+    g = GLTRANS_Record();
+    loadRecord(*st, 0, gm, ledgerFields(), &g);
+    const auto job = at.find(folded(g.JobID.view()));
+    if (job == at.end()) continue;
+    const bool found = st->int64At(flag) != 0;
+    if (found) {
+      inv = ARINV_Record();
+      loadRecord(*st, flag + 1, am, af, &inv);
+    }
+    each(job->second, g, found ? &inv : nullptr);
+  }
+  st->reset();
+}
+
 // One statement per job with the invoice of each billing row joined in;
 // rows are streamed into reused buffers (the batch pass reads no other
 // ledger while it walks a job's).

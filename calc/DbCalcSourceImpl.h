@@ -102,6 +102,8 @@ class DbCalcSource : public CalcSource {
     all(GLTRANS_Decl, "JobID", "KEYJOBID", {txt(job)}, e, &ledgerFields());
   }
   void jobBillingRows(std::string_view job, const LedgerRow& each) override;
+  void jobsBillingRows(const std::vector<std::string>& jobIds,
+                       const std::function<void(std::size_t, const GLTRANS_Record&, const ARINV_Record*)>& each) override;
   void jobLedgerForBatch(std::string_view job, const LedgerHint& hint, const LedgerRow& each,
                          const Each<GLTRANS_Record>& outside) override;
   void jobLedgerSums(std::string_view job, const LedgerHint& hint, const Boundary& boundary, const LedgerRow& billing,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/BudgetLineCalc.h"
+#include "calc/CalcTypes.h"
 #include "calc/CalcEntry.h"
 #include "calc/CalcView.h"
 #include "calc/DbCalcSource.h"
@@ -177,6 +178,29 @@ std::uint8_t JcCalcFigures(std::string_view fieldReportsCurrent, std::string_vie
   const CallReads reads;
   return reads.failedWithTheRead(
       calc::jcCalc(*tables, JOBFIELD, fieldReportsCurrent, recordKey, results, level, limitId, {}), results);
+}
+
+std::uint8_t JcCalcJobsBilling(const std::vector<std::string>& jobIds, std::uint32_t limitId,
+                               std::vector<std::array<rt::Decimal, 4>>& figures, calc::CalcResults& results) {
+  figures.clear();
+  calc::CalcTables* tables = threadTables();
+  if (!tables) {
+    calc::slot(results, 1) = calc::kTableJCHeader;
+    calc::slot(results, 2) = rt::kFileNotOpen;
+    return 0;
+  }
+  const CallReads reads;
+  const calc::CalcResults given = results;
+  std::vector<calc::JobBillingSums> sums;
+  std::uint8_t rc = calc::jcJobsBilling(*tables, JOBFIELD, jobIds, limitId, sums, results);
+  rc = reads.answered(rc, results, given, calc::kTableJCHeader);
+  if (rc != 1) return rc;
+  figures.reserve(sums.size());
+  // To the cent as the slots give them: JobBillingFigures' figures alike.
+  auto cent = [](const rt::Decimal& d) { return rt::Decimal::fromDouble(calc::toReal(d), 2); };
+  for (const calc::JobBillingSums& s : sums)
+    figures.push_back({cent(s.billed), cent(s.received), cent(s.retained), cent(s.released)});
+  return 1;
 }
 
 namespace {

@@ -4,7 +4,9 @@
 // C++ callers use the tlyjc:: forms; the exported names take C types (a null
 // `level` or `limitId` is an omitted argument, `results` points at the
 // caller's fifteen REAL slots).
+#include <array>
 #include <cstdint>
+#include <string>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "calc/CalcSource.h"
 #include "calc/CalcTypes.h"
 #include "db/ReadFailure.h"
+#include "rt/Decimal.h"
 
 namespace rt {
 class Binder;
@@ -41,6 +44,15 @@ std::uint8_t JCCALC(std::string_view fieldReportsCurrent, std::string_view recor
 std::uint8_t JcCalcFigures(std::string_view fieldReportsCurrent, std::string_view recordKey,
                            calc::CalcResults& results, std::optional<std::string_view> level,
                            std::optional<std::uint32_t> limitId);
+
+// JcCalcFigures "H" of several jobs at once in a window: billed, received,
+// retained and released of `jobIds[k]` in `figures[k]`, to the cent, from
+// one read of their billing rows. Without a window in the format nothing
+// is read and 1 is returned with `figures` empty (the stored figures hold).
+// 0, with slots as JcCalcFigures gives them, when the format or a read
+// failed.
+std::uint8_t JcCalcJobsBilling(const std::vector<std::string>& jobIds, std::uint32_t limitId,
+                               std::vector<std::array<rt::Decimal, 4>>& figures, calc::CalcResults& results);
 
 // A job's budget lines in job-and-mask order with at least the columns the
 // calculation reads, from the rows it keeps for the calculations of them

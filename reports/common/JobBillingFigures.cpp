@@ -19,4 +19,16 @@ std::array<rt::Decimal, 4> JobBillingFigures(const JCLIMITS_Record& f) {
   return out;
 }
 
+std::vector<std::array<rt::Decimal, 4>> JobsBillingFigures(const JCLIMITS_Record& f,
+                                                           const std::vector<std::string>& jobIds) {
+  calc::CalcResults r{};
+  std::vector<std::array<rt::Decimal, 4>> out;
+  if (JcCalcJobsBilling(jobIds, f.LimitID, out, r) != 1) {
+    // A failed read is the run's to tell, as any other read it meets.
+    if (!JcCalcReadFailure()) JCERROR(calc::slot(r, 1), calc::slot(r, 2));
+    out.assign(jobIds.size(), {});
+  }
+  return out;
+}
+
 }  // namespace tlyjc

@@ -69,11 +69,8 @@ struct VantorHead {
   std::int64_t read = 0, total = 0;  // the selection's progress at the job
 };
 
-// Of the job in the JCHEADER buffer; the walk reads these fields alone. In a
-// window its invoice amount is what the job billed in it, as every family
-// counts it (JobBillingFigures): its ledger rows without a cost line hold its
-// receipts too.
-VantorHead HeadOfJob(const JCLIMITS_Record& f) {
+// Of the job in the JCHEADER buffer; the walk reads these fields alone.
+VantorHead HeadOfJob() {
   VantorHead h;
   VantorJob& j = h.job;
   j.jobId = JCH.JobID.clip();
@@ -81,12 +78,15 @@ VantorHead HeadOfJob(const JCLIMITS_Record& f) {
   j.salesman = rt::CLIP(rt::SUB(JCH.Salesman.str(), 1, 20));
   j.state = JCH.State.clip();
   h.contract = JCH.CurrentContract.value();
-  h.billed = f.SelectedDates != 0 || f.SelectedFP != 0 ? JobBillingFigures(f)[0] : JCH.Billed.value();
+  h.billed = JCH.Billed.value();
   return h;
 }
 
 // The figures of several jobs: their budget lines in one read, then in a
-// window each line's sums, posted and inside the windows, in another.
+// window each line's sums, posted and inside the windows, in another, and
+// the jobs' invoice amounts in a third: what each billed in the window, as
+// every family counts it (JobBillingFigures; its ledger rows without a cost
+// line hold its receipts too).
 void VantorFiguresOf(const JCLIMITS_Record& f, const VantorPercents& p, std::vector<VantorHead>& heads) {
   const bool window = f.SelectedDates != 0 || f.SelectedFP != 0;
   enum { RecordId, Code, CostToDate, UnitsToDate, Budget, UnitBudget };
@@ -99,6 +99,13 @@ void VantorFiguresOf(const JCLIMITS_Record& f, const VantorPercents& p, std::vec
   std::vector<rt::Value> jobs;
   jobs.reserve(heads.size());
   for (const VantorHead& h : heads) jobs.emplace_back(h.job.jobId);
+  if (window && !heads.empty()) {
+    std::vector<std::string> ids;
+    ids.reserve(heads.size());
+    for (const VantorHead& h : heads) ids.push_back(h.job.jobId);
+    const std::vector<std::array<rt::Decimal, 4>> billing = JobsBillingFigures(f, ids);
+    for (std::size_t k = 0; k < billing.size() && k < heads.size(); ++k) heads[k].billed = billing[k][0];
+  }
   if (!EachLineOfJobs(jobs, {"RecordID", "CostCode", "CostToDate", "UnitsToDate", "CurrentBudget", "CurrentUnitBudget"},
                       [&](std::size_t at, const db::ColumnRow& r) {
                         const int column = VantorColumn(r.text(Code));
@@ -169,7 +176,7 @@ void VantorFiguresOf(const JCLIMITS_Record& f, const VantorPercents& p, std::vec
 }  // namespace
 
 VantorJob VantorFigures(const JCLIMITS_Record& f, const VantorPercents& p) {
-  std::vector<VantorHead> one{HeadOfJob(f)};
+  std::vector<VantorHead> one{HeadOfJob()};
   VantorFiguresOf(f, p, one);
   return std::move(one.front().job);
 }
@@ -251,7 +258,7 @@ class VantorBody : public ReportBody {
         selection_.reset();
         break;
       }
-      heads_.push_back(HeadOfJob(f));
+      heads_.push_back(HeadOfJob());
       heads_.back().read = selection_->read();
       heads_.back().total = selection_->total();
     }
