@@ -63,6 +63,7 @@
 #include "rt/FString.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
+#include "support/FormatRun.h"
 #include "support/ReportProgress.h"
 #include "support/ServerCompany.h"
 #include "ui/HeadlessDriver.h"
@@ -1647,24 +1648,16 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     s.allow("Universal Job Report");
     {
       ui::HeadlessDriver d(s);
-      JCL = f;
-      REPORTFILTER = std::to_string(f.LimitID);
-      switch (fc.kind) {
-        case Kind::Analysis:
-          tlyjc::FillJobListQueue(f);
-          tlyjc::FillGroupQueue(f.Groups.clip());
-          JCANALYSISSERVER();
-          break;
-        case Kind::Summary:
-          tlyjc::summary::PrintSummaryFormat(f);
-          break;
-        case Kind::Listing:
-          tlyjc::CallProcedure(fc.type);
-          break;
-        case Kind::Universal:
-          tlyjc::UniversalReportLimitID = universal;
-          PRINTUNIVERSALREPORTSERVER();
-          break;
+      if (fc.kind == Kind::Universal) {
+        JCL = f;
+        REPORTFILTER = std::to_string(f.LimitID);
+        tlyjc::UniversalReportLimitID = universal;
+        PRINTUNIVERSALREPORTSERVER();
+      } else {
+        tlytest::runFormat(fc.kind == Kind::Analysis  ? tlytest::FormatFamily::Analysis
+                           : fc.kind == Kind::Summary ? tlytest::FormatFamily::Summary
+                                                      : tlytest::FormatFamily::Procedure,
+                           f, fc.type);
       }
       EXPECT_TRUE(d.ok()) << fc.name << ", " << w.name << ": " << d.report();
     }

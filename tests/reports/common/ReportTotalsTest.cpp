@@ -58,6 +58,7 @@
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
+#include "support/FormatRun.h"
 #include "support/ReportCompany.h"
 #include "support/ReportProgress.h"
 #include "support/TableRows.h"
@@ -90,7 +91,7 @@ struct Capture : report::PreviewHost {
   }
 };
 
-enum class Kind { Analysis, Summary, Procedure };
+using Kind = tlytest::FormatFamily;
 struct Family {
   const char* name;
   Kind kind;
@@ -307,21 +308,7 @@ class ReportTotals : public ::testing::Test {
     Output o;
     {
       ui::HeadlessDriver d(s);
-      JCL = f;
-      REPORTFILTER = std::to_string(f.LimitID);
-      switch (fam.kind) {
-        case Kind::Analysis:
-          tlyjc::FillJobListQueue(f);
-          tlyjc::FillGroupQueue(f.Groups.clip());
-          JCANALYSISSERVER();
-          break;
-        case Kind::Summary:
-          tlyjc::summary::PrintSummaryFormat(f);
-          break;
-        case Kind::Procedure:
-          tlyjc::CallProcedure(fam.type);
-          break;
-      }
+      tlytest::runFormat(fam.kind, f, fam.type);
       for (const auto& m : d.messages()) o.messages.push_back(m.text);
       // The one message the script does not answer is the one looked for.
       for (const std::string& failure : d.failures())
