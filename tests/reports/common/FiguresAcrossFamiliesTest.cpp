@@ -63,6 +63,7 @@
 #include "rt/FString.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
+#include "support/PageText.h"
 #include "support/FormatRun.h"
 #include "support/ReportProgress.h"
 #include "support/ServerCompany.h"
@@ -386,12 +387,9 @@ struct CapturingPreview : report::PreviewHost {
   int runs = 0;
   void run(report::PreviewSession& s) override {
     ++runs;
-    for (int p = 1; p <= s.pageCount(); ++p) {
-      report::PageData d;
-      if (report::readPage(s.pageFile(p), d))
-        for (const auto& op : d.ops)
-          if (const auto* t = std::get_if<report::TextOp>(&op)) texts.push_back({p, t->box.y, t->box.x, d.resolvedText(*t)});
-    }
+    tlytest::forEachText(s, [&](int p, const report::PageData& d, const report::TextOp& t) {
+      texts.push_back({p, t.box.y, t.box.x, d.resolvedText(t)});
+    });
     if (s.request().choices.size() > 2) s.choose(2);
     if (!s.finished()) s.close();
   }

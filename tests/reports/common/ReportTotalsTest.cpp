@@ -58,6 +58,7 @@
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
+#include "support/PageText.h"
 #include "support/FormatRun.h"
 #include "support/ReportCompany.h"
 #include "support/ReportProgress.h"
@@ -80,12 +81,9 @@ struct Capture : report::PreviewHost {
   int runs = 0;
   void run(report::PreviewSession& s) override {
     ++runs;
-    for (int p = 1; p <= s.pageCount(); ++p) {
-      report::PageData d;
-      if (report::readPage(s.pageFile(p), d))
-        for (const auto& op : d.ops)
-          if (const auto* t = std::get_if<report::TextOp>(&op)) texts.push_back(d.resolvedText(*t));
-    }
+    tlytest::forEachText(s, [&](int, const report::PageData& d, const report::TextOp& t) {
+      texts.push_back(d.resolvedText(t));
+    });
     if (s.request().choices.size() > 2) s.choose(2);
     if (!s.finished()) s.close();
   }
