@@ -221,31 +221,12 @@ void writePeopleTerms(Writer& w, const JCLIMITS_Record& f, const CombinedFilterI
 // The journal ids and the cost types.
 void writeJournalAndTypeTerms(Writer& w, const JCLIMITS_Record& f) {
   // 19. Journal ids.
-  if (f.SelectedJournalIDs == 1 && (!f.APJournal || !f.SJournal || !f.PRJournal || !f.JCJournal || !f.GJournal ||
-                                    !f.ECJournal || !f.UDJournal1 || !f.UDJournal2)) {
-    std::vector<std::string> ids;
-    if (f.APJournal) ids.push_back("A/P");
-    if (f.SJournal) ids.push_back("S/J");
-    if (f.PRJournal) ids.push_back("P/R");
-    if (f.JCJournal) ids.push_back("J/C");
-    if (f.GJournal) ids.push_back("G/J");
-    if (f.ECJournal) ids.push_back("E/C");
-    if (f.UDJournal1) ids.push_back(f.UDJournal1Text.clip());
-    if (f.UDJournal2) ids.push_back(f.UDJournal2Text.clip());
-    w.anyOf(ids.size(), [&](std::size_t i) { w.lit(" GLT:JournalID=").text(ids[i]); });
-  }
+  if (const auto ids = SelectedJournalIds(f))
+    w.anyOf(ids->size(), [&](std::size_t i) { w.lit(" GLT:JournalID=").text((*ids)[i]); });
   // 20. Cost types (income: the rows without a cost code).
-  if (!f.TypeL || !f.TypeM || !f.TypeS || !f.TypeE || !f.TypeG || !f.TypeB || !f.TypeIncome) {
+  if (const auto types = SelectedCostTypes(f)) {
     std::vector<std::pair<const char*, std::string>> terms;
-    const auto type = [&](std::uint8_t on, const char* letter) {
-      if (on) terms.emplace_back(" GLT:CostType=", letter);
-    };
-    type(f.TypeL, "L");
-    type(f.TypeM, "M");
-    type(f.TypeS, "S");
-    type(f.TypeE, "E");
-    type(f.TypeG, "G");
-    type(f.TypeB, "B");
+    for (const char* letter : *types) terms.emplace_back(" GLT:CostType=", letter);
     if (f.TypeIncome) terms.emplace_back(" GLT:CostCode=", kIncomeCode);
     w.anyOf(terms.size(), [&](std::size_t i) { w.lit(terms[i].first).text(terms[i].second); });
   }

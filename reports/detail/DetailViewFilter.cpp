@@ -98,33 +98,14 @@ void addCodeAndAccountTerms(LimitTerms& b, const JCLIMITS_Record& f, const ViewF
 // The cost pass's journals and cost types (labor alone for E and e,
 // as the completed format says).
 void addCostPassTerms(LimitTerms& b, const JCLIMITS_Record& f) {
-  if (f.SelectedJournalIDs == 1 && (!f.APJournal || !f.SJournal || !f.PRJournal || !f.JCJournal || !f.GJournal ||
-                                    !f.ECJournal || !f.UDJournal1 || !f.UDJournal2)) {
+  if (const auto ids = SelectedJournalIds(f)) {
     std::vector<std::string> items;
-    const auto journal = [&](bool on, const std::string& id) {
-      if (on) items.push_back("GLT:JournalID=" + b.text(id));
-    };
-    journal(f.APJournal, "A/P");
-    journal(f.SJournal, "S/J");
-    journal(f.PRJournal, "P/R");
-    journal(f.JCJournal, "J/C");
-    journal(f.GJournal, "G/J");
-    journal(f.ECJournal, "E/C");
-    journal(f.UDJournal1, f.UDJournal1Text.clip());
-    journal(f.UDJournal2, f.UDJournal2Text.clip());
+    for (const std::string& id : *ids) items.push_back("GLT:JournalID=" + b.text(id));
     b.anyOf(items);
   }
-  if (!f.TypeL || !f.TypeM || !f.TypeS || !f.TypeE || !f.TypeG || !f.TypeB || !f.TypeIncome) {
+  if (const auto types = SelectedCostTypes(f)) {
     std::vector<std::string> items;
-    const auto type = [&](bool on, const char* letter) {
-      if (on) items.push_back("GLT:CostType=" + b.text(letter));
-    };
-    type(f.TypeL, "L");
-    type(f.TypeM, "M");
-    type(f.TypeS, "S");
-    type(f.TypeE, "E");
-    type(f.TypeG, "G");
-    type(f.TypeB, "B");
+    for (const char* letter : *types) items.push_back("GLT:CostType=" + b.text(letter));
     if (f.TypeIncome) items.push_back("GLT:CostCode=" + b.text(kIncomeCode));
     b.anyOf(items);
   }
@@ -163,6 +144,31 @@ void addEmployeeAndVendorTerms(LimitTerms& b, const JCLIMITS_Record& f, const Vi
 }
 
 }  // namespace
+
+std::optional<std::vector<std::string>> SelectedJournalIds(const JCLIMITS_Record& f) {
+  if (f.SelectedJournalIDs != 1 || (f.APJournal && f.SJournal && f.PRJournal && f.JCJournal && f.GJournal &&
+                                    f.ECJournal && f.UDJournal1 && f.UDJournal2))
+    return std::nullopt;
+  std::vector<std::string> ids;
+  if (f.APJournal) ids.push_back("A/P");
+  if (f.SJournal) ids.push_back("S/J");
+  if (f.PRJournal) ids.push_back("P/R");
+  if (f.JCJournal) ids.push_back("J/C");
+  if (f.GJournal) ids.push_back("G/J");
+  if (f.ECJournal) ids.push_back("E/C");
+  if (f.UDJournal1) ids.push_back(f.UDJournal1Text.clip());
+  if (f.UDJournal2) ids.push_back(f.UDJournal2Text.clip());
+  return ids;
+}
+
+std::optional<std::vector<const char*>> SelectedCostTypes(const JCLIMITS_Record& f) {
+  if (f.TypeL && f.TypeM && f.TypeS && f.TypeE && f.TypeG && f.TypeB && f.TypeIncome) return std::nullopt;
+  std::vector<const char*> letters;
+  for (const auto& [on, letter] : {std::pair{f.TypeL, "L"}, std::pair{f.TypeM, "M"}, std::pair{f.TypeS, "S"},
+                                   std::pair{f.TypeE, "E"}, std::pair{f.TypeG, "G"}, std::pair{f.TypeB, "B"}})
+    if (on) letters.push_back(letter);
+  return letters;
+}
 
 CustomFilter BuildDetailViewFilter(const JCLIMITS_Record& f, bool incomePass, const ViewFilterInputs& in) {
   LimitTerms b(false);

@@ -7,6 +7,7 @@
 // written in. The group limit is the pass's own matcher, named
 // LOC:GroupPasses (the caller binds it).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ struct ViewFilterInputs {
 // `f` as the pass completed it; `incomePass` leaves out the journal-id and
 // cost-type clauses and keeps only lines without a cost code.
 CustomFilter BuildDetailViewFilter(const JCLIMITS_Record& f, bool incomePass, const ViewFilterInputs& in);
+
+// The journal ids a format that leaves a journal out selects (A/P, S/J,
+// P/R, J/C, G/J, E/C, then its two own), or none when it selects every one.
+std::optional<std::vector<std::string>> SelectedJournalIds(const JCLIMITS_Record& f);
+
+// The cost-type letters a format that leaves a type or income out selects
+// (of L, M, S, E, G, B; income is f.TypeIncome), or none when it selects all.
+std::optional<std::vector<const char*>> SelectedCostTypes(const JCLIMITS_Record& f);
 
 // The inputs as the format's list rows and the queues give them.
 ViewFilterInputs DetailViewFilterInputs(const JCLIMITS_Record& f);

@@ -122,6 +122,18 @@ inline std::vector<std::string> pageLines(const report::PageData& page) {
   return lines;
 }
 
+// Each text the session's pages show, in page order, with its page's
+// number and the page it is resolved on.
+inline void forEachText(report::PreviewSession& s,
+                        const std::function<void(int, const report::PageData&, const report::TextOp&)>& fn) {
+  for (int p = 1; p <= s.pageCount(); ++p) {
+    report::PageData d;
+    if (report::readPage(s.pageFile(p), d))
+      for (const auto& op : d.ops)
+        if (const auto* t = std::get_if<report::TextOp>(&op)) fn(p, d, *t);
+  }
+}
+
 // A preview that keeps each page it is shown as lines (the pages of its
 // last run); `act` chooses for the user, then it closes.
 struct PageTextPreview : report::PreviewHost {

@@ -15,8 +15,11 @@
 #include <string>
 #include <thread>
 
+#include "data/Globals.h"
+#include "db/Company.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
+#include "frame/TempDir.h"
 #include "rt/Errors.h"
 
 namespace tlytest {
@@ -83,6 +86,33 @@ class ServerSchema {
   }
 
   std::string uri_, name_, location_, why_;
+};
+
+// Where a test's own company lies on `backend`: the file `file`, or a fresh
+// schema on the tests' server kept in `schema` ("" when the server is not
+// to be had; `schema->why()` says why).
+inline std::string companyLocation(Backend backend, const std::string& file, std::unique_ptr<ServerSchema>& schema) {
+  if (backend == Backend::File) return file;
+  schema = std::make_unique<ServerSchema>();
+  return schema->location();
+}
+
+// A new empty company of the test's own, ADM signed on, as a file or on the
+// tests' database server by the test's parameter.
+class OwnCompanyTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    const std::string location = companyLocation(GetParam(), dir_.file("c.tly"), schema_);
+    if (location.empty()) GTEST_SKIP() << schema_->why();
+    ASSERT_TRUE(db::Company::create(location)) << db::Company::message();
+    USERID = "ADM";
+  }
+  void TearDown() override {
+    db::Company::close();
+    schema_.reset();
+  }
+  TempDir dir_;
+  std::unique_ptr<ServerSchema> schema_;
 };
 
 // The company fixture `Company` (one whose virtual location() names where

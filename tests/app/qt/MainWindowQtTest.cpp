@@ -73,6 +73,29 @@ ui::Window* shownWindow(const char* label) {
              : nullptr;
 }
 
+using RobotSteps = std::vector<std::pair<std::string, Robot::Step>>;
+
+// The job step answered as a user does (the first job's row clicked, then
+// Select), followed by `then`.
+RobotSteps choosingTheFirstJob(RobotSteps then) {
+  RobotSteps steps{
+      {"job lookup row", [] {
+         ui::Window* win = Robot::window("Select a Job");
+         auto* v = win ? qobject_cast<QAbstractItemView*>(ui::QtDriver::controlWidget(*win, win->feq("?BROWSE:1")))
+                       : nullptr;
+         if (!v || !v->model() || v->model()->rowCount() == 0) return false;
+         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, 0)).center());
+         return true;
+       }},
+      {"job chosen", [] {
+         ui::Window* win = Robot::window("Select a Job");
+         return win && click(*win, "?SELECT:2");
+       }},
+  };
+  for (auto& step : then) steps.push_back(std::move(step));
+  return steps;
+}
+
 }  // namespace
 
 TEST_F(MainWindowQt, MenusByWhatUsersDoWithExitOnTheStandardShortcut) {
@@ -225,24 +248,12 @@ TEST_F(MainWindowQt, EntriesOpenTheirWindowsAndTheJobStepCancels) {
 TEST_F(MainWindowQt, AJobStepsJobIsNotLeftForTheNextWindow) {
   tallyra::MainWindow w(lib_, "/somewhere/demo.tly");
   w.show();
-  Robot import({
-      {"job lookup row", [&] {
-         ui::Window* win = Robot::window("Select a Job");
-         auto* v = win ? qobject_cast<QAbstractItemView*>(ui::QtDriver::controlWidget(*win, win->feq("?BROWSE:1")))
-                       : nullptr;
-         if (!v || !v->model() || v->model()->rowCount() == 0) return false;
-         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, 0)).center());
-         return true;
-       }},
-      {"job chosen", [&] {
-         ui::Window* win = Robot::window("Select a Job");
-         return win && click(*win, "?SELECT:2");
-       }},
+  Robot import(choosingTheFirstJob({
       {"import closed", [&] {
          ui::Window* win = shownWindow("IMPORTBILLINGPHASES$WINDOW");
          return win && click(*win, "?CLOSE");
        }},
-  });
+  }));
   EXPECT_EQ(w.runProcedure("IMPORTBILLINGPHASES"), tallyra::Started::Ran);
   EXPECT_TRUE(import.done()) << import.stuck();
   bool looked = false;
@@ -274,19 +285,7 @@ TEST_F(MainWindowQt, TheG701DocumentsAreAListWindowWithTheirStatus) {
   w.resize(1000, 700);
   w.show();
   tlytest::HelpOpened help;
-  Robot robot({
-      {"job lookup row", [&] {
-         ui::Window* win = Robot::window("Select a Job");
-         auto* v = win ? qobject_cast<QAbstractItemView*>(ui::QtDriver::controlWidget(*win, win->feq("?BROWSE:1")))
-                       : nullptr;
-         if (!v || !v->model() || v->model()->rowCount() == 0) return false;
-         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, 0)).center());
-         return true;
-       }},
-      {"job chosen", [&] {
-         ui::Window* win = Robot::window("Select a Job");
-         return win && click(*win, "?SELECT:2");
-       }},
+  Robot robot(choosingTheFirstJob({
       {"the document list", [&] {
          ui::Window* win = shownWindow("JOBDOCUMENTS$WINDOW");
          if (!win) return false;
@@ -322,7 +321,7 @@ TEST_F(MainWindowQt, TheG701DocumentsAreAListWindowWithTheirStatus) {
          EXPECT_TRUE(shownWindow("JOBDOCUMENTS$WINDOW"));
          return click(*win, "?CANCEL");
        }},
-  });
+  }));
   EXPECT_EQ(w.runProcedure("PRINTCHANGEORDERG701"), tallyra::Started::Cancelled);
   EXPECT_TRUE(robot.done()) << robot.stuck();
   EXPECT_EQ(help.topics(), std::vector<std::string>{"html/JC_Contract_Workbook.htm#g701"});

@@ -19,6 +19,18 @@ class BudgetListingTest : public analysistest::AnalysisReportTest {
     estimateCompany();
     format_.AnalysisType = "Q";
   }
+
+  // The report printed to its PDF, the offer to view it declined; the PDF's
+  // path.
+  std::string printToPdf() {
+    preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+    const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
+    std::filesystem::remove(pdf);
+    ui::Script s;
+    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+    print(s);
+    return pdf;
+  }
 };
 
 // A job's lines in detail: a labour line's budgeted hours and unit, a
@@ -137,12 +149,7 @@ TEST_F(BudgetListingTest, ChangeOrderWithoutItsHeaderIsNotListed) {
 TEST_F(BudgetListingTest, AChangeOrderLoweringABudgetPrintsItsSign) {
   estimateChangeOrder(1, "J1", "01-110M", "CO-1", "Approved", -40, 0, rt::DATE(3, 1, 2026));
   format_.ChangeOrderDetail = 1;
-  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
-  const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
-  std::filesystem::remove(pdf);
-  ui::Script s;
-  s.file(pdf).answer("&No", "Do you wish to view the PDF file");
-  print(s);
+  const std::string pdf = printToPdf();
   const std::string text = tlytest::pdfText(pdf);
   EXPECT_NE(text.find("-40.00"), std::string::npos) << text;
   picture(pdf, "budget_listing_credit_order");
@@ -160,12 +167,7 @@ TEST_F(BudgetListingTest, WideGrandTotalsBandInPortrait) {
   for (const Case c : {Case{"P", true}, Case{"L", false}}) {
     format_.LimitID = ++id;
     format_.Orientation = c.orientation;
-    preview_->act = [](report::PreviewSession& s) { s.choose(1); };
-    const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
-    std::filesystem::remove(pdf);
-    ui::Script s;
-    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
-    print(s);
+    const std::string pdf = printToPdf();
     const std::string text = tlytest::pdfText(pdf);
     EXPECT_NE(text.find("Grand Totals this Report"), std::string::npos) << text;
     EXPECT_EQ(text.find("Current Budget:") != std::string::npos, c.wide) << c.orientation;
@@ -189,11 +191,7 @@ TEST_F(BudgetListingTest, ExtendedHeadingAndPanels) {
   format_.CRJournal = 1;
   format_.SelectedJobs = 1;
   format_.JobFrom = format_.JobTo = "J1";
-  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
-  const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
-  ui::Script s;
-  s.file(pdf).answer("&No", "Do you wish to view the PDF file");
-  print(s);
+  const std::string pdf = printToPdf();
   picture(pdf, "budget_listing_extended");
   std::filesystem::remove(dir_.file("export.txt"));
   const auto lines = estimateRun();

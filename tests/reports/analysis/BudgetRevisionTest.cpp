@@ -134,14 +134,7 @@ TEST_F(BudgetRevisionTest, GrandTotalsAfterAListOfJobs) {
     bool grand;
   };
   for (const Case& c : {Case{{"J1", "J2"}, true}, Case{{"J1"}, false}}) {
-    format_.LimitID = format_.LimitID + 1;
-    for (const char* j : c.jobs)
-      add(LIMLIST, [&] {
-        LL.LimitFile = "JCLimits";
-        LL.LimitID = format_.LimitID;
-        LL.LimitType = "JobID";
-        LL.StringValue = j;
-      });
+    listJobs(c.jobs);
     const auto lines = estimateRun();
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(columns(lines[4])[5], "Cost To-Date*");

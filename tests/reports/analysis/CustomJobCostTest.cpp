@@ -203,14 +203,7 @@ TEST_P(CustomJobCostTest, FilterSelectsLines) {
   };
   for (const Case& c : cases) {
     format_.SelectedJobs = 2;
-    format_.LimitID = format_.LimitID + 1;
-    for (const char* j : c.jobs)
-      add(LIMLIST, [&] {
-        LL.LimitFile = "JCLimits";
-        LL.LimitID = format_.LimitID;
-        LL.LimitType = "JobID";
-        LL.StringValue = j;
-      });
+    listJobs(c.jobs);
     EXPECT_EQ(lineRows(run()), c.rows) << c.name;
   }
   format_.SelectedJobs = 1;

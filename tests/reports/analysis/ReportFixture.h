@@ -164,6 +164,18 @@ class AnalysisReportTest : public tlytest::ReportCompanyTest {
     db::CLOSE(JCCOST);
   }
 
+  // A new format id whose job list holds `jobs`.
+  void listJobs(const std::vector<const char*>& jobs) {
+    format_.LimitID = format_.LimitID + 1;
+    for (const char* j : jobs)
+      add(LIMLIST, [&] {
+        LL.LimitFile = "JCLimits";
+        LL.LimitID = format_.LimitID;
+        LL.LimitType = "JobID";
+        LL.StringValue = j;
+      });
+  }
+
   // Runs the format through the dispatcher and answers the export.
   std::vector<std::string> run() {
     std::filesystem::remove(dir_.file("export.txt"));

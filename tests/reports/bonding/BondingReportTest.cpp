@@ -84,12 +84,16 @@ class BondingReport : public BondingTest {
     db::CLOSE(JCHEADER);
   }
   // The format's layout exported as a workbook to `book`; its sheet's XML.
-  std::string workbookSheet(const std::string& book) {
-    report::setExportDestinationChooser([&](const std::string&) { return book; });
+  // The report exported as a workbook to `book`.
+  void exportWorkbook(const std::string& book) {
+    report::setExportDestinationChooser([book](const std::string&) { return book; });
     kits::InstallWorkbookExport();
     preview_->act = [](report::PreviewSession& s) { s.choose(2); };
     print();
     report::setWorkbookWriter({});
+  }
+  std::string workbookSheet(const std::string& book) {
+    exportWorkbook(book);
     return tlytest::commandOutput("unzip -p '" + book + "' xl/worksheets/sheet1.xml");
   }
   std::vector<std::string> exported(char layout) {
@@ -419,12 +423,8 @@ TEST_F(BondingReport, AnExportFileThatCannotBeWrittenIsToldAndNotOpened) {
 // the under and over billings.
 TEST_F(BondingReport, ExportAsAWorkbookKeepsItsFormulasWithTheirValues) {
   const std::string book = dir_.file("bonding.xlsx");
-  report::setExportDestinationChooser([&](const std::string&) { return book; });
-  kits::InstallWorkbookExport();
   format_.BondingFormat = "S";
-  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
-  print();
-  report::setWorkbookWriter({});
+  exportWorkbook(book);
   ASSERT_TRUE(std::filesystem::exists(book));
   const std::string sheet = tlytest::commandOutput("unzip -p '" + book + "' xl/worksheets/sheet1.xml");
   const std::string strings = tlytest::commandOutput("unzip -p '" + book + "' xl/sharedStrings.xml");
@@ -482,12 +482,8 @@ TEST_F(BondingReport, ExportAsAWorkbookKeepsItsFormulasWithTheirValues) {
 // the headings bold and kept in view.
 TEST_F(BondingReport, TheWorkbookOpensInASpreadsheetAsTheReportPrints) {
   const std::string book = dir_.file("bonding.xlsx");
-  report::setExportDestinationChooser([&](const std::string&) { return book; });
-  kits::InstallWorkbookExport();
   format_.BondingFormat = "S";
-  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
-  print();
-  report::setWorkbookWriter({});
+  exportWorkbook(book);
   auto cells = tlytest::workbookCells(book, true);
   EXPECT_EQ(cells["C16.format"], "#,##0.00");
   EXPECT_EQ(cells["A7.type"], "s") << "a job id stays a text";

@@ -63,6 +63,8 @@
 #include "rt/FString.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
+#include "support/PageText.h"
+#include "support/FormatRun.h"
 #include "support/ReportProgress.h"
 #include "support/ServerCompany.h"
 #include "ui/HeadlessDriver.h"
@@ -385,12 +387,9 @@ struct CapturingPreview : report::PreviewHost {
   int runs = 0;
   void run(report::PreviewSession& s) override {
     ++runs;
-    for (int p = 1; p <= s.pageCount(); ++p) {
-      report::PageData d;
-      if (report::readPage(s.pageFile(p), d))
-        for (const auto& op : d.ops)
-          if (const auto* t = std::get_if<report::TextOp>(&op)) texts.push_back({p, t->box.y, t->box.x, d.resolvedText(*t)});
-    }
+    tlytest::forEachText(s, [&](int p, const report::PageData& d, const report::TextOp& t) {
+      texts.push_back({p, t.box.y, t.box.x, d.resolvedText(t)});
+    });
     if (s.request().choices.size() > 2) s.choose(2);
     if (!s.finished()) s.close();
   }
@@ -1647,24 +1646,16 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     s.allow("Universal Job Report");
     {
       ui::HeadlessDriver d(s);
-      JCL = f;
-      REPORTFILTER = std::to_string(f.LimitID);
-      switch (fc.kind) {
-        case Kind::Analysis:
-          tlyjc::FillJobListQueue(f);
-          tlyjc::FillGroupQueue(f.Groups.clip());
-          JCANALYSISSERVER();
-          break;
-        case Kind::Summary:
-          tlyjc::summary::PrintSummaryFormat(f);
-          break;
-        case Kind::Listing:
-          tlyjc::CallProcedure(fc.type);
-          break;
-        case Kind::Universal:
-          tlyjc::UniversalReportLimitID = universal;
-          PRINTUNIVERSALREPORTSERVER();
-          break;
+      if (fc.kind == Kind::Universal) {
+        JCL = f;
+        REPORTFILTER = std::to_string(f.LimitID);
+        tlyjc::UniversalReportLimitID = universal;
+        PRINTUNIVERSALREPORTSERVER();
+      } else {
+        tlytest::runFormat(fc.kind == Kind::Analysis  ? tlytest::FormatFamily::Analysis
+                           : fc.kind == Kind::Summary ? tlytest::FormatFamily::Summary
+                                                      : tlytest::FormatFamily::Procedure,
+                           f, fc.type);
       }
       EXPECT_TRUE(d.ok()) << fc.name << ", " << w.name << ": " << d.report();
     }

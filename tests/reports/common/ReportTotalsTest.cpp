@@ -58,6 +58,8 @@
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
+#include "support/PageText.h"
+#include "support/FormatRun.h"
 #include "support/ReportCompany.h"
 #include "support/ReportProgress.h"
 #include "support/TableRows.h"
@@ -79,18 +81,15 @@ struct Capture : report::PreviewHost {
   int runs = 0;
   void run(report::PreviewSession& s) override {
     ++runs;
-    for (int p = 1; p <= s.pageCount(); ++p) {
-      report::PageData d;
-      if (report::readPage(s.pageFile(p), d))
-        for (const auto& op : d.ops)
-          if (const auto* t = std::get_if<report::TextOp>(&op)) texts.push_back(d.resolvedText(*t));
-    }
+    tlytest::forEachText(s, [&](int, const report::PageData& d, const report::TextOp& t) {
+      texts.push_back(d.resolvedText(t));
+    });
     if (s.request().choices.size() > 2) s.choose(2);
     if (!s.finished()) s.close();
   }
 };
 
-enum class Kind { Analysis, Summary, Procedure };
+using Kind = tlytest::FormatFamily;
 struct Family {
   const char* name;
   Kind kind;
@@ -307,21 +306,7 @@ class ReportTotals : public ::testing::Test {
     Output o;
     {
       ui::HeadlessDriver d(s);
-      JCL = f;
-      REPORTFILTER = std::to_string(f.LimitID);
-      switch (fam.kind) {
-        case Kind::Analysis:
-          tlyjc::FillJobListQueue(f);
-          tlyjc::FillGroupQueue(f.Groups.clip());
-          JCANALYSISSERVER();
-          break;
-        case Kind::Summary:
-          tlyjc::summary::PrintSummaryFormat(f);
-          break;
-        case Kind::Procedure:
-          tlyjc::CallProcedure(fam.type);
-          break;
-      }
+      tlytest::runFormat(fam.kind, f, fam.type);
       for (const auto& m : d.messages()) o.messages.push_back(m.text);
       // The one message the script does not answer is the one looked for.
       for (const std::string& failure : d.failures())

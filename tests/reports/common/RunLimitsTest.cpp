@@ -148,17 +148,11 @@ TEST(CompleteRunLimits, TheOpenTextEndLiesAboveEveryId) {
   EXPECT_EQ(f.JobTo.clip(), tlyjc::kOpenTextEnd);
 }
 
-class ManagerLimitTest : public ::testing::TestWithParam<tlytest::Backend> {
+class ManagerLimitTest : public tlytest::OwnCompanyTest {
  protected:
   void SetUp() override {
-    std::string location = dir_.file("c.tly");
-    if (GetParam() == tlytest::Backend::Server) {
-      schema_ = std::make_unique<tlytest::ServerSchema>();
-      if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
-      location = schema_->location();
-    }
-    ASSERT_TRUE(db::Company::create(location)) << db::Company::message();
-    USERID = "ADM";
+    OwnCompanyTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // Employee 21 manages A1 and B2; 22 is superintendent of A1 and C3.
     for (const auto& [job, employee, role] :
          {std::tuple{"A1", 21u, "Project Manager"}, std::tuple{"B2", 21u, "Project Manager"},
@@ -170,12 +164,6 @@ class ManagerLimitTest : public ::testing::TestWithParam<tlytest::Backend> {
       });
     tlyjc::TakeReadFailure();
   }
-  void TearDown() override {
-    db::Company::close();
-    schema_.reset();
-  }
-  tlytest::TempDir dir_;
-  std::unique_ptr<tlytest::ServerSchema> schema_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, ManagerLimitTest, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),

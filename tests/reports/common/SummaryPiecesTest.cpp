@@ -315,26 +315,7 @@ TEST_F(SummaryPiecesTest, LimitLineWordings) {
 
 }  // namespace
 
-// A company of its own per test, as a file or on the tests' database server.
-class ChangeOrdersByJobTest : public ::testing::TestWithParam<tlytest::Backend> {
- protected:
-  void SetUp() override {
-    std::string location = dir_.file("c.tly");
-    if (GetParam() == tlytest::Backend::Server) {
-      schema_ = std::make_unique<tlytest::ServerSchema>();
-      if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
-      location = schema_->location();
-    }
-    ASSERT_TRUE(db::Company::create(location)) << db::Company::message();
-    USERID = "ADM";
-  }
-  void TearDown() override {
-    db::Company::close();
-    schema_.reset();
-  }
-  tlytest::TempDir dir_;
-  std::unique_ptr<tlytest::ServerSchema> schema_;
-};
+class ChangeOrdersByJobTest : public tlytest::OwnCompanyTest {};
 
 INSTANTIATE_TEST_SUITE_P(Backends, ChangeOrdersByJobTest,
                          ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),

@@ -589,12 +589,8 @@ class CombinedRows : public ::testing::TestWithParam<tlytest::Backend> {
     preview_ = std::make_shared<tlytest::ChoosingPreview>();
     preview_->act = [](report::PreviewSession& s) { s.choose(2); };
     previous_ = tlytest::reportsIn(dir_, preview_);
-    std::string location = dir_.file("c.tly");
-    if (GetParam() == tlytest::Backend::Server) {
-      schema_ = std::make_unique<tlytest::ServerSchema>();
-      if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
-      location = schema_->location();
-    }
+    const std::string location = tlytest::companyLocation(GetParam(), dir_.file("c.tly"), schema_);
+    if (location.empty()) GTEST_SKIP() << schema_->why();
     ASSERT_TRUE(db::Company::create(location)) << db::Company::message();
     USERID = "ADM";
     PDFPATH = rt::pdfFolder();

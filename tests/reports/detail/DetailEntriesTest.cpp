@@ -39,6 +39,14 @@ class DetailEntriesTest : public DetailTest {
     });
   }
 
+  // ADM's default format over every job, portrait, as format 5.
+  void allJobsFormat() {
+    tlyjc::detail::DefaultDetailFormat(format_, "ADM");
+    format_.LimitID = 5;
+    format_.ReportTitle = "All jobs";
+    format_.Orientation = "P";
+  }
+
   struct Printed {
     std::vector<std::string> exported;
     std::string pdf;
@@ -96,10 +104,7 @@ TEST_F(DetailEntriesTest, TheSuitesEntryPrintsTheSortingPassesListing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    tlyjc::detail::DefaultDetailFormat(format_, "ADM");
-    format_.LimitID = 5;
-    format_.ReportTitle = "All jobs";
-    format_.Orientation = "P";
+    allJobsFormat();
     c.set(format_);
     c.user();
     const Printed bySort = printed(PRINTJCDETAILBUILD);
@@ -152,10 +157,7 @@ TEST_F(DetailEntriesTest, JobTotalsWorkedByHand) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    tlyjc::detail::DefaultDetailFormat(format_, "ADM");
-    format_.LimitID = 5;
-    format_.ReportTitle = "All jobs";
-    format_.Orientation = "P";
+    allJobsFormat();
     if (c.window) {
       format_.SelectedDates = 1;
       format_.DateFrom = 79000;

@@ -24,6 +24,17 @@ extern "C" void BROWSEFIELDREPORT();
 
 namespace {
 
+// The entry window opened on J1 and every line set to `percent` through
+// Set Completion Percentage; the script goes on from there.
+ui::Script& settingPercentOnJ1(ui::Script& s, const char* percent) {
+  return s.window("Field Reports")
+      .type("?JOBIDLIMIT", "J1")
+      .press("?GLOBALPERCENT")
+      .window("Set Completion Percentage")
+      .type("?MOD:PERCENTCOMPLETE", percent)
+      .press("?PROCEED");
+}
+
 using fieldtest::dec;
 
 class Entry : public fieldtest::FieldCompany {
@@ -348,12 +359,7 @@ TEST_F(Entry, GlobalPercentage) {
 
   settings(2, false);
   ui::Script t;
-  t.window("Field Reports")
-      .type("?JOBIDLIMIT", "J1")
-      .press("?GLOBALPERCENT")
-      .window("Set Completion Percentage")
-      .type("?MOD:PERCENTCOMPLETE", "40")
-      .press("?PROCEED")
+  settingPercentOnJ1(t, "40")
       .press("?CLOSE")
       .answer("&Save && Exit");
   run(t);
@@ -379,12 +385,7 @@ TEST_F(Entry, SettingsThatCannotBeReadOpenNoWindow) {
 TEST_F(Entry, GlobalPercentageUndone) {
   storeEstimate("J1", "750");
   ui::Script s;
-  s.window("Field Reports")
-      .type("?JOBIDLIMIT", "J1")
-      .press("?GLOBALPERCENT")
-      .window("Set Completion Percentage")
-      .type("?MOD:PERCENTCOMPLETE", "50")
-      .press("?PROCEED")
+  settingPercentOnJ1(s, "50")
       .press("?CLOSE")
       .answer("&Undo", "for Job J1.  Do you wish to make");
   run(s);
@@ -425,12 +426,7 @@ TEST_F(Entry, NothingPendingCloseAsksNothing) {
 // A percentage the spin does not hold is refused, not brought into range.
 TEST_F(Entry, APercentageOutOfRangeIsRefused) {
   ui::Script s;
-  s.window("Field Reports")
-      .type("?JOBIDLIMIT", "J1")
-      .press("?GLOBALPERCENT")
-      .window("Set Completion Percentage")
-      .type("?MOD:PERCENTCOMPLETE", "0")
-      .press("?PROCEED")
+  settingPercentOnJ1(s, "0")
       .answer(1, "from 1 to 100")
       .press("?CANCEL")
       .press("?CLOSE");
@@ -509,12 +505,7 @@ TEST_P(EntryStations, ASaveDoesNotPostEntriesAnotherStationPutThere) {
   settings(2, false);
   tlyjc::field::KnownEntries atStationB;
   ui::Script s;
-  s.window("Field Reports")
-      .type("?JOBIDLIMIT", "J1")
-      .press("?GLOBALPERCENT")
-      .window("Set Completion Percentage")
-      .type("?MOD:PERCENTCOMPLETE", "50")
-      .press("?PROCEED")
+  settingPercentOnJ1(s, "50")
       .call([&](ui::Window&) {
         EXPECT_EQ(figures("J1", "0100L"), "800/1 0/0 | 30 0 0 0 | 2 0") << "400 / 0.50";
         EXPECT_TRUE(atB([&] {
@@ -551,12 +542,7 @@ TEST_P(EntryStations, AnUndoDoesNotWipeEntriesAnotherStationPutThere) {
   tlyjc::field::KnownEntries atStationB;
   ASSERT_TRUE(atB([&] { return tlyjc::field::ReadKnownEntries("J1", atStationB); }));
   ui::Script s;
-  s.window("Field Reports")
-      .type("?JOBIDLIMIT", "J1")
-      .press("?GLOBALPERCENT")
-      .window("Set Completion Percentage")
-      .type("?MOD:PERCENTCOMPLETE", "50")
-      .press("?PROCEED")
+  settingPercentOnJ1(s, "50")
       .call([&](ui::Window&) {
         EXPECT_TRUE(atB([&] { return tlyjc::field::UndoPass("J1", &atStationB); }));
         EXPECT_EQ(atStationB.changedElsewhere, (std::vector<std::string>{"0100L", "0200M", "0300S"}));

@@ -46,20 +46,24 @@ TEST(PhaseLayout, KeepsAtMost166WholeEntries) {
   EXPECT_TRUE(EncodePhaseLayout({}).empty());
 }
 
+using V = std::vector<std::string>;
+
+// A line split by a format's rules over a layout, and the values it gives.
+struct SplitCase {
+  const char* name;
+  const char* line;
+  char format;
+  const char* code;
+  V values;
+};
+
 std::vector<std::string> split(const char* line, char format, const char* code) {
   const SplitLine s = SplitImportLine(line, format, layout(code));
   return s.unclosedField ? std::vector<std::string>{"unclosed " + std::to_string(s.unclosedField)} : s.values;
 }
 
 TEST(PhaseLine, SplitsEachFormatByItsRules) {
-  using V = std::vector<std::string>;
-  struct Case {
-    const char* name;
-    const char* line;
-    char format;
-    const char* code;
-    V values;
-  } cases[] = {
+  const SplitCase cases[] = {
       {"quoted comma", "100,\"Site, work\",25000", 'C', "P00D00A00", V{"100", "Site, work", "25000"}},
       {"doubled quote", "\"12\"\" pipe\"", 'C', "D00", V{"12\"  pipe"}},
       {"short line", "1,2", 'C', "P00D00A00", V{"1", "2", ""}},
@@ -78,14 +82,7 @@ TEST(PhaseLine, SplitsEachFormatByItsRules) {
 // Positions count characters: a character of two, three or four bytes
 // before a field moves neither its start nor its end.
 TEST(PhaseLine, FieldsAfterWideCharactersKeepTheirValues) {
-  using V = std::vector<std::string>;
-  struct Case {
-    const char* name;
-    const char* line;
-    char format;
-    const char* code;
-    V values;
-  } cases[] = {
+  const SplitCase cases[] = {
       {"one two-byte", "701,Caf\xc3\xa9 au lait,1,100.00,LS", 'C', "P00D00Q00A00U00",
        V{"701", "Caf\xc3\xa9 au lait", "1", "100.00", "LS"}},
       {"two two-byte", "702,Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e,3,9.50", 'C', "P00D00Q00A00",

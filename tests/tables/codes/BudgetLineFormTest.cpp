@@ -46,6 +46,14 @@ class LineForm : public codestest::CodesCompany {
     classlib::RequestGlobal() = classlib::InsertRecord;
   }
   static int lines() { return static_cast<int>(db::RECORDS(JCCOST)); }
+  // A new line of job J-1 entered through the form under `s`, as the menu
+  // starts it.
+  static void enterLine(const ui::Script& s) {
+    ui::HeadlessDriver d(s);
+    startInsert();
+    tlytest::fromMenu(UPDATEJCCOST);
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
 };
 
 TEST_F(LineForm, LinesAreAddedInSeriesForTheCallersJob) {
@@ -67,10 +75,7 @@ TEST_F(LineForm, LinesAreAddedInSeriesForTheCallersJob) {
       .expect("?COSTTYPE", "Labor (L)")
       .press("?OK")
       .press("?CANCEL");
-  ui::HeadlessDriver d(s);
-  startInsert();
-  tlytest::fromMenu(UPDATEJCCOST);
-  EXPECT_TRUE(d.ok()) << d.report();
+  enterLine(s);
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
   EXPECT_EQ(lines(), 2);
   EXPECT_EQ(logRows().size(), 2u);
@@ -141,10 +146,7 @@ TEST_F(LineForm, SettingsThatCannotBeReadAreToldAndSaveNoLine) {
         EXPECT_EQ(lines(), 0);
       })
       .press("?CANCEL");
-  ui::HeadlessDriver d(s);
-  startInsert();
-  tlytest::fromMenu(UPDATEJCCOST);
-  EXPECT_TRUE(d.ok()) << d.report();
+  enterLine(s);
   EXPECT_EQ(lines(), 0);
 }
 
@@ -165,10 +167,7 @@ TEST_F(LineForm, BlankAccountStopsSilentlyAndHeadingsAndInactiveCodesAreAsked) {
       .press("?OK")  // no message: the account is blank
       .call([](ui::Window& w) { EXPECT_EQ(w.focus(), w.feq("?JCC:CONTROLACCOUNT")); })
       .press("?CANCEL");
-  ui::HeadlessDriver d(s);
-  startInsert();
-  tlytest::fromMenu(UPDATEJCCOST);
-  EXPECT_TRUE(d.ok()) << d.report();
+  enterLine(s);
   EXPECT_EQ(lines(), 0);
 }
 
@@ -337,10 +336,7 @@ TEST_F(LineForm, ANewLineKeepsTheUnitNameTypedLast) {
       .type("?JCC:UNITNAME", "cy")
       .press("?OK")
       .press("?CANCEL");
-  ui::HeadlessDriver d(s);
-  startInsert();
-  tlytest::fromMenu(UPDATEJCCOST);
-  EXPECT_TRUE(d.ok()) << d.report();
+  enterLine(s);
   db::CLEAR(JCCOST);
   JCC.RecordID = "J-1       0100      M   ";
   db::GET(JCCOST, JCC_KEYRECORDID);

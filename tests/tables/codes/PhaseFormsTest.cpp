@@ -241,6 +241,15 @@ class PhaseCodes : public PhaseForms {
     db::PUT(JCCOST);
     addLine("01000", 'M', "Rebar", "100", "0", 0);
   }
+  // The phase's cost-code window run from the menu on J1's first phase,
+  // under `s`.
+  void runPhaseCodes(const ui::Script& s) {
+    ui::HeadlessDriver d(s);
+    readJob();
+    readPhase(phase1_);
+    tlytest::fromMenu(UPDATEJCPHASECODES);
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
   std::vector<std::string> available() {
     std::vector<std::string> out;
     for (const auto& a : AvailableCodes("J1")) out.push_back(a.code);
@@ -287,11 +296,7 @@ TEST_F(PhaseCodes, WindowMovesCodesAndRemovesAfterARenumber) {
       .choose("?LIST", 2)
       .press("?REMOVEBUTTON")
       .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  readJob();
-  readPhase(phase1_);
-  tlytest::fromMenu(UPDATEJCPHASECODES);
-  EXPECT_TRUE(d.ok()) << d.report();
+  runPhaseCodes(s);
   EXPECT_EQ(AssignedCodes(phase1_), (std::vector<std::string>{"01000M", "01000S", "02000L"}));
   EXPECT_EQ(available(), std::vector<std::string>{"01000M001"});
 }
@@ -308,11 +313,7 @@ TEST_F(PhaseCodes, TheListCutsADescriptionBetweenCharacters) {
   s.window("Cost Code Selection")
       .call([&](ui::Window& w) { shown = w.control(w.feq("?LIST"))->source->cell(1, 2); })
       .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  readJob();
-  readPhase(phase1_);
-  tlytest::fromMenu(UPDATEJCPHASECODES);
-  EXPECT_TRUE(d.ok()) << d.report();
+  runPhaseCodes(s);
   EXPECT_EQ(shown, wide.substr(0, 60));
 }
 
@@ -344,11 +345,7 @@ TEST_F(PhaseCodes, DraggedRowsShowTheDropCursorOnlyOverTheListThatTakesThem) {
       .dragEnd("?LIST")
       .call(seen)
       .press("?CLOSE");
-  ui::HeadlessDriver d(s);
-  readJob();
-  readPhase(phase1_);
-  tlytest::fromMenu(UPDATEJCPHASECODES);
-  EXPECT_TRUE(d.ok()) << d.report();
+  runPhaseCodes(s);
   EXPECT_EQ(cursors, (std::vector<std::string>{"~drop.cur", "~nodrop.cur", "~nodrop.cur", "", "", "~drop.cur",
                                                "~nodrop.cur", ""}));
   EXPECT_EQ(AssignedCodes(phase1_), std::vector<std::string>{"01000M"});

@@ -50,6 +50,15 @@ class JobForm : public jobtest::JobsCompany {
     db::CLOSE(SYSTEMS);
     JobsCompany::TearDown();
   }
+  // The job form run under `s`, opened for `request` as the job list opens
+  // it; read faults a step set are cleared once it returns.
+  static void openForm(const ui::Script& s, std::uint8_t request) {
+    ui::HeadlessDriver d(s);
+    GLOBALREQUEST = request;
+    tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
+    db::clearReadFaults();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
   static std::string nextId() {
     CLEAR(SYS);
     db::SET(SYSTEMS);
@@ -64,10 +73,7 @@ TEST_F(JobForm, AddingTakesTheNextIdAndCancelGivesItBackWithTheRow) {
       .expect("?JCH:JOBID", "J099")
       .call([](ui::Window&) { EXPECT_EQ(nextId(), "J100"); })
       .press("?CANCEL");
-  ui::HeadlessDriver d(s);
-  GLOBALREQUEST = InsertRecord;
-  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
-  EXPECT_TRUE(d.ok()) << d.report();
+  openForm(s, InsertRecord);
   EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
   EXPECT_EQ(db::RECORDS(JCHEADER), 0);
   EXPECT_EQ(nextId(), "J099");
@@ -81,10 +87,7 @@ TEST_F(JobForm, OkRefusesAMissingNameAndSavesAfterwards) {
       .answer(1, "Job Name is Required")
       .type("?JCH:JOBNAME", "Bridge")
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  GLOBALREQUEST = InsertRecord;
-  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
-  EXPECT_TRUE(d.ok()) << d.report();
+  openForm(s, InsertRecord);
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
   ASSERT_TRUE(jobExists("J099"));
   EXPECT_EQ(JCH.JobName.clip(), "Bridge");
@@ -100,10 +103,7 @@ TEST_F(JobForm, TwoNewJobsAtOnceBothGetARow) {
   ASSERT_EQ(Access_JCHEADER.Insert(), 0);
   ui::Script s;
   s.window("Adding a Job  (New)").type("?JCH:JOBNAME", "Pier").press("?OK");
-  ui::HeadlessDriver d(s);
-  GLOBALREQUEST = InsertRecord;
-  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
-  EXPECT_TRUE(d.ok()) << d.report();
+  openForm(s, InsertRecord);
   EXPECT_TRUE(jobExists("J099"));
   EXPECT_EQ(db::RECORDS(JCHEADER), 2);
 }
@@ -137,11 +137,7 @@ TEST_F(JobForm, ADefaultBudgetOverADictionaryThatCannotBeReadIsToldAndMakesNoLin
         EXPECT_EQ(count("JCCOST", "JobID='J099'"), 0);
       })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  GLOBALREQUEST = InsertRecord;
-  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
-  db::clearReadFaults();
-  EXPECT_TRUE(d.ok()) << d.report();
+  openForm(s, InsertRecord);
   EXPECT_TRUE(jobExists("J099"));
   EXPECT_EQ(count("JCCOST", "JobID='J099'"), 0);
 }
@@ -162,11 +158,7 @@ TEST_F(JobForm, AnIdThatCannotBeCheckedIsToldAndNotSaved) {
         EXPECT_EQ(count("JCHEADER", "JobName='Pier'"), 0);  // the new job's row holds the id alone
       })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  GLOBALREQUEST = InsertRecord;
-  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
-  db::clearReadFaults();
-  EXPECT_TRUE(d.ok()) << d.report();
+  openForm(s, InsertRecord);
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
   ASSERT_TRUE(jobExists("J099"));
   EXPECT_EQ(JCH.JobName.clip(), "Pier");
@@ -187,10 +179,7 @@ TEST_F(JobForm, AUserWithoutTheRightIsRefusedButMayView) {
   EXPECT_TRUE(jobExists("J001"));
   ui::Script s;
   s.window("Viewing a Job").expect("?JCH:JOBNAME", "Road").press("?CANCEL");
-  ui::HeadlessDriver d(s);
-  GLOBALREQUEST = ViewRecord;
-  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
-  EXPECT_TRUE(d.ok()) << d.report();
+  openForm(s, ViewRecord);
 }
 
 TEST_F(JobForm, ChangeModeHidesTabsWithoutRightAndFillsTheCreationDate) {
@@ -205,10 +194,7 @@ TEST_F(JobForm, ChangeModeHidesTabsWithoutRightAndFillsTheCreationDate) {
         EXPECT_TRUE(w.control("?JCH:JOBID")->disabled);
       })
       .press("?OK");
-  ui::HeadlessDriver d(s);
-  GLOBALREQUEST = ChangeRecord;
-  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
-  EXPECT_TRUE(d.ok()) << d.report();
+  openForm(s, ChangeRecord);
   ASSERT_TRUE(jobExists("J001"));
   EXPECT_EQ(JCH.CreationDate, rt::TODAY());
 }
@@ -230,10 +216,7 @@ TEST_F(JobForm, LeavingTheGeneralTabNeedsAWholeIdAndReportsATakenOne) {
       .tab("?TAB:2")
       .call([](ui::Window& w) { EXPECT_TRUE(w.control("?JCH:JOBID")->disabled); })
       .press("?CANCEL");
-  ui::HeadlessDriver d(s);
-  GLOBALREQUEST = InsertRecord;
-  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
-  EXPECT_TRUE(d.ok()) << d.report();
+  openForm(s, InsertRecord);
   EXPECT_EQ(count("JCHEADER", "JobID='J600'"), 0);
   EXPECT_EQ(count("JCHEADER", "1=1"), 1);
 }
@@ -278,10 +261,7 @@ TEST_F(JobForm, ANewJobRefusedByAConstraintNamesIt) {
   db::SHARE(JCHEADER);
   db::ERRORCLASS::recorded(true);
   ui::Script s;  // the form does not open
-  ui::HeadlessDriver d(s);
-  GLOBALREQUEST = InsertRecord;
-  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
-  EXPECT_TRUE(d.ok()) << d.report();
+  openForm(s, InsertRecord);
   EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
   const auto shown = db::ERRORCLASS::recorded(true);
   ASSERT_EQ(shown.size(), 1u);
@@ -312,10 +292,7 @@ TEST_F(JobForm, CancelOfANewJobRemovesWhatWasFiledUnderIt) {
         db::CLOSE(JCCOST);
       })
       .press("?CANCEL");
-  ui::HeadlessDriver d(s);
-  GLOBALREQUEST = InsertRecord;
-  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
-  EXPECT_TRUE(d.ok()) << d.report();
+  openForm(s, InsertRecord);
   EXPECT_EQ(count("JCCOST", "1=1"), 0);
   EXPECT_EQ(count("NOTES", "1=1"), 0);
   EXPECT_EQ(count("JCHEADER", "1=1"), 0);
@@ -345,10 +322,7 @@ TEST_F(JobForm, OkChecksRunInOrderAndNothingIsWrittenUntilTheyPass) {
       .answer("&Yes", "The customer number has been changed.")
       .answer(1, "The job cannot be saved until a manager")
       .press("?CANCEL").answer(1, "Are you sure you want to cancel?");
-  ui::HeadlessDriver d(s);
-  GLOBALREQUEST = ChangeRecord;
-  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
-  EXPECT_TRUE(d.ok()) << d.report();
+  openForm(s, ChangeRecord);
   EXPECT_EQ(count("JCHEADER", "JobName='Road'"), 1);
 }
 

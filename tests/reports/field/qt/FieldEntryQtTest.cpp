@@ -54,6 +54,17 @@ QLineEdit* editor(ui::Window*& w) {
   return tv ? cellEditor(tv) : nullptr;
 }
 
+// Job J1 typed into the entry window's job field and entered.
+bool enterJobJ1() {
+  ui::Window* w = Robot::window("Field Reports");
+  auto* entry = w ? qobject_cast<QLineEdit*>(widget(*w, "?JOBIDLIMIT")) : nullptr;
+  if (!entry) return false;
+  entry->setFocus();
+  QTest::keyClicks(entry, "J1");
+  QTest::keyClick(entry, Qt::Key_Return);
+  return true;
+}
+
 bool answer(const char* text, const char* button) {
   QMessageBox* b = Robot::messageBox(text);
   if (!b) return false;
@@ -93,15 +104,7 @@ class FieldEntryQt : public fieldtest::FieldCompany {
 TEST_F(FieldEntryQt, TypeInPlaceAndSaveOnClose) {
   ui::QtDriver driver;
   Robot robot({
-      {"job", [] {
-         ui::Window* w = Robot::window("Field Reports");
-         auto* entry = w ? qobject_cast<QLineEdit*>(widget(*w, "?JOBIDLIMIT")) : nullptr;
-         if (!entry) return false;
-         entry->setFocus();
-         QTest::keyClicks(entry, "J1");
-         QTest::keyClick(entry, Qt::Key_Return);
-         return true;
-       }},
+      {"job", enterJobJ1},
       {"lines", [] {
          ui::Window* w = nullptr;
          QTreeView* tv = lines(w);
@@ -208,15 +211,7 @@ TEST_F(FieldEntryQt, ASaveOverAnotherStationsEntriesIsToldAndPostsNothing) {
   };
   ui::QtDriver driver;
   Robot robot({
-      {"job", [] {
-         ui::Window* w = Robot::window("Field Reports");
-         auto* entry = w ? qobject_cast<QLineEdit*>(widget(*w, "?JOBIDLIMIT")) : nullptr;
-         if (!entry) return false;
-         entry->setFocus();
-         QTest::keyClicks(entry, "J1");
-         QTest::keyClick(entry, Qt::Key_Return);
-         return true;
-       }},
+      {"job", enterJobJ1},
       {"percentage", [] {
          ui::Window* w = nullptr;
          QTreeView* tv = lines(w);
