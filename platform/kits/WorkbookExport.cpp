@@ -89,13 +89,19 @@ int WriteWorkbookExport(const report::ExportSource& lines, const std::string& pa
           sheet.setFormula(r, c, std::string(formula));
           cells.push_back({r, c, std::string(formula), true, {}});
         } else {
-          std::string text = rt::oneLine(cell);
+          std::string_view points;
+          const bool percent = report::exportedPercent(cell, points);
+          std::string text = rt::oneLine(percent ? points : std::string_view(cell));
           OIEXCEL::Cell read = OIEXCEL::ReadText(text);
-          const bool heading = r < headingRows, asText = heading || kindOf(c) == ColumnKind::Text;
+          const bool heading = r < headingRows, asText = heading || (!percent && kindOf(c) == ColumnKind::Text);
           if (asText || read.kind == OIEXCEL::Cell::Kind::Text) read.kind = OIEXCEL::Cell::Kind::Text;
-          if (read.kind == OIEXCEL::Cell::Kind::Number && kindOf(c) == ColumnKind::Percent &&
-              read.typed.find('%') == std::string::npos)
+          // A percent in points, by the column or the cell's own mark, is
+          // its hundredth in a percent format.
+          if (read.kind == OIEXCEL::Cell::Kind::Number && (percent || kindOf(c) == ColumnKind::Percent) &&
+              read.typed.find('%') == std::string::npos) {
             read.number /= 100;
+            read.typed = "0" + decimals(placesOf(read.typed)) + "%";
+          }
           if (read.kind == OIEXCEL::Cell::Kind::Number || read.kind == OIEXCEL::Cell::Kind::Date)
             sheet.setNumber(r, c, read.number);
           else
@@ -112,12 +118,13 @@ int WriteWorkbookExport(const report::ExportSource& lines, const std::string& pa
   // The format a figure is shown in, by what its column holds.
   auto formatOf = [&](const Written& w) -> std::string {
     const std::string typed = w.formula ? std::string() : w.read.typed;
+    if (!w.formula && typed.find('%') != std::string::npos) return typed;
     switch (kindOf(w.col)) {
       case ColumnKind::Money:
         return typed.find("_);(") != std::string::npos ? typed : kMoney;
       case ColumnKind::Percent:
         if (w.formula) return kFigure;  // the report's own formulas count a percent in points
-        return typed.find('%') != std::string::npos ? typed : "0" + decimals(placesOf(typed)) + "%";
+        return typed;
       case ColumnKind::Number:
         return w.formula ? kFigure : "#,##0" + decimals(placesOf(typed));
       default:

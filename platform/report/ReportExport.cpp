@@ -27,6 +27,7 @@ bool workbookName(const std::string& path) {
 }
 
 constexpr char kFormulaMark = '\x01';
+constexpr char kPercentMark = '\x02';
 
 }  // namespace
 
@@ -37,6 +38,11 @@ std::string exportText(std::string_view text) {
 }
 
 void appendExportText(std::string& out, std::string_view text) {
+  // A percent's mark stays the mark of its cell.
+  if (!text.empty() && text.front() == kPercentMark) {
+    out += kPercentMark;
+    text.remove_prefix(1);
+  }
   // Most texts hold no control character: appended whole.
   if (!rt::hasControlChar(text)) {
     out.append(text);
@@ -53,12 +59,20 @@ bool exportedFormula(std::string_view cell, std::string_view& formula) {
   return true;
 }
 
+std::string exportPercent(std::string_view points) { return kPercentMark + rt::oneLine(points); }
+
+bool exportedPercent(std::string_view cell, std::string_view& points) {
+  if (cell.empty() || cell.front() != kPercentMark) return false;
+  points = cell.substr(1);
+  return true;
+}
+
 std::string exportedLine(std::string_view line) {
   std::string out;
   out.reserve(line.size());
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
-    if (c == kFormulaMark && (i == 0 || line[i - 1] == '\t')) continue;
+    if ((c == kFormulaMark || c == kPercentMark) && (i == 0 || line[i - 1] == '\t')) continue;
     out += c != '\t' && rt::isControlChar(c) ? ' ' : c;
   }
   return out;

@@ -65,7 +65,12 @@ void appendExportText(std::string& out, std::string_view text);
 std::string exportFormula(std::string_view formula);
 // A cell exportFormula made: true, with the formula as written.
 bool exportedFormula(std::string_view cell, std::string_view& formula);
-// A line as the text file has it: formula marks left out, and a control
+// A percent printed in points ("45" for 45%): the text file has the figure
+// as printed, a workbook the percent it is, in a percent format.
+std::string exportPercent(std::string_view points);
+// A cell exportPercent made: true, with the figure as printed.
+bool exportedPercent(std::string_view cell, std::string_view& points);
+// A line as the text file has it: formula and percent marks left out, and a control
 // character other than a tab (a line break inside a line) a blank, so a
 // line stays one line.
 std::string exportedLine(std::string_view line);

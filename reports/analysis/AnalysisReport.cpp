@@ -10,6 +10,7 @@
 #include "data/tables/JCHEADER.h"
 #include "data/tables/SYSTEMS.h"
 #include "db/ColumnReader.h"
+#include "report/ReportExport.h"
 #include "db/File.h"
 #include "report/Report.h"
 #include "report/ValueFormat.h"
@@ -42,6 +43,10 @@ std::string ExportFigure(const rt::Decimal& value, const rt::Picture& picture) {
   return s;
 }
 
+std::string ExportPercentFigure(const rt::Decimal& value, const rt::Picture& picture) {
+  return report::exportPercent(ExportFigure(value, picture));
+}
+
 namespace {
 const rt::Picture& MoneyPicture() {
   static const rt::Picture money("@n-15.2");
@@ -61,6 +66,7 @@ const std::string& ExportColumn::of(const rt::Decimal& figure) {
   const rt::Decimal d = report::shownFigure(figure, picture_.spec().places);
   if (!formatted_ || d.raw() != value_.raw() || d.scale() != value_.scale()) {
     ExportFigureTo(text_, d, picture_);
+    if (percent_) text_ = report::exportPercent(text_);
     value_ = d;
     formatted_ = true;
   }

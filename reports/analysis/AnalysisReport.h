@@ -31,6 +31,9 @@ namespace tlyjc::analysis {
 std::string ExportFigure(const rt::Decimal& value, const rt::Picture& picture);
 // The same text into `out` (replacing what it held).
 void ExportFigureTo(std::string& out, const rt::Decimal& value, const rt::Picture& picture);
+// A percent counted in points as an export column: the text file has the
+// figure as `picture` writes it, a workbook the percent in a percent format.
+std::string ExportPercentFigure(const rt::Decimal& value, const rt::Picture& picture);
 std::string ExportMoney(const rt::Decimal& value);
 // The same text appended to `out`.
 void AppendExportMoney(std::string& out, const rt::Decimal& value);
@@ -39,7 +42,8 @@ void AppendExportMoney(std::string& out, const rt::Decimal& value);
 // series are one line long, and a total's percentage shows as its line's.
 class ExportColumn {
  public:
-  explicit ExportColumn(const char* picture) : picture_(picture) {}
+  // A percent column's figures are counted in points (ExportPercentFigure).
+  explicit ExportColumn(const char* picture, bool percent = false) : picture_(picture), percent_(percent) {}
   // Valid until the next call.
   const std::string& of(const rt::Decimal& figure);
 
@@ -47,6 +51,7 @@ class ExportColumn {
   rt::Picture picture_;
   rt::Decimal value_;
   std::string text_;
+  bool percent_;
   bool formatted_ = false;
 };
 

@@ -35,7 +35,7 @@ std::string CommittedCostTypeLine(const CostTypeTotalsRow& row) {
 
 std::string Pct(const rt::Decimal& percent) {
   static const rt::Picture picture("@n3");
-  return ExportFigure(percent, picture);
+  return ExportPercentFigure(percent, picture);
 }
 
 std::vector<std::string> CommittedExportHeadings() {

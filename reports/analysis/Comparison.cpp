@@ -36,7 +36,7 @@ using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
 std::string pct(const rt::Decimal& d) {
   static const rt::Picture picture("@n3");
-  return ExportFigure(d, picture);
+  return ExportPercentFigure(d, picture);
 }
 
 // The nine figures in the order of the columns.

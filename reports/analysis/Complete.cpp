@@ -81,7 +81,7 @@ std::string quantity(const rt::Decimal& d) {
 }
 std::string pct(const rt::Decimal& d) {
   static const rt::Picture picture("@n3");
-  return ExportFigure(d, picture);
+  return ExportPercentFigure(d, picture);
 }
 rt::Decimal sum(const Money& a, const rt::Decimal& b) { return a.value() + b; }
 

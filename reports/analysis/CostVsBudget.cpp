@@ -261,8 +261,8 @@ class CostVsBudget : public AnalysisReportBody {
   // Export columns by figure; the line's and the totals' share their texts.
   enum Column { kToDate, kRemaining, kProjected, kOriginal, kCurrent, kOver, kFieldReport, kCalc, kCost, kColumns };
   ExportColumn column_[kColumns] = {ExportColumn("@n-15.2"), ExportColumn("@n-15.2"), ExportColumn("@n-15.2"),
-                                    ExportColumn("@n-15.2"), ExportColumn("@n-15.2"), ExportColumn("@n-4"),
-                                    ExportColumn("@n-4"),    ExportColumn("@n-4"),    ExportColumn("@n-4")};
+                                    ExportColumn("@n-15.2"), ExportColumn("@n-15.2"), ExportColumn("@n-4", true),
+                                    ExportColumn("@n-4", true), ExportColumn("@n-4", true), ExportColumn("@n-4", true)};
   struct {
     rt::Decimal over, calc, cost;
   } shown_;

@@ -32,7 +32,7 @@ using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 std::string money(const rt::Decimal& d) { return ExportMoney(d); }
 std::string whole(const rt::Decimal& d) {
   static const rt::Picture picture("@n3");
-  return ExportFigure(d, picture);
+  return ExportPercentFigure(d, picture);
 }
 std::string hours(const rt::Decimal& d) {
   static const rt::Picture picture("@n-10.1");

@@ -35,7 +35,7 @@ std::string quantity(const rt::Decimal& d) {
 }
 std::string pct(const rt::Decimal& d) {
   static const rt::Picture picture("@n3");
-  return ExportFigure(d, picture);
+  return ExportPercentFigure(d, picture);
 }
 
 // One level's sums; its percent complete is its own cost to date over its

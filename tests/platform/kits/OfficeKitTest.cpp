@@ -438,6 +438,42 @@ std::vector<ExportFamily> exportFamilies() {
                {4, {K::Text, K::Text, K::Date, K::Text, K::Text, K::Text, K::Text, K::Text, K::Number, K::Text, K::Money}},
                {{"B5", "12345"}, {"C5", "10/26/25"}, {"K5", "-1,234.50"}, {"I5", "12.00"}},
                {{"C5.format", "mm/dd/yy"}, {"K5.format", "#,##0.00"}, {"B5.type", "s"}}});
+  // The analysis letters that count their percents in points mark each one
+  // (report::exportPercent), the column left Typed: the point figure's
+  // hundredth in a percent format with the places it printed with.
+  // Comparison: Fld Rpt 45 → 0.45, Calc 100 → 1.
+  const auto P = [](const char* points) { return report::exportPercent(points); };
+  f.push_back({"comparison",
+               {"Zentrova Builders", "Comparison Job Cost Analysis", "", "Cost Code\tDescription\tFld Rpt\tCalc\tOriginal",
+                "01-100 L\tSite work\t" + P("45") + "\t" + P("100") + "\t12,000.00"},
+               {4, {}},
+               {{"C5", "45%"}, {"D5", "100%"}, {"E5", "12,000.00"}},
+               {{"C5.value", "0.45"}, {"C5.format", "0%"}, {"D5.value", "1"}, {"E5.value", "12000"}}});
+  // Complete: Report 0, Calc -7 (cost over a negative budget) → -0.07.
+  f.push_back({"complete",
+               {"Zentrova Builders", "Complete Job Cost Analysis", "", "Cost Code\tDescription\tReport\tCalc",
+                "01-100 L\tSite work\t" + P("0") + "\t" + P("-7")},
+               {4, {}},
+               {{"C5", "0%"}, {"D5", "-7%"}},
+               {{"C5.value", "0"}, {"C5.format", "0%"}, {"D5.value", "-0.07"}, {"D5.format", "0%"}}});
+  // Job manager, committed costs and paid vs unpaid, estimated vs actual:
+  // Calc 33 → 0.33, Comm 250 (committed beyond the budget) → 2.5.
+  f.push_back({"jobmanager",
+               {"Zentrova Builders", "Job Manager Job Cost Analysis", "", "Cost Code\tUnit\tField Rpt\tCalc",
+                "01-100 L\tCY\t" + P("33") + "\t" + P("250")},
+               {4, {}},
+               {{"C5", "33%"}, {"D5", "250%"}},
+               {{"C5.value", "0.33"}, {"D5.value", "2.5"}, {"D5.format", "0%"}}});
+  // Cost vs budget: its percent columns declared Typed (the extended block
+  // prints amounts under them), each percent marked: Over 12 → 0.12 beside
+  // an amount of the block, 1,250.00, that stays an amount.
+  f.push_back({"costvsbudget",
+               {"Zentrova Builders", "Cost vs Budget Job Cost Analysis", "", "Cost Code\tDescription\tOver\tCalc",
+                "01-100 L\tSite work\t" + P("12") + "\t" + P("100"),
+                "\tEstimate\t1,250.00\t"},
+               {4, {K::Text, K::Text, K::Typed, K::Typed}},
+               {{"C5", "12%"}, {"C6", "1,250.00"}},
+               {{"C5.value", "0.12"}, {"C5.format", "0%"}, {"C6.value", "1250"}, {"C6.format", "#,##0.00"}}});
   return f;
 }
 

@@ -51,14 +51,21 @@ TEST(ReportExportTest, LinesAreWrittenExactly) {
 }
 
 // A line stays one line: a line break that reached it is a blank, and the
-// mark of a report's own formula is left out of the text file.
+// marks of a report's own formula and of a percent in points are left out
+// of the text file.
 TEST(ReportExportTest, ExportLinesStayOneLineAndLeaveOutFormulaMarks) {
   TempDir tmp;
-  VectorExportSource lines({"C2\t" + exportText("Two\tlines\r\nhere") + "\t5,000\t" + exportFormula("=SUM(C7:C9)"),
+  std::string joined;
+  appendExportText(joined, exportPercent("12"));
+  VectorExportSource lines({"C2\t" + exportText("Two\tlines\r\nhere") + "\t5,000\t" + exportFormula("=SUM(C7:C9)") +
+                                "\t" + exportPercent("45") + "\t" + joined,
                             "A\nB\tC"});
   const std::string file = tmp / "export.txt";
   ASSERT_EQ(writeExportFile(lines, file), 0);
-  EXPECT_EQ(slurp(file), "C2\tTwo lines here\t5,000\t=SUM(C7:C9)\nA B\tC\n");
+  EXPECT_EQ(slurp(file), "C2\tTwo lines here\t5,000\t=SUM(C7:C9)\t45\t12\nA B\tC\n");
+  std::string_view points;
+  ASSERT_TRUE(exportedPercent(joined, points)) << "a joined column keeps its percent mark";
+  EXPECT_EQ(points, "12");
 }
 
 // The suggested name is the report's, never a path elsewhere.

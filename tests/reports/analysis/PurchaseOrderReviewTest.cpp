@@ -5,6 +5,8 @@
 // the unfinished test after the calculation.
 #include <gtest/gtest.h>
 
+#include "report/ReportExport.h"
+
 #include "CommittedFixture.h"
 #include "reports/analysis/CommittedFigures.h"
 
@@ -136,10 +138,14 @@ TEST(CommittedFigures, PercentagesHeldWide) {
   EXPECT_EQ(LevelPercent(rt::Decimal(1), rt::Decimal(3), 4).toString(), "33.3333");
   EXPECT_EQ(LevelPercent(rt::Decimal(2), rt::Decimal(3), 2).toString(), "66.67");
   EXPECT_EQ(LevelPercent(rt::Decimal(7), rt::Decimal(0), 0).toString(), "0");
+  // The export's percent is marked as one; the text file has its figure.
+  std::string_view points;
   std::string digits;
-  for (char c : Pct(rt::Decimal(5000))) if (c != ',') digits += c;
+  const std::string wide = Pct(rt::Decimal(5000));
+  ASSERT_TRUE(report::exportedPercent(wide, points));
+  for (char c : report::exportedLine(points)) if (c != ',') digits += c;
   EXPECT_EQ(digits, "5000");
-  EXPECT_EQ(Pct(rt::Decimal::fromRaw(8750, 2)), "88");
+  EXPECT_EQ(report::exportedLine(Pct(rt::Decimal::fromRaw(8750, 2))), "88");
 }
 
 }  // namespace
