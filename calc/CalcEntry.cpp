@@ -30,22 +30,31 @@ void CalcTables::close() {
   open_ = false;
 }
 
+namespace {
+
+// The tables for one call: a caller announcing a run ("OpenFiles") keeps them
+// open after it, and rows kept from an earlier run may be stale; a caller
+// that announced nothing gets them for this call only (true: close them).
+bool takeTables(CalcTables& tables, rt::FString<10>& command) {
+  if (command == "OpenFiles") {
+    if (!tables.open()) tables.source().refresh();
+    command = "";
+    return false;
+  }
+  return tables.open();
+}
+
+}  // namespace
+
 std::uint8_t jcCalc(CalcTables& tables, rt::FString<10>& command, std::string_view fieldReportsCurrent,
                     std::string_view recordKey, CalcResults& results, std::optional<std::string_view> level,
                     std::optional<std::uint32_t> limitId, const CalcBuffers& buffers) {
-  bool openedHere = false;
-  if (command == "OpenFiles") {
-    // A caller announces a run: rows kept from an earlier one may be stale.
-    if (!tables.open()) tables.source().refresh();
-    command = "";
-  } else if (command == "CloseFiles") {
+  if (command == "CloseFiles") {
     tables.close();
     command = "";
     return 1;
-  } else {
-    // A caller that announced nothing gets the tables for this call only.
-    openedHere = tables.open();
   }
+  const bool openedHere = takeTables(tables, command);
   std::uint8_t rc = 1;
   const char lv = (level && !level->empty()) ? (*level)[0] : '\0';
   // Without the caller's buffers the rows go to scratch ones (when the
@@ -75,13 +84,7 @@ std::uint8_t jcCalc(CalcTables& tables, rt::FString<10>& command, std::string_vi
 
 void jcLinesOf(CalcTables& tables, rt::FString<10>& command, std::string_view jobId,
                const Each<JCCOST_Record>& each) {
-  bool openedHere = false;
-  if (command == "OpenFiles") {
-    if (!tables.open()) tables.source().refresh();
-    command = "";
-  } else {
-    openedHere = tables.open();
-  }
+  const bool openedHere = takeTables(tables, command);
   tables.source().beginReads();
   tables.source().linesOfJob(jobId, each);
   tables.source().endReads();
@@ -90,13 +93,7 @@ void jcLinesOf(CalcTables& tables, rt::FString<10>& command, std::string_view jo
 
 std::uint8_t jcJobsBilling(CalcTables& tables, rt::FString<10>& command, const std::vector<std::string>& jobIds,
                            std::uint32_t limitId, std::vector<JobBillingSums>& sums, CalcResults& results) {
-  bool openedHere = false;
-  if (command == "OpenFiles") {
-    if (!tables.open()) tables.source().refresh();
-    command = "";
-  } else {
-    openedHere = tables.open();
-  }
+  const bool openedHere = takeTables(tables, command);
   thread_local JCLIMITS_Record scratchFormat;
   tables.source().beginReads();
   const bool ok = calculateJobsBilling(tables.source(), jobIds, limitId, scratchFormat, sums, results);
@@ -119,13 +116,7 @@ void jcJobFigures(CalcTables& tables, rt::FString<10>& command, std::string_view
   };
   // Its first call would close the tables instead.
   if (command == "CloseFiles") return oneByOne();
-  bool openedHere = false;
-  if (command == "OpenFiles") {
-    if (!tables.open()) tables.source().refresh();
-    command = "";
-  } else {
-    openedHere = tables.open();
-  }
+  const bool openedHere = takeTables(tables, command);
   CalcSource& src = tables.source();
   src.beginReads();
   // The settings and the format are the same for every line of the pass.

@@ -11,6 +11,7 @@
 #include "db/TableScope.h"
 #include "reports/common/LimitText.h"
 #include "reports/detail/DetailFormat.h"
+#include "reports/detail/DetailViewFilter.h"
 #include "rt/Strings.h"
 
 namespace tlyjc::detail {
@@ -54,15 +55,7 @@ std::string userJournal(std::string_view id) {
 }
 
 std::string journalIds(const JCLIMITS_Record& f) {
-  std::vector<std::string> ids;
-  if (f.APJournal) ids.push_back("A/P");
-  if (f.SJournal) ids.push_back("S/J");
-  if (f.PRJournal) ids.push_back("P/R");
-  if (f.JCJournal) ids.push_back("J/C");
-  if (f.GJournal) ids.push_back("G/J");
-  if (f.ECJournal) ids.push_back("E/C");
-  if (f.UDJournal1) ids.push_back(userJournal(f.UDJournal1Text.view()));
-  if (f.UDJournal2) ids.push_back(userJournal(f.UDJournal2Text.view()));
+  const std::vector<std::string> ids = CheckedJournals(f, userJournal);
   std::string s;
   for (std::size_t i = 0; i < ids.size(); ++i) s += (i ? "," : "") + ids[i];
   return "Including: " + s;

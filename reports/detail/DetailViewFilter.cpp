@@ -149,6 +149,10 @@ std::optional<std::vector<std::string>> SelectedJournalIds(const JCLIMITS_Record
   if (f.SelectedJournalIDs != 1 || (f.APJournal && f.SJournal && f.PRJournal && f.JCJournal && f.GJournal &&
                                     f.ECJournal && f.UDJournal1 && f.UDJournal2))
     return std::nullopt;
+  return CheckedJournals(f, [](std::string_view id) { return rt::CLIP(id); });
+}
+
+std::vector<std::string> CheckedJournals(const JCLIMITS_Record& f, std::string (*userJournal)(std::string_view)) {
   std::vector<std::string> ids;
   if (f.APJournal) ids.push_back("A/P");
   if (f.SJournal) ids.push_back("S/J");
@@ -156,8 +160,8 @@ std::optional<std::vector<std::string>> SelectedJournalIds(const JCLIMITS_Record
   if (f.JCJournal) ids.push_back("J/C");
   if (f.GJournal) ids.push_back("G/J");
   if (f.ECJournal) ids.push_back("E/C");
-  if (f.UDJournal1) ids.push_back(f.UDJournal1Text.clip());
-  if (f.UDJournal2) ids.push_back(f.UDJournal2Text.clip());
+  if (f.UDJournal1) ids.push_back(userJournal(f.UDJournal1Text.view()));
+  if (f.UDJournal2) ids.push_back(userJournal(f.UDJournal2Text.view()));
   return ids;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
@@ -32,6 +33,9 @@ CustomFilter BuildDetailViewFilter(const JCLIMITS_Record& f, bool incomePass, co
 // The journal ids a format that leaves a journal out selects (A/P, S/J,
 // P/R, J/C, G/J, E/C, then its two own), or none when it selects every one.
 std::optional<std::vector<std::string>> SelectedJournalIds(const JCLIMITS_Record& f);
+// The journals a format checks, in that order, its own two as `userJournal`
+// writes them.
+std::vector<std::string> CheckedJournals(const JCLIMITS_Record& f, std::string (*userJournal)(std::string_view));
 
 // The cost-type letters a format that leaves a type or income out selects
 // (of L, M, S, E, G, B; income is f.TypeIncome), or none when it selects all.
