@@ -69,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string first;
     for (char c : decoded.text)
       if (c != ',' && c != '\t' && c != '"' && !rt::isControlChar(c)) first += c;
+    // A file's leading U+FEFF is its encoding mark, never a field's text.
+    while (first.rfind("\xEF\xBB\xBF", 0) == 0) first.erase(0, 3);
     fieldsAfter(first);
   }
   return 0;
