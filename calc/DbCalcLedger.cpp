@@ -37,6 +37,44 @@ bool DbCalcSource::lineWindowSums(std::string_view id, const SumsWindow& w, Wind
   return true;
 }
 
+namespace {
+
+// The invoice fields the billing rows carry.
+const FieldSet& billingInvoiceFields() {
+  static const FieldSet af = someFields(ARINV_Decl.meta(), {"InvoiceKind", "InvoiceDate", "FiscalPeriod", "Retention",
+                                                            "RetentionReleased", "RetentionCleared"});
+  return af;
+}
+
+// The billing rows' select up to its WHERE: each ledger row with the
+// invoice it names joined in.
+std::string billingSelect() {
+  return "SELECT " + columnList(GLTRANS_Decl.meta(), "g", ledgerFields()) + ", a.rowid IS NOT NULL, " +
+         columnList(ARINV_Decl.meta(), "a", billingInvoiceFields()) + " FROM " + db::quoteId(GLTRANS_Decl.table) +
+         " AS g LEFT JOIN " + db::quoteId(ARINV_Decl.table) + " AS a ON a.\"InvoiceID\" = nullif(g.\"ARInvoiceID\", 0) WHERE ";
+}
+
+// Steps a billing-rows statement: each ledger row, with its invoice when
+// the row names one that exists.
+void eachBillingRow(db::Stmt& st, const CalcSource::LedgerRow& each) {
+  const db::TableMeta& gm = GLTRANS_Decl.meta();
+  const int flag = columnCount(gm, ledgerFields());
+  GLTRANS_Record g;
+  ARINV_Record inv;
+  while (st.step() == db::Stmt::Row) {
+    g = GLTRANS_Record();
+    loadRecord(st, 0, gm, ledgerFields(), &g);
+    const bool found = st.int64At(flag) != 0;
+    if (found) {
+      inv = ARINV_Record();
+      loadRecord(st, flag + 1, ARINV_Decl.meta(), billingInvoiceFields(), &inv);
+    }
+    each(g, found ? &inv : nullptr);
+  }
+}
+
+}  // namespace
+
 // One narrow statement per job: only the rows the job pass reads, with the
 // invoice each names joined in. The rows naming an invoice come through
 // the flag index of the job's rows that name one; the "J" rows without a
@@ -44,17 +82,10 @@ bool DbCalcSource::lineWindowSums(std::string_view id, const SumsWindow& w, Wind
 // range of codes made of zeros holds them. No row of the job is read for
 // nothing (the job's index would give all of them, a table seek each).
 void DbCalcSource::jobBillingRows(std::string_view job, const LedgerRow& each) {
-  const db::TableMeta& gm = GLTRANS_Decl.meta();
-  const db::TableMeta& am = ARINV_Decl.meta();
-  static const FieldSet af = someFields(am, {"InvoiceKind", "InvoiceDate", "FiscalPeriod", "Retention",
-                                             "RetentionReleased", "RetentionCleared"});
   static const std::string shape = "calc|billing-rows";
   db::Stmt* st = cached(shape);
   if (!st) {
-    const std::string select = "SELECT " + columnList(gm, "g", ledgerFields()) + ", a.rowid IS NOT NULL, " +
-                               columnList(am, "a", af) + " FROM " + db::quoteId(GLTRANS_Decl.table) +
-                               " AS g LEFT JOIN " + db::quoteId(ARINV_Decl.table) +
-                               " AS a ON a.\"InvoiceID\" = nullif(g.\"ARInvoiceID\", 0) WHERE ";
+    const std::string select = billingSelect();
     // The job pass counts "J" rows only: no invoice is read for the others
     // (half of the rows naming one, the receipts' general-ledger side).
     st = statement(select + db::nocaseEquals("g.\"JobID\"", "?1") +
@@ -68,19 +99,7 @@ void DbCalcSource::jobBillingRows(std::string_view job, const LedgerRow& each) {
   }
   st->reset();
   st->bindText(1, rt::clipView(job));
-  const int flag = columnCount(gm, ledgerFields());
-  GLTRANS_Record g;
-  ARINV_Record inv;
-  while (st->step() == db::Stmt::Row) {
-    g = GLTRANS_Record();
-    loadRecord(*st, 0, gm, ledgerFields(), &g);
-    const bool found = st->int64At(flag) != 0;
-    if (found) {
-      inv = ARINV_Record();
-      loadRecord(*st, flag + 1, am, af, &inv);
-    }
-    each(g, found ? &inv : nullptr);
-  }
+  eachBillingRow(*st, each);
   st->reset();
 }
 
@@ -91,10 +110,6 @@ void DbCalcSource::jobsBillingRows(
     const std::vector<std::string>& jobIds,
     const std::function<void(std::size_t, const GLTRANS_Record&, const ARINV_Record*)>& each) {
   if (jobIds.size() < 2) return CalcSource::jobsBillingRows(jobIds, each);
-  const db::TableMeta& gm = GLTRANS_Decl.meta();
-  const db::TableMeta& am = ARINV_Decl.meta();
-  static const FieldSet af = someFields(am, {"InvoiceKind", "InvoiceDate", "FiscalPeriod", "Retention",
-                                             "RetentionReleased", "RetentionCleared"});
   const std::string shape = "calc|billing-rows-of|" + std::to_string(jobIds.size());
   db::Stmt* st = cached(shape);
   if (!st) {
@@ -105,10 +120,7 @@ void DbCalcSource::jobsBillingRows(
       in += (k > 1 ? ", " : "") + (server ? "lower(" + p + ")" : p);
     }
     const std::string jobIn = db::nocaseExpr("g.\"JobID\"") + " IN (" + in + ")";
-    const std::string select = "SELECT " + columnList(gm, "g", ledgerFields()) + ", a.rowid IS NOT NULL, " +
-                               columnList(am, "a", af) + " FROM " + db::quoteId(GLTRANS_Decl.table) +
-                               " AS g LEFT JOIN " + db::quoteId(ARINV_Decl.table) +
-                               " AS a ON a.\"InvoiceID\" = nullif(g.\"ARInvoiceID\", 0) WHERE ";
+    const std::string select = billingSelect();
     st = statement(select + jobIn + " AND g.\"ARInvoiceID\" <> 0 AND rtrim(g.\"SubsidiaryID\", ' ') = 'J' UNION ALL " +
                    select + db::nocaseEquals("g.\"SubsidiaryID\"", "'J'") + " AND " + jobIn + " AND " +
                    db::nocaseExpr("g.\"CostCode\"") +
@@ -129,21 +141,10 @@ void DbCalcSource::jobsBillingRows(
     st->bindText(static_cast<int>(k + 1), rt::clipView(jobIds[k]));
     at.emplace(folded(jobIds[k]), k);
   }
-  const int flag = columnCount(gm, ledgerFields());
-  GLTRANS_Record g;
-  ARINV_Record inv;
-  while (st->step() == db::Stmt::Row) {
-    g = GLTRANS_Record();
-    loadRecord(*st, 0, gm, ledgerFields(), &g);
+  eachBillingRow(*st, [&](const GLTRANS_Record& g, const ARINV_Record* inv) {
     const auto job = at.find(folded(g.JobID.view()));
-    if (job == at.end()) continue;
-    const bool found = st->int64At(flag) != 0;
-    if (found) {
-      inv = ARINV_Record();
-      loadRecord(*st, flag + 1, am, af, &inv);
-    }
-    each(job->second, g, found ? &inv : nullptr);
-  }
+    if (job != at.end()) each(job->second, g, inv);
+  });
   st->reset();
 }
 
