@@ -122,7 +122,7 @@ inline std::vector<std::string> pageLines(const report::PageData& page) {
   return lines;
 }
 
-// Each text the session's pages show, in page order, with its page's
+// Each text the preview's pages show, in page order, with its page's
 // number and the page it is resolved on.
 inline void forEachText(report::PreviewSession& s,
                         const std::function<void(int, const report::PageData&, const report::TextOp&)>& fn) {
