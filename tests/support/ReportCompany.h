@@ -24,6 +24,7 @@
 #include "db/Company.h"
 #include "db/File.h"
 #include "frame/TempDir.h"
+#include "kits/WorkbookExport.h"
 #include "report/PrintPreview.h"
 #include "report/ReportExport.h"
 #include "report/qt/QtRenderers.h"
@@ -174,6 +175,15 @@ class ReportCompanyTest : public ::testing::Test {
   // The preview chooses "Export This Report".
   void choosingExport() {
     preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  }
+  // `print` with the preview choosing "Export This Report" into the
+  // workbook `book`, written as the program writes workbooks.
+  void exportToWorkbook(const std::string& book, const std::function<void()>& print) {
+    report::setExportDestinationChooser([book](const std::string&) { return book; });
+    kits::InstallWorkbookExport();
+    choosingExport();
+    print();
+    report::setWorkbookWriter({});
   }
   // The export's rows after its first `headings` rows, up to the parameter
   // block, without the blank row that leads the block.
