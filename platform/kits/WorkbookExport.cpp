@@ -32,6 +32,10 @@ constexpr const char* kMoney = "#,##0.00";
 // A figure of a formula whose column says nothing of its places: at least
 // one place, at most three, never in scientific notation.
 constexpr const char* kFigure = "#,##0.0##";
+// A formula of a percent column: the report's own formulas count a percent
+// in points ("ROUND(D7/C7*100,1)"), so the figure shows with a percent
+// sign of its own rather than in a format that would multiply it by 100.
+constexpr const char* kPointsPercent = "#,##0.0##\"%\"";
 
 // The places a typed number format shows ("#,##0.00" → 2).
 int placesOf(const std::string& format) {
@@ -123,7 +127,7 @@ int WriteWorkbookExport(const report::ExportSource& lines, const std::string& pa
       case ColumnKind::Money:
         return typed.find("_);(") != std::string::npos ? typed : kMoney;
       case ColumnKind::Percent:
-        if (w.formula) return kFigure;  // the report's own formulas count a percent in points
+        if (w.formula) return kPointsPercent;
         return typed;
       case ColumnKind::Number:
         return w.formula ? kFigure : "#,##0" + decimals(placesOf(typed));

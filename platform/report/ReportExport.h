@@ -12,7 +12,9 @@ namespace report {
 // file is the same whatever it holds). Typed: each cell as its text reads
 // (a figure keeps its places and separators, "11.2%" is a percent, a date a
 // date). Money: figures with separators and two places. Percent: a figure
-// counted in hundredths ("45" is 45%). Number: figures with separators and
+// counted in hundredths ("45" is 45%), and a formula of the report's own
+// counting in points shown as its figure with a percent sign ("45.0%"
+// holding 45). Number: figures with separators and
 // the places they were printed with. Text: every cell a text (ids, codes,
 // reference numbers keep their look). Date: a date as the pictures write it.
 enum class ColumnKind { Typed, Text, Money, Percent, Number, Date };

@@ -26,6 +26,7 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "report/ReportExport.h"
 #include "reports/common/ExportColumns.h"
 #include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisRun.h"
@@ -543,7 +544,10 @@ class PayablesCostSheet : public AnalysisReportBody {
              f(v[4].value()) + "\t";
     };
     run.exportLine("\t\t\tProfit:\t\t" + five(profit_, m));
-    run.exportLine("\t\t\tProfit %:\t\t" + five(percent_, m));
+    // The percents as the text file has always had them; a workbook holds
+    // them in a percent format.
+    const auto percent = [](const rt::Decimal& d) { return report::exportPercent(money(d)); };
+    run.exportLine("\t\t\tProfit %:\t\t" + five(percent_, percent));
     run.exportLine("");
     run.exportLine("");
   }

@@ -60,18 +60,18 @@ std::vector<report::ColumnKind> BondingSheet::columns() const {
   auto money = [&](int n) { c.insert(c.end(), static_cast<std::size_t>(n), ColumnKind::Money); };
   if (isShort()) {
     money(4);  // contract, budgeted, estimated total cost, final profit
-    c.push_back(ColumnKind::Number);
+    c.push_back(ColumnKind::Percent);
     money(1);  // costs to date
-    c.push_back(ColumnKind::Number);
+    c.push_back(ColumnKind::Percent);
     money(6);
   } else if (isCustom()) {
     c.push_back(ColumnKind::Date);
     money(9);  // contract to gross: D to L
-    c.push_back(ColumnKind::Number);
+    c.push_back(ColumnKind::Percent);
     money(2);
   } else {
     money(19);  // contract to contract balance: C to U
-    c.insert(c.end(), 2, ColumnKind::Number);
+    c.insert(c.end(), 2, ColumnKind::Percent);
   }
   return c;
 }

@@ -26,8 +26,8 @@ class BondingSheet {
   // Rows 4 to 6 (the run writes the company, the title and an empty row).
   std::vector<std::string> headings(rt::Date effective) const;
   // What each column holds, for the workbook: the job and its name texts,
-  // the amounts money, the percents as the sheet's own formulas count them
-  // (in points, as printed).
+  // the amounts money, the percents percents (the sheet's own formulas
+  // count them in points, as printed, and show them with a percent sign).
   std::vector<report::ColumnKind> columns() const;
   // Each answers the lines it adds, counting their rows.
   std::string sortHeading(const std::string& heading);

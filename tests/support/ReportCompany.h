@@ -19,11 +19,13 @@
 
 #include "calc/JobCostCalc.h"
 #include "classlib/ReportExportSource.h"
+#include "data/CompanyGlobals.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
 #include "frame/TempDir.h"
+#include "kits/WorkbookExport.h"
 #include "report/PrintPreview.h"
 #include "report/ReportExport.h"
 #include "report/qt/QtRenderers.h"
@@ -79,6 +81,26 @@ inline std::shared_ptr<report::PreviewHost> reportsIn(const TempDir& dir, std::s
   return previous;
 }
 
+// What reportsIn changed, put back: the preview host it replaced, no
+// export destination, the Windows and PDF folders unset.
+inline void reportsBack(std::shared_ptr<report::PreviewHost> previous) {
+  report::installPreviewHost(std::move(previous));
+  report::setExportDestinationChooser({});
+  rt::setFolder(rt::Folder::kWindows, "");
+  rt::setFolder(rt::Folder::kPdf, "");
+}
+
+// `user` signed on with the company's globals loaded, and the hand-over
+// values a report reads set to a plain previewing run.
+inline void signOnToPreview(const char* user) {
+  ASSERT_TRUE(data::loadCompanyGlobals(user));
+  USERID = user;
+  PDFPATH = rt::pdfFolder();
+  GLO.PRINTPREVIEW = 1;
+  UNIVERSALREPORT = 0;
+  EMAILME = 0;
+}
+
 // The six cost types named as a company names them: the captions the
 // reports print for L, M, S, E, G and burden.
 inline void nameCostTypes() {
@@ -107,10 +129,7 @@ class ReportCompanyTest : public ::testing::Test {
   }
   void TearDown() override {
     db::Company::close();
-    report::installPreviewHost(previous_);
-    report::setExportDestinationChooser({});
-    rt::setFolder(rt::Folder::kWindows, "");
-    rt::setFolder(rt::Folder::kPdf, "");
+    reportsBack(previous_);
     serverSchema_.reset();
   }
 
@@ -174,6 +193,15 @@ class ReportCompanyTest : public ::testing::Test {
   // The preview chooses "Export This Report".
   void choosingExport() {
     preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  }
+  // `print` with the preview choosing "Export This Report" into the
+  // workbook `book`, written as the program writes workbooks.
+  void exportToWorkbook(const std::string& book, const std::function<void()>& print) {
+    report::setExportDestinationChooser([book](const std::string&) { return book; });
+    kits::InstallWorkbookExport();
+    choosingExport();
+    print();
+    report::setWorkbookWriter({});
   }
   // The export's rows after its first `headings` rows, up to the parameter
   // block, without the blank row that leads the block.

@@ -410,17 +410,20 @@ std::vector<ExportFamily> exportFamilies() {
                 {"A4.bold", "1"}, {"G4.bold", "1"}, {"freeze", "A5"}, {"fit", "1x0"}, {"titles", "$1:$4"}}});
   // A bonding sheet: job ids texts, the amounts money, the totals the
   // report's own formulas (100,000,000 + 33,000,000 = 133,000,000; the
-  // percent 33,000,000 / 133,000,000 x 100 = 24.81 → 24.8 at one place).
+  // percent 33,000,000 / 133,000,000 x 100 = 24.81 → 24.8 at one place),
+  // the percents its formulas in points, shown with a percent sign (30 →
+  // "30.0%": a percent format would show 3000%).
   f.push_back({"bonding",
                {"Zentrova Builders", "Contracts in Progress - Financial Status Report", "", "Job #\tDescription\tContract\tCost\t%",
                 "0100\tHarbor View Apartments\t100,000,000.00\t30,000,000.00\t" + report::exportFormula("=IF(C5=0,0,ROUND(D5/C5*100,1))"),
                 "200\tBay Bridge\t33,000,000.00\t3,000,000.00\t" + report::exportFormula("=IF(C6=0,0,ROUND(D6/C6*100,1))"),
                 "\tTotals:\t" + report::exportFormula("=SUM(C5:C6)") + "\t" + report::exportFormula("=SUM(D5:D6)") +
                     "\t" + report::exportFormula("=IF(C7=0,0,ROUND(D7/C7*100,1))")},
-               {4, {K::Text, K::Text, K::Money, K::Money, K::Number}},
-               {{"C7", "133,000,000.00"}, {"D7", "33,000,000.00"}, {"E5", "30.0"}, {"E6", "9.1"}, {"E7", "24.8"},
+               {4, {K::Text, K::Text, K::Money, K::Money, K::Percent}},
+               {{"C7", "133,000,000.00"}, {"D7", "33,000,000.00"}, {"E5", "30.0%"}, {"E6", "9.1%"}, {"E7", "24.8%"},
                 {"A6", "200"}, {"A5", "0100"}},
-               {{"C7.format", "#,##0.00"}, {"A6.type", "s"}, {"E7.format", "#,##0.0##"}, {"freeze", "A5"}}});
+               {{"C7.format", "#,##0.00"}, {"A6.type", "s"}, {"E7.format", "#,##0.0##\"%\""}, {"E7.value", "24.8"},
+                {"freeze", "A5"}}});
   // An analysis: the percents in points ("45" is 45%), the account a text.
   f.push_back({"analysis",
                {"Zentrova Builders", "Cost vs Budget Job Cost Analysis", "", "Cost Code\tDescription\tTo-Date\tCalc\tAccount",
@@ -474,6 +477,17 @@ std::vector<ExportFamily> exportFamilies() {
                {4, {K::Text, K::Text, K::Typed, K::Typed}},
                {{"C5", "12%"}, {"C6", "1,250.00"}},
                {{"C5.value", "0.12"}, {"C5.format", "0%"}, {"C6.value", "1250"}, {"C6.format", "#,##0.00"}}});
+  // The payables cost sheet's profit percents, printed as money prints
+  // (places, separators), each marked: 90.29 → 0.9029, 1,250.00 (a profit
+  // over a small base) → 12.5, -12.50 → -0.125, two places kept (the
+  // percent format has no separators: 1250.00%).
+  f.push_back({"costsheet",
+               {"Zentrova Builders", "Job Cost Sheet", "", "\t\t\t\tOriginal\tOriginal\tApproved\tRevised",
+                "\t\t\tProfit:\t\t50,000.00\t2,500.00\t-5,000.00",
+                "\t\t\tProfit %:\t\t" + P("90.29") + "\t" + P("1,250.00") + "\t" + P("-12.50")},
+               {4, {}},
+               {{"F6", "90.29%"}, {"G6", "1250.00%"}, {"H6", "-12.50%"}, {"F5", "50,000.00"}},
+               {{"F6.value", "0.9029"}, {"F6.format", "0.00%"}, {"G6.value", "12.5"}, {"H6.value", "-0.125"}}});
   return f;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ReportFixture.h"
+#include "support/Workbook.h"
 
 namespace {
 
@@ -157,6 +158,29 @@ TEST_F(PayablesCostSheetTest, DocumentsTotalsAndJobFigures) {
       "",
   };
   EXPECT_EQ(from(lines, "Job J1 Totals", job.size()), job);
+}
+
+// The job's profit percents reach a workbook as percents, in the places
+// the text file prints them: 50,000.00 / 50,000.00 = 1 (100.00%),
+// 47,400.00 / 52,500.00 = 0.902857 → 90.29% held 0.9029, 26,960.00 /
+// 30,000.00 = 0.898667 → 89.87%.
+TEST_F(PayablesCostSheetTest, ProfitPercentsAreWorkbookPercents) {
+  const std::string book = dir_.file("sheet.xlsx");
+  exportToWorkbook(book, [&] { print(); });
+  auto cells = tlytest::workbookCells(book);
+  std::string row;
+  for (const auto& [key, value] : cells)
+    if (key[0] == 'D' && value == "'Profit %:'") row = key.substr(1, key.find('.') - 1);
+  ASSERT_FALSE(row.empty()) << "no Profit % row";
+  EXPECT_EQ(cells["F" + row + ".value"], "1");
+  EXPECT_EQ(cells["F" + row + ".format"], "0.00%");
+  EXPECT_EQ(cells["H" + row + ".value"], "0.9029");
+  EXPECT_EQ(cells["I" + row + ".value"], "0.8987");
+  if (tlytest::sofficeProgram().empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: the workbook was not opened in it";
+  const auto shown = tlytest::sofficeCsv({book}, dir_.file("lo"));
+  ASSERT_EQ(shown.count(book), 1u);
+  EXPECT_EQ(tlytest::csvCell(shown.at(book), "F" + row), "100.00%");
+  EXPECT_EQ(tlytest::csvCell(shown.at(book), "H" + row), "90.29%");
 }
 
 // The gross square feet are exported as the number they are, without

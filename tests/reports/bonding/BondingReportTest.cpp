@@ -86,11 +86,7 @@ class BondingReport : public BondingTest {
   // The format's layout exported as a workbook to `book`; its sheet's XML.
   // The report exported as a workbook to `book`.
   void exportWorkbook(const std::string& book) {
-    report::setExportDestinationChooser([book](const std::string&) { return book; });
-    kits::InstallWorkbookExport();
-    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
-    print();
-    report::setWorkbookWriter({});
+    exportToWorkbook(book, [&] { print(); });
   }
   std::string workbookSheet(const std::string& book) {
     exportWorkbook(book);
@@ -486,6 +482,10 @@ TEST_F(BondingReport, TheWorkbookOpensInASpreadsheetAsTheReportPrints) {
   exportWorkbook(book);
   auto cells = tlytest::workbookCells(book, true);
   EXPECT_EQ(cells["C16.format"], "#,##0.00");
+  // The percents are the sheet's own formulas in points (55.1 for 55.1%),
+  // shown with a percent sign of their own.
+  EXPECT_EQ(cells["I16.format"], "#,##0.0##\"%\"");
+  EXPECT_EQ(cells["G9.format"], "#,##0.0##\"%\"");
   EXPECT_EQ(cells["A7.type"], "s") << "a job id stays a text";
   EXPECT_EQ(cells["B6.bold"], "1");
   EXPECT_EQ(cells["freeze"], "A7") << "the company, title and three heading rows stay in view";
@@ -498,7 +498,8 @@ TEST_F(BondingReport, TheWorkbookOpensInASpreadsheetAsTheReportPrints) {
       {"C16", "50,000.00"},  // 18,000 + 32,000
       {"J16", "6,166.67"},   // 4,000 + 2,166.67
       {"C12", "20,000.00"},  // I1's contract
-      {"I16", "55.1"},       // 21,500 / 39,000 = 55.128
+      {"I16", "55.1%"},      // 21,500 / 39,000 = 55.128, in points with its sign
+      {"G9", "33.0%"},       // C3: 1,000 / 3,000, whole percent
       {"K17", "-1,500.00"},  // under: -500 - 1,000
   };
   for (const auto& [cell, want] : cases) EXPECT_EQ(tlytest::csvCell(rows, cell), want) << cell;

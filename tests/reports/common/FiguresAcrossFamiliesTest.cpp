@@ -64,6 +64,7 @@
 #include "rt/Paths.h"
 #include "support/Files.h"
 #include "support/PageText.h"
+#include "support/ReportCompany.h"
 #include "support/FormatRun.h"
 #include "support/ReportProgress.h"
 #include "support/ServerCompany.h"
@@ -1520,20 +1521,10 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
   void TearDown() override {
     rt::setClockHook({});
     db::Company::close();
-    report::installPreviewHost(previous_);
-    report::setExportDestinationChooser({});
-    rt::setFolder(rt::Folder::kWindows, "");
-    rt::setFolder(rt::Folder::kPdf, "");
+    tlytest::reportsBack(previous_);
     schema_.reset();
   }
-  static void signOn(const char* user) {
-    ASSERT_TRUE(data::loadCompanyGlobals(user));
-    USERID = user;
-    PDFPATH = rt::pdfFolder();
-    GLO.PRINTPREVIEW = 1;
-    UNIVERSALREPORT = 0;
-    EMAILME = 0;
-  }
+  static void signOn(const char* user) { tlytest::signOnToPreview(user); }
 
   // The universal job report's format of one report for the window, with the
   // five jobs listed.

@@ -205,19 +205,9 @@ class ReportTotals : public ::testing::Test {
     INIPATH = "";
     rt::setClockHook({});
     db::Company::close();
-    report::installPreviewHost(previous_);
-    report::setExportDestinationChooser({});
-    rt::setFolder(rt::Folder::kWindows, "");
-    rt::setFolder(rt::Folder::kPdf, "");
+    tlytest::reportsBack(previous_);
   }
-  static void signOn() {
-    ASSERT_TRUE(data::loadCompanyGlobals(data::kDemoUser));
-    USERID = data::kDemoUser;
-    PDFPATH = rt::pdfFolder();
-    GLO.PRINTPREVIEW = 1;
-    UNIVERSALREPORT = 0;
-    EMAILME = 0;
-  }
+  static void signOn() { tlytest::signOnToPreview(data::kDemoUser); }
   // A budget line of the job and its posted ledger row, each at kNear (the
   // labour line's hours at kNearHours).
   static void line(const char* job, const char* code, const char* type, bool labor) {

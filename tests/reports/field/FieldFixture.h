@@ -88,6 +88,33 @@ class FieldCompany : public tlytest::ReportCompanyTest {
       if (more) more();
     });
   }
+  // The worksheet's J1 labour line 0110: 1,000 budgeted, 400 spent, 12 HRS
+  // budgeted and 3 to date, vendor 12's, 40 percent complete; `more` sets
+  // the rest.
+  void worksheetLaborLine(const std::function<void()>& more = {}) {
+    line("J1", "0110", "L", "1000", "400", [&] {
+      JCC.CurrentUnitBudget = dec("12");
+      JCC.UnitsToDate = dec("3");
+      JCC.UnitName = "HRS";
+      JCC.VendorNo = 12;
+      JCC.PercentComplete = 40;
+      if (more) more();
+    });
+  }
+  // The worksheet's format 5, ADM's "Crews": every cost type, the prior
+  // month's budgets, active jobs, every manager and name.
+  void worksheetFormat() {
+    format_.LimitID = 5;
+    format_.Report = "Field Report";
+    format_.ReportTitle = "Crews";
+    format_.UserID = "ADM";
+    format_.TypeL = format_.TypeM = format_.TypeS = format_.TypeE = format_.TypeG = format_.TypeB = 1;
+    format_.UsePriorMonthBudgets = 1;
+    format_.ActivityStatus = "A";
+    for (auto* name : {&format_.ProjectManager, &format_.Superintendent, &format_.Salesman, &format_.Foreman,
+                       &format_.Estimator})
+      *name = "All";
+  }
   // Two labor lines of J1 with values 50 and 60 pending.
   void twoPendingLines() {
     line("J1", "0100", "L", "1000", "400", [] {

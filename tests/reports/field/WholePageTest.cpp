@@ -27,26 +27,11 @@ class FieldWholePageTest : public fieldtest::FieldCompany {
       APV.VendorID = 12;
       APV.VendorName = "Acme Supply";
     });
-    line("J1", "0110", "L", "1000", "400", [] {
-      JCC.CurrentUnitBudget = dec("12");
-      JCC.UnitsToDate = dec("3");
-      JCC.UnitName = "HRS";
-      JCC.VendorNo = 12;
-      JCC.PercentComplete = 40;
-    });
+    worksheetLaborLine();
     line("J1", "0120", "M", "1500", "200.5");
     line("J1", "0250", "S", "250", "0", [] { JCC.PercentComplete = 100; });
-    format_.LimitID = 5;
-    format_.Report = "Field Report";
-    format_.ReportTitle = "Crews";
-    format_.UserID = "ADM";
-    format_.TypeL = format_.TypeM = format_.TypeS = format_.TypeE = format_.TypeG = format_.TypeB = 1;
-    format_.UsePriorMonthBudgets = 1;
-    format_.ActivityStatus = "A";
+    worksheetFormat();
     format_.TypeIncome = 1;  // the contract and cost totals
-    for (auto* name : {&format_.ProjectManager, &format_.Superintendent, &format_.Salesman, &format_.Foreman,
-                       &format_.Estimator})
-      *name = "All";
   }
 };
 

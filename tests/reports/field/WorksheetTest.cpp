@@ -83,12 +83,7 @@ class Worksheet : public fieldtest::FieldCompany {
         JCD.CostCode = code;
         JCD.Description = description;
       });
-    line("J1", "0110", "L", "1000", "400", [] {
-      JCC.CurrentUnitBudget = dec("12");
-      JCC.UnitsToDate = dec("3");
-      JCC.UnitName = "HRS";
-      JCC.VendorNo = 12;
-      JCC.PercentComplete = 40;
+    worksheetLaborLine([] {
       JCC.CostToCompleteReported = dec("1234.5");
       JCC.GroupCode = "A";
     });
@@ -96,17 +91,8 @@ class Worksheet : public fieldtest::FieldCompany {
     line("J1", "0250", "S", "250", "0", [] { JCC.PercentComplete = 100; });
     job("J2", "Riverside");
     line("J2", "0110", "L", "10", "0");
-    format_.LimitID = 5;
-    format_.Report = "Field Report";
-    format_.ReportTitle = "Crews";
-    format_.UserID = "ADM";
-    format_.TypeL = format_.TypeM = format_.TypeS = format_.TypeE = format_.TypeG = format_.TypeB = 1;
-    format_.UsePriorMonthBudgets = 1;
+    worksheetFormat();
     format_.PaginateJobs = 1;
-    format_.ActivityStatus = "A";
-    for (auto* name : {&format_.ProjectManager, &format_.Superintendent, &format_.Salesman, &format_.Foreman,
-                       &format_.Estimator})
-      *name = "All";
   }
   void series(int level1, int level2) {
     db::OPEN(SYSTEMS);

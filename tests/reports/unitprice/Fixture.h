@@ -102,6 +102,14 @@ class UnitPriceTest : public tlytest::ReportCompanyTest {
       JCC.PercentComplete = stored;
     });
   }
+  // The two jobs and J100's 0100 framing lines: 40 hours and 100 SF
+  // budgeted, 30 hours and 60 SF so far.
+  void framingJobs() {
+    job("J100", "Main Street Offices");
+    job("J200", "Harbor Bridge");
+    line("J100", "0100", "L", "", "40", "1000", "30", "900", "Framing");
+    line("J100", "0100", "M", "", "100", "2500", "60", "1200", "Framing lumber", "SF");
+  }
   // A ledger row of a budget line.
   void ledger(const char* job, const char* code, const char* type, rt::Date date, int period, const char* amount,
               const char* quantity, const char* creditDebit = "D") {

@@ -22,11 +22,7 @@ class UnitPriceReport : public UnitPriceTest {
  protected:
   void SetUp() override {
     UnitPriceTest::SetUp();
-    job("J100", "Main Street Offices");
-    job("J200", "Harbor Bridge");
-    // 0100: 40 hours and 100 SF budgeted; 30 hours and 60 SF so far.
-    line("J100", "0100", "L", "", "40", "1000", "30", "900", "Framing");
-    line("J100", "0100", "M", "", "100", "2500", "60", "1200", "Framing lumber", "SF");
+    framingJobs();  // 0100: 40 hours and 100 SF budgeted, 30 hours and 60 SF so far
     // 0200: material only: no hours, not printed.
     line("J100", "0200", "M", "", "10", "100", "5", "50", "Drywall", "SH");
     // 0300: hours without material: every price per unit is 0.

@@ -13,11 +13,7 @@ class UnitPriceWholePageTest : public UnitPriceTest {
  protected:
   void SetUp() override {
     UnitPriceTest::SetUp();
-    job("J100", "Main Street Offices");
-    job("J200", "Harbor Bridge");
-    // 0100: 40 hours and 100 SF budgeted, 30 hours and 60 SF so far.
-    line("J100", "0100", "L", "", "40", "1000", "30", "900", "Framing");
-    line("J100", "0100", "M", "", "100", "2500", "60", "1200", "Framing lumber", "SF");
+    framingJobs();  // 0100: 40 hours and 100 SF budgeted, 30 hours and 60 SF so far
     // 0300: hours without material.
     line("J100", "0300", "L", "", "8", "240", "2", "75", "Cleanup");
     // Material only: no hours, not printed.

@@ -112,6 +112,21 @@ TEST(EquipmentFilter, TermsComeInThePartsOrderWithValuesQuoted) {
   EXPECT_EQ(r.find("J9"), std::string::npos);
 }
 
+// J200 and the closed J300 by equipment, totals only: J200 EQ1 100.00 +
+// EQ2 60.00 = 160.00; J300 EQ1 999.00.
+const std::vector<std::string> kSouthAndClosedByEquipment = {
+    "Job J200 - South depot",          "\tTotal for Equipment EQ1:\t100.00", "\tTotal for Equipment EQ2:\t60.00",
+    "\tTotal for Job J200:\t160.00",   "Job J300 - Closed yard",            "\tTotal for Equipment EQ1:\t999.00",
+    "\tTotal for Job J300:\t999.00",
+};
+// `before`, `lines` and `after`, in that order.
+std::vector<std::string> followedBy(std::vector<std::string> before, const std::vector<std::string>& lines,
+                                    const std::vector<std::string>& after) {
+  before.insert(before.end(), lines.begin(), lines.end());
+  before.insert(before.end(), after.begin(), after.end());
+  return before;
+}
+
 class EquipmentUsageTest : public UniversalFixture, public ::testing::WithParamInterface<tlytest::Backend> {
  protected:
   void SetUp() override {
@@ -238,20 +253,9 @@ TEST_P(EquipmentUsageTest, TotalsOnlyByCostCodeForOneJob) {
   const auto blank = print();
   ASSERT_GE(blank.size(), 4u);
   EXPECT_EQ(blank[3], "\t\tAmount");
-  EXPECT_EQ(body(blank), (std::vector<std::string>{
-                             "Job J100 - North depot",
-                             "\tTotal for Equipment EQ1:\t475.00",
-                             "\tTotal for Equipment EQ2:\t-300.00",
-                             "\tTotal for Job J100:\t175.00",
-                             "Job J200 - South depot",
-                             "\tTotal for Equipment EQ1:\t100.00",
-                             "\tTotal for Equipment EQ2:\t60.00",
-                             "\tTotal for Job J200:\t160.00",
-                             "Job J300 - Closed yard",
-                             "\tTotal for Equipment EQ1:\t999.00",
-                             "\tTotal for Job J300:\t999.00",
-                             "\tGrand Total:\t1,334.00",
-                         }));
+  EXPECT_EQ(body(blank), followedBy({"Job J100 - North depot", "\tTotal for Equipment EQ1:\t475.00",
+                                      "\tTotal for Equipment EQ2:\t-300.00", "\tTotal for Job J100:\t175.00"},
+                                     kSouthAndClosedByEquipment, {"\tGrand Total:\t1,334.00"}));
 }
 
 // A job range without an end (a format stored without one) runs to the
@@ -266,16 +270,7 @@ TEST_P(EquipmentUsageTest, AJobRangeWithoutAnEndRunsToTheLastJob) {
   {
     const auto lines = print();
     ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(body(lines), (std::vector<std::string>{
-                               "Job J200 - South depot",
-                               "\tTotal for Equipment EQ1:\t100.00",
-                               "\tTotal for Equipment EQ2:\t60.00",
-                               "\tTotal for Job J200:\t160.00",
-                               "Job J300 - Closed yard",
-                               "\tTotal for Equipment EQ1:\t999.00",
-                               "\tTotal for Job J300:\t999.00",
-                               "\tGrand Total:\t1,159.00",
-                           }));
+    EXPECT_EQ(body(lines), followedBy({}, kSouthAndClosedByEquipment, {"\tGrand Total:\t1,159.00"}));
   }
 }
 

@@ -27,12 +27,7 @@ class ClosingStations : public closingtest::StationsTest {
   void SetUp() override {
     StationsTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    USERID = "ADM";
-    COMPANYID = "C1";
-    CURRENTFISCALPERIOD = 6;
-    SELECTEDFISCALPERIOD = 0;
-    POSTTYPE = 0;
-    ClosingRunDone = 0;
+    closingtest::closingStart();
     SetTaggedJobs({});
     tlytest::addRow(SYSTEMS, [] {
       SYS.ClosingAccount1 = "6900";

@@ -17,6 +17,7 @@
 #include "support/FailingReads.h"
 #include "support/OpensNothing.h"
 #include "support/TableRows.h"
+#include "StationsFixture.h"
 #include "support/ServerCompany.h"
 #include "support/HelpPages.h"
 #include "kits/EASYAUTOENTRYCLASS.h"
@@ -38,12 +39,7 @@ class JobClosing : public jobaux_test::CompanyTest {
   void SetUp() override {
     CompanyTest::SetUp();
     rt::setClockHook([] { return rt::ClockReading{rt::DATE(6, 15, 2026), 100}; });
-    USERID = "ADM";
-    COMPANYID = "C1";
-    CURRENTFISCALPERIOD = 6;
-    SELECTEDFISCALPERIOD = 0;
-    POSTTYPE = 0;
-    ClosingRunDone = 0;
+    closingtest::closingStart();
     GLO.RECORDCOUNTS = 1;
     {
       auto lock = TAGQUE.lock();
