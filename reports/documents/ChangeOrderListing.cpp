@@ -561,35 +561,34 @@ class ChangeOrderListing : public ReportBody {
     readBudgetLines();
   }
 
-  // The budget lines the slice's details name: a read of each job's masks,
-  // the jobs' reads sent together.
+  // The budget lines the slice's details name, a keyed read each, sent
+  // together a batch at a time: on a server a round trip a batch, each read
+  // a short plan kept for the connection (a read of many masks of a job is
+  // planned again at each run).
   void readBudgetLines() {
     lines_.clear();
-    struct JobMasks {
-      rt::Value job;
-      std::vector<rt::Value> masks;
-      std::vector<std::optional<BudgetLine>*> at;
+    struct Named {
+      rt::Value job, mask;
+      std::optional<BudgetLine>* line;
     };
-    std::vector<JobMasks> jobs;
-    std::unordered_map<std::string, std::size_t> jobAt;
+    std::vector<Named> named;
     for (const auto& [coid, rows] : detailsOf_)
       for (const DetailRow& d : rows) {
         const auto [line, added] = lines_.try_emplace(lineKey(d.job, d.mask));
-        if (!added) continue;
-        const auto [j, newJob] = jobAt.try_emplace(upper(d.job), jobs.size());
-        if (newJob) jobs.push_back({rt::Value(d.job), {}, {}});
-        jobs[j->second].masks.emplace_back(d.mask);
-        jobs[j->second].at.push_back(&line->second);
+        if (added) named.push_back({rt::Value(d.job), rt::Value(d.mask), &line->second});
       }
-    if (jobs.empty()) return;
-    db::KeyReads reads;
-    for (std::size_t k = 0; k < jobs.size(); ++k)
-      reads.add(JCC_KEYJOBCODETYPE, {"CostType", "Description"}, {jobs[k].job}, jobs[k].masks, {},
-                [&jobs, k](std::size_t at, const db::ColumnRow& r) {
-                  std::optional<BudgetLine>& line = *jobs[k].at[at];
-                  if (!line) line = BudgetLine{costColumn(r.text(0)), std::string(r.text(1))};
-                });
-    RunReads(reads);
+    // No more reads of one shape a batch than a connection keeps statements
+    // of one text.
+    constexpr std::size_t kReadsABatch = 64;
+    for (std::size_t from = 0; from < named.size(); from += kReadsABatch) {
+      db::KeyReads reads;
+      for (std::size_t i = from; i < std::min(named.size(), from + kReadsABatch); ++i)
+        reads.add(JCC_KEYJOBCODETYPE, {"CostType", "Description"}, {named[i].job, named[i].mask},
+                  [line = named[i].line](const db::ColumnRow& r) {
+                    if (!*line) *line = BudgetLine{costColumn(r.text(0)), std::string(r.text(1))};
+                  });
+      if (!RunReads(reads)) return;
+    }
   }
 
   void details(ReportRun& run, const JCLIMITS_Record& f) {
