@@ -1,7 +1,8 @@
 // The job listing with its budget section over every job into page files,
-// and the totals by classification, each against plain SQL that reads the
-// same rows: the jobs with their budget lines and subcontractors' names, and
-// one GROUP BY over the jobs by category and classification.
+// the job labels and the totals by classification, each against plain SQL
+// that reads the same rows: the jobs with their budget lines and
+// subcontractors' names, the jobs' label fields, and one GROUP BY over the
+// jobs by category and classification.
 //
 // TLY_BENCH_COMPANY names a company file (the large demo company, made with
 // `tallyra-demo --size large FILE`); without it a small demo company is made.
@@ -20,6 +21,7 @@
 #include "ui/HeadlessDriver.h"
 
 extern "C" void PRINTJOBLISTING();
+extern "C" void JCAVERY5160();
 extern "C" void PRINTJOBTOTALSBYCLASS();
 
 namespace {
@@ -88,6 +90,21 @@ std::int64_t plainListing() {
   return n;
 }
 
+// Every job's fields a label prints, through the job key.
+std::int64_t plainLabels() {
+  sqlite3_stmt* st = tlybench::rawPrepare(
+      "SELECT \"JobID\", \"JobName\", \"Address\", \"Address2\", \"City\", \"State\", \"Zip\", \"Province\", "
+      "\"Country\" FROM \"JCHEADER\" WHERE NOT (\"JobID\" = '') ORDER BY \"JobID\" COLLATE NOCASE");
+  std::int64_t n = 0, total = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int i = 0; i < 9; ++i) total += sqlite3_column_bytes(st, i);
+    ++n;
+  }
+  sqlite3_reset(st);
+  benchmark::DoNotOptimize(total);
+  return n;
+}
+
 // Jobs begun in the two fiscal years, counted and summed by category and
 // classification.
 std::int64_t plainTotals(rt::Date priorEnd, rt::Date currentEnd, rt::Date beforeEnd) {
@@ -127,6 +144,22 @@ void BM_JobListingBudget(benchmark::State& state) {
   state.counters["pages"] = preview()->pages;
 }
 BENCHMARK(BM_JobListingBudget)->Unit(benchmark::kMillisecond);
+
+void BM_SqlJobLabelFields(benchmark::State& state) {
+  company();
+  std::int64_t n = 0;
+  for (auto _ : state) n = plainLabels();
+  state.counters["rows"] = static_cast<double>(n);
+}
+BENCHMARK(BM_SqlJobLabelFields)->Unit(benchmark::kMillisecond);
+
+// Labels of the listing's format (every job), three across.
+void BM_JobLabels(benchmark::State& state) {
+  const Company& c = company();
+  for (auto _ : state) run(c.listing, JCAVERY5160, "P701$PROGRESSWINDOW");
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_JobLabels)->Unit(benchmark::kMillisecond);
 
 void BM_SqlTotalsByClass(benchmark::State& state) {
   company();

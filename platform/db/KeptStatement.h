@@ -2,7 +2,9 @@
 // Internal to platform/db: a statement for one read, taken from the ones kept
 // per connection by their text (a report reads the same shape job after job,
 // and compiling it is most of a short read). A read whose statement is
-// already walking (a visit reading the same shape again) gets one of its own.
+// already walking (a visit reading the same shape again, or reads of one
+// shape sent together) gets another kept one, past 64 of a text one of its
+// own.
 // The statement is reset when the read ends, so no read stays open.
 #include <memory>
 #include <string>

@@ -250,8 +250,9 @@ class ChangeOrderListing : public ReportBody {
 
   // The job's header into JCH: whole for the user-defined tests, which may
   // name any field, else only the fields the tests and the heading read (a
-  // whole row of the header is most of a run's reading). False when there
-  // is no such job or it could not be read.
+  // whole row of the header is most of a run's reading), read ahead for
+  // every listed job. False when there is no such job or it could not be
+  // read.
   bool readHeader(const std::string& job) {
     db::CLEAR(JCHEADER);
     if (userDefined_) {
@@ -259,28 +260,57 @@ class ChangeOrderListing : public ReportBody {
       db::GET(JCHEADER, JCH_KEYJOBID);
       return !GetFailed("JCHeader") && rt::ERRORCODE() == 0;
     }
+    const auto it = headers_.find(upper(job));
+    if (it == headers_.end()) return false;
+    const HeaderFields& h = it->second;
+    JCH.JobID = h.job;
+    JCH.JobName = h.name;
+    JCH.OriginalContract = h.contract;
+    JCH.CustomerID = h.customer;
+    JCH.CustomerID2 = h.customer2;
+    JCH.Active = h.active;
+    JCH.Closed = h.closed;
+    JCH.Salesman = h.salesman;
+    JCH.Foreman = h.foreman;
+    JCH.Estimator = h.estimator;
+    return true;
+  }
+
+  // The headers of the listed change orders' jobs, in one read; false when
+  // it failed.
+  bool readHeaders() {
+    std::vector<rt::Value> ids;
+    std::vector<std::string> keys;
+    std::unordered_map<std::string, bool> asked;
+    for (const ListedChangeOrder& e : rows_)
+      if (asked.try_emplace(upper(e.job), true).second) {
+        ids.emplace_back(e.job);
+        keys.push_back(upper(e.job));
+      }
+    if (ids.empty()) return true;
     enum { Job, Name, Contract, Customer, Customer2, Active, Closed, Salesman, Foreman, Estimator };
-    bool found = false;
-    const bool ok = db::eachKeyRow(
+    const bool ok = db::eachKeyRowOfMany(
         JCH_KEYJOBID,
         {"JobID", "JobName", "OriginalContract", "CustomerID", "CustomerID2", "Active", "Closed", "Salesman",
          "Foreman", "Estimator"},
-        {rt::Value(job)}, [&](const db::ColumnRow& r) {
-          if (found) return;
-          found = true;
-          JCH.JobID = r.text(Job);
-          JCH.JobName = r.text(Name);
-          JCH.OriginalContract = r.decimal(Contract);
-          JCH.CustomerID = static_cast<std::uint32_t>(r.integer(Customer));
-          JCH.CustomerID2 = static_cast<std::uint32_t>(r.integer(Customer2));
-          JCH.Active = static_cast<std::uint8_t>(r.integer(Active));
-          JCH.Closed = static_cast<std::uint8_t>(r.integer(Closed));
-          JCH.Salesman = r.text(Salesman);
-          JCH.Foreman = r.text(Foreman);
-          JCH.Estimator = r.text(Estimator);
+        {}, ids, {}, [&](std::size_t at, const db::ColumnRow& r) {
+          // Of headers that share an id, the first in the key's order.
+          const auto [it, added] = headers_.try_emplace(keys[at]);
+          if (!added) return;
+          HeaderFields& h = it->second;
+          h.job = r.text(Job);
+          h.name = r.text(Name);
+          h.contract = r.decimal(Contract);
+          h.customer = static_cast<std::uint32_t>(r.integer(Customer));
+          h.customer2 = static_cast<std::uint32_t>(r.integer(Customer2));
+          h.active = static_cast<std::uint8_t>(r.integer(Active));
+          h.closed = static_cast<std::uint8_t>(r.integer(Closed));
+          h.salesman = r.text(Salesman);
+          h.foreman = r.text(Foreman);
+          h.estimator = r.text(Estimator);
         });
     if (!ok) ReadFailed("JCHeader");
-    return ok && found;
+    return ok;
   }
 
   void select(const JCLIMITS_Record& f) {
@@ -330,6 +360,10 @@ class ChangeOrderListing : public ReportBody {
           rows_.push_back(std::move(e));
         });
     if (!ok) ReadFailed("JCCOH");
+    if (!userDefined_ && !readHeaders()) {
+      rows_.clear();
+      return;
+    }
     // The job's own tests read other tables: after the scan, not inside it.
     std::erase_if(rows_, [&](const ListedChangeOrder& e) { return !jobPasses(f, e.job); });
     // A link to a phase that is gone groups with the change orders of no
@@ -470,23 +504,15 @@ class ChangeOrderListing : public ReportBody {
     int column = -1;
     std::string description;
   };
-  // The budget line a detail names, read when a detail of the job first
-  // names it (a job's change orders name few of its lines); null when the
-  // job has no such line. Of lines that share a mask, the first in the
-  // key's order.
-  const BudgetLine* budgetLine(const std::string& job, const std::string& mask) {
-    if (budgetJob_ != upper(job)) {
-      budgetJob_ = upper(job);
-      budget_.clear();
-    }
-    const auto [it, added] = budget_.try_emplace(upper(mask));
-    if (added &&
-        !db::eachKeyRow(JCC_KEYJOBCODETYPE, {"CostType", "Description"}, {rt::Value(job), rt::Value(mask)},
-                        [&](const db::ColumnRow& r) {
-                          if (!it->second) it->second = BudgetLine{costColumn(r.text(0)), std::string(r.text(1))};
-                        }))
-      ReadFailed("JCCost");
-    return it->second ? &*it->second : nullptr;
+  // The budget line a detail names, read ahead with the slice's details;
+  // null when the job has no such line. Of lines that share a mask, the
+  // first in the key's order.
+  const BudgetLine* budgetLine(const std::string& job, const std::string& mask) const {
+    const auto it = lines_.find(lineKey(job, mask));
+    return it != lines_.end() && it->second ? &*it->second : nullptr;
+  }
+  static std::string lineKey(const std::string& job, const std::string& mask) {
+    return upper(job) + '\0' + upper(mask);
   }
 
   struct DetailRow {
@@ -500,6 +526,7 @@ class ChangeOrderListing : public ReportBody {
   void readAhead(const JCLIMITS_Record& f, std::size_t from, std::size_t to) {
     detailsOf_.clear();
     notesOf_.clear();
+    lines_.clear();
     std::vector<rt::Value> coids, entities;
     std::vector<std::vector<DetailRow>*> detailsAt;
     std::vector<std::vector<NOTES_Record>*> notesAt;
@@ -530,7 +557,38 @@ class ChangeOrderListing : public ReportBody {
                   n.Heading = r.text(1);
                   n.Note = r.text(2);
                 });
-    RunReads(reads);
+    if (!RunReads(reads)) return;
+    readBudgetLines();
+  }
+
+  // The budget lines the slice's details name, a keyed read each, sent
+  // together a batch at a time: on a server a round trip a batch, each read
+  // a short plan kept for the connection (a read of many masks of a job is
+  // planned again at each run).
+  void readBudgetLines() {
+    lines_.clear();
+    struct Named {
+      rt::Value job, mask;
+      std::optional<BudgetLine>* line;
+    };
+    std::vector<Named> named;
+    for (const auto& [coid, rows] : detailsOf_)
+      for (const DetailRow& d : rows) {
+        const auto [line, added] = lines_.try_emplace(lineKey(d.job, d.mask));
+        if (added) named.push_back({rt::Value(d.job), rt::Value(d.mask), &line->second});
+      }
+    // No more reads of one shape a batch than a connection keeps statements
+    // of one text.
+    constexpr std::size_t kReadsABatch = 64;
+    for (std::size_t from = 0; from < named.size(); from += kReadsABatch) {
+      db::KeyReads reads;
+      for (std::size_t i = from; i < std::min(named.size(), from + kReadsABatch); ++i)
+        reads.add(JCC_KEYJOBCODETYPE, {"CostType", "Description"}, {named[i].job, named[i].mask},
+                  [line = named[i].line](const db::ColumnRow& r) {
+                    if (!*line) *line = BudgetLine{costColumn(r.text(0)), std::string(r.text(1))};
+                  });
+      if (!RunReads(reads)) return;
+    }
   }
 
   void details(ReportRun& run, const JCLIMITS_Record& f) {
@@ -608,9 +666,16 @@ class ChangeOrderListing : public ReportBody {
   };
   std::unordered_map<std::string, bool> listedJobs_;
   std::unordered_map<std::string, JobSeen> jobs_;  // by the job id in upper case
+  struct HeaderFields {
+    std::string job, name, salesman, foreman, estimator;
+    Money contract;
+    std::uint32_t customer = 0, customer2 = 0;
+    std::uint8_t active = 0, closed = 0;
+  };
+  std::unordered_map<std::string, HeaderFields> headers_;  // the same
   std::unordered_map<std::int32_t, std::int32_t> phaseSorts_;
-  std::string budgetJob_;
-  std::unordered_map<std::string, std::optional<BudgetLine>> budget_;  // by mask, upper case
+  // The slice's budget lines by job and mask (lineKey).
+  std::unordered_map<std::string, std::optional<BudgetLine>> lines_;
   std::string lastJobKey_;
   std::int32_t lastPhase_ = 0;
   Money originalContract_;

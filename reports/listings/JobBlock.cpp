@@ -21,6 +21,7 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "report/ReportExport.h"
 #include "reports/common/ReadFailure.h"
 #include "reports/common/ExportColumns.h"
 #include "reports/listings/JobListFormat.h"
@@ -38,7 +39,7 @@ std::string join(std::initializer_list<std::string_view> cells) {
   for (std::string_view c : cells) {
     if (!first) out += '\t';
     first = false;
-    out.append(OneCell(rt::clipView(c)));
+    report::appendExportText(out, rt::clipView(c));
   }
   return out;
 }
@@ -316,10 +317,35 @@ void JobBlock::budget(ReportRun& run, const std::vector<const BudgetLine*>& line
     totalCurrent_ += l->CurrentBudget.value();
     totalCostToDate_ += l->CostToDate.value();
     r.print("?BUDGET");
-    run.exportLine(join({l->EntryMask.view(), l->Description.view(), pic(l->OriginalBudget, "@n-15.2"),
-                         pic(l->CurrentBudget, "@n-15.2"), pic(l->CostToDate, "@n-15.2"),
-                         pic(l->UnitBudget, "@n-15.2"), l->UnitName.view(), pic(l->UnitsToDate, "@n-15.2"),
-                         l->Subcontractor.view()}));
+    // The line's export row made in one kept buffer (a row a budget line
+    // is most of the listing's export): the cells as join makes them.
+    static const rt::Picture money("@n-15.2");
+    std::string& row = exportRow_;
+    row.clear();
+    auto text = [&row](std::string_view c) { report::appendExportText(row, rt::clipView(c)); };
+    auto amount = [&](const rt::Decimal& v) {
+      number_.clear();
+      money.formatTo(number_, v);
+      text(rt::trimView(number_));
+    };
+    text(l->EntryMask.view());
+    row += '\t';
+    text(l->Description.view());
+    row += '\t';
+    amount(l->OriginalBudget.value());
+    row += '\t';
+    amount(l->CurrentBudget.value());
+    row += '\t';
+    amount(l->CostToDate.value());
+    row += '\t';
+    amount(l->UnitBudget.value());
+    row += '\t';
+    text(l->UnitName.view());
+    row += '\t';
+    amount(l->UnitsToDate.value());
+    row += '\t';
+    text(l->Subcontractor.view());
+    run.exportLine(row);
   }
   r.print("?BUDGETTOTAL");
   run.exportLine(join({"", "", pic(totalOriginal_, "@n-15.2"), pic(totalCurrent_, "@n-15.2"),

@@ -5,13 +5,11 @@
 
 #include "data/Globals.h"
 #include "data/tables/JCHEADER.h"
-#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/FamilyRunSettings.h"
 #include "reports/common/ForcedManager.h"
-#include "reports/common/ReadFailure.h"
 #include "reports/common/WholeText.h"
 #include "reports/listings/JobListFormat.h"
 #include "reports/listings/JobListSelection.h"
@@ -23,12 +21,16 @@ namespace tlyjc::listings {
 
 namespace {
 
-const std::vector<std::string> kLabelFields = {"JobID", "JobName", "Address",  "Address2", "City",
-                                               "State", "Zip",     "Province", "Country"};
+// The fields a label prints beside the job's id and name.
+const std::vector<std::string> kAddressFields = {"Address", "Address2", "City",    "State",
+                                                 "Zip",     "Province", "Country"};
 
+// A selected job: its id and name, and its address fields' texts in the
+// run's one text (kept compact: a label run holds every job's).
 struct LabelJob {
   rt::FString<10> JobID;
   rt::FString<50> JobName;
+  std::size_t address = 0;  // where its fields start in the run's text
 };
 
 class LabelBody : public ReportBody {
@@ -47,10 +49,20 @@ class LabelBody : public ReportBody {
 
   void begin(ReportRun& run) override {
     const JCLIMITS_Record& f = run.format();
+    // The selection's own walk reads the fields a label prints.
     SelectListedJobs(
         f, ApplyForcedManager(),
-        [&] { jobs_.push_back({JCH.JobID, JCH.JobName}); },
-        [&](std::int64_t done, std::int64_t total) { run.progress(done, total); });
+        [&] {
+          jobs_.push_back({JCH.JobID, JCH.JobName, addresses_.size()});
+          for (std::string_view field : {JCH.Address.view(), JCH.Address2.view(), JCH.City.view(), JCH.State.view(),
+                                         JCH.Zip.view(), JCH.Province.view(), JCH.Country.view()}) {
+            field = rt::clipView(field);
+            const auto size = static_cast<std::uint8_t>(field.size());
+            addresses_.push_back(static_cast<char>(size));
+            addresses_.append(field);
+          }
+        },
+        [&](std::int64_t done, std::int64_t total) { run.progress(done, total); }, kAddressFields);
     // The name order scans by name; the others by id.
     if (JobListView(f).order() == 'D')
       std::stable_sort(jobs_.begin(), jobs_.end(),
@@ -59,29 +71,28 @@ class LabelBody : public ReportBody {
   }
 
   bool step(ReportRun& run) override {
-    // The slice's jobs' headers, read together: the fields a label prints
-    // (the buffer's others blank).
+    // The slice's jobs' headers: the fields a label prints (the buffer's
+    // others blank; nothing else writes them while the slice prints).
     const std::size_t end = std::min(jobs_.size(), next_ + static_cast<std::size_t>(run.jobsPerSlice()) * 10);
-    std::vector<rt::Value> ids;
-    for (std::size_t i = next_; i < end; ++i) ids.emplace_back(jobs_[i].JobID.clip());
     db::CLEAR(JCHEADER);
-    std::vector<JCHEADER_Record> headers(ids.size(), JCH);
-    std::vector<bool> found(ids.size());
-    if (!ids.empty() && !db::eachKeyRowOfMany(JCH_KEYJOBID, kLabelFields, {}, ids, {},
-                                              [&](std::size_t at, const db::ColumnRow& r) {
-                                                if (found[at]) return;
-                                                found[at] = true;
-                                                r.load(&headers[at]);
-                                              })) {
-      ReadFailed("JCHeader");
-      return false;
-    }
-    for (std::size_t at = 0; next_ < end; ++at) {
-      JCH = headers[at];
-      if (!found[at]) {
-        JCH.JobID = jobs_[next_].JobID;
-        JCH.JobName = jobs_[next_].JobName;
-      }
+    for (; next_ < end; ++next_) {
+      const LabelJob& j = jobs_[next_];
+      JCH.JobID = j.JobID;
+      JCH.JobName = j.JobName;
+      std::size_t at = j.address;
+      auto field = [&] {
+        const std::size_t size = static_cast<unsigned char>(addresses_[at]);
+        const std::string_view text(addresses_.data() + at + 1, size);
+        at += 1 + size;
+        return text;
+      };
+      JCH.Address = field();
+      JCH.Address2 = field();
+      JCH.City = field();
+      JCH.State = field();
+      JCH.Zip = field();
+      JCH.Province = field();
+      JCH.Country = field();
       name_ = "(" + JCH.JobID.clip() + ") " + JCH.JobName.str();
       if (sheet_.addressLines) {
         const auto lines = LabelAddressLines(JCH.Address.view(), JCH.Address2.view(), JCH.City.view(),
@@ -92,7 +103,6 @@ class LabelBody : public ReportBody {
       // the job's id and name print whole, smaller when long
       FitWhole(run.report(), nameLine_, nameSize_, name_.view());
       run.report().print("?LABEL");
-      ++next_;
     }
     run.progress(static_cast<std::int64_t>(next_), static_cast<std::int64_t>(jobs_.size()));
     return next_ < jobs_.size();
@@ -101,6 +111,8 @@ class LabelBody : public ReportBody {
  private:
   LabelSheet sheet_;
   std::vector<LabelJob> jobs_;
+  // Each job's address fields, one after another: a byte of length, the text.
+  std::string addresses_;
   std::size_t next_ = 0;
   db::TableScope jobsTable_;
   rt::FString<70> name_;

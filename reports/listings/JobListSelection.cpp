@@ -24,7 +24,8 @@ std::string jobName(const std::string& id) {
 }  // namespace
 
 void SelectListedJobs(const JCLIMITS_Record& f, std::uint32_t forcedManager, const std::function<void()>& take,
-                      const std::function<void(std::int64_t, std::int64_t)>& progress) {
+                      const std::function<void(std::int64_t, std::int64_t)>& progress,
+                      const std::vector<std::string>& fields) {
   JCLIMITS_Record walk = f;
   const bool byName = JobListView(f).order() == 'D' && f.SelectedJobs == 1;
   std::string nameFrom, nameTo;
@@ -38,6 +39,7 @@ void SelectListedJobs(const JCLIMITS_Record& f, std::uint32_t forcedManager, con
   options.customers = false;
   options.listingStatus = true;
   options.jobFields = {"JobName", "CustomerID"};
+  options.jobFields.insert(options.jobFields.end(), fields.begin(), fields.end());
   SummaryJobs jobs(walk, forcedManager, options);
   std::int64_t taken = 0;
   while (jobs.next()) {

@@ -6,15 +6,19 @@
 // and the user-defined tests. A blank last job and no range bound nothing.
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "data/tables/JCLIMITS.h"
 
 namespace tlyjc::listings {
 
-// Calls `take` for each selected job in job id order, with its id, name and
-// first customer in the JCHEADER buffer (its other fields blank).
-// `progress` gets the jobs read and the rows of JCHEADER now and then.
+// Calls `take` for each selected job in job id order, with its id, name,
+// first customer and the `fields` named in the JCHEADER buffer (its other
+// fields blank). `progress` gets the jobs read and the rows of JCHEADER now
+// and then.
 void SelectListedJobs(const JCLIMITS_Record& format, std::uint32_t forcedManager, const std::function<void()>& take,
-                      const std::function<void(std::int64_t, std::int64_t)>& progress = {});
+                      const std::function<void(std::int64_t, std::int64_t)>& progress = {},
+                      const std::vector<std::string>& fields = {});
 
 }  // namespace tlyjc::listings

@@ -14,6 +14,7 @@
 #include "report/PageFile.h"
 #include "reports/documents/ChangeOrderListing.h"
 #include "rt/Paths.h"
+#include "support/FailingReads.h"
 #include "support/Files.h"
 
 extern "C" void PRINTCHANGEORDERLISTING();
@@ -416,6 +417,33 @@ TEST_F(ChangeOrderListingTest, NothingSelectedPrintsTheTotalsHeading) {
   EXPECT_EQ(lines[8], "Report Parameters:");
   // Four unchecked statuses print no status line.
   EXPECT_EQ(indexOf(lines, "Status:"), std::string::npos);
+}
+
+// A read the listing cannot make (a damaged page) of the jobs' headers or of
+// the budget lines its details name stops it with one "Record Retrieval
+// Error" naming the table: nothing is previewed.
+TEST_F(ChangeOrderListingTest, AReadThatFailsStopsTheListingNamingTheTable) {
+  company();
+  struct Case {
+    const char* table;
+    const char* named;  // as the warning names it
+  };
+  for (const Case& c : {Case{"JCHEADER", "JCHeader"}, Case{"JCCOST", "JCCost"}}) {
+    SCOPED_TRACE(c.table);
+    preview_->runs = 0;
+    ui::Script s;
+    s.answer("&OK", std::string("from the ") + c.named + " file");
+    {
+      tlytest::FailingReads damaged(c.table, {.stays = true});
+      print(PRINTCHANGEORDERLISTING, "P83$PROGRESSWINDOW", std::move(s));
+    }
+    EXPECT_EQ(preview_->runs, 0);
+    ASSERT_EQ(messages_.size(), 1u) << "the failure told once, nothing after it";
+    EXPECT_EQ(messages_[0].title, "Record Retrieval Error");
+  }
+  // Readable again, the same format prints.
+  print(PRINTCHANGEORDERLISTING, "P83$PROGRESSWINDOW");
+  EXPECT_EQ(preview_->runs, 1);
 }
 
 // A status none of the four names is always listed.
