@@ -5,6 +5,7 @@
 // choices, so a window that keeps one group per list offers them again.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,6 +55,20 @@ struct SENDTOWINDOWPARAMETERSTYPE {
     std::uint8_t WRAPEMPTYSTRINGS = 0, PRESERVEDATEDATA = 0, COLUMNHEADERS = 1, INCLUDETOTALS = 1,
                  NOLINEWRAPPING = 0, DOUBLEQUOTES = 0;
   } USER;
+};
+
+// The group a window keeps for one of its lists, made at the list's first
+// send: a group is some hundred kilobytes of blank texts, which a window that
+// is opened and closed unsent would fill for nothing.
+class SendToGroup {
+ public:
+  SENDTOWINDOWPARAMETERSTYPE& get() {
+    if (!group_) group_ = std::make_unique<SENDTOWINDOWPARAMETERSTYPE>();
+    return *group_;
+  }
+
+ private:
+  std::unique_ptr<SENDTOWINDOWPARAMETERSTYPE> group_;
 };
 
 // The list output window. Answers 1 when the rows were sent, 2 when the user

@@ -381,6 +381,14 @@ class FilterSql {
 
   bool translate(std::string_view text, std::string& sql) {
     text_ = text;
+    // A part holding an OR never leads the plan: without the tables' counts
+    // the file's planner takes each branch's index (a flag's "= 1" is thought
+    // to hold for a few rows), reads every row they give and sorts them,
+    // where walking the list's key stops at its page. Its columns are
+    // written "+column", which keeps their collation and no index.
+    noIndex_ = false;
+    for (pos_ = 0; next() && tok_ != End;)
+      if (tok_ == Or) noIndex_ = !serverDialect();
     pos_ = 0;
     if (!next()) return false;
     std::string out;
@@ -547,7 +555,7 @@ class FilterSql {
     } else if (!wholeNumber(fm)) {
       return false;
     }
-    o.sql = q_.column(s, f);
+    o.sql = (noIndex_ ? "+" : "") + q_.column(s, f);
     return next();
   }
   bool compare(Operand& a, const std::string& op, Operand& b, std::string& out) {
@@ -582,6 +590,7 @@ class FilterSql {
 
   PageQuery& q_;
   const LocalValue& local_;
+  bool noIndex_ = false;
   std::string_view text_;
   std::size_t pos_ = 0;
   Tok tok_ = End;

@@ -448,7 +448,7 @@ class CodeBrowse : public classlib::WINDOWMANAGER {
     } else if (f == feq("?HELP")) {
       frame_.Help().ShowTopic();
     } else if (f == feq("?SENDTO")) {
-      SendListContents(*window, feq("?BROWSE:1"), brw_, sendTo_, window->title, "\\Zentrova\\Cost Code List",
+      SendListContents(*window, feq("?BROWSE:1"), brw_, sendTo_.get(), window->title, "\\Zentrova\\Cost Code List",
                        "");
     } else if (f == CancelControl) {
       Response = selecting_ ? classlib::RequestCancelled : classlib::RequestCompleted;
@@ -511,7 +511,7 @@ class CodeBrowse : public classlib::WINDOWMANAGER {
   classlib::INCREMENTALLOCATORCLASS activeLocator_, allLocator_;
   BrowseListHelpers helpers_;
   WindowFrame frame_;
-  SENDTOWINDOWPARAMETERSTYPE sendTo_;
+  SendToGroup sendTo_;
   rt::FString<20> locator_, count_;
   std::uint8_t showInactive_ = 0;
   std::string denial_;

@@ -190,7 +190,7 @@ class JobBrowse : public classlib::WINDOWMANAGER {
       if (refused()) return classlib::Level::Benign;
       markTaggedInactive();
     } else if (f == feq("?SENDTO")) {
-      SendJobList(*window, feq("?BROWSE:1"), brw_, sendTo_, true);
+      SendJobList(*window, feq("?BROWSE:1"), brw_, sendTo_.get(), true);
       return classlib::Level::Benign;
     } else if (f == feq("?SEARCH")) {
       search();
@@ -696,7 +696,7 @@ class JobBrowse : public classlib::WINDOWMANAGER {
   std::unique_ptr<classlib::WindowComponent> helpers_;
   classlib::WINDOWRESIZECLASS resizer_;
   SendToMenuItems sendToItem_;
-  SENDTOWINDOWPARAMETERSTYPE sendTo_;
+  SendToGroup sendTo_;
   rt::FString<20> locator_;
   rt::FString<20> recordCount_;
   rt::FString<100> customerLimit_;

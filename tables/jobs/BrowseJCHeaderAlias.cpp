@@ -63,7 +63,7 @@ class JobLookup : public classlib::WINDOWMANAGER {
   int TakeAccepted() override {
     if (window->field() == feq("?HELP")) window->post(ui::Event::AlertKey, 0, ui::Key::F1);
     if (window->field() == feq("?SENDTO")) {
-      SendJobList(*window, feq("?BROWSE:1"), brw_, sendTo_, false);
+      SendJobList(*window, feq("?BROWSE:1"), brw_, sendTo_.get(), false);
       return classlib::Level::Benign;
     }
     return WINDOWMANAGER::TakeAccepted();
@@ -85,7 +85,7 @@ class JobLookup : public classlib::WINDOWMANAGER {
   std::unique_ptr<classlib::WindowComponent> helpers_;
   kits::tagHTMLHelp help_;
   SendToMenuItems sendToItem_;
-  SENDTOWINDOWPARAMETERSTYPE sendTo_;
+  SendToGroup sendTo_;
   rt::FString<20> locator_;
   db::ManagerScope files_;
 };

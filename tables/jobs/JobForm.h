@@ -408,7 +408,7 @@ class JobForm : public classlib::WINDOWMANAGER {
 
   rt::FString<14> codeLookup_;
 
-  SENDTOWINDOWPARAMETERSTYPE sendTo_[7];
+  SendToGroup sendTo_[7];
 
   SendToMenuItems sendToItems_;
 

@@ -77,7 +77,7 @@ void JobForm::deleteWageRow() {
 
 void JobForm::sendList(int i) {
   const SendToList& s = kSendTo[i];
-  SENDTOWINDOWPARAMETERSTYPE& g = sendTo_[i];
+  SENDTOWINDOWPARAMETERSTYPE& g = sendTo_[i].get();
   g.COLUMNTOTAL.fill(0);
   for (const auto& [column, value] : s.totals) g.COLUMNTOTAL[static_cast<std::size_t>(column - 1)] = static_cast<std::uint8_t>(value);
   SendListContents(*window, feq(listLabel(s.list)), *lists_[s.list], g, s.title + jobId() + " - " + JCH.JobName.clip(),

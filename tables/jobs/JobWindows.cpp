@@ -759,7 +759,7 @@ class WageRateLookup : public AuxWindow {
   int TakeAccepted() override {
     const int f = window->field();
     if (f == feq("?SENDTO")) {
-      SendListContents(*window, feq("?BROWSE:1"), brw_, sendTo_, "Wage Rate Tables",
+      SendListContents(*window, feq("?BROWSE:1"), brw_, sendTo_.get(), "Wage Rate Tables",
                        "\\Zentrova\\Certified Payroll Wage Rates", "", false, false);
       return classlib::Level::Benign;
     }
@@ -783,7 +783,7 @@ class WageRateLookup : public AuxWindow {
  private:
   StripedBrowse brw_;
   std::unique_ptr<classlib::WindowComponent> helpers_;
-  SENDTOWINDOWPARAMETERSTYPE sendTo_;
+  SendToGroup sendTo_;
   kits::tagHTMLHelp help_;
   db::ManagerScope files_;
 };

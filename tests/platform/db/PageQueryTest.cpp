@@ -268,6 +268,27 @@ TEST_P(PageQueryTest, FiltersDecideAsTheExpressionDoes) {
   }
 }
 
+// A filter's OR of comparisons on another key's columns leaves the page to
+// the list's own key: the file's planner, taking each branch's index, would
+// read every row they give and sort them all for each page.
+TEST_P(PageQueryTest, AnOrOfTheFilterKeepsTheKeyOrder) {
+  if (server()) GTEST_SKIP() << "the server's planner counts the rows";
+  const char* const filter = "(TJ:Started = 10 OR TJ:Started = 30) AND TJ:Status <> 2";
+  PageQuery q(TSTJOB, TJ_KEYJOBID.index);
+  ASSERT_EQ(translateFilter(q, filter, {}), "");
+  q.read(0, field("JobID"));
+  for (bool resume : {false, true}) {
+    auto plan = Connection::current()->prepareOnce("EXPLAIN QUERY PLAN " + q.sql(resume));
+    ASSERT_TRUE(plan) << q.sql(resume);
+    std::string details;
+    while (plan->step() == Stmt::Row) details += std::string(plan->textAt(3)) + "; ";
+    EXPECT_EQ(details.find("TEMP B-TREE"), std::string::npos) << q.sql(resume) << " -> " << details;
+    EXPECT_NE(details.find("TSTJOB_KEYJOBID"), std::string::npos) << details;
+  }
+  // J1 and J6 started on 10, J5 and j3 on 30; none has status 2
+  EXPECT_EQ(all(q, 2, id), (std::vector<std::string>{"J1", "j3", "J5", "J6"}));
+}
+
 // Sort items in SQL order the rows as their values order them, ties in key
 // order; what SQL cannot order is refused.
 TEST_P(PageQueryTest, SortItemsOrderAsTheirValues) {
