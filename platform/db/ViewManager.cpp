@@ -222,17 +222,39 @@ void VIEWMANAGER::restoreRecord(File& f, const Layout& l, const Record& r) {
 std::size_t VIEWMANAGER::pack(const File& f, const Layout& l, std::string& base, Packed& out) {
   const char* buf = static_cast<const char*>(f.buffer());
   if (base.empty()) base.assign(buf, f.meta().recordSize());
-  out.blocks.clear();
+  out.runs.clear();
   out.bytes.clear();
   out.held.clear();
-  for (const auto& [offset, size] : l.spans)
-    for (std::size_t at = offset, end = offset + size; at < end; at += kBlock) {
+  // Blocks that differ, each run of them taken whole.
+  for (const auto& [offset, size] : l.spans) {
+    const std::size_t end = offset + size;
+    std::size_t at = offset, from = end;  // from: the start of the run in hand
+    auto differs = [&](std::size_t n) {
+      return n == kBlock ? std::memcmp(buf + at, base.data() + at, kBlock) != 0
+                         : std::memcmp(buf + at, base.data() + at, n) != 0;
+    };
+    for (; at < end; at += kBlock) {
       const std::size_t n = std::min(kBlock, end - at);
-      if (std::memcmp(buf + at, base.data() + at, n) == 0) continue;
-      out.blocks.push_back(static_cast<std::uint32_t>(at << 6 | n));
-      out.bytes.append(buf + at, n);
+      if (differs(n)) {
+        if (from == end) from = at;
+        continue;
+      }
+      if (from != end) {
+        out.runs.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(at - from)});
+        from = end;
+      }
     }
-  std::size_t bytes = out.bytes.size() + out.blocks.size() * sizeof(std::uint32_t) + sizeof(Packed);
+    if (from != end) out.runs.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(end - from)});
+  }
+  std::size_t total = 0;
+  for (const auto& r : out.runs) total += r.second;
+  out.bytes.resize(total);
+  char* to = out.bytes.data();
+  for (const auto& [at, n] : out.runs) {
+    std::memcpy(to, buf + at, n);
+    to += n;
+  }
+  std::size_t bytes = total + out.runs.size() * sizeof(out.runs[0]) + sizeof(Packed);
   for (const FieldMeta* m : l.held)
     for (int e = 0; e < m->dim; ++e) bytes += out.held.emplace_back(*static_cast<const std::string*>(m->at(buf, e))).size();
   return bytes;
@@ -242,9 +264,8 @@ void VIEWMANAGER::unpack(File& f, const Layout& l, const std::string& base, cons
   char* buf = static_cast<char*>(f.buffer());
   for (const auto& [offset, size] : l.spans) std::memcpy(buf + offset, base.data() + offset, size);
   const char* from = p.bytes.data();
-  for (const std::uint32_t b : p.blocks) {
-    const std::size_t n = b & 63u;
-    std::memcpy(buf + (b >> 6), from, n);
+  for (const auto& [at, n] : p.runs) {
+    std::memcpy(buf + at, from, n);
     from += n;
   }
   std::size_t i = 0;

@@ -95,7 +95,7 @@ class VIEWMANAGER {
   // A kept record as it differs from another of its table (the first kept,
   // whole): records are mostly the padding of their texts, alike in all.
   struct Packed {
-    std::vector<std::uint32_t> blocks;  // offset << 6 | length, of the bytes that differ
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // offset and length of the bytes that differ
     std::string bytes;
     std::vector<std::string> held;
   };
