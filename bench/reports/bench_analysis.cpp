@@ -799,12 +799,17 @@ void BM_AnalysisTemplate500Jobs(benchmark::State& state) {
          "at=6100,0,1300,167 align=right }\n"
       << "}\n";
   USERID = "ADM";
+  // With TLY_BENCH_PDF the preview's "Generate PDF File" writes there.
+  ui::Script pdf;
+  if (const char* f = std::getenv("TLY_BENCH_PDF"); f && *f)
+    pdf.window("PDF Options").type("?FILE", f).check("?OPEN", false).press("?OK");
   for (auto _ : state) {
     kits::FRB_REPORTSEARCHPATH = folder.string();
     kits::FRB_REPORTFILENAME = "Bench.tpl";
     kits::FRB_REPORTEDITACTION = 0;
-    ui::HeadlessDriver d;
+    ui::HeadlessDriver d(pdf);
     PRINTJCANALYSIS();
+    if (!d.ok()) std::fprintf(stderr, "%s\n", d.report().c_str());
   }
   state.counters["pages"] = preview()->pages;
 }

@@ -645,11 +645,28 @@ bool readManyOnFile(ManyRead& m, const std::vector<std::string>& fields, const s
                     const KeyRowRange& range, const std::function<void(std::size_t, const ColumnRow&)>& visit) {
   std::vector<Between> between;
   if (m.inside) between.push_back({m.inside, range.low, range.high});
+  // Made and bound once; each value after the first is bound again in the
+  // listed component's place.
+  std::vector<std::string> texts;
+  std::unique_ptr<KeptStatement> kept;
+  std::string text;
+  const int place = static_cast<int>(m.eq.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
     m.eq.back().value = values[i];
-    if (!read(*m.order->decl, &m.order->meta(), fields, m.eq, [&](Stmt& st) { visit(i, ColumnRow(st, *m.named)); },
-              between))
-      return false;
+    if (!kept) {
+      kept = startRead(*m.order->decl, &m.order->meta(), fields, m.eq, between, {}, texts);
+      if (!kept) return false;
+    } else {
+      Stmt& st = *kept->get();
+      st.reset();
+      if (values[i].isText()) {
+        text.assign(rt::clipView(values[i].toText()));
+        st.bindText(place, text);
+      } else {
+        st.bindInt64(place, values[i].toInt());
+      }
+    }
+    if (!stepRead(*kept->get(), [&](Stmt& st) { visit(i, ColumnRow(st, *m.named)); })) return false;
   }
   return true;
 }

@@ -122,25 +122,9 @@ int VIEWMANAGER::Open() {
     // A file joined twice (or the primary) has one buffer for both.
     j.cacheable = k.unique() && j.links.size() >= k.comps.size() && j.file != primary_ &&
                   std::count_if(joins_.begin(), joins_.end(), [&](const Join& o) { return o.file == j.file; }) == 1;
-    // A memo or blob is a text held elsewhere: copied as itself, its bytes
-    // in the record left alone.
-    j.held.clear();
-    j.spans.clear();
-    std::vector<std::pair<std::size_t, std::size_t>> texts;
-    for (const FieldMeta& f : m.fields())
-      if (f.kind == FieldKind::MEMO || f.kind == FieldKind::BLOB) {
-        j.held.push_back(&f);
-        for (int e = 0; e < f.dim; ++e)
-          texts.emplace_back(f.offset + f.stride * static_cast<std::size_t>(e), sizeof(std::string));
-      }
-    std::sort(texts.begin(), texts.end());
-    std::size_t at = 0;
-    for (const auto& [offset, size] : texts) {
-      if (offset > at) j.spans.emplace_back(at, offset - at);
-      at = std::max(at, offset + size);
-    }
-    if (m.recordSize() > at) j.spans.emplace_back(at, m.recordSize() - at);
+    j.layout = layoutOf(m);
   }
+  primaryLayout_ = layoutOf(primary_->meta());
   forget();
   filters_.clear();
   primaryFilters_.clear();
@@ -182,6 +166,7 @@ void VIEWMANAGER::Close() {
   for (auto it = opened_.rbegin(); it != opened_.rend(); ++it) (*it)->close();
   opened_.clear();
   open_ = false;
+  dropKept();
   sorted_.clear();
   cursor_ = -1;
   forget();
@@ -197,26 +182,129 @@ void VIEWMANAGER::forget() {
   }
 }
 
-void VIEWMANAGER::keep(const Join& jn, Record& out) {
-  const void* buf = jn.file->buffer();
-  out.bytes.assign(static_cast<const char*>(buf), jn.file->meta().recordSize());
-  out.held.clear();
-  for (const FieldMeta* f : jn.held)
-    for (int e = 0; e < f->dim; ++e) out.held.push_back(*static_cast<const std::string*>(f->at(buf, e)));
+// A memo or blob is a text held elsewhere: copied as itself, its bytes in
+// the record left alone.
+VIEWMANAGER::Layout VIEWMANAGER::layoutOf(const TableMeta& m) {
+  Layout l;
+  std::vector<std::pair<std::size_t, std::size_t>> texts;
+  for (const FieldMeta& f : m.fields())
+    if (f.kind == FieldKind::MEMO || f.kind == FieldKind::BLOB) {
+      l.held.push_back(&f);
+      for (int e = 0; e < f.dim; ++e)
+        texts.emplace_back(f.offset + f.stride * static_cast<std::size_t>(e), sizeof(std::string));
+    }
+  std::sort(texts.begin(), texts.end());
+  std::size_t at = 0;
+  for (const auto& [offset, size] : texts) {
+    if (offset > at) l.spans.emplace_back(at, offset - at);
+    at = std::max(at, offset + size);
+  }
+  if (m.recordSize() > at) l.spans.emplace_back(at, m.recordSize() - at);
+  return l;
 }
 
-void VIEWMANAGER::restore(const Join& jn, const Record& r) {
-  void* buf = jn.file->buffer();
-  for (const auto& [offset, size] : jn.spans) std::memcpy(static_cast<char*>(buf) + offset, r.bytes.data() + offset, size);
+void VIEWMANAGER::keepRecord(const File& f, const Layout& l, Record& out) {
+  const void* buf = f.buffer();
+  out.bytes.assign(static_cast<const char*>(buf), f.meta().recordSize());
+  out.held.clear();
+  for (const FieldMeta* m : l.held)
+    for (int e = 0; e < m->dim; ++e) out.held.push_back(*static_cast<const std::string*>(m->at(buf, e)));
+}
+
+void VIEWMANAGER::restoreRecord(File& f, const Layout& l, const Record& r) {
+  void* buf = f.buffer();
+  for (const auto& [offset, size] : l.spans) std::memcpy(static_cast<char*>(buf) + offset, r.bytes.data() + offset, size);
   std::size_t i = 0;
-  for (const FieldMeta* f : jn.held)
-    for (int e = 0; e < f->dim; ++e) *static_cast<std::string*>(f->at(buf, e)) = r.held[i++];
+  for (const FieldMeta* m : l.held)
+    for (int e = 0; e < m->dim; ++e) *static_cast<std::string*>(m->at(buf, e)) = r.held[i++];
+}
+
+std::size_t VIEWMANAGER::pack(const File& f, const Layout& l, std::string& base, Packed& out) {
+  const char* buf = static_cast<const char*>(f.buffer());
+  if (base.empty()) base.assign(buf, f.meta().recordSize());
+  out.runs.clear();
+  out.bytes.clear();
+  out.held.clear();
+  // Blocks that differ, each run of them taken whole.
+  for (const auto& [offset, size] : l.spans) {
+    const std::size_t end = offset + size;
+    std::size_t at = offset, from = end;  // from: the start of the run in hand
+    auto differs = [&](std::size_t n) {
+      return n == kBlock ? std::memcmp(buf + at, base.data() + at, kBlock) != 0
+                         : std::memcmp(buf + at, base.data() + at, n) != 0;
+    };
+    for (; at < end; at += kBlock) {
+      const std::size_t n = std::min(kBlock, end - at);
+      if (differs(n)) {
+        if (from == end) from = at;
+        continue;
+      }
+      if (from != end) {
+        out.runs.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(at - from)});
+        from = end;
+      }
+    }
+    if (from != end) out.runs.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(end - from)});
+  }
+  std::size_t total = 0;
+  for (const auto& r : out.runs) total += r.second;
+  out.bytes.resize(total);
+  char* to = out.bytes.data();
+  for (const auto& [at, n] : out.runs) {
+    std::memcpy(to, buf + at, n);
+    to += n;
+  }
+  std::size_t bytes = total + out.runs.size() * sizeof(out.runs[0]) + sizeof(Packed);
+  for (const FieldMeta* m : l.held)
+    for (int e = 0; e < m->dim; ++e) bytes += out.held.emplace_back(*static_cast<const std::string*>(m->at(buf, e))).size();
+  return bytes;
+}
+
+void VIEWMANAGER::unpack(File& f, const Layout& l, const std::string& base, const Packed& p) {
+  char* buf = static_cast<char*>(f.buffer());
+  for (const auto& [offset, size] : l.spans) std::memcpy(buf + offset, base.data() + offset, size);
+  const char* from = p.bytes.data();
+  for (const auto& [at, n] : p.runs) {
+    std::memcpy(buf + at, from, n);
+    from += n;
+  }
+  std::size_t i = 0;
+  for (const FieldMeta* m : l.held)
+    for (int e = 0; e < m->dim; ++e) *static_cast<std::string*>(m->at(buf, e)) = p.held[i++];
+}
+
+void VIEWMANAGER::keep(const Join& jn, Record& out) { keepRecord(*jn.file, jn.layout, out); }
+
+void VIEWMANAGER::restore(const Join& jn, const Record& r) { restoreRecord(*jn.file, jn.layout, r); }
+
+// The collected row's records: the primary's, and each joined row's once.
+void VIEWMANAGER::keepSorted(SortedRow& row, std::size_t& bytes) {
+  bytes += pack(*primary_, primaryLayout_, primaryBase_, row.record);
+  for (std::size_t j = 0; j < joins_.size(); ++j) {
+    Join& jn = joins_[j];
+    const std::int64_t r = row.rows[j + 1];
+    if (r == 0) continue;
+    const auto [it, fresh] = jn.kept.try_emplace(r);
+    if (!fresh) continue;
+    bytes += pack(*jn.file, jn.layout, jn.keptBase, it->second);
+  }
+}
+
+void VIEWMANAGER::dropKept() {
+  kept_ = false;
+  for (SortedRow& r : sorted_) r.record = Packed();
+  primaryBase_.clear();
+  for (Join& j : joins_) {
+    j.kept.clear();
+    j.keptBase.clear();
+  }
 }
 
 int VIEWMANAGER::Reset() {
   started_ = false;
   atEnd_ = false;
   lastDir_ = 0;
+  dropKept();
   sorted_.clear();
   cursor_ = -1;
   for (auto& j : joins_) j.started = false;
@@ -578,12 +666,16 @@ int VIEWMANAGER::collectSorted() {
   // In file order the rows can come by the window's key instead, put back
   // in file order among equal sort values below.
   const bool byWindow = windowWalk_ = order_ < 0 && window_.key >= 0;
+  dropKept();
+  kept_ = keepRows_;
+  std::size_t keptBytes = 0;
   for (;;) {
     const int r = nextKeyOrder(1);
     if (r == Level::Notify) break;
     if (r != Level::Benign) {
       collecting_ = false;
       windowWalk_ = false;
+      dropKept();
       forget();
       return r;
     }
@@ -591,6 +683,10 @@ int VIEWMANAGER::collectSorted() {
     for (std::size_t i = 0; i < sorts_.size(); ++i) row.keys.push_back(sorts_[i]->evaluate());
     row.rows.push_back(primary_->currentRow());
     for (const auto& j : joins_) row.rows.push_back(j.blank ? 0 : j.row);
+    if (kept_) {
+      keepSorted(row, keptBytes);
+      if (keptBytes > kKeptBytes) dropKept();
+    }
     sorted_.push_back(std::move(row));
   }
   collecting_ = false;
@@ -610,6 +706,17 @@ int VIEWMANAGER::collectSorted() {
 
 bool VIEWMANAGER::loadSorted(std::size_t i) {
   const SortedRow& r = sorted_[i];
+  if (kept_) {
+    unpack(*primary_, primaryLayout_, primaryBase_, r.record);
+    for (std::size_t j = 0; j < joins_.size(); ++j) {
+      Join& jn = joins_[j];
+      const std::int64_t row = r.rows[j + 1];
+      if (row) unpack(*jn.file, jn.layout, jn.keptBase, jn.kept.find(row)->second);
+      else jn.file->meta().clear(jn.file->buffer());
+    }
+    rt::clearError();
+    return true;
+  }
   primary_->getRow(r.rows[0]);
   // The first read that failed is the row's answer, whatever the joins after.
   std::optional<rt::ErrorState> failure;

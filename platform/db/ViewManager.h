@@ -58,6 +58,12 @@ class VIEWMANAGER {
   // distinct row once for the scan (as a sorted view collects its rows), so
   // a joined row the caller changes during the scan shows as first read.
   void SetQuickScan(bool on) { quickScan_ = on; }
+  // For a caller that writes no row through the view: a sorted view keeps
+  // the records it collects (up to kKeptBytes, past which it reads each row
+  // again) and hands them back unread, the files left where the collection
+  // ended; a row changed meanwhile shows as collected.
+  void SetKeepRows(bool on) { keepRows_ = on; }
+  static constexpr std::size_t kKeptBytes = std::size_t(64) << 20;
 
   // Opens the files and compiles the filters; a bad filter is error 36 and
   // Level::Notify (the caller shows warning 36) and the view runs without it.
@@ -77,6 +83,25 @@ class VIEWMANAGER {
     std::string bytes;
     std::vector<std::string> held;
   };
+  // Where a record's bytes are, the texts held elsewhere (memos and blobs)
+  // aside.
+  struct Layout {
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::vector<const FieldMeta*> held;
+  };
+  static Layout layoutOf(const TableMeta& m);
+  static void keepRecord(const File& f, const Layout& l, Record& out);
+  static void restoreRecord(File& f, const Layout& l, const Record& r);
+  // A kept record as it differs from another of its table (the first kept,
+  // whole): records are mostly the padding of their texts, alike in all.
+  struct Packed {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // offset and length of the bytes that differ
+    std::string bytes;
+    std::vector<std::string> held;
+  };
+  static constexpr std::size_t kBlock = 32;
+  static std::size_t pack(const File& f, const Layout& l, std::string& base, Packed& out);
+  static void unpack(File& f, const Layout& l, const std::string& base, const Packed& p);
   struct Join {
     File* file;
     int key;
@@ -89,8 +114,7 @@ class VIEWMANAGER {
     // sorted rows are collected (by its link values; row 0 for none), and a
     // sorted row naming the row read last takes its record again unread.
     bool cacheable = false;
-    std::vector<std::pair<std::size_t, std::size_t>> spans;  // the record's bytes, texts held elsewhere aside
-    std::vector<const FieldMeta*> held;                      // memos and blobs
+    Layout layout;
     std::unordered_map<std::string, std::pair<std::int64_t, Record>> seen;
     // The row last read into the buffer, its record and, in key order, the
     // link values it was read for: the next view row naming it again takes
@@ -98,6 +122,8 @@ class VIEWMANAGER {
     std::int64_t loadedRow = 0, loadedVersion = -1;
     Record loaded;
     std::string loadedLinks;
+    std::unordered_map<std::int64_t, Packed> kept;  // by row, while a sorted view keeps its rows
+    std::string keptBase;
   };
   struct Range {
     std::string field;
@@ -161,7 +187,14 @@ class VIEWMANAGER {
   struct SortedRow {
     std::vector<rt::Value> keys;
     std::vector<std::int64_t> rows;  // primary, then each join (0: blank)
+    Packed record;                   // the primary's, when kept
   };
+  bool keepRows_ = false;
+  bool kept_ = false;  // sorted_ holds the rows' records
+  Layout primaryLayout_;
+  std::string primaryBase_;
+  void keepSorted(SortedRow& row, std::size_t& bytes);
+  void dropKept();
   std::vector<SortedRow> sorted_;
   long cursor_ = -1;
   std::vector<File*> opened_;

@@ -50,13 +50,18 @@ const char* kTemplateFilter = "Report templates|*.tpl|All files|*.*";
 
 }  // namespace
 
-// The bound variables' bytes as of the current row and the one before.
+// The bound variables' bytes as of the current row and the one before: a
+// fixed-size variable's at its place in one run of bytes (a row saves
+// hundreds of them), a text of its own by itself.
 struct CRUNTIMEREPORT::Snapshot {
   struct Slot {
     rt::BoundRef ref;
-    std::string current, previous;
+    std::size_t at = 0, size = 0;    // in `current` and `previous`
+    std::string current, previous;  // a std::string variable's
   };
   std::vector<Slot> slots;
+  std::size_t bytes = 0;  // of the fixed-size variables
+  std::string current, previous;
   // whole record buffers: byte copies, or the fields' values where a field
   // owns memory of its own (a memo or a blob)
   struct Record {
@@ -87,8 +92,11 @@ bool CRUNTIMEREPORT::SETDICTIONARY(std::string_view text, std::string* error) {
 void CRUNTIMEREPORT::remember(std::string_view name) {
   bound_.emplace_back(name);
   rt::BoundRef ref;
-  if (binder_.bindRef(name, ref) && (refBytes(ref) > 0 || ref.kind == rt::BoundRef::kStdString))
-    snap_->slots.push_back({ref, {}, {}});
+  if (!binder_.bindRef(name, ref)) return;
+  const std::size_t size = ref.kind == rt::BoundRef::kStdString ? 0 : refBytes(ref);
+  if (size == 0 && ref.kind != rt::BoundRef::kStdString) return;
+  snap_->slots.push_back({ref, snap_->bytes, size, {}, {}});
+  snap_->bytes += size;
 }
 
 bool CRUNTIMEREPORT::BINDFIELD(std::string_view name) {
@@ -131,19 +139,28 @@ void CRUNTIMEREPORT::SAVERECORDS() {
       r.current.assign(static_cast<const char*>(r.file->buffer()), m.recordSize());
     }
   }
-  for (auto& s : snap_->slots) {
-    s.previous.swap(s.current);
-    if (s.ref.kind == rt::BoundRef::kStdString) s.current = *static_cast<const std::string*>(s.ref.ptr);
-    else s.current.assign(static_cast<const char*>(s.ref.ptr), refBytes(s.ref));
+  Snapshot& n = *snap_;
+  n.previous.swap(n.current);
+  n.current.resize(n.bytes);
+  for (auto& s : n.slots) {
+    if (s.ref.kind == rt::BoundRef::kStdString) {
+      s.previous.swap(s.current);
+      s.current = *static_cast<const std::string*>(s.ref.ptr);
+    } else {
+      std::memcpy(n.current.data() + s.at, s.ref.ptr, s.size);
+    }
   }
 }
 
 namespace {
-void put(const rt::BoundRef& ref, const std::string& bytes) {
-  if (ref.kind == rt::BoundRef::kStdString) {
-    *static_cast<std::string*>(const_cast<void*>(ref.ptr)) = bytes;
-  } else if (bytes.size() == refBytes(ref)) {
-    std::memcpy(const_cast<void*>(ref.ptr), bytes.data(), bytes.size());
+// Puts back the variables as `bytes` (the run of the fixed-size ones) and
+// the texts (`text`: current or previous) hold them; a variable saved in
+// neither is left alone.
+template <class Slot>
+void putSlots(const std::vector<Slot>& slots, const std::string& bytes, std::string Slot::*text) {
+  for (const auto& s : slots) {
+    if (s.ref.kind == rt::BoundRef::kStdString) *static_cast<std::string*>(const_cast<void*>(s.ref.ptr)) = s.*text;
+    else if (bytes.size() >= s.at + s.size) std::memcpy(const_cast<void*>(s.ref.ptr), bytes.data() + s.at, s.size);
   }
 }
 }  // namespace
@@ -164,12 +181,12 @@ void putRecord(db::File& file, bool byFields, const std::string& bytes, const st
 
 void CRUNTIMEREPORT::RESTORERECORDS() {
   for (const auto& r : snap_->records) putRecord(*r.file, r.byFields, r.current, r.currentValues);
-  for (const auto& s : snap_->slots) put(s.ref, s.current);
+  putSlots(snap_->slots, snap_->current, &Snapshot::Slot::current);
 }
 
 void CRUNTIMEREPORT::RESTOREPREVIOUS() {
   for (const auto& r : snap_->records) putRecord(*r.file, r.byFields, r.previous, r.previousValues);
-  for (const auto& s : snap_->slots) put(s.ref, s.previous);
+  putSlots(snap_->slots, snap_->previous, &Snapshot::Slot::previous);
 }
 
 // ---- the view

@@ -174,6 +174,7 @@ class AnalysisDesignerReport : public TemplateReport {
     view_.AddJoin(JCHEADER, JCH_KEYJOBID, {"JCC:JobID"});
     view_.AddJoin(ARCUST, ARC_KEYCUSTOMERID, {"JCH:CustomerID"});
     view_.AddJoin(APVENDOR, APV_KEYVENDORID, {"JCC:VendorNo"});
+    view_.SetKeepRows(true);  // a print run writes no row
     VIEW = &view_;
   }
 

@@ -207,6 +207,7 @@ TEST_P(ViewTest, RowsShowTheirOwnJoinedRecordSortedAndInKeyOrder) {
     const char* what;
     std::function<void()> between;  // done after each row but the last
     std::vector<std::string> expect;
+    bool writes = false;  // a view that keeps its rows is for callers that write none
   };
   const std::vector<Case> cases = {
       {"left alone", [] {},
@@ -234,11 +235,15 @@ TEST_P(ViewTest, RowsShowTheirOwnJoinedRecordSortedAndInKeyOrder) {
          PUT(TSTJOB);
        },
        {"J1/100/One/notes of J1", "J1/200/One+/notes of J1", "J1/300/One++/notes of J1",
-        "J2/100/O'Brien/notes of J2", "J2/200/O'Brien/notes of J2", "J9/300//", "J9/400//"}},
+        "J2/100/O'Brien/notes of J2", "J2/200/O'Brien/notes of J2", "J9/300//", "J9/400//"},
+       true},
   };
-  for (const bool sorted : {true, false})
+  enum Mode { kKeyOrder, kSorted, kSortedKept };
+  for (const Mode mode : {kSorted, kSortedKept, kKeyOrder})
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (sorted ? ", sorted" : ", key order"));
+      const bool sorted = mode != kKeyOrder;
+      if (mode == kSortedKept && c.writes) continue;
+      SCOPED_TRACE(std::string(c.what) + (mode == kKeyOrder ? ", key order" : mode == kSorted ? ", sorted" : ", kept"));
       // Each case starts from the names as added.
       CLEAR(TJ);
       TJ.JobID = "J1";
@@ -249,14 +254,24 @@ TEST_P(ViewTest, RowsShowTheirOwnJoinedRecordSortedAndInKeyOrder) {
       v.Init(TSTCOST);
       if (sorted) v.SetSort("TC:JobID, TC:CostCode");
       else v.SetOrder(TC_KEYJOBCODE);
+      v.SetKeepRows(mode == kSortedKept);
       v.AddJoin(TSTJOB, TJ_KEYJOBID, {"TC:JobID"});
       ASSERT_EQ(v.Open(), Level::Benign);
       std::vector<std::string> got;
+      const std::uint64_t before = serverTrips().roundTrips;
       while (v.Next() == Level::Benign) {
         got.push_back(shown());
         c.between();
       }
       EXPECT_EQ(got, c.expect);
+      if (mode == kSortedKept) {
+        // Kept rows are not read again (on a server each read is a round trip).
+        if (server() && c.what == std::string("left alone")) EXPECT_EQ(serverTrips().roundTrips, before);
+        // Back to the first row: the same rows.
+        std::vector<std::string> back;
+        while (v.Previous() == Level::Benign) back.insert(back.begin(), shown());
+        EXPECT_EQ(back, got);
+      }
     }
 }
 
