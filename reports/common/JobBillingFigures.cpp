@@ -7,6 +7,7 @@
 #include "calc/JobCostCalc.h"
 #include "data/Globals.h"
 #include "data/tables/JCHEADER.h"
+#include "reports/common/JobsAhead.h"
 #include "rt/FString.h"
 
 namespace tlyjc {
@@ -24,9 +25,8 @@ std::array<rt::Decimal, 4> JobBillingFigures(const JCLIMITS_Record& f) {
 
 std::vector<std::array<rt::Decimal, 4>> JobsBillingFigures(const JCLIMITS_Record& f,
                                                            const std::vector<std::string>& jobIds) {
-  // A statement takes this many jobs: one shape of statement for every
-  // batch but the last, and a bounded list of keys in each.
-  constexpr std::size_t kJobsAStatement = 64;
+  // One shape of statement for every batch but the last.
+  constexpr std::size_t kJobsAStatement = kJobsAhead;
   std::vector<std::array<rt::Decimal, 4>> out;
   std::vector<std::string> slice;
   std::vector<std::array<rt::Decimal, 4>> figures;

@@ -19,6 +19,7 @@
 #include "report/Report.h"
 #include "reports/common/FamilyRunSettings.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/JobsAhead.h"
 #include "reports/common/LimitText.h"
 #include "reports/common/ReadFailure.h"
 #include "reports/common/SummaryLimitLines.h"
@@ -199,7 +200,7 @@ class JobListBody : public ReportBody {
                                                  "CurrentBudget", "CostToDate",      "CurrentUnitBudget",
                                                  "UnitsToDate", "UnitName",          "VendorNo"};
     budgetFrom_ = n;
-    const std::size_t to = std::min(jobs_.size(), n + kBudgetAhead);
+    const std::size_t to = std::min(jobs_.size(), n + kJobsAhead);
     budget_.assign(to - n, {});
     std::vector<rt::Value> ids;
     ids.reserve(to - n);
@@ -333,7 +334,6 @@ class JobListBody : public ReportBody {
   std::unique_ptr<JobBlock> block_;
   std::vector<JobEntry> jobs_;
   // The budget lines of the entries from budgetFrom_, read ahead.
-  static constexpr std::size_t kBudgetAhead = 64;
   std::vector<std::vector<BudgetLine>> budget_;
   std::size_t budgetFrom_ = 0;
   std::unordered_map<std::uint32_t, std::string> customers_;

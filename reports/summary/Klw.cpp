@@ -24,6 +24,7 @@
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobBillingFigures.h"
+#include "reports/common/JobsAhead.h"
 #include "reports/common/RunLimits.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/SummaryLimitLines.h"
@@ -216,8 +217,6 @@ class KlwBody : public ReportBody {
   }
 
  private:
-  static constexpr std::size_t kReadAhead = 64;
-
   struct Ahead {
     JCHEADER_Record job;
     std::optional<rt::Decimal> billed;  // in the window, read for the batch
@@ -227,7 +226,7 @@ class KlwBody : public ReportBody {
   void readAhead(const JCLIMITS_Record& f) {
     ahead_.clear();
     next_ = 0;
-    while (selection_ && ahead_.size() < kReadAhead) {
+    while (selection_ && ahead_.size() < kJobsAhead) {
       if (!selection_->next()) {
         selection_.reset();
         break;
