@@ -50,6 +50,9 @@ class ClassifiedSummary : public ReportBody {
   virtual void prepare(ReportRun&) {}
   // The amounts of the job in the JCHEADER buffer.
   virtual std::vector<rt::Decimal> collect(ReportRun& run) = 0;
+  // What a report reads of all the collected jobs at once, into their
+  // amounts, before the sort (nothing by default).
+  virtual void collected(std::vector<JobEntry>&) {}
   // The printed figures of a line from its amounts, and of a class or the
   // report from the summed line figures (by default the sums themselves;
   // percentages are recomputed from the sums there).
