@@ -60,7 +60,7 @@ class CostByType : public ClassifiedSummary {
     return SummaryLinesWithout(f, forced, {limitrank::Timesheets, limitrank::Payables, limitrank::Committed});
   }
   SummaryJobOptions jobOptions() const override {
-    SummaryJobOptions o;
+    SummaryJobOptions o = ClassifiedSummary::jobOptions();
     o.closedAfterPeriodWindow = true;
     return o;
   }
