@@ -108,22 +108,24 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
   // Hours are summed as stored (four decimals) and rounded once, at the end.
   rt::Decimal hours, periodHours[3];
   // Only the columns the figures need, straight from the key's range: the
-  // lines and ledger rows are the bulk of what the listing reads.
-  if (!db::eachKeyRow(JCC_KEYJOBID,
-                 {"CostType", "CurrentBudget", "CurrentUnitBudget", "CostToDate", "CommittedCosts", "UnitsToDate"},
-                 {rt::Value(job)}, [&](const db::ColumnRow& r) {
-                   const int t = typeIndex(std::string(r.text(0)));
-                   if (t >= 0) addTo(j.budget[t], r.decimal(1));
-                   if (t == L) j.hoursBudget = j.hoursBudget.value() + r.decimal(2);
-                   if (per.ledger) return;
-                   rt::Decimal cost = r.decimal(3);
-                   if (f.ECJournal) cost = cost + r.decimal(4);
-                   if (t >= 0) addTo(j.cost[t], cost);
-                   if (t == L) hours = hours + r.decimal(5);
-                   addTo(j.jobTotal, cost);
-                 }))
-    ReadFailed("JCCost");
+  // lines and ledger rows are the bulk of what the listing reads, in one
+  // batch of reads.
+  db::KeyReads reads;
+  reads.add(JCC_KEYJOBID,
+            {"CostType", "CurrentBudget", "CurrentUnitBudget", "CostToDate", "CommittedCosts", "UnitsToDate"},
+            {rt::Value(job)}, [&](const db::ColumnRow& r) {
+              const int t = typeIndex(std::string(r.text(0)));
+              if (t >= 0) addTo(j.budget[t], r.decimal(1));
+              if (t == L) j.hoursBudget = j.hoursBudget.value() + r.decimal(2);
+              if (per.ledger) return;
+              rt::Decimal cost = r.decimal(3);
+              if (f.ECJournal) cost = cost + r.decimal(4);
+              if (t >= 0) addTo(j.cost[t], cost);
+              if (t == L) hours = hours + r.decimal(5);
+              addTo(j.jobTotal, cost);
+            });
   if (!per.ledger) {
+    (void)RunReads(reads);
     j.billed = JCH.Billed.value();
     j.received = JCH.Received.value();
   } else {
@@ -174,7 +176,7 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
     std::vector<std::pair<std::uint32_t, Counted>> named;
     std::vector<rt::Value> invoices;
     std::unordered_set<std::uint32_t> listed, retention;
-    if (!db::eachKeyRow(
+    reads.add(
         GLT_KEYJOBID,
         {"TransDate", "FiscalPeriod", "SubsidiaryID", "Posted", "JobBilling", "ARInvoiceID", "CreditDebit", "Amount",
          "SubsidiaryQuantity", "CostCode", "JournalID", "CostType"},
@@ -194,8 +196,8 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
           if (invoice == 0) return count(c);
           if (listed.insert(invoice).second) invoices.emplace_back(static_cast<std::int64_t>(invoice));
           named.emplace_back(invoice, std::move(c));
-        }))
-      ReadFailed("GLTrans");
+        });
+    if (!RunReads(reads)) return j;
     if (!invoices.empty() &&
         !db::eachKeyRowOfMany(ARI_KEYINVOICEID, {"InvoiceKind"}, {}, invoices, {},
                               [&](std::size_t at, const db::ColumnRow& r) {
