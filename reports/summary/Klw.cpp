@@ -199,7 +199,11 @@ class KlwBody : public ReportBody {
     CompleteSummaryBounds(f);
     unposted_ = std::make_unique<UnpostedByJob>(0, 0, f.TypeIncome, 0);
     JOBFIELD = "OpenFiles";
-    selection_ = std::make_unique<SummaryJobs>(f, forced_);
+    // The sheet prints no customer: the walk reads one only for a
+    // user-defined test.
+    SummaryJobOptions walk;
+    walk.customers = false;
+    selection_ = std::make_unique<SummaryJobs>(f, forced_, walk);
   }
   bool step(ReportRun& run) override {
     // The jobs are read a few dozen at a time, what they billed in a window

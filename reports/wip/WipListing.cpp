@@ -469,7 +469,11 @@ class WipListing : public CollectedJobsReport<Entry> {
       collectNothing();
       return;
     }
-    auto jobs = std::make_unique<SummaryJobs>(f, forced);
+    // The listing prints no customer: the walk reads one only for a
+    // user-defined test.
+    SummaryJobOptions options;
+    options.customers = false;
+    auto jobs = std::make_unique<SummaryJobs>(f, forced, options);
     unposted_ = std::make_unique<UnpostedByJob>(f.SelectedFP == 0 ? f.UDJournal1 : 0,
                                                f.SelectedFP == 0 ? f.UDJournal2 : 0,
                                                f.SelectedFP == 0 ? f.TypeIncome : 0,
