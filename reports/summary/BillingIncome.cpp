@@ -24,6 +24,13 @@ namespace {
 class BillingIncome : public ClassifiedSummary {
  protected:
   std::string exportTitle() const override { return "Job Cost Billings vs. Income"; }
+  // The walk reads the fields a line takes (and its tests').
+  SummaryJobOptions jobOptions() const override {
+    SummaryJobOptions o = ClassifiedSummary::jobOptions();
+    o.jobFields = {"JobID",           "JobName", "Classification", "OriginalContract", "CurrentContract",
+                   "Billed",          "Received", "Retained",      "RetentionReconciled"};
+    return o;
+  }
   std::vector<std::string> exportHeadings() const override {
     return {"Job\tOriginal Contract\tCurrent Contract\tBilled\tReceived\tRemaining\tRetention\tRet. Remaining"};
   }

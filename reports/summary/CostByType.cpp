@@ -62,6 +62,10 @@ class CostByType : public ClassifiedSummary {
   SummaryJobOptions jobOptions() const override {
     SummaryJobOptions o = ClassifiedSummary::jobOptions();
     o.closedAfterPeriodWindow = true;
+    // The walk reads the fields a line takes (and its tests').
+    o.jobFields = {"JobID",           "JobName",          "Classification",        "LaborCostToDate",
+                   "MaterialCostToDate", "SubcontractCostToDate", "EquipmentCostToDate", "GeneralCostToDate",
+                   "BurdenCostToDate",   "TotalCostToDate"};
     return o;
   }
   // The stored figures; under a window the sums of the window come for
