@@ -128,7 +128,7 @@ class JobListBody : public ReportBody {
       shown_ = e;
       r.print("?NOCHECKS");
       run.exportLine(JoinColumns({e.JobID.clip(), e.JobName.clip()}));
-      // A job's budget lines are read as it prints: the run holds a job's.
+      // A job's budget lines come read with those of the jobs after it.
       std::vector<const BudgetLine*> lines;
       if (v.budget()) {
         const std::vector<BudgetLine>& budget = budgetOf(next_);
