@@ -17,7 +17,7 @@ namespace tlyjc {
 std::array<rt::Decimal, 4> JobBillingFigures(const JCLIMITS_Record& f);
 
 // JobBillingFigures of several jobs (by id) from one read of their billing
-// rows, `[k]` of `jobIds[k]`; none when the format has no window, zeros
+// rows a few dozen jobs at a time, `[k]` of `jobIds[k]`; none when the format has no window, zeros
 // after a failed calculation, which is reported once (a failed read is left
 // to the report run's read watch, which stops the run).
 std::vector<std::array<rt::Decimal, 4>> JobsBillingFigures(const JCLIMITS_Record& f,

@@ -19,6 +19,7 @@
 #include "report/Report.h"
 #include "reports/common/FamilyRunSettings.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/JobsAhead.h"
 #include "reports/common/LimitText.h"
 #include "reports/common/ReadFailure.h"
 #include "reports/common/SummaryLimitLines.h"
@@ -127,12 +128,12 @@ class JobListBody : public ReportBody {
       shown_ = e;
       r.print("?NOCHECKS");
       run.exportLine(JoinColumns({e.JobID.clip(), e.JobName.clip()}));
-      // A job's budget lines are read as it prints: the run holds a job's.
+      // A job's budget lines come read with those of the jobs after it.
       std::vector<const BudgetLine*> lines;
       if (v.budget()) {
-        readBudget(e.JobID.clip());
-        lines.reserve(budget_.size());
-        for (const BudgetLine& l : budget_) lines.push_back(&l);
+        const std::vector<BudgetLine>& budget = budgetOf(next_);
+        lines.reserve(budget.size());
+        for (const BudgetLine& l : budget) lines.push_back(&l);
       }
       if (v.budget() && !v.codesByCode())
         std::stable_sort(lines.begin(), lines.end(), [](const BudgetLine* a, const BudgetLine* b) {
@@ -189,27 +190,25 @@ class JobListBody : public ReportBody {
     return it->second;
   }
 
-  std::string vendorName(std::int64_t id, bool& found) {
-    auto [it, added] = vendors_.try_emplace(id);
-    if (added) {
-      it->second.first = false;
-      if (!db::eachKeyRow(APV_KEYVENDORID, {"VendorName"}, {rt::Value(id)}, [&](const db::ColumnRow& r) {
-            it->second = {true, std::string(r.text(0))};
-          }))
-        ReadFailed("APVendor");
-    }
-    found = it->second.first;
-    return it->second.second;
-  }
-
-  // The job's budget lines into `budget_` (the last job's dropped).
-  void readBudget(const std::string& job) {
+  // The budget lines of entry `n`'s job, read with those of the jobs after
+  // it a few dozen at a time (the run holds those jobs' lines): the lines in
+  // one read, then the names of the vendors they name not read before in
+  // another.
+  const std::vector<BudgetLine>& budgetOf(std::size_t n) {
+    if (n >= budgetFrom_ && n - budgetFrom_ < budget_.size()) return budget_[n - budgetFrom_];
     static const std::vector<std::string> fields{"EntryMask",   "Description",       "OriginalBudget",
                                                  "CurrentBudget", "CostToDate",      "CurrentUnitBudget",
                                                  "UnitsToDate", "UnitName",          "VendorNo"};
-    budget_.clear();
-    if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, fields, {rt::Value(job)}, [&](const db::ColumnRow& r) {
-          BudgetLine& l = budget_.emplace_back();
+    budgetFrom_ = n;
+    const std::size_t to = std::min(jobs_.size(), n + kJobsAhead);
+    budget_.assign(to - n, {});
+    std::vector<rt::Value> ids;
+    ids.reserve(to - n);
+    for (std::size_t i = n; i < to; ++i) ids.emplace_back(jobs_[i].JobID.clip());
+    // Each line's vendor, named once the vendors' names are read.
+    std::vector<std::vector<std::int64_t>> vendorOf(to - n);
+    if (!db::eachKeyRowOfMany(JCC_KEYJOBCODETYPE, fields, {}, ids, {}, [&](std::size_t at, const db::ColumnRow& r) {
+          BudgetLine& l = budget_[at].emplace_back();
           l.EntryMask = r.text(0);
           l.Description = r.text(1);
           l.OriginalBudget = r.decimal(2);
@@ -218,13 +217,28 @@ class JobListBody : public ReportBody {
           l.UnitBudget = r.decimal(5).rescaled(2);
           l.UnitsToDate = r.decimal(6).rescaled(2);
           l.UnitName = r.text(7);
-          if (const std::int64_t vendor = r.integer(8); vendor != 0) {
-            bool found = false;
-            const std::string name = vendorName(vendor, found);
-            if (found) l.Subcontractor = "(" + std::to_string(vendor) + ") " + name;
-          }
+          vendorOf[at].push_back(r.integer(8));
         }))
       ReadFailed("JCCost");
+    std::vector<std::int64_t> unread;
+    std::vector<rt::Value> keys;
+    for (const std::vector<std::int64_t>& ofJob : vendorOf)
+      for (const std::int64_t vendor : ofJob)
+        if (vendor != 0 && vendors_.try_emplace(vendor, std::pair<bool, std::string>{false, {}}).second) {
+          unread.push_back(vendor);
+          keys.emplace_back(vendor);
+        }
+    if (!keys.empty() &&
+        !db::eachKeyRowOfMany(APV_KEYVENDORID, {"VendorName"}, {}, keys, {}, [&](std::size_t at, const db::ColumnRow& r) {
+          vendors_[unread[at]] = {true, std::string(r.text(0))};
+        }))
+      ReadFailed("APVendor");
+    for (std::size_t j = 0; j < vendorOf.size(); ++j)
+      for (std::size_t k = 0; k < vendorOf[j].size(); ++k)
+        if (const std::int64_t vendor = vendorOf[j][k]; vendor != 0)
+          if (const auto& [found, name] = vendors_[vendor]; found)
+            budget_[j][k].Subcontractor = "(" + std::to_string(vendor) + ") " + name;
+    return budget_[0];
   }
 
   // The full listing's order: one field; equal keys keep the selection's.
@@ -319,7 +333,9 @@ class JobListBody : public ReportBody {
   std::uint32_t forced_ = 0;
   std::unique_ptr<JobBlock> block_;
   std::vector<JobEntry> jobs_;
-  std::vector<BudgetLine> budget_;
+  // The budget lines of the entries from budgetFrom_, read ahead.
+  std::vector<std::vector<BudgetLine>> budget_;
+  std::size_t budgetFrom_ = 0;
   std::unordered_map<std::uint32_t, std::string> customers_;
   std::unordered_map<std::int64_t, std::pair<bool, std::string>> vendors_;
   bool directory_ = false, arranged_ = false;

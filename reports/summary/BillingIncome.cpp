@@ -2,7 +2,11 @@
 // billed, received, remaining, retention and retention outstanding, from
 // the job's stored totals or, under a date or period window, from the job
 // calculation; unposted receivables added when the format asks.
+#include <array>
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "calc/JobCostCalc.h"
 #include "data/Globals.h"
@@ -20,6 +24,13 @@ namespace {
 class BillingIncome : public ClassifiedSummary {
  protected:
   std::string exportTitle() const override { return "Job Cost Billings vs. Income"; }
+  // The walk reads the fields a line takes (and its tests').
+  SummaryJobOptions jobOptions() const override {
+    SummaryJobOptions o = ClassifiedSummary::jobOptions();
+    o.jobFields = {"JobID",           "JobName", "Classification", "OriginalContract", "CurrentContract",
+                   "Billed",          "Received", "Retained",      "RetentionReconciled"};
+    return o;
+  }
   std::vector<std::string> exportHeadings() const override {
     return {"Job\tOriginal Contract\tCurrent Contract\tBilled\tReceived\tRemaining\tRetention\tRet. Remaining"};
   }
@@ -48,32 +59,40 @@ class BillingIncome : public ClassifiedSummary {
     const std::uint8_t income = run.format().TypeIncome;
     unposted_ = std::make_unique<UnpostedByJob>(0, 0, income, income);
   }
+  // The stored figures; under a window those of the window come for all
+  // the jobs at once (collected).
   std::vector<rt::Decimal> collect(ReportRun&) override {
+    return amounts(JCH.JobID.clip(), JCH.OriginalContract.value(), JCH.CurrentContract.value(),
+                   {JCH.Billed.value(), JCH.Received.value(), JCH.Retained.value(), JCH.RetentionReconciled.value()});
+  }
+  void collected(std::vector<JobEntry>& jobs) override {
     const JCLIMITS_Record& f = format();
-    rt::Decimal billed, received, retention, remainingRetention;
-    if (f.SelectedDates != 0 || f.SelectedFP != 0) {
-      const auto h = JobBillingFigures(f);
-      billed = h[0];
-      received = h[1];
-      retention = h[2];
-      remainingRetention = retention - h[3];
-    } else {
-      billed = JCH.Billed.value();
-      received = JCH.Received.value();
-      retention = JCH.Retained.value();
-      remainingRetention = JCH.Retained.value() - JCH.RetentionReconciled.value();
-    }
-    const rt::Decimal current = JCH.CurrentContract.value();
-    // Remaining is of the posted receipts only.
-    const rt::Decimal remaining = current == rt::Decimal() ? rt::Decimal() : current - received;
-    if (f.TypeIncome != 0) {
-      billed = billed + UnpostedInWindow(unposted_->billings(JCH.JobID.clip()), f);
-      received = received + UnpostedInWindow(unposted_->receipts(JCH.JobID.clip()), f);
-    }
-    return {JCH.OriginalContract.value(), current, billed, received, remaining, retention, remainingRetention};
+    if ((f.SelectedDates == 0 && f.SelectedFP == 0) || jobs.empty()) return;
+    std::vector<std::string> ids;
+    ids.reserve(jobs.size());
+    for (const JobEntry& e : jobs) ids.push_back(e.jobId);
+    const std::vector<std::array<rt::Decimal, 4>> h = JobsBillingFigures(f, ids);
+    for (std::size_t k = 0; k < h.size() && k < jobs.size(); ++k)
+      jobs[k].amounts = amounts(jobs[k].jobId, jobs[k].amounts[0], jobs[k].amounts[1], h[k]);
   }
 
  private:
+  // A job's amounts from its contracts and its billed, received, retained
+  // and released (or reconciled) figures.
+  std::vector<rt::Decimal> amounts(const std::string& job, const rt::Decimal& original, const rt::Decimal& current,
+                                   const std::array<rt::Decimal, 4>& h) const {
+    const JCLIMITS_Record& f = format();
+    rt::Decimal billed = h[0], received = h[1];
+    const rt::Decimal retention = h[2], remainingRetention = h[2] - h[3];
+    // Remaining is of the posted receipts only.
+    const rt::Decimal remaining = current == rt::Decimal() ? rt::Decimal() : current - received;
+    if (f.TypeIncome != 0) {
+      billed = billed + UnpostedInWindow(unposted_->billings(job), f);
+      received = received + UnpostedInWindow(unposted_->receipts(job), f);
+    }
+    return {original, current, billed, received, remaining, retention, remainingRetention};
+  }
+
   std::unique_ptr<UnpostedByJob> unposted_;
 };
 

@@ -287,26 +287,26 @@ BlendedInputs BlendedInputsOf(const JCLIMITS_Record& f, BlendedLines& lines) {
     return true;
   };
   enum { Date, Period, Posted, Subsidiary, Billing, Side, Amount, LedgerType };
-  if (!db::eachKeyRow(GLT_KEYJOBID,
-                      {"TransDate", "FiscalPeriod", "Posted", "SubsidiaryID", "JobBilling", "CreditDebit", "Amount",
-                       "CostType"},
-                      {rt::Value(in.jobId)}, [&](const db::ColumnRow& r) {
-                        if (!inWindow(static_cast<rt::Date>(r.integer(Date)), r.decimal(Period))) return;
-                        if (r.integer(Posted) == 0 || r.text(Subsidiary) != "J" || r.integer(Billing) != 0) return;
-                        const rt::Decimal amount = r.text(Side) == "C" ? -r.decimal(Amount) : r.decimal(Amount);
-                        const std::string type(r.text(LedgerType));
-                        const int t = typeIndex(type);
-                        if (t >= 0) in.cost[t] = in.cost[t] + amount;
-                        if (!type.empty()) in.totalCost = in.totalCost + amount;
-                      }))
-    ReadFailed("GLTrans");
   in.currentContract = in.originalContract;
-  if (!db::eachKeyRow(ARI_KEYJOBID, {"InvoiceDate", "FiscalPeriod", "InvoiceAmount"}, {rt::Value(in.jobId)},
-                      [&](const db::ColumnRow& r) {
-                        if (inWindow(static_cast<rt::Date>(r.integer(0)), rt::Decimal(r.integer(1))))
-                          in.billed = in.billed + r.decimal(2);
-                      }))
-    ReadFailed("ARInv");
+  // The job's ledger rows and its invoices in one batch of reads.
+  db::KeyReads reads;
+  reads.add(GLT_KEYJOBID,
+            {"TransDate", "FiscalPeriod", "Posted", "SubsidiaryID", "JobBilling", "CreditDebit", "Amount", "CostType"},
+            {rt::Value(in.jobId)}, [&](const db::ColumnRow& r) {
+              if (!inWindow(static_cast<rt::Date>(r.integer(Date)), r.decimal(Period))) return;
+              if (r.integer(Posted) == 0 || r.text(Subsidiary) != "J" || r.integer(Billing) != 0) return;
+              const rt::Decimal amount = r.text(Side) == "C" ? -r.decimal(Amount) : r.decimal(Amount);
+              const std::string type(r.text(LedgerType));
+              const int t = typeIndex(type);
+              if (t >= 0) in.cost[t] = in.cost[t] + amount;
+              if (!type.empty()) in.totalCost = in.totalCost + amount;
+            });
+  reads.add(ARI_KEYJOBID, {"InvoiceDate", "FiscalPeriod", "InvoiceAmount"}, {rt::Value(in.jobId)},
+            [&](const db::ColumnRow& r) {
+              if (inWindow(static_cast<rt::Date>(r.integer(0)), rt::Decimal(r.integer(1))))
+                in.billed = in.billed + r.decimal(2);
+            });
+  (void)RunReads(reads);
   return in;
 }
 

@@ -59,6 +59,7 @@ bool ClassifiedSummary::step(ReportRun& run) {
         jobs_.push_back(std::move(e));
       },
       [&] {
+        collected(jobs_);
         SortJobs(jobs_, format());
         printAll(run);
       });

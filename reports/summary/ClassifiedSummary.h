@@ -44,12 +44,20 @@ class ClassifiedSummary : public ReportBody {
   virtual const std::vector<SummaryColumn>& columns() const = 0;
   // Its limit lines, in its own order.
   virtual std::vector<std::string> limitLines(const JCLIMITS_Record& f, std::uint32_t forcedManager) const = 0;
-  // Its own tests of the common selection (none by default).
-  virtual SummaryJobOptions jobOptions() const { return {}; }
+  // Its own tests of the common selection (none by default). These reports
+  // print no customer: the walk reads one only for a user-defined test.
+  virtual SummaryJobOptions jobOptions() const {
+    SummaryJobOptions o;
+    o.customers = false;
+    return o;
+  }
   // Reads what it needs once the bounds are completed (before the pass).
   virtual void prepare(ReportRun&) {}
   // The amounts of the job in the JCHEADER buffer.
   virtual std::vector<rt::Decimal> collect(ReportRun& run) = 0;
+  // What a report reads of all the collected jobs at once, into their
+  // amounts, before the sort (nothing by default).
+  virtual void collected(std::vector<JobEntry>&) {}
   // The printed figures of a line from its amounts, and of a class or the
   // report from the summed line figures (by default the sums themselves;
   // percentages are recomputed from the sums there).

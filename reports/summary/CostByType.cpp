@@ -1,6 +1,11 @@
 // Summary type A, "Job Cost Summary by Cost Type": each job's cost in six
 // cost-type columns and its total, from the job's stored costs or, under a
 // date or period window, from its posted cost transactions in the window.
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "data/Globals.h"
 #include "data/tables/GLTRANS.h"
 #include "data/tables/JCCOST.h"
@@ -8,6 +13,7 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "reports/common/JobsAhead.h"
 #include "reports/common/SummaryLimitLines.h"
 #include "reports/summary/ClassifiedSummary.h"
 #include "reports/summary/SummaryLedger.h"
@@ -54,40 +60,61 @@ class CostByType : public ClassifiedSummary {
     return SummaryLinesWithout(f, forced, {limitrank::Timesheets, limitrank::Payables, limitrank::Committed});
   }
   SummaryJobOptions jobOptions() const override {
-    SummaryJobOptions o;
+    SummaryJobOptions o = ClassifiedSummary::jobOptions();
     o.closedAfterPeriodWindow = true;
+    // The walk reads the fields a line takes (and its tests').
+    o.jobFields = {"JobID",           "JobName",          "Classification",        "LaborCostToDate",
+                   "MaterialCostToDate", "SubcontractCostToDate", "EquipmentCostToDate", "GeneralCostToDate",
+                   "BurdenCostToDate",   "TotalCostToDate"};
     return o;
   }
+  // The stored figures; under a window the sums of the window come for
+  // all the jobs at once (collected).
   std::vector<rt::Decimal> collect(ReportRun&) override {
     const JCLIMITS_Record& f = format();
     if (!f.SelectedDates && !f.SelectedFP)
       return {JCH.LaborCostToDate.value(),     JCH.MaterialCostToDate.value(), JCH.SubcontractCostToDate.value(),
               JCH.EquipmentCostToDate.value(), JCH.GeneralCostToDate.value(),  JCH.BurdenCostToDate.value(),
               JCH.TotalCostToDate.value()};
-    std::vector<rt::Decimal> out(7, rt::Decimal());
+    return std::vector<rt::Decimal>(7, rt::Decimal());
+  }
+  // Under a window, a few dozen jobs at a time: their lines in one read,
+  // then the lines' ledger rows in another, each row's amount in its line's
+  // type and the job's total.
+  void collected(std::vector<JobEntry>& jobs) override {
+    const JCLIMITS_Record& f = format();
+    if (!f.SelectedDates && !f.SelectedFP) return;
     static const std::string types = "LMSEGB";
-    std::vector<rt::Value> lines;  // record ids, for the ledger
-    std::vector<std::size_t> columns;
-    if (!EachLineOfJob(JCH.JobID.clip(), {"RecordID", "CostType"}, [&](const db::ColumnRow& r) {
-          const std::string_view type = r.text(1);
-          lines.emplace_back(std::string(r.text(0)));
-          columns.push_back(types.find(type.empty() ? '?' : type[0]));
-        }))
-      ReadFailed("JCCost");
     enum { Date, Period, Posted, Subsidiary, Billing, Side, Amount };
     const std::vector<std::string> ledgerFields = {"TransDate",  "FiscalPeriod", "Posted", "SubsidiaryID",
                                                    "JobBilling", "CreditDebit",  "Amount"};
-    if (!EachLedgerRowOfCodes(f, f.SelectedDates != 0, lines, ledgerFields, [&](std::size_t line, const db::ColumnRow& r) {
-          const rt::Date date = static_cast<rt::Date>(r.integer(Date));
-          if (f.SelectedDates && (date < f.DateFrom || date > f.DateTo)) return;
-          if (f.SelectedFP && (r.decimal(Period) < f.FPFrom.value() || r.decimal(Period) > f.FPTo.value())) return;
-          if (!r.integer(Posted) || r.text(Subsidiary) != "J" || r.integer(Billing) != 0) return;
-          const rt::Decimal amount = r.text(Side) == "D" ? r.decimal(Amount) : -r.decimal(Amount);
-          if (columns[line] != std::string::npos) out[columns[line]] = out[columns[line]] + amount;
-          out[6] = out[6] + amount;
-        }))
-      ReadFailed("GLTrans");
-    return out;
+    for (std::size_t from = 0; from < jobs.size(); from += kJobsAhead) {
+      const std::size_t to = std::min(jobs.size(), from + kJobsAhead);
+      std::vector<rt::Value> ids;
+      ids.reserve(to - from);
+      for (std::size_t k = from; k < to; ++k) ids.emplace_back(jobs[k].jobId);
+      std::vector<rt::Value> lines;  // record ids, for the ledger
+      std::vector<std::size_t> columns, owners;
+      if (!EachLineOfJobs(ids, {"RecordID", "CostType"}, [&](std::size_t at, const db::ColumnRow& r) {
+            const std::string_view type = r.text(1);
+            lines.emplace_back(std::string(r.text(0)));
+            columns.push_back(types.find(type.empty() ? '?' : type[0]));
+            owners.push_back(from + at);
+          }))
+        ReadFailed("JCCost");
+      if (lines.empty()) continue;
+      if (!EachLedgerRowOfCodes(f, f.SelectedDates != 0, lines, ledgerFields, [&](std::size_t line, const db::ColumnRow& r) {
+            const rt::Date date = static_cast<rt::Date>(r.integer(Date));
+            if (f.SelectedDates && (date < f.DateFrom || date > f.DateTo)) return;
+            if (f.SelectedFP && (r.decimal(Period) < f.FPFrom.value() || r.decimal(Period) > f.FPTo.value())) return;
+            if (!r.integer(Posted) || r.text(Subsidiary) != "J" || r.integer(Billing) != 0) return;
+            const rt::Decimal amount = r.text(Side) == "D" ? r.decimal(Amount) : -r.decimal(Amount);
+            std::vector<rt::Decimal>& out = jobs[owners[line]].amounts;
+            if (columns[line] != std::string::npos) out[columns[line]] = out[columns[line]] + amount;
+            out[6] = out[6] + amount;
+          }))
+        ReadFailed("GLTrans");
+    }
   }
 };
 

@@ -1,7 +1,11 @@
 // Summary type C, "Job Cost vs. Billing Summary": each job's contract,
 // billed, still to bill, cost to date (the calculation of every budget
 // line), received, billed but not received, and its margins.
+#include <array>
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "calc/JobCostCalc.h"
 #include "data/Globals.h"
@@ -95,20 +99,23 @@ class IncomeCost : public ClassifiedSummary {
     const std::uint8_t income = run.format().TypeIncome;
     unposted_ = std::make_unique<UnpostedByJob>(0, 0, income, income);
   }
+  // The stored billed and received figures; under a window those of the
+  // window come for all the jobs at once (collected).
   std::vector<rt::Decimal> collect(ReportRun&) override {
+    return amounts(JCH.JobID.clip(), JCH.CurrentContract.value(), JobCostToDate(format()), JCH.Billed.value(),
+                   JCH.Received.value());
+  }
+  void collected(std::vector<JobEntry>& jobs) override {
     const JCLIMITS_Record& f = format();
-    const rt::Decimal cost = JobCostToDate(f);
-    rt::Decimal billed = JCH.Billed.value(), received = JCH.Received.value();
-    if (f.SelectedDates != 0 || f.SelectedFP != 0) {
-      const auto h = JobBillingFigures(f);
-      billed = h[0];
-      received = h[1];
+    if ((f.SelectedDates == 0 && f.SelectedFP == 0) || jobs.empty()) return;
+    std::vector<std::string> ids;
+    ids.reserve(jobs.size());
+    for (const JobEntry& e : jobs) ids.push_back(e.jobId);
+    const std::vector<std::array<rt::Decimal, 4>> h = JobsBillingFigures(f, ids);
+    for (std::size_t k = 0; k < h.size() && k < jobs.size(); ++k) {
+      std::vector<rt::Decimal>& a = jobs[k].amounts;
+      a = amounts(jobs[k].jobId, a[0], a[2], h[k][0], h[k][1]);
     }
-    if (f.TypeIncome != 0) {
-      billed = billed + UnpostedInWindow(unposted_->billings(JCH.JobID.clip()), f);
-      received = received + UnpostedInWindow(unposted_->receipts(JCH.JobID.clip()), f);
-    }
-    return {JCH.CurrentContract.value(), billed, cost, received};
   }
   std::vector<rt::Decimal> lineFigures(const JobEntry& e) const override {
     const auto& a = e.amounts;
@@ -130,6 +137,17 @@ class IncomeCost : public ClassifiedSummary {
   }
 
  private:
+  // A job's amounts from its contract, cost, and posted billed and received.
+  std::vector<rt::Decimal> amounts(const std::string& job, const rt::Decimal& contract, const rt::Decimal& cost,
+                                   rt::Decimal billed, rt::Decimal received) const {
+    const JCLIMITS_Record& f = format();
+    if (f.TypeIncome != 0) {
+      billed = billed + UnpostedInWindow(unposted_->billings(job), f);
+      received = received + UnpostedInWindow(unposted_->receipts(job), f);
+    }
+    return {contract, billed, cost, received};
+  }
+
   std::unique_ptr<UnpostedByJob> unposted_;
 };
 

@@ -3,7 +3,12 @@
 // and percentages, and blank "K L W" and "Projected" columns to fill in.
 #include "reports/summary/Klw.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "calc/JobCostCalc.h"
@@ -18,6 +23,8 @@
 #include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/JobBillingFigures.h"
+#include "reports/common/JobsAhead.h"
 #include "reports/common/RunLimits.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/SummaryLimitLines.h"
@@ -53,7 +60,7 @@ rt::Decimal& costOf(KlwJob& j, const std::string& t) {
 
 }  // namespace
 
-KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted) {
+KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted, const rt::Decimal* windowBilled) {
   KlwJob j;
   j.contract = JCH.CurrentContract.value();
   const bool window = f.SelectedDates != 0 || f.SelectedFP != 0;
@@ -68,7 +75,7 @@ KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted) {
     j.hours = JCH.LaborHoursToDate.value();
     j.totalCost = JCH.TotalCostToDate.value();
   } else {
-    j.billed = JobBillingFigures(f)[0];
+    j.billed = windowBilled ? *windowBilled : JobBillingFigures(f)[0];
   }
   std::vector<rt::Value> lines;  // record ids, for the ledger
   if (!EachLineOfJob(JCH.JobID.clip(), {"RecordID", "CostType", "CurrentBudget", "CurrentUnitBudget"},
@@ -192,18 +199,54 @@ class KlwBody : public ReportBody {
     CompleteSummaryBounds(f);
     unposted_ = std::make_unique<UnpostedByJob>(0, 0, f.TypeIncome, 0);
     JOBFIELD = "OpenFiles";
-    selection_ = std::make_unique<SummaryJobs>(f, forced_);
+    // The sheet prints no customer: the walk reads one only for a
+    // user-defined test.
+    SummaryJobOptions walk;
+    walk.customers = false;
+    selection_ = std::make_unique<SummaryJobs>(f, forced_, walk);
   }
   bool step(ReportRun& run) override {
-    return StepSummaryJobs(run, selection_, [&] {
-      const JCHEADER_Record kept = JCH;
-      job_ = KlwFigures(run.format(), *unposted_);
-      JCH = kept;  // the calculation reads the job again
+    // The jobs are read a few dozen at a time, what they billed in a window
+    // in one read of their billing rows, and each prints as it comes.
+    if (next_ == ahead_.size()) readAhead(run.format());
+    for (int n = 0; n < run.jobsPerSlice() && next_ < ahead_.size(); ++n) {
+      const Ahead& a = ahead_[next_++];
+      JCH = a.job;
+      job_ = KlwFigures(run.format(), *unposted_, a.billed ? &*a.billed : nullptr);
+      JCH = a.job;  // the calculation reads the job again
       run.report().print("?DETAIL");
-    });
+      run.progress(a.read > a.total ? 0 : a.read, a.total);
+    }
+    return next_ < ahead_.size() || selection_;
   }
 
  private:
+  struct Ahead {
+    JCHEADER_Record job;
+    std::optional<rt::Decimal> billed;  // in the window, read for the batch
+    std::int64_t read = 0, total = 0;   // the selection's progress at the job
+  };
+
+  void readAhead(const JCLIMITS_Record& f) {
+    ahead_.clear();
+    next_ = 0;
+    while (selection_ && ahead_.size() < kJobsAhead) {
+      if (!selection_->next()) {
+        selection_.reset();
+        break;
+      }
+      ahead_.push_back({JCH, std::nullopt, selection_->read(), selection_->total()});
+    }
+    if (ahead_.empty() || (f.SelectedDates == 0 && f.SelectedFP == 0)) return;
+    std::vector<std::string> ids;
+    ids.reserve(ahead_.size());
+    for (const Ahead& a : ahead_) ids.push_back(a.job.JobID.clip());
+    const std::vector<std::array<rt::Decimal, 4>> billing = JobsBillingFigures(f, ids);
+    for (std::size_t k = 0; k < billing.size() && k < ahead_.size(); ++k) ahead_[k].billed = billing[k][0];
+  }
+
+  std::vector<Ahead> ahead_;  // read ahead; those from next_ not printed yet
+  std::size_t next_ = 0;
   std::uint32_t forced_ = 0;
   std::unique_ptr<UnpostedByJob> unposted_;
   std::unique_ptr<SummaryJobs> selection_;

@@ -20,6 +20,9 @@ struct KlwJob {
 
 // The figures of the job in the JCHEADER buffer under the format (bounds
 // completed); `unposted` holds the unposted receivables the format asks for.
-KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted);
+// Under a window, `windowBilled` (when given) is what the job billed in it,
+// read for several jobs at once (JobsBillingFigures); otherwise the job's
+// own calculation gives it.
+KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted, const rt::Decimal* windowBilled = nullptr);
 
 }  // namespace tlyjc::summary

@@ -17,6 +17,7 @@
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobBillingFigures.h"
+#include "reports/common/JobsAhead.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/SummaryLimitLines.h"
 #include "reports/summary/SummaryLedger.h"
@@ -248,12 +249,10 @@ class VantorBody : public ReportBody {
   }
 
  private:
-  static constexpr std::size_t kReadAhead = 64;
-
   void readAhead(const JCLIMITS_Record& f) {
     heads_.clear();
     next_ = 0;
-    while (selection_ && heads_.size() < kReadAhead) {
+    while (selection_ && heads_.size() < kJobsAhead) {
       if (!selection_->next()) {
         selection_.reset();
         break;

@@ -2,9 +2,11 @@
 // cost to date, budget, percent complete, contract, earned revenue,
 // invoiced to date and work in progress, grouped by manager and department.
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -69,18 +71,16 @@ struct Entry {
 };
 
 // What the job in the JCHEADER buffer gives its entry as the pass meets it
-// (the walk reads these fields alone):
-// the stored figures and, under a window, what it billed (the calculation
-// reads the job as every family does). The rest is read for all the jobs
-// at once (ReadJobFigures, ReadManagers).
-Entry StartEntry(const JCLIMITS_Record& f, bool departments) {
+// (the walk reads these fields alone): the stored figures. The rest, and
+// under a window what the job billed, is read for all the jobs at once
+// (ReadJobFigures, ReadManagers).
+Entry StartEntry(bool departments) {
   Entry e;
   e.jobId = JCH.JobID.clip();
   e.jobName = JCH.JobName.clip();
   ManagerFigures& j = e.figures;
   j.contract = JCH.CurrentContract.value();
-  const bool ledger = f.SelectedDates != 0 || f.SelectedFP != 0;
-  j.billed = ledger ? JobBillingFigures(f)[0] : rt::Decimal(JCH.Billed.value());
+  j.billed = JCH.Billed.value();
   if (departments) e.manager.department = JCH.DepartmentID.clip();
   return e;
 }
@@ -92,14 +92,23 @@ std::vector<rt::Value> JobIds(const std::vector<Entry>& entries) {
   return ids;
 }
 
-// Each job's budget and costs (its lines, then under a window its ledger
-// rows as the calculation counts them) and its first project manager, in
-// one batch of reads for all the jobs; then the unposted entries and the
-// figures made of them. `managers` gets each job's employee, -1 for none.
+// Under a window, what each job billed in it (the calculation's figure, as
+// every family counts it); then each job's budget and costs (its lines,
+// then under a window its ledger rows as the calculation counts them) and
+// its first project manager, in one batch of reads for all the jobs; then
+// the unposted entries and the figures made of them. `managers` gets each
+// job's employee, -1 for none.
 void ReadJobFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted, std::vector<Entry>& entries,
                     std::vector<std::int64_t>& managers) {
   const std::size_t n = entries.size();
   const bool ledger = f.SelectedDates != 0 || f.SelectedFP != 0;
+  if (ledger && n != 0) {
+    std::vector<std::string> jobIds;
+    jobIds.reserve(n);
+    for (const Entry& e : entries) jobIds.push_back(e.jobId);
+    const std::vector<std::array<rt::Decimal, 4>> billing = JobsBillingFigures(f, jobIds);
+    for (std::size_t i = 0; i < billing.size() && i < n; ++i) entries[i].figures.billed = billing[i][0];
+  }
   std::vector<rt::Decimal> budget(n), costs(n);
   managers.assign(n, -1);
   bool settled = false;
@@ -296,7 +305,7 @@ class WipByManager : public CollectedJobsReport<Entry> {
     return !ReadFailed("Systems") && rt::ERRORCODE() == 0 && SYS.DepartmentPosition != 0;
   }
 
-  Entry collect(ReportRun& run) override { return StartEntry(run.format(), departments_); }
+  Entry collect(ReportRun&) override { return StartEntry(departments_); }
 
   void sortEntries(const JCLIMITS_Record& f) override {
     std::vector<std::int64_t> managers;

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <unordered_map>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "calc/CalcSource.h"
 #include "data/Globals.h"
@@ -53,24 +56,6 @@ bool inWindow(const JCLIMITS_Record& f, rt::Date d) { return d >= f.DateFrom && 
 
 // Whether an invoice is a retention reconciliation (kind 3), asked once per
 // invoice: a job's ledger names its invoices on many rows.
-class RetentionInvoices {
- public:
-  bool of(std::uint32_t id) {
-    if (id == 0) return false;
-    const auto [it, added] = kind_.try_emplace(id, false);
-    if (added) {
-      db::CLEAR(ARINV);
-      ARI.InvoiceID = id;
-      db::GET(ARINV, ARI_KEYINVOICEID);
-      it->second = !GetFailed("ARInv") && rt::ERRORCODE() == 0 && ARI.InvoiceKind == 3;
-    }
-    return it->second;
-  }
-
- private:
-  std::unordered_map<std::uint32_t, bool> kind_;
-};
-
 std::vector<FiscalPeriodRow> fiscalRows() {
   std::vector<FiscalPeriodRow> rows;
   db::TableScope periods{GLFISCAL};
@@ -120,31 +105,78 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
   ListingFigures j;
   const std::string job = JCH.JobID.clip();
   j.contract = JCH.CurrentContract.value();
-  RetentionInvoices retention;
   // Hours are summed as stored (four decimals) and rounded once, at the end.
   rt::Decimal hours, periodHours[3];
   // Only the columns the figures need, straight from the key's range: the
-  // lines and ledger rows are the bulk of what the listing reads.
-  if (!db::eachKeyRow(JCC_KEYJOBID,
-                 {"CostType", "CurrentBudget", "CurrentUnitBudget", "CostToDate", "CommittedCosts", "UnitsToDate"},
-                 {rt::Value(job)}, [&](const db::ColumnRow& r) {
-                   const int t = typeIndex(std::string(r.text(0)));
-                   if (t >= 0) addTo(j.budget[t], r.decimal(1));
-                   if (t == L) j.hoursBudget = j.hoursBudget.value() + r.decimal(2);
-                   if (per.ledger) return;
-                   rt::Decimal cost = r.decimal(3);
-                   if (f.ECJournal) cost = cost + r.decimal(4);
-                   if (t >= 0) addTo(j.cost[t], cost);
-                   if (t == L) hours = hours + r.decimal(5);
-                   addTo(j.jobTotal, cost);
-                 }))
-    ReadFailed("JCCost");
+  // lines and ledger rows are the bulk of what the listing reads, in one
+  // batch of reads.
+  db::KeyReads reads;
+  reads.add(JCC_KEYJOBID,
+            {"CostType", "CurrentBudget", "CurrentUnitBudget", "CostToDate", "CommittedCosts", "UnitsToDate"},
+            {rt::Value(job)}, [&](const db::ColumnRow& r) {
+              const int t = typeIndex(std::string(r.text(0)));
+              if (t >= 0) addTo(j.budget[t], r.decimal(1));
+              if (t == L) j.hoursBudget = j.hoursBudget.value() + r.decimal(2);
+              if (per.ledger) return;
+              rt::Decimal cost = r.decimal(3);
+              if (f.ECJournal) cost = cost + r.decimal(4);
+              if (t >= 0) addTo(j.cost[t], cost);
+              if (t == L) hours = hours + r.decimal(5);
+              addTo(j.jobTotal, cost);
+            });
   if (!per.ledger) {
+    (void)RunReads(reads);
     j.billed = JCH.Billed.value();
     j.received = JCH.Received.value();
   } else {
     enum { Date, Period, Subsidiary, Posted, Billing, Invoice, Side, Amount, Quantity, Code, Journal, Type };
-    if (!db::eachKeyRow(
+    // A counted row's signed amount and hours, its period and what it is.
+    struct Counted {
+      int p;
+      rt::Decimal amount, quantity;
+      bool billingRow;
+      std::string journal, type;
+    };
+    auto count = [&](const Counted& c) {
+      const int p = c.p;
+      const rt::Decimal& quantity = c.quantity;
+      const PeriodSplit s = SplitByPeriod(c.amount, p, per.windowFrom, per.firstOfYear, per.current);
+      if (c.billingRow) {
+        const bool billing = c.journal == "S/J", receipt = c.journal == "C/R";
+        if (billing || receipt) {
+          Money& total = billing ? j.billed : j.received;
+          const PeriodColumn col = billing ? kBilled : kReceived;
+          addTo(total, -s.window);
+          addTo(j.period[kPrior][col], -s.prior);
+          addTo(j.period[kYear][col], -s.year);
+          addTo(j.period[kMonth][col], -s.month);
+        }
+        return;
+      }
+      const int t = typeIndex(c.type);
+      if (t < 0) return;
+      addTo(j.jobTotal, s.window);
+      addTo(j.cost[t], s.window);
+      addTo(j.period[kPrior][columnOf(t)], s.prior);
+      addTo(j.period[kYear][columnOf(t)], s.year);
+      addTo(j.period[kMonth][columnOf(t)], s.month);
+      if (t == L) {
+        if (p >= per.windowFrom) hours = hours + quantity;
+        if (p >= per.firstOfYear) {
+          periodHours[kYear] = periodHours[kYear] + quantity;
+          if (p == per.current) periodHours[kMonth] = periodHours[kMonth] + quantity;
+        } else {
+          periodHours[kPrior] = periodHours[kPrior] + quantity;
+        }
+      }
+    };
+    // The rows that name an invoice wait for the kinds of the job's
+    // invoices, read in one read after its ledger: a retention invoice's
+    // rows (kind 3) are left out.
+    std::vector<std::pair<std::uint32_t, Counted>> named;
+    std::vector<rt::Value> invoices;
+    std::unordered_set<std::uint32_t> listed, retention;
+    reads.add(
         GLT_KEYJOBID,
         {"TransDate", "FiscalPeriod", "SubsidiaryID", "Posted", "JobBilling", "ARInvoiceID", "CreditDebit", "Amount",
          "SubsidiaryQuantity", "CostCode", "JournalID", "CostType"},
@@ -155,43 +187,26 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
           // The rows the calculation counts, billings and receipts as every
           // family counts them: billing rows are no cost.
           if (!calc::CalcSource::jobLedgerRow(r.text(Subsidiary), r.integer(Posted) != 0)) return;
-          if (retention.of(static_cast<std::uint32_t>(r.integer(Invoice)))) return;
           const bool credit = r.text(Side) == "C";
-          rt::Decimal amount = r.decimal(Amount);
-          rt::Decimal quantity = r.decimal(Quantity);
-          if (credit) amount = -amount, quantity = -quantity;
-          const PeriodSplit s = SplitByPeriod(amount, p, per.windowFrom, per.firstOfYear, per.current);
-          if (calc::CalcSource::billingRow(r.text(Code), r.integer(Billing) != 0)) {
-            const std::string_view journal = r.text(Journal);
-            const bool billing = journal == "S/J", receipt = journal == "C/R";
-            if (billing || receipt) {
-              Money& total = billing ? j.billed : j.received;
-              const PeriodColumn c = billing ? kBilled : kReceived;
-              addTo(total, -s.window);
-              addTo(j.period[kPrior][c], -s.prior);
-              addTo(j.period[kYear][c], -s.year);
-              addTo(j.period[kMonth][c], -s.month);
-            }
-            return;
-          }
-          const int t = typeIndex(std::string(r.text(Type)));
-          if (t < 0) return;
-          addTo(j.jobTotal, s.window);
-          addTo(j.cost[t], s.window);
-          addTo(j.period[kPrior][columnOf(t)], s.prior);
-          addTo(j.period[kYear][columnOf(t)], s.year);
-          addTo(j.period[kMonth][columnOf(t)], s.month);
-          if (t == L) {
-            if (p >= per.windowFrom) hours = hours + quantity;
-            if (p >= per.firstOfYear) {
-              periodHours[kYear] = periodHours[kYear] + quantity;
-              if (p == per.current) periodHours[kMonth] = periodHours[kMonth] + quantity;
-            } else {
-              periodHours[kPrior] = periodHours[kPrior] + quantity;
-            }
-          }
-        }))
-      ReadFailed("GLTrans");
+          Counted c{p, r.decimal(Amount), r.decimal(Quantity),
+                    calc::CalcSource::billingRow(r.text(Code), r.integer(Billing) != 0), std::string(r.text(Journal)),
+                    std::string(r.text(Type))};
+          if (credit) c.amount = -c.amount, c.quantity = -c.quantity;
+          const auto invoice = static_cast<std::uint32_t>(r.integer(Invoice));
+          if (invoice == 0) return count(c);
+          if (listed.insert(invoice).second) invoices.emplace_back(static_cast<std::int64_t>(invoice));
+          named.emplace_back(invoice, std::move(c));
+        });
+    if (!RunReads(reads)) return j;
+    if (!invoices.empty() &&
+        !db::eachKeyRowOfMany(ARI_KEYINVOICEID, {"InvoiceKind"}, {}, invoices, {},
+                              [&](std::size_t at, const db::ColumnRow& r) {
+                                if (r.integer(0) == 3)
+                                  retention.insert(static_cast<std::uint32_t>(invoices[at].toInt()));
+                              }))
+      ReadFailed("ARInv");
+    for (const auto& [invoice, c] : named)
+      if (!retention.count(invoice)) count(c);
   }
   if (f.SelectedFP == 0) {
     const bool dated = f.SelectedDates == 1;
@@ -454,7 +469,11 @@ class WipListing : public CollectedJobsReport<Entry> {
       collectNothing();
       return;
     }
-    auto jobs = std::make_unique<SummaryJobs>(f, forced);
+    // The listing prints no customer: the walk reads one only for a
+    // user-defined test.
+    SummaryJobOptions options;
+    options.customers = false;
+    auto jobs = std::make_unique<SummaryJobs>(f, forced, options);
     unposted_ = std::make_unique<UnpostedByJob>(f.SelectedFP == 0 ? f.UDJournal1 : 0,
                                                f.SelectedFP == 0 ? f.UDJournal2 : 0,
                                                f.SelectedFP == 0 ? f.TypeIncome : 0,

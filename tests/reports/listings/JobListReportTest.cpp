@@ -6,7 +6,11 @@
 
 #include "Fixture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "db/Company.h"
 #include "reports/listings/JobBlock.h"
@@ -176,6 +180,58 @@ TEST_P(JobListingBackends, ListsOfJobsAndCustomers) {
   format_.SelectedCustomers = 2;
   listRow("CustomerID", "", 7);
   EXPECT_EQ(ids(), (Lines{"B200", "C300"})) << "a job's second customer counts too";
+}
+
+// The budget section over more jobs than one read takes, on both kinds of
+// company: job k's one line (budget k, description "Line k") prints under
+// its own job, each with its vendor's name once a vendor exists (vendor
+// 100 + k mod 3: Ash Co, Birch Co, and 102, which does not exist).
+TEST_P(JobListingBackends, BudgetLinesOfEachJobAcrossReads) {
+  jobs(70);
+  for (const auto& [id, name] : {std::pair{100, "Ash Co"}, std::pair{101, "Birch Co"}})
+    add(APVENDOR, [&] {
+      APV.VendorID = static_cast<std::uint32_t>(id);
+      APV.VendorName = name;
+    });
+  for (int k = 1; k <= 70; ++k)
+    add(JCCOST, [&] {
+      char id[16];
+      std::snprintf(id, sizeof id, "J%04d", k);
+      JCC.JobID = id;
+      JCC.EntryMask = "0100L";
+      JCC.CostCode = "0100";
+      JCC.CostType = "L";
+      JCC.RecordID = rt::FString<10>(id).str() + "0100L";
+      JCC.Description = "Line " + std::to_string(k);
+      JCC.CurrentBudget = rt::Decimal(k);
+      JCC.OriginalBudget = rt::Decimal(k);
+      JCC.VendorNo = static_cast<std::uint32_t>(100 + k % 3);
+    });
+  format_.SelectedJobs = 1;
+  format_.JobFrom = "J0001";
+  format_.JobTo = "J0070";
+  format_.SuppressJobName = 1;
+  format_.SelectedAmounts = 1;
+  const Lines lines = exported();
+  std::size_t at = 0;
+  for (int k = 1; k <= 70; ++k) {
+    char id[16];
+    std::snprintf(id, sizeof id, "J%04d", k);
+    const auto job = std::find(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end(),
+                               std::string(id) + "\tJob " + std::to_string(k));
+    ASSERT_NE(job, lines.end()) << id << ": " << ::testing::PrintToString(lines);
+    const std::string vendor = k % 3 == 0 ? "(100) Ash Co" : k % 3 == 1 ? "(101) Birch Co" : "";
+    const std::string budget = std::to_string(k) + ".00";
+    const std::string line = "0100L\tLine " + std::to_string(k) + "\t" + budget + "\t" + budget + "\t0.00\t0.00\t\t0.00\t" + vendor;
+    const auto own = std::find(job, lines.end(), line);
+    ASSERT_NE(own, lines.end()) << id << ": " << ::testing::PrintToString(lines);
+    at = static_cast<std::size_t>(own - lines.begin());
+    if (k < 70) {
+      char next[16];
+      std::snprintf(next, sizeof next, "J%04d", k + 1);
+      EXPECT_EQ(std::find(job, own, std::string(next) + "\tJob " + std::to_string(k + 1)), own) << id;
+    }
+  }
 }
 
 // A job with its address, budget and billing sections: the export rows as

@@ -3,6 +3,11 @@
 // once, the cost-versus-billing figures and their percentages.
 #include "ReportFixture.h"
 
+#include <cstdio>
+#include <string>
+#include <tuple>
+
+#include "data/tables/GLTRANS.h"
 #include "frame/ReportDisplayStrings.h"
 #include "reports/summary/IncomeCost.h"
 #include "rt/DateTime.h"
@@ -125,6 +130,57 @@ TEST_F(BillingReportsTest, DateWindowTakesTheCalculation) {
   EXPECT_EQ(c[3], "400.00");
   EXPECT_EQ(c[4], "170.00");
   EXPECT_EQ(c[5], "850.00") << "remaining is of the posted receipts";
+}
+
+// Under a date window each job's billed and received figures are its own,
+// over more jobs than one read of billing rows takes, in both reports: job
+// Wk's sales row of 100 + k and its receipt of 7 in March count, its sales
+// row of 5,000 in April does not, so it prints billed 1kk.00 (k below 10:
+// 10k.00) and received 7.00. Job W07's rows name it in lower case: the job
+// key ignores case.
+TEST_F(BillingReportsTest, WindowedFiguresOfEachJobAcrossReads) {
+  for (int k = 1; k <= 70; ++k) {
+    char id[8];
+    std::snprintf(id, sizeof id, "W%02d", k);
+    job(id, id, "Commercial");
+    for (const auto& [journal, amount, date] :
+         {std::tuple<const char*, int, rt::Date>{"S/J", 100 + k, mar10}, {"S/J", 5000, rt::DATE(4, 10, 2026)},
+          {"C/R", 7, mar10}})
+      add(GLTRANS, [&] {
+        GLT.SubsidiaryID = "J";
+        GLT.JobID = k == 7 ? "w07" : id;
+        GLT.CostCode = "0000000000";
+        GLT.JournalID = journal;
+        GLT.TransDate = date;
+        GLT.CreditDebit = "C";
+        GLT.Amount = rt::Decimal(amount);
+        GLT.Posted = 1;
+      });
+  }
+  struct Report {
+    const char *type, *progress;
+    std::size_t billedAt, receivedAt;
+  };
+  for (const Report& r : {Report{"B", "P51$PROGRESSWINDOW", 3, 4}, Report{"C", "P98$PROGRESSWINDOW", 2, 5}}) {
+    format_.SummaryType = r.type;
+    format_.SelectedDates = 1;
+    format_.DateFrom = rt::DATE(3, 1, 2026);
+    format_.DateTo = rt::DATE(3, 31, 2026);
+    format_.SelectedJobs = 1;
+    format_.JobFrom = "W01";
+    format_.JobTo = "W70";
+    const auto lines = exported(r.progress);
+    for (int k = 1; k <= 70; ++k) {
+      char id[8];
+      std::snprintf(id, sizeof id, "W%02d", k);
+      const std::string* row = find(lines, std::string(id) + "  " + id + "\t");
+      ASSERT_NE(row, nullptr) << r.type << " " << id << ": " << ::testing::PrintToString(lines);
+      const auto c = columns(*row);
+      ASSERT_GT(c.size(), r.receivedAt) << *row;
+      EXPECT_EQ(c[r.billedAt], std::to_string(100 + k) + ".00") << r.type << " " << id;
+      EXPECT_EQ(c[r.receivedAt], "7.00") << r.type << " " << id;
+    }
+  }
 }
 
 TEST(CostBillingLine, FiguresAndPercentages) {

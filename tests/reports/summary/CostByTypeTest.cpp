@@ -2,6 +2,9 @@
 // a window, classification groups, export lines and the printed page.
 #include "ReportFixture.h"
 
+#include <cstdio>
+#include <string>
+
 #include "rt/DateTime.h"
 
 namespace {
@@ -114,6 +117,40 @@ TEST_F(CostByTypeTest, DateWindowTakesPostedCostRows) {
   EXPECT_EQ(find(lines, "Costs Include Unposted"), nullptr);
   EXPECT_EQ(find(lines, "Cost to Date includes Committed"), nullptr);
   EXPECT_NE(find(lines, "Dates: 03/01/26 TO 03/31/26"), nullptr);
+}
+
+// Under a date window each job's costs are its own, over more jobs than one
+// read takes: job Wk has a labour line and a material line, a labour row of
+// 100 + k and a material row of k in March and a labour row of 5,000 in
+// April, so it prints labour 1kk.00 (k below 10: 10k.00), material k.00
+// and the two summed as its total.
+TEST_F(CostByTypeTest, DateWindowCostsOfEachJobAcrossReads) {
+  const rt::Date from = rt::DATE(3, 1, 2026), to = rt::DATE(3, 31, 2026);
+  for (int k = 1; k <= 70; ++k) {
+    char id[8];
+    std::snprintf(id, sizeof id, "W%02d", k);
+    job(id, id, "");
+    line(id, "01-100", "L", 0);
+    line(id, "02-200", "M", 0);
+    ledger(id, "01-100", "L", from + 1, "D", 100 + k);
+    ledger(id, "02-200", "M", from + 2, "D", k);
+    ledger(id, "01-100", "L", to + 10, "D", 5000);
+  }
+  format_.SelectedDates = 1;
+  format_.DateFrom = from;
+  format_.DateTo = to;
+  format_.SelectedJobs = 1;
+  format_.JobFrom = "W01";
+  format_.JobTo = "W70";
+  const auto lines = exported("P25$PROGRESSWINDOW");
+  for (int k = 1; k <= 70; ++k) {
+    char id[8];
+    std::snprintf(id, sizeof id, "W%02d", k);
+    const std::string* row = find(lines, std::string(id) + "  ");
+    ASSERT_NE(row, nullptr) << id << ": " << ::testing::PrintToString(lines);
+    EXPECT_EQ(*row, std::string(id) + "  " + id + "\t" + std::to_string(100 + k) + ".00\t" + std::to_string(k) +
+                        ".00\t0.00\t0.00\t0.00\t0.00\t" + std::to_string(100 + 2 * k) + ".00");
+  }
 }
 
 // A period window with no status box: a closed job stays only when it

@@ -2,10 +2,13 @@
 // in a window with its cut-off), signed whole percentages, and the sheet.
 #include "ReportFixture.h"
 
+#include <cstdio>
 #include <fstream>
+#include <string>
 #include <utility>
 
 #include "data/tables/GLFISCAL.h"
+#include "data/tables/GLTRANS.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/UnpostedByJob.h"
 #include "reports/summary/Klw.h"
@@ -145,6 +148,56 @@ TEST_F(KlwTest, APeriodWindowWithoutALastPeriodRunsToTheCalendarsLast) {
   format_.FPFrom = 1;
   format_.FPTo = 0;
   EXPECT_EQ(m(figures().contract), "900.00");
+}
+
+// In a date window each sheet's billed figure is what its job billed in the
+// window, over more jobs than one batch reads: job Kk's sales row of 100 + k
+// in March counts, its sales row of 5,000 in April and its receipt of 7 in
+// March do not, so its sheet prints 1kk.00 (k below 10: 10k.00) before the
+// next job's. Job K07's row names it in lower case: the job key ignores case.
+TEST_F(KlwTest, WindowedBilledOfEachJobAcrossBatches) {
+  format_.SelectedDates = 1;
+  format_.DateFrom = rt::DATE(3, 1, 2026);
+  format_.DateTo = rt::DATE(3, 31, 2026);
+  format_.SelectedJobs = 1;
+  format_.JobFrom = "K01";
+  format_.JobTo = "K70";
+  auto row = [&](const std::string& job, const char* journal, int amount, rt::Date date) {
+    add(GLTRANS, [&] {
+      GLT.SubsidiaryID = "J";
+      GLT.JobID = job;
+      GLT.CostCode = "0000000000";
+      GLT.JournalID = journal;
+      GLT.TransDate = date;
+      GLT.FiscalPeriod = rt::Decimal(3);
+      GLT.Posted = 1;
+      GLT.CreditDebit = "C";
+      GLT.Amount = rt::Decimal(amount);
+    });
+  };
+  for (int k = 1; k <= 70; ++k) {
+    char id[8];
+    std::snprintf(id, sizeof id, "K%02d", k);
+    job(id, id, "");
+    row(k == 7 ? "k07" : id, "S/J", 100 + k, rt::DATE(3, 10, 2026));
+    row(id, "S/J", 5000, rt::DATE(4, 10, 2026));
+    row(id, "C/R", 7, rt::DATE(3, 12, 2026));
+  }
+  const std::string text = pdf("P305$PROGRESSWINDOW", "summary_klw_window");
+  std::size_t before = 0;
+  for (int k = 1; k <= 70; ++k) {
+    char id[8], next[8], billed[16];
+    std::snprintf(id, sizeof id, "K%02d", k);
+    std::snprintf(next, sizeof next, "K%02d", k + 1);
+    std::snprintf(billed, sizeof billed, "%d.00", 100 + k);
+    const std::size_t job = text.find(id, before);
+    ASSERT_NE(job, std::string::npos) << id;
+    const std::size_t at = text.find(billed, job);
+    ASSERT_NE(at, std::string::npos) << id;
+    EXPECT_LT(at, k < 70 ? text.find(next, job + 3) : std::string::npos) << id << ": its own billed figure";
+    before = job + 3;
+  }
+  EXPECT_EQ(text.find("5,1"), std::string::npos) << "April's billing is outside the window";
 }
 
 TEST_F(KlwTest, SheetRendered) {

@@ -3,9 +3,12 @@
 // captions and totals, the ledger and unposted rules, the export lines.
 #include "Fixture.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "reports/wip/WipByManager.h"
+#include "support/FailingReads.h"
 
 extern "C" void PRINTJCWORKINPROGRESS2();
 
@@ -200,6 +203,62 @@ TEST_F(WipByManagerTest, DateWindowLedgerAndUnposted) {
   EXPECT_EQ(find(lines, "\tJ2\t"), nullptr);
   EXPECT_NE(find(lines, "Date: As Of 03/31/26"), nullptr);
   EXPECT_NE(find(lines, "Income Includes Unposted A/R Billings"), nullptr);
+}
+
+// In a date window each job's invoiced figure is what it billed in the
+// window, over more jobs than one statement reads: job Wk's sales row of
+// 100 + k in March counts, its sales row of 5,000 in April and its receipt
+// of 7 in March do not, so it prints cost and budget 0.00, 0.0 %, contract
+// and earned 0.00, invoiced 1kk.00 (k below 10: 10k.00) and work in
+// progress 0.00 - 1kk.00. Job W07's rows name it in lower case: the job key
+// ignores case.
+TEST_F(WipByManagerTest, WindowedInvoicedOfEachJobAcrossBatches) {
+  departments(false);
+  format_.SelectedDates = 1;
+  format_.DateFrom = rt::DATE(3, 1, 2026);
+  format_.DateTo = rt::DATE(3, 31, 2026);
+  format_.SelectedJobs = 1;
+  format_.JobFrom = "W01";
+  format_.JobTo = "W70";
+  for (int k = 1; k <= 70; ++k) {
+    char id[8];
+    std::snprintf(id, sizeof id, "W%02d", k);
+    job(id, id, "0");
+    const std::string named = k == 7 ? "w07" : id;
+    ledger(named.c_str(), "S/J", "0000000000", "", 3, std::to_string(100 + k).c_str(), "C", rt::DATE(3, 10, 2026));
+    ledger(id, "S/J", "0000000000", "", 4, "5000", "C", rt::DATE(4, 10, 2026));
+    ledger(id, "C/R", "0000000000", "", 3, "7", "C", rt::DATE(3, 12, 2026));
+  }
+  const auto lines = run();
+  for (int k = 1; k <= 70; ++k) {
+    char id[8];
+    std::snprintf(id, sizeof id, "W%02d", k);
+    const std::string billed = std::to_string(100 + k) + ".00";
+    EXPECT_NE(find(lines, std::string("\t") + id + "\t" + id + "\t0.00\t0.00\t0.0%\t0.00\t0.00\t" + billed + "\t-" +
+                              billed),
+              nullptr)
+        << id << ": " << ::testing::PrintToString(lines);
+  }
+}
+
+// A failed read of the jobs' billing rows stops the report: no page, the
+// failure told once.
+TEST_F(WipByManagerTest, AFailedBillingReadStopsTheReport) {
+  departments(false);
+  format_.SelectedDates = 1;
+  format_.DateFrom = rt::DATE(3, 1, 2026);
+  format_.DateTo = rt::DATE(3, 31, 2026);
+  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  tlytest::FailingReads damaged("ARINV", {.stays = true});
+  GLOBALRESPONSE = 0;
+  ui::Script s;
+  s.answer("&OK", "from the");
+  print(PRINTJCWORKINPROGRESS2, "P257$PROGRESSWINDOW", s);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  EXPECT_EQ(preview_->runs, 0);
+  ASSERT_EQ(messages_.size(), 1u) << "the failure told once, nothing after it";
+  EXPECT_EQ(messages_[0].title, "Record Retrieval Error");
+  EXPECT_NE(messages_[0].text.find(tlytest::kDamagedPage), std::string::npos) << messages_[0].text;
 }
 
 // A period window leaves every unposted document out.

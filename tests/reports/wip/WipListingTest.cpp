@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "db/Connection.h"
+#include "support/FailingReads.h"
 
 extern "C" void PRINTJCWORKINPROGRESS();
 
@@ -110,9 +111,10 @@ TEST_F(WipListingTest, MonthYearPriorFromTheLedger) {
     ARI.InvoiceID = 42;
     ARI.InvoiceKind = 3;
   });
-  add(GLTRANS, [] {  // a retention reconciliation
+  add(GLTRANS, [] {  // a retention reconciliation, posted: left out by its invoice's kind
     GLT.SubsidiaryID = "J";
     GLT.JobID = "J1";
+    GLT.Posted = 1;
     GLT.JournalID = "S/J";
     GLT.CostCode = "0000000000";
     GLT.FiscalPeriod = rt::Decimal(3);
@@ -331,6 +333,35 @@ TEST_F(WipListingTest, AFailedChangeOrderOrNoteReadStopsTheListing) {
     ASSERT_EQ(messages_.size(), 1u) << "the failure told once, nothing after it";
     EXPECT_EQ(messages_[0].title, "Record Retrieval Error");
   }
+}
+
+// A failed read of the invoices a job's ledger rows name stops the listing:
+// nothing previewed, the failure told once.
+TEST_F(WipListingTest, AFailedInvoiceReadStopsTheListing) {
+  fiscalYear2026();
+  format_.GJournal = 1;
+  add(GLTRANS, [] {
+    GLT.SubsidiaryID = "J";
+    GLT.JobID = "J1";
+    GLT.Posted = 1;
+    GLT.JournalID = "S/J";
+    GLT.CostCode = "0000000000";
+    GLT.FiscalPeriod = rt::Decimal(3);
+    GLT.CreditDebit = "C";
+    GLT.Amount = rt::Decimal(500);
+    GLT.ARInvoiceID = 42;
+  });
+  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  tlytest::FailingReads damaged("ARINV", {.stays = true});
+  GLOBALRESPONSE = 0;
+  ui::Script s;
+  s.answer("&OK", "from the");
+  print(PRINTJCWORKINPROGRESS, "P179$PROGRESSWINDOW", s);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  EXPECT_EQ(preview_->runs, 0);
+  ASSERT_EQ(messages_.size(), 1u) << "the failure told once, nothing after it";
+  EXPECT_EQ(messages_[0].title, "Record Retrieval Error");
+  EXPECT_NE(messages_[0].text.find(tlytest::kDamagedPage), std::string::npos) << messages_[0].text;
 }
 
 // Groups by classification, change orders counted by status, notes.
