@@ -140,6 +140,9 @@ class JobStatus : public AnalysisReportBody {
     options.exceptionFilters = false;
     options.storedCostMustExceed = true;
     options.departmentOnLines = true;
+    // It reads none of the calculation's queues: each job's lines come with
+    // their figures from one pass of the calculation.
+    options.calculateJobInOnePass = true;
     startSelection(run, options, sums_);
     grand_ = {};
     choice_ = {};
