@@ -65,6 +65,15 @@ std::string LeftFigure(const rt::Decimal& v, const char* picture) {
   return zeros.back().second;
 }
 
+void AppendLeftFigure(std::string& out, const rt::Decimal& v, const rt::Picture& picture) {
+  const std::size_t at = out.size();
+  picture.formatTo(out, v);
+  const std::string_view text = rt::trimView(std::string_view(out).substr(at));
+  const std::size_t from = static_cast<std::size_t>(text.data() - out.data()), size = text.size();
+  if (from != at) out.erase(at, from - at);
+  out.resize(at + size);
+}
+
 namespace {
 int cmpText(std::string_view a, std::string_view b) { return rt::compareTextNoCase(a, b); }
 }  // namespace
