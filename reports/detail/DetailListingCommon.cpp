@@ -66,6 +66,10 @@ std::string LeftFigure(const rt::Decimal& v, const char* picture) {
 }
 
 void AppendLeftFigure(std::string& out, const rt::Decimal& v, const rt::Picture& picture) {
+  if (v.isZero()) {
+    out += LeftFigure(v, picture.text().c_str());  // the zero text kept for the picture
+    return;
+  }
   const std::size_t at = out.size();
   picture.formatTo(out, v);
   const std::string_view text = rt::trimView(std::string_view(out).substr(at));
