@@ -70,12 +70,7 @@ void AppendLeftFigure(std::string& out, const rt::Decimal& v, const rt::Picture&
     out += LeftFigure(v, picture.text().c_str());  // the zero text kept for the picture
     return;
   }
-  const std::size_t at = out.size();
-  picture.formatTo(out, v);
-  const std::string_view text = rt::trimView(std::string_view(out).substr(at));
-  const std::size_t from = static_cast<std::size_t>(text.data() - out.data()), size = text.size();
-  if (from != at) out.erase(at, from - at);
-  out.resize(at + size);
+  AppendFigure(out, v, picture);
 }
 
 namespace {

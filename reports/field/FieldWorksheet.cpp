@@ -95,17 +95,6 @@ namespace {
 // A number as the export and the totals write it: through its picture,
 // left-justified and clipped.
 std::string Cell(const rt::Decimal& v, const rt::Picture& p) { return rt::CLIP(rt::LEFT(p.format(v))); }
-// The same appended to `out`, formatted in place: a line's export row is
-// built without a text a cell.
-template <typename Number>
-void AppendCell(std::string& out, const Number& v, const rt::Picture& p) {
-  const std::size_t at = out.size();
-  p.formatTo(out, v);
-  const std::string_view cell = rt::trimView(std::string_view(out).substr(at));
-  const std::size_t from = static_cast<std::size_t>(cell.data() - out.data()), size = cell.size();
-  if (from != at) out.erase(at, from - at);
-  out.resize(at + size);
-}
 
 const rt::Picture& AmountPicture() {
   static const rt::Picture p("@n-15.2");
@@ -335,17 +324,17 @@ class WorksheetBody : public ReportBody {
       row_.append(OneCell(cell));
       row_ += '\t';
     }
-    if (f_.UsePriorMonthBudgets == 1) AppendCell(row_, rt::Decimal(JCC.CurrentUnitBudget), BudgetPicture());
+    if (f_.UsePriorMonthBudgets == 1) AppendFigure(row_, rt::Decimal(JCC.CurrentUnitBudget), BudgetPicture());
     row_ += '\t';
-    AppendCell(row_, rt::Decimal(JCC.UnitsToDate), AmountPicture());
+    AppendFigure(row_, rt::Decimal(JCC.UnitsToDate), AmountPicture());
     row_ += "\t________\t";
     row_.append(OneCell(rt::clipView(JCC.UnitName.view())));
     row_ += '\t';
     switch (method_) {
-      case 1: AppendCell(row_, JCC.PercentComplete, PercentPicture()); break;
-      case 2: AppendCell(row_, rt::Decimal(JCC.CostToCompleteReported), AmountPicture()); break;
-      case 3: AppendCell(row_, rt::Decimal(JCC.AddlCostToCompleteReported), AmountPicture()); break;
-      default: AppendCell(row_, rt::Decimal(JCC.ExtraCostReported), AmountPicture()); break;
+      case 1: AppendFigure(row_, JCC.PercentComplete, PercentPicture()); break;
+      case 2: AppendFigure(row_, rt::Decimal(JCC.CostToCompleteReported), AmountPicture()); break;
+      case 3: AppendFigure(row_, rt::Decimal(JCC.AddlCostToCompleteReported), AmountPicture()); break;
+      default: AppendFigure(row_, rt::Decimal(JCC.ExtraCostReported), AmountPicture()); break;
     }
     row_ += "\t________";
     run.exportLine(row_);
