@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 
 #include "calc/CalcQueues.h"
 #include "calc/EntryMask.h"
@@ -658,14 +659,22 @@ PercentSettings percentSettings(const SYSTEMS_Record& sys) {
   return s;
 }
 
-rt::Decimal storedProjectedCost(const SYSTEMS_Record& sys, std::span<const JCCOST_Record> lines) {
+namespace {
+
+// The stored projected cost of lines of either kind (whole records or
+// their stored figures): both name the fields alike.
+template <typename Line>
+rt::Decimal projectedFromStored(const SYSTEMS_Record& sys, std::span<const Line> lines) {
   const PercentSettings settings = percentSettings(sys);
   const PercentFormat none;
-  auto storedQuantity = [&](const JCCOST_Record& l) -> Money {
+  auto storedQuantity = [&](const Line& l) -> Money {
     return installedUnitsAsQuantity(sys, l.CostType[0]) ? l.InstalledUnits.value() : l.UnitsToDate.value();
   };
+  // The first line of each record id, made when a labor line first asks
+  // for its material line.
+  std::unordered_map<std::string_view, const Line*> byRecordId;
   rt::Decimal total;
-  for (const JCCOST_Record& l : lines) {
+  for (const Line& l : lines) {
     const char t = l.CostType[0];
     PercentLine pl;
     pl.costType = t;
@@ -686,24 +695,36 @@ rt::Decimal storedProjectedCost(const SYSTEMS_Record& sys, std::span<const JCCOS
     MaterialLookup material = [&]() -> std::optional<MaterialLine> {
       const std::optional<std::string> material = materialRecordId(l.RecordID.view());
       if (!material) return std::nullopt;
-      const std::string& id = *material;
-      for (const JCCOST_Record& m : lines) {
-        if (m.RecordID.view() != id) continue;
-        MaterialLine ml;
-        ml.windowCost = m.CostToDate;
-        ml.windowUnits = storedQuantity(m);
-        ml.unitBudget = m.CurrentUnitBudget;
-        ml.currentBudget = m.CurrentBudget;
-        ml.storedUnits = m.UnitsToDate;
-        ml.storedCost = m.CostToDate;
-        ml.percentComplete = m.PercentComplete;
-        return ml;
+      if (byRecordId.empty()) {
+        byRecordId.reserve(lines.size());
+        for (const Line& m : lines) byRecordId.try_emplace(m.RecordID.view(), &m);
       }
-      return std::nullopt;
+      const auto found = byRecordId.find(std::string_view(*material));
+      if (found == byRecordId.end()) return std::nullopt;
+      const Line& m = *found->second;
+      MaterialLine ml;
+      ml.windowCost = m.CostToDate;
+      ml.windowUnits = storedQuantity(m);
+      ml.unitBudget = m.CurrentUnitBudget;
+      ml.currentBudget = m.CurrentBudget;
+      ml.storedUnits = m.UnitsToDate;
+      ml.storedCost = m.CostToDate;
+      ml.percentComplete = m.PercentComplete;
+      return ml;
     };
     total = total + computePercent(pl, b, settings, none, false, material, PercentMode::Batch).projected.value();
   }
   return total;
+}
+
+}  // namespace
+
+rt::Decimal storedProjectedCost(const SYSTEMS_Record& sys, std::span<const JCCOST_Record> lines) {
+  return projectedFromStored(sys, lines);
+}
+
+rt::Decimal storedProjectedCost(const SYSTEMS_Record& sys, std::span<const StoredFigures> lines) {
+  return projectedFromStored(sys, lines);
 }
 
 PercentFormat percentFormat(const JCLIMITS_Record& format) {

@@ -158,6 +158,23 @@ PercentSettings percentSettings(const SYSTEMS_Record& sys);
 // budgets, cost, units, commitments, the reported figures); a labor line
 // follows the material line of its code and group among them.
 rt::Decimal storedProjectedCost(const SYSTEMS_Record& sys, std::span<const JCCOST_Record> lines);
+// The fields of a line the stored projected cost reads, as the line stores
+// them: a pass that reads only these keeps a job's lines this small.
+struct StoredFigures {
+  decltype(JCCOST_Record::RecordID) RecordID;
+  decltype(JCCOST_Record::CostType) CostType;
+  decltype(JCCOST_Record::CurrentBudget) CurrentBudget;
+  decltype(JCCOST_Record::PercentComplete) PercentComplete;
+  decltype(JCCOST_Record::CostToDate) CostToDate;
+  decltype(JCCOST_Record::UnitsToDate) UnitsToDate;
+  decltype(JCCOST_Record::InstalledUnits) InstalledUnits;
+  decltype(JCCOST_Record::CurrentUnitBudget) CurrentUnitBudget;
+  decltype(JCCOST_Record::CommittedCosts) CommittedCosts;
+  decltype(JCCOST_Record::CostToCompleteReported) CostToCompleteReported;
+  decltype(JCCOST_Record::AddlCostToCompleteReported) AddlCostToCompleteReported;
+  decltype(JCCOST_Record::ExtraCostReported) ExtraCostReported;
+};
+rt::Decimal storedProjectedCost(const SYSTEMS_Record& sys, std::span<const StoredFigures> lines);
 // A named format's fields for the percent methods.
 PercentFormat percentFormat(const JCLIMITS_Record& format);
 

@@ -176,6 +176,8 @@ void BM_Worksheet(benchmark::State& state) {
   for (auto _ : state) {
     ui::Script s;
     s.allow("P68$PROGRESSWINDOW");
+    if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
+      s.file(pdf).answer("&No", "Do you wish to view the PDF file");
     ui::HeadlessDriver d(s);
     REPORTFILTER = std::to_string(id);
     PRINTFIELDREPORTS();

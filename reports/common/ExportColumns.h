@@ -4,6 +4,11 @@
 #include <string_view>
 #include <vector>
 
+namespace rt {
+class Decimal;
+class Picture;
+}  // namespace rt
+
 namespace tlyjc {
 
 // One cell of an export line: a text, or a formula of the report's own
@@ -30,5 +35,10 @@ std::string JoinColumns(const std::vector<ExportCell>& cells);
 // One text as JoinColumns writes a column, for a line a report puts together
 // itself.
 std::string OneCell(std::string_view text);
+// A figure through its picture appended to `out` as the exports write one,
+// left-justified and clipped, formatted there in place (a row built without
+// a text a figure).
+void AppendFigure(std::string& out, const rt::Decimal& v, const rt::Picture& picture);
+void AppendFigure(std::string& out, double v, const rt::Picture& picture);
 
 }  // namespace tlyjc

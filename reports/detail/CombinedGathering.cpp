@@ -196,18 +196,20 @@ std::string CombinedGathering::describe(const CombinedRow& row, CombinedLine& d)
 }
 
 void CombinedGathering::readAhead(const std::vector<CombinedRow>& rows, db::KeyReads& reads) {
-  std::vector<LedgerLine> lines;
+  std::vector<const LedgerLine*> lines;
   lines.reserve(rows.size());
   auto ids = std::make_shared<std::vector<std::uint32_t>>();
   std::vector<rt::Value> values;
   for (const CombinedRow& r : rows) {
-    lines.push_back(r.line);
+    lines.push_back(&r.line);
     if (const std::uint32_t id = r.line.prTransId; id && payroll_.try_emplace(id).second) {
       ids->push_back(id);
       values.emplace_back(static_cast<std::int64_t>(id));
     }
   }
-  names.readAhead(lines, reads);
+  // A payroll row's check number and voided mark are read only to leave
+  // voided rows out.
+  names.readAhead(lines, reads, o_.omitVoided);
   // A transaction not found names no employee and no date.
   reads.add(PRTR_KEYTRANSID, {"EmployeeID", "PaymentDate"}, {}, values, {}, [this, ids](std::size_t at, const db::ColumnRow& r) {
     payroll_[(*ids)[at]] = {static_cast<std::uint32_t>(r.integer(0)), static_cast<rt::Date>(r.integer(1))};

@@ -57,6 +57,12 @@ constexpr const char* kTitle = "Job Cost & Billing Detail";
 constexpr char T = '\t';
 
 std::string fig(const rt::Decimal& v, const char* picture) { return LeftFigure(v, picture); }
+// Tab, then a detail line's figure as the export writes it (blank for 0).
+void appendLineFigure(std::string& out, const rt::Decimal& v) {
+  static const rt::Picture picture("@n-15.2b");
+  out += T;
+  AppendLeftFigure(out, v, picture);
+}
 rt::Decimal sum(const TypeAmounts& a) {
   rt::Decimal s;
   for (const rt::Decimal& v : a) s += v;
@@ -509,10 +515,11 @@ class CombinedBody : public ReportBody {
       const CombinedLine* it = &(*lines_)[nextLine_];
       line_ = it;
       band("?DETAILBAND");
-      std::string e = JoinColumns({rt::CLIP(it->journal), rt::CLIP(rt::FORMAT(static_cast<long long>(it->date), "@d01b")),
-                                   rt::CLIP(it->document), "", rt::CLIP(it->description), ""});
-      for (const rt::Decimal& v : it->type) e += T + fig(v, "@n-15.2b");
-      out(e + T + fig(it->billings, "@n-15.2b"));
+      row_ = JoinColumns({rt::CLIP(it->journal), rt::CLIP(rt::FORMAT(static_cast<long long>(it->date), "@d01b")),
+                          rt::CLIP(it->document), "", rt::CLIP(it->description), ""});
+      for (const rt::Decimal& v : it->type) appendLineFigure(row_, v);
+      appendLineFigure(row_, it->billings);
+      out(row_);
     }
     if (c.costCode == kIncomeCode) {
       block("Job Income Totals:", c.sums, true, j.currentContract);
@@ -606,6 +613,7 @@ class CombinedBody : public ReportBody {
   std::array<std::string, 6> captions_;
   std::string jobName_, heading_;
   const CombinedLine* line_ = nullptr;
+  std::string row_;  // the export row being built, its room kept
   TotalsLine totals_;
   int hoursPrompt_ = -1, costPrompt_ = -1, rule_ = -1, rule2_ = -1, totalLabel_ = -1;
   double totalLabelSize_ = 0;

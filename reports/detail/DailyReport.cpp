@@ -48,7 +48,15 @@ constexpr char T = '\t';
 constexpr std::size_t kEntriesPerSlice = 400;
 
 std::string upper(std::string_view s) { return rt::UPPER(rt::CLIP(s)); }
-std::string fig(const rt::Decimal& v) { return LeftFigure(v, "@n-15.2"); }
+const rt::Picture& figurePicture() {
+  static const rt::Picture p("@n-15.2");
+  return p;
+}
+// Tab, then the figure as the export writes it.
+void appendFigure(std::string& out, const rt::Decimal& v) {
+  out += '\t';
+  AppendLeftFigure(out, v, figurePicture());
+}
 std::string longDate(rt::Date d) { return Left(rt::FORMAT(static_cast<long long>(d), "@d02")); }
 
 // Overtime, regular hours, the six cost types and the total. Hours are
@@ -67,10 +75,9 @@ struct DayFigures {
     v[7] += e.other.value();
     v[8] += e.amount.value();
   }
-  std::string exported() const {
-    std::string s;
-    for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "\t" : "") + fig(v[i]);
-    return s;
+  // The nine figures after a tab each.
+  void exportTo(std::string& out) const {
+    for (const rt::Decimal& f : v) appendFigure(out, f);
   }
 };
 
@@ -309,14 +316,20 @@ class DailyBody : public ReportBody {
 
   void dayTotals() {
     band("?DAILYTOTALS");
-    out(std::string() + T + OneCell(rt::CLIP(totalDescription_)) + T + day_.exported());
+    row_.assign(1, T);
+    row_ += OneCell(rt::CLIP(totalDescription_));
+    day_.exportTo(row_);
+    out(row_);
     space();
     day_ = {};
   }
   void jobTotals() {
     jobTotalDescription_ = "Job " + prevJob_ + " Totals:";
     band("?JOBTOTALS");
-    out(std::string() + T + OneCell(rt::CLIP(jobTotalDescription_)) + T + job_.exported());
+    row_.assign(1, T);
+    row_ += OneCell(rt::CLIP(jobTotalDescription_));
+    job_.exportTo(row_);
+    out(row_);
     space();
   }
 
@@ -358,10 +371,12 @@ class DailyBody : public ReportBody {
     grand_.add(e, labor);
     e_ = &e;
     band("?DAILYDETAIL");
-    out(JoinColumns({rt::CLIP(e.codeTypeGroup.view()), rt::CLIP(e.description.view())}) + T + fig(e.overtimeHours.value()) + T +
-        fig(e.quantity.value()) + T + fig(e.labor.value()) + T + fig(e.material.value()) + T +
-        fig(e.subcontract.value()) + T + fig(e.equipment.value()) + T + fig(e.general.value()) + T +
-        fig(e.other.value()) + T + fig(e.amount.value()));
+    row_ = JoinColumns({rt::CLIP(e.codeTypeGroup.view()), rt::CLIP(e.description.view())});
+    for (const rt::Decimal& v : {e.overtimeHours.value(), e.quantity.value(), e.labor.value(), e.material.value(),
+                                 e.subcontract.value(), e.equipment.value(), e.general.value(), e.other.value(),
+                                 e.amount.value()})
+      appendFigure(row_, v);
+    out(row_);
     if (f_.PrintTransactionNotes && e.recordId) {
       note_ = NoteOfLedgerLine(e.recordId);
       if (note_.found) {
@@ -376,7 +391,9 @@ class DailyBody : public ReportBody {
     dayTotals();
     jobTotals();
     band("?GRANDTOTALS");
-    out("\tGrand Totals:\t" + grand_.exported());
+    row_ = "\tGrand Totals:";
+    grand_.exportTo(row_);
+    out(row_);
   }
 
   DetailQueues& q_;
@@ -399,6 +416,7 @@ class DailyBody : public ReportBody {
   DayFigures day_, job_, grand_;
   const SortLine* e_ = nullptr;
   LedgerNote note_;
+  std::string row_;  // the export row being built, its room kept
 };
 
 }  // namespace

@@ -328,10 +328,10 @@ namespace {
 // The ids of `lines` (by `id`) not in `held` and not 0, each once, and their
 // places in `held` made (not found until read).
 template <class Held>
-std::vector<rt::Value> missing(const std::vector<LedgerLine>& lines, std::uint32_t LedgerLine::*id, Held& held) {
+std::vector<rt::Value> missing(const std::vector<const LedgerLine*>& lines, std::uint32_t LedgerLine::*id, Held& held) {
   std::vector<rt::Value> ids;
-  for (const LedgerLine& l : lines)
-    if (const std::uint32_t v = l.*id; v && held.try_emplace(v).second) ids.push_back(idValue(v));
+  for (const LedgerLine* l : lines)
+    if (const std::uint32_t v = l->*id; v && held.try_emplace(v).second) ids.push_back(idValue(v));
   return ids;
 }
 
@@ -351,7 +351,7 @@ void addMissing(db::KeyReads& reads, const db::Key& key, const std::vector<std::
 }
 }  // namespace
 
-void NameCache::readAhead(const std::vector<LedgerLine>& lines, db::KeyReads& reads) {
+void NameCache::readAhead(const std::vector<const LedgerLine*>& lines, db::KeyReads& reads, bool payroll) {
   addMissing(reads, API_KEYINVOICEID, {"InvoiceNo", "CheckNo", "Voided", "Kind"},
              missing(lines, &LedgerLine::apInvoice, apInvoices_), apInvoices_,
              [](const db::ColumnRow& r, PayablesInvoice& v) { v = payablesInvoiceOf(r); });
@@ -362,6 +362,7 @@ void NameCache::readAhead(const std::vector<LedgerLine>& lines, db::KeyReads& re
                v.kind = static_cast<int>(r.integer(1));
                v.voided = r.integer(2) != 0;
              });
+  if (!payroll) return;
   addMissing(reads, PRTR_KEYTRANSID, {"CheckNo", "Voided"}, missing(lines, &LedgerLine::prTransId, payroll_), payroll_,
              [](const db::ColumnRow& r, PayrollTransaction& v) {
                v.checkNo = rt::CLIP(r.text(0));

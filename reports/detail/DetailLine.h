@@ -110,9 +110,10 @@ class NameCache {
   // The same read added to a batch of the job's reads.
   void apInvoicesOfJob(const std::string& job, db::KeyReads& reads);
   // Adds to a batch the reads of the payables and receivables invoices and
-  // payroll transactions the lines name that are not held yet, one for each
-  // table, so the lines find theirs without a read each once it ran.
-  void readAhead(const std::vector<LedgerLine>& lines, db::KeyReads& reads);
+  // (with `payroll`) payroll transactions the lines name that are not held
+  // yet, one for each table, so the lines find theirs without a read each
+  // once it ran.
+  void readAhead(const std::vector<const LedgerLine*>& lines, db::KeyReads& reads, bool payroll);
   // The joins of a read of kLedgerFields that bring each row's payables and
   // receivables invoice and payroll transaction in the same statement
   // (db::KeyJoin), and the row's line holding them (the columns after

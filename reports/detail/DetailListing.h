@@ -10,6 +10,7 @@
 #include "data/tables/JCLIMITS.h"
 #include "reports/common/ReportRun.h"
 #include "reports/detail/DetailQueues.h"
+#include "rt/Picture.h"
 
 namespace tlyjc::detail {
 
@@ -28,6 +29,9 @@ std::string Left(const std::string& formatted);
 // A figure formatted by `picture`, then Left; a zero (most of a detail
 // line's columns) takes the picture's zero text, formatted once a thread.
 std::string LeftFigure(const rt::Decimal& v, const char* picture);
+// The same text appended to `out`, formatted there in place: an export row
+// is built without a text a figure.
+void AppendLeftFigure(std::string& out, const rt::Decimal& v, const rt::Picture& picture);
 
 // The order of the detail listing's lines (job, code, then by the format's
 // detail sorting) and of the listing by employee's (job, employee, ...); a

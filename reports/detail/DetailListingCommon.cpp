@@ -65,6 +65,14 @@ std::string LeftFigure(const rt::Decimal& v, const char* picture) {
   return zeros.back().second;
 }
 
+void AppendLeftFigure(std::string& out, const rt::Decimal& v, const rt::Picture& picture) {
+  if (v.isZero()) {
+    out += LeftFigure(v, picture.text().c_str());  // the zero text kept for the picture
+    return;
+  }
+  AppendFigure(out, v, picture);
+}
+
 namespace {
 int cmpText(std::string_view a, std::string_view b) { return rt::compareTextNoCase(a, b); }
 }  // namespace

@@ -364,8 +364,8 @@ class KnownCopy {
 // the job cost calculation gives them from their stored figures, as the
 // contracts-in-progress report works out a job without an estimate. False,
 // with the error set, when the lines or the company settings cannot be read.
-// `lineCount`: the lines the job is known to have (a line record is large:
-// room for them all is made once, not grown by copies).
+// `lineCount`: the lines the job is known to have (room for them all is made
+// once). Only the figures the estimate reads are kept of each line.
 bool ProjectedEstimate(std::string_view job, rt::Decimal& estimate, std::size_t lineCount) {
   int settings = 0;
   SYSTEMS_Record sys{};
@@ -381,7 +381,7 @@ bool ProjectedEstimate(std::string_view job, rt::Decimal& estimate, std::size_t 
     return false;
   }
   rt::clearError();
-  std::vector<JCCOST_Record> lines;
+  std::vector<calc::StoredFigures> lines;
   lines.reserve(lineCount);
   const bool read = db::eachKeyRow(
       JCC_KEYJOBID,
@@ -389,7 +389,7 @@ bool ProjectedEstimate(std::string_view job, rt::Decimal& estimate, std::size_t 
        "CurrentUnitBudget", "CommittedCosts", "CostToCompleteReported", "AddlCostToCompleteReported",
        "ExtraCostReported"},
       {rt::Value(std::string(job))}, [&](const db::ColumnRow& r) {
-        JCCOST_Record& l = lines.emplace_back();
+        calc::StoredFigures& l = lines.emplace_back();
         l.RecordID = r.text(0);
         l.CostType = r.text(1);
         l.CurrentBudget = r.decimal(2);

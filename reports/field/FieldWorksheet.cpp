@@ -95,7 +95,6 @@ namespace {
 // A number as the export and the totals write it: through its picture,
 // left-justified and clipped.
 std::string Cell(const rt::Decimal& v, const rt::Picture& p) { return rt::CLIP(rt::LEFT(p.format(v))); }
-std::string Cell(double v, const rt::Picture& p) { return rt::CLIP(rt::LEFT(p.format(v))); }
 
 const rt::Picture& AmountPicture() {
   static const rt::Picture p("@n-15.2");
@@ -319,26 +318,24 @@ class WorksheetBody : public ReportBody {
     vendorName_ = vendor(JCC.VendorNo);
     run.bar(band_);
     r.print(band_);
-    const std::string quantity =
-        f_.UsePriorMonthBudgets == 1 ? Cell(rt::Decimal(JCC.CurrentUnitBudget), BudgetPicture()) : "";
-    std::string last;
-    switch (method_) {
-      case 1: last = Cell(JCC.PercentComplete, PercentPicture()); break;
-      case 2: last = Cell(rt::Decimal(JCC.CostToCompleteReported), AmountPicture()); break;
-      case 3: last = Cell(rt::Decimal(JCC.AddlCostToCompleteReported), AmountPicture()); break;
-      default: last = Cell(rt::Decimal(JCC.ExtraCostReported), AmountPicture()); break;
-    }
     row_.clear();
     for (std::string_view cell : {rt::clipView(JCC.EntryMask.view()), rt::clipView(JCC.Description.view()),
-                                  std::string_view(vendorName_), std::string_view(quantity)}) {
+                                  std::string_view(vendorName_)}) {
       row_.append(OneCell(cell));
       row_ += '\t';
     }
-    row_ += Cell(rt::Decimal(JCC.UnitsToDate), AmountPicture());
+    if (f_.UsePriorMonthBudgets == 1) AppendFigure(row_, rt::Decimal(JCC.CurrentUnitBudget), BudgetPicture());
+    row_ += '\t';
+    AppendFigure(row_, rt::Decimal(JCC.UnitsToDate), AmountPicture());
     row_ += "\t________\t";
     row_.append(OneCell(rt::clipView(JCC.UnitName.view())));
     row_ += '\t';
-    row_ += last;
+    switch (method_) {
+      case 1: AppendFigure(row_, JCC.PercentComplete, PercentPicture()); break;
+      case 2: AppendFigure(row_, rt::Decimal(JCC.CostToCompleteReported), AmountPicture()); break;
+      case 3: AppendFigure(row_, rt::Decimal(JCC.AddlCostToCompleteReported), AmountPicture()); break;
+      default: AppendFigure(row_, rt::Decimal(JCC.ExtraCostReported), AmountPicture()); break;
+    }
     row_ += "\t________";
     run.exportLine(row_);
   }

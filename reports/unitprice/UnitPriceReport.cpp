@@ -132,6 +132,38 @@ struct JobRow {
   rt::FString<50> JobName;
 };
 
+// The fields of a budget line the scan reads (the cursor's columns), kept
+// for a job's lines without the rest of the wide record.
+#define TLY_UNITPRICE_LINE_FIELDS(F)                                                                        \
+  F(RecordID) F(JobID) F(CostCode) F(CostType) F(GroupCode) F(CurrentBudget) F(CostToDate) F(UnitName) \
+  F(CurrentUnitBudget) F(UnitsToDate) F(PercentComplete) F(Description)
+struct ReadLine {
+#define TLY_DECLARE(name) decltype(JCCOST_Record::name) name;
+  TLY_UNITPRICE_LINE_FIELDS(TLY_DECLARE)
+#undef TLY_DECLARE
+  static ReadLine of(const JCCOST_Record& r) {
+    ReadLine l;
+#define TLY_TAKE(name) l.name = r.name;
+    TLY_UNITPRICE_LINE_FIELDS(TLY_TAKE)
+#undef TLY_TAKE
+    return l;
+  }
+  // Into the buffer, whose other fields the scan never sets.
+  void into(JCCOST_Record& r) const {
+#define TLY_PUT(name) r.name = name;
+    TLY_UNITPRICE_LINE_FIELDS(TLY_PUT)
+#undef TLY_PUT
+  }
+};
+const std::vector<std::string>& readLineFields() {
+  static const std::vector<std::string> fields = {
+#define TLY_NAME(name) #name,
+      TLY_UNITPRICE_LINE_FIELDS(TLY_NAME)
+#undef TLY_NAME
+  };
+  return fields;
+}
+
 class UnitPriceBody : public ReportBody {
  public:
   explicit UnitPriceBody(UnitPriceKind kind) : kind_(std::move(kind)) {}
@@ -196,11 +228,7 @@ class UnitPriceBody : public ReportBody {
     jobTo_ = upper(f_.JobTo.str());
     // The lines in the order of their record ids, narrow.
     const rt::Value from(f_.JobFrom.clip());
-    lines_ = std::make_unique<db::KeyCursor>(
-        JCC_KEYRECORDID,
-        std::vector<std::string>{"RecordID", "JobID", "CostCode", "CostType", "GroupCode", "CurrentBudget", "CostToDate",
-                                 "UnitName", "CurrentUnitBudget", "UnitsToDate", "PercentComplete", "Description"},
-        from);
+    lines_ = std::make_unique<db::KeyCursor>(JCC_KEYRECORDID, readLineFields(), from);
     // Lines without a type or of type S, G or B, and the other report's own
     // type (labor lines in the equipment report, equipment lines in the
     // labor report), are left out by the database: the report never sees
@@ -250,12 +278,12 @@ class UnitPriceBody : public ReportBody {
           lineWaiting_ = true;  // the next slice starts with this line
           break;
         }
-        const JCCOST_Record next = JCC;
+        const ReadLine next = ReadLine::of(JCC);
         fileHeldLines();
-        JCC = next;
+        next.into(JCC);
         enterJob(JCC.JobID.clip());
       }
-      held_.push_back({JCC, window_ && needsActuals()});
+      held_.push_back({ReadLine::of(JCC), window_ && needsActuals()});
     }
     run.progress(linesRead_, linesTotal_);
   }
@@ -333,7 +361,7 @@ class UnitPriceBody : public ReportBody {
     std::vector<Actuals> actuals(held_.size());
     if (!ids.empty()) actualsInWindow(ids, heldAt, actuals);
     for (std::size_t i = 0; i < held_.size(); ++i) {
-      JCC = held_[i].line;
+      held_[i].line.into(JCC);
       takeLine(actuals[i]);
     }
     held_.clear();
@@ -573,7 +601,7 @@ class UnitPriceBody : public ReportBody {
   // The lines of the job being scanned, taken when the next job begins;
   // `actuals`: the line's figures need its ledger rows in the window.
   struct HeldLine {
-    JCCOST_Record line;
+    ReadLine line;
     bool actuals = false;
   };
   std::vector<HeldLine> held_;
