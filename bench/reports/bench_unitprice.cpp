@@ -60,15 +60,21 @@ Company& company() {
   return c;
 }
 
-// The labor and material lines in record-id order; with a window, each
-// line's ledger rows in it summed (credits off): one statement.
+// The texts the report prints of each line, beside the figures it works from.
+#define TLY_PRINTED_LINE_TEXTS "\"JobID\", \"CostCode\", \"CostType\", \"GroupCode\", \"UnitName\", \"Description\""
+#define TLY_PRINTED_LINE_TEXTS_OF_C \
+  "c.\"JobID\", c.\"CostCode\", c.\"CostType\", c.\"GroupCode\", c.\"UnitName\", c.\"Description\""
+
+// The labor and material lines in record-id order with the columns the
+// report reads; with a window, each line's ledger rows in it summed
+// (credits off): one statement.
 std::int64_t plainSql(const Company& c, bool window) {
   static sqlite3_stmt* lines = tlybench::rawPrepare(
       "SELECT \"RecordID\", \"CurrentUnitBudget\", \"CurrentBudget\", \"UnitsToDate\", \"CostToDate\", "
-      "\"PercentComplete\" FROM \"JCCOST\" WHERE \"CostType\" IN ('L', 'M') ORDER BY \"RecordID\" COLLATE NOCASE");
+      "\"PercentComplete\", " TLY_PRINTED_LINE_TEXTS " FROM \"JCCOST\" WHERE \"CostType\" IN ('L', 'M') ORDER BY \"RecordID\" COLLATE NOCASE");
   static sqlite3_stmt* windowed = tlybench::rawPrepare(
       "SELECT c.\"RecordID\", c.\"CurrentUnitBudget\", c.\"CurrentBudget\", c.\"UnitsToDate\", c.\"CostToDate\", "
-      "c.\"PercentComplete\", SUM(CASE WHEN g.\"CreditDebit\" = 'C' THEN -g.\"Amount\" ELSE g.\"Amount\" END), "
+      "c.\"PercentComplete\", " TLY_PRINTED_LINE_TEXTS_OF_C ", SUM(CASE WHEN g.\"CreditDebit\" = 'C' THEN -g.\"Amount\" ELSE g.\"Amount\" END), "
       "SUM(CASE WHEN g.\"CreditDebit\" = 'C' THEN -g.\"SubsidiaryQuantity\" ELSE g.\"SubsidiaryQuantity\" END) "
       "FROM \"JCCOST\" c LEFT JOIN \"GLTRANS\" g ON g.\"SubsidiaryCode\" = c.\"RecordID\" COLLATE NOCASE AND "
       "g.\"TransDate\" BETWEEN ?1 AND ?2 WHERE c.\"CostType\" IN ('L', 'M') GROUP BY c.\"RecordID\" COLLATE NOCASE "
@@ -76,7 +82,7 @@ std::int64_t plainSql(const Company& c, bool window) {
   if (!window) return benchreports::stepRows(lines, {2, 4});
   sqlite3_bind_int(windowed, 1, c.from);
   sqlite3_bind_int(windowed, 2, c.to);
-  return benchreports::stepRows(windowed, {2, 4, 6, 7});
+  return benchreports::stepRows(windowed, {2, 4, 12, 13});
 }
 
 void run(std::uint32_t id) {
