@@ -191,6 +191,7 @@ int BROWSECLASS::Selected() const {
 void BROWSECLASS::compile() {
   filter_.reset();
   columnGetters_.clear();
+  columnPlaces_.clear();
   columnPictures_.clear();
   const ui::Control* c = wm_->window->control(list_);
   if (c)
@@ -200,6 +201,9 @@ void BROWSECLASS::compile() {
         columnGetters_.push_back(g);
       else
         columnGetters_.push_back(nullptr);
+      DataFieldPlace place;
+      if (columnGetters_.back() && !locals_.count(rt::UPPER(col.use))) FindDataFieldPlace(col.use, place);
+      columnPlaces_.push_back(place);
       columnPictures_.push_back(col.picture);
     }
   if (!order_) return;
@@ -492,8 +496,13 @@ void BROWSECLASS::fillRow(Row& r) {
   std::size_t n = columnGetters_.size();
   r.cells.resize(n);
   r.styles.resize(n);
-  for (std::size_t i = 0; i < n; ++i)
-    if (columnGetters_[i]) r.cells[i].setValue(columnGetters_[i]());
+  for (std::size_t i = 0; i < n; ++i) {
+    const DataFieldPlace& p = columnPlaces_[i];
+    if (p.at)
+      r.cells[i].setValue(p.get(p.at));
+    else if (columnGetters_[i])
+      r.cells[i].setValue(columnGetters_[i]());
+  }
   // key values only serve to find the row a reset opens on (findKeyRow)
   if (order_ && startPending_) r.keyValues = bufferKey();
   for (const auto& e : sorts_) r.sortValues.push_back(e->evaluate());

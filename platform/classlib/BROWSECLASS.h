@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classlib/DataFields.h"
 #include "classlib/WINDOWMANAGER.h"
 #include "classlib/LOCATORCLASS.h"
 #include "classlib/WindowComponent.h"
@@ -274,6 +275,8 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   std::string walkPos_;  // position of the last row read (walks resume after it)
   bool walking_ = false;
   std::vector<std::function<rt::Value()>> columnGetters_;
+  // A column showing a record field reads it where it lies (at null: through its getter)
+  std::vector<DataFieldPlace> columnPlaces_;
   std::vector<std::string> columnPictures_;
   bool loaded_ = false;
   std::string sortText_;

@@ -51,22 +51,50 @@ std::function<bool(const rt::Value&)> fieldHolds(const db::FieldMeta& fm) {
 }  // namespace
 #endif
 
-bool FindDataField(std::string_view name, ui::FieldRef& out) {
 #ifdef TLY_DATAFIELDS_DB
+namespace {
+// The table, field and element `name` names; false when unknown.
+bool resolve(std::string_view name, const db::FileDecl*& decl, int& idx, int& elem) {
   auto colon = name.find(':');
   if (colon == std::string_view::npos) return false;
-  const db::FileDecl* decl = db::findFileByPrefix(name.substr(0, colon));
+  decl = db::findFileByPrefix(name.substr(0, colon));
   if (!decl) return false;
   std::string_view field = name.substr(colon + 1);
-  int elem = 0;
+  elem = 0;
   if (auto br = field.find('['); br != std::string_view::npos) {
     elem = std::atoi(std::string(field.substr(br + 1)).c_str()) - 1;
     field = field.substr(0, br);
   }
-  int idx = decl->meta().findField(field);
+  idx = decl->meta().findField(field);
   if (idx < 0) return false;
   const auto& fm = decl->meta().fields()[static_cast<std::size_t>(idx)];
-  if (elem < 0 || elem >= fm.dim) return false;
+  return elem >= 0 && elem < fm.dim;
+}
+}  // namespace
+#endif
+
+bool FindDataFieldPlace(std::string_view name, DataFieldPlace& out) {
+#ifdef TLY_DATAFIELDS_DB
+  const db::FileDecl* decl = nullptr;
+  int idx = -1, elem = 0;
+  if (!resolve(name, decl, idx, elem)) return false;
+  const auto& fm = decl->meta().fields()[static_cast<std::size_t>(idx)];
+  out.at = fm.at(static_cast<const void*>(decl->file().buffer()), elem);
+  out.get = fm.ops->get;
+  return true;
+#else
+  (void)name;
+  (void)out;
+  return false;
+#endif
+}
+
+bool FindDataField(std::string_view name, ui::FieldRef& out) {
+#ifdef TLY_DATAFIELDS_DB
+  const db::FileDecl* decl = nullptr;
+  int idx = -1, elem = 0;
+  if (!resolve(name, decl, idx, elem)) return false;
+  const auto& fm = decl->meta().fields()[static_cast<std::size_t>(idx)];
   out.get = [decl, idx, elem] { return decl->meta().get(decl->file().buffer(), idx, elem); };
   out.set = [decl, idx, elem](const rt::Value& v) { decl->meta().set(decl->file().buffer(), idx, v, elem); };
   out.numeric = !fm.isText();

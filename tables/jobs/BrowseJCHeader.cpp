@@ -14,6 +14,7 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/PageQuery.h"
 #include "db/TableScope.h"
 #include "frame/CallByName.h"
 #include "frame/HandOver.h"
@@ -72,9 +73,23 @@ void ColourJobRow(classlib::BROWSECLASS::Row& row, bool closed, bool active) {
 
 std::string JobsIniPath() { return rt::CLIP(INIPATH.view()) + "\\Tallyra.ini"; }
 
-std::string ReadJobsShowSetting() {
-  return rt::IniFile(JobsIniPath()).get("Zentrova Tallyra", "Jobs", "");
+namespace {
+// The settings file of the browse's check boxes. Mapping its name to the
+// host's path asks the file system where the folder lies, so a thread maps
+// it once for each INIPATH it sees, not at each opening and closing.
+rt::IniFile& JobsIni() {
+  thread_local std::string name;
+  thread_local std::optional<rt::IniFile> ini;
+  std::string now = JobsIniPath();
+  if (!ini || now != name) {
+    name = std::move(now);
+    ini.emplace(name);
+  }
+  return *ini;
 }
+}  // namespace
+
+std::string ReadJobsShowSetting() { return JobsIni().get("Zentrova Tallyra", "Jobs", ""); }
 
 namespace {
 
@@ -230,9 +245,8 @@ class JobBrowse : public classlib::WINDOWMANAGER {
   int Kill() override {
     if (window) {
       window->update();
-      rt::IniFile ini(JobsIniPath());
-      ini.put("Zentrova Tallyra", "Jobs",
-              std::to_string(showActive_ % 10) + std::to_string(showInactive_ % 10) + std::to_string(showClosed_ % 10));
+      JobsIni().put("Zentrova Tallyra", "Jobs",
+                    std::to_string(showActive_ % 10) + std::to_string(showInactive_ % 10) + std::to_string(showClosed_ % 10));
     }
     if (window && PRESERVEWINDOWLOCATIONS) saveListFormat();
     if (helpers_) helpers_->Kill();
@@ -293,6 +307,20 @@ class JobBrowse : public classlib::WINDOWMANAGER {
   void removeAbandonedRow() {
     const std::uint32_t kept = JCH.RecordID;
     const JCHEADER_Record buffer = JCH;
+    // A form adds its row last in file order: the last row's id alone tells
+    // whether there is one to look at, and is read without the file's place.
+    bool blankLast = false;
+    {
+      db::PageQuery last(JCHEADER, -1);
+      last.orderBy("t0.rowid", true);
+      last.read(0, JCHEADER.meta().findField("JobID"));
+      const bool read = last.fetch(1, [&](const std::vector<std::int64_t>&) { blankLast = JCH.JobID.clip().empty(); });
+      JCH = buffer;
+      if (!read || !blankLast) {
+        rt::clearError();
+        return;
+      }
+    }
     CLEAR(JCH);
     db::SET(JCHEADER);
     db::PREVIOUS(JCHEADER);
