@@ -14,6 +14,7 @@
 #include "reports/common/UnpostedByJob.h"
 #include "reports/summary/Klw.h"
 #include "rt/DateTime.h"
+#include "support/FailingReads.h"
 
 namespace {
 
@@ -272,6 +273,47 @@ TEST_F(KlwTest, WindowedLinesLedgerAndChangeOrdersOfEachJobAcrossBatches) {
     before = job + 3;
   }
   EXPECT_EQ(text.find("1,1"), std::string::npos) << "April's row is outside the window";
+}
+
+// Under a window with a cut-off, a failed read of the jobs' lines, their
+// ledger rows, their change orders or those orders' lines (each one read for
+// the batch) stops the report: no page, the failure told once.
+TEST_F(KlwTest, AFailedReadOfABatchStopsTheReport) {
+  format_.SelectedDates = 1;
+  format_.DateFrom = rt::DATE(3, 1, 2026);
+  format_.DateTo = rt::DATE(3, 31, 2026);
+  add(GLTRANS, [&] {
+    GLT.SubsidiaryCode = "J1        01-100    L   ";
+    GLT.CostType = "L";
+    GLT.CreditDebit = "D";
+    GLT.Amount = rt::Decimal(80);
+    GLT.TransDate = rt::DATE(3, 2, 2026);
+  });
+  add(JCCOH, [&] {
+    JCCOH.COID = 1;
+    JCCOH.JobID = "J1";
+    JCCOH.Status = "Approved";
+    JCCOH.OriginationDate = rt::DATE(4, 2, 2026);
+  });
+  add(JCCOD, [&] {
+    JCCOD.COID = 1;
+    JCCOD.JobID = "J1";
+    JCCOD.CostCode = "01-100L";
+    JCCOD.BudgetRevisionAmt = rt::Decimal(40);
+  });
+  for (const char* table : {"JCCOST", "GLTRANS", "JCCOH", "JCCOD"}) {
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    preview_->runs = 0;
+    tlytest::FailingReads damaged(table, {.stays = true});
+    GLOBALRESPONSE = 0;
+    ui::Script s;
+    s.answer("&OK", "from the");
+    print("P305$PROGRESSWINDOW", s);
+    EXPECT_EQ(GLOBALRESPONSE, RequestCancelled) << table;
+    EXPECT_EQ(preview_->runs, 0) << table;
+    ASSERT_EQ(messages_.size(), 1u) << table << ": the failure told once, nothing after it";
+    EXPECT_EQ(messages_[0].title, "Record Retrieval Error") << table;
+  }
 }
 
 TEST_F(KlwTest, SheetRendered) {
