@@ -106,24 +106,79 @@ inline constexpr const char* kLineColumns =
     "\"UnitsToDate\", \"CostToDate\", \"CommittedCosts\", \"BillingRevenue\", \"QuantitySource\", "
     "\"PercentComplete\", \"UnitName\", \"ControlAccount\", \"ChangeOrders\", \"ChangeOrderUnits\", \"VendorNo\"";
 
-// One statement over the jobs (all, or `firstJob` to `lastJob` when given)
-// through the job key, their budget lines in the line key's order (code and
-// type), and each line's ledger sum between `from` and `to` through the
-// line's subsidiary and date key: what a report with a transaction date
-// window reads, no row sorted. Answers the lines read.
+// How a plain statement the file and the server benchmarks share writes what
+// the two databases write differently: a text key compared and ordered
+// without case (through the key's index on either), a parameter, a code
+// padded to its width, a join in the order written (the server's planner
+// chooses its own). Names are unquoted: both take them in any case.
+struct SqlDialect {
+  bool server = false;
+  std::string join() const { return server ? " JOIN " : " CROSS JOIN "; }
+  std::string key(const std::string& column) const {
+    return server ? "lower(" + column + ")" : column + " COLLATE NOCASE";
+  }
+  std::string same(const std::string& a, const std::string& b) const {
+    return server ? "lower(" + a + ") = lower(" + b + ")" : a + " = " + b + " COLLATE NOCASE";
+  }
+  std::string param(int n) const { return (server ? "$" : "?") + std::to_string(n); }
+  std::string padded(const std::string& column, int width) const {
+    const std::string w = std::to_string(width);
+    return server ? "rpad(" + column + ", " + w + ")"
+                  : column + " || SUBSTR('" + std::string(static_cast<std::size_t>(width), ' ') + "', 1, MAX(0, " + w +
+                        " - LENGTH(" + column + ")))";
+  }
+};
+inline const SqlDialect kFileSql{false}, kServerSql{true};
+
+// One statement over the jobs (all, or parameters 3 and 4 the first job and
+// the last) through the job key, their budget lines in the line key's order
+// (code and type), and each line's ledger sum between parameters 1 and 2
+// through the line's subsidiary and date key: what a report with a
+// transaction date window reads, no row sorted.
+inline std::string jobsLinesLedgerText(const SqlDialect& d, bool range) {
+  return "SELECT c.RecordID, c.CurrentBudget, (SELECT SUM(CASE WHEN g.CreditDebit = 'D' THEN g.Amount ELSE "
+         "-g.Amount END) FROM GLTRANS g WHERE " +
+         d.same("g.SubsidiaryCode", "c.RecordID") + " AND g.TransDate BETWEEN " + d.param(1) + " AND " + d.param(2) +
+         ") FROM JCHEADER h JOIN JCCOST c ON " + d.same("c.JobID", "h.JobID") + " WHERE NOT (h.JobID = '') " +
+         (range ? "AND " + d.key("h.JobID") + " BETWEEN " + d.key(d.param(3)) + " AND " + d.key(d.param(4)) + " "
+                : std::string()) +
+         "ORDER BY " + d.key("h.JobID") + ", " + d.key("c.EntryMask");
+}
+
+// Every job's purchase-order lines (found by their order's job) in job,
+// order and line order, through the job key, the order's job key and the
+// order line key.
+inline std::string jobsOrderLinesText(const SqlDialect& d) {
+  return std::string("SELECT o.CostCode, o.Amount, o.AmountInvoiced FROM JCHEADER h") + d.join() + "POMASTER m ON " +
+         d.same("m.JobID", "h.JobID") + d.join() + "PODETAIL o ON o.POID = m.POID WHERE NOT (h.JobID = '') ORDER BY " +
+         d.key("h.JobID") + ", m.rowid, o.LineNo";
+}
+
+// What the bonding report reads besides the lines and order lines, a
+// statement each through the keys: every job with its contract and its
+// billing rows (subsidiary code the job id padded and ten zeros) summed
+// between parameters 1 and 2, and its change orders with their lines'
+// budget revisions.
+inline std::string bondingJobsText(const SqlDialect& d) {
+  return "SELECT h.JobID, h.CurrentContract, h.PriorMonthContract, h.Billed, h.Retained, (SELECT SUM(CASE WHEN "
+         "g.CreditDebit = 'C' THEN g.Amount ELSE -g.Amount END) FROM GLTRANS g WHERE " +
+         d.same("g.SubsidiaryCode", d.padded("h.JobID", 10) + " || '0000000000'") + " AND g.TransDate BETWEEN " +
+         d.param(1) + " AND " + d.param(2) + ") FROM JCHEADER h WHERE NOT (h.JobID = '') ORDER BY " + d.key("h.JobID");
+}
+inline std::string bondingChangeOrdersText(const SqlDialect& d) {
+  return "SELECT o.Status, o.OriginationDate, o.ApprovedAmt, (SELECT SUM(l.BudgetRevisionAmt) FROM JCCOD l WHERE "
+         "l.COID = o.COID) FROM JCHEADER h" + d.join() + "JCCOH o ON " +
+         d.same("o.JobID", "h.JobID") + " WHERE NOT (h.JobID = '') ORDER BY " + d.key("h.JobID");
+}
+
+// The lines statement on the company file, from `from` to `to` (and of the
+// jobs from `firstJob` to `lastJob` when given). Answers the lines read.
 inline std::int64_t jobsLinesLedgerSql(rt::Date from, rt::Date to, const std::string& firstJob = {},
                                        const std::string& lastJob = {}) {
   const bool range = !firstJob.empty() || !lastJob.empty();
   static sqlite3_stmt* statements[2] = {};
   sqlite3_stmt*& st = statements[range];
-  if (!st)
-    st = tlybench::rawPrepare(
-        std::string("SELECT c.\"RecordID\", c.\"CurrentBudget\", (SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'D' "
-                    "THEN g.\"Amount\" ELSE -g.\"Amount\" END) FROM \"GLTRANS\" g WHERE g.\"SubsidiaryCode\" = "
-                    "c.\"RecordID\" COLLATE NOCASE AND g.\"TransDate\" BETWEEN ?1 AND ?2) FROM \"JCHEADER\" h JOIN "
-                    "\"JCCOST\" c ON c.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE NOT (h.\"JobID\" = '') ") +
-        (range ? "AND h.\"JobID\" COLLATE NOCASE BETWEEN ?3 AND ?4 " : "") +
-        "ORDER BY h.\"JobID\" COLLATE NOCASE, c.\"EntryMask\" COLLATE NOCASE");
+  if (!st) st = tlybench::rawPrepare(jobsLinesLedgerText(kFileSql, range));
   sqlite3_bind_int(st, 1, from);
   sqlite3_bind_int(st, 2, to);
   if (range) {
@@ -133,14 +188,10 @@ inline std::int64_t jobsLinesLedgerSql(rt::Date from, rt::Date to, const std::st
   return stepRows(st, {1, 2});
 }
 
-// Every job's purchase-order lines (found by their order's job) in job,
-// order and line order, through the job key, the order's job key and the
-// order line key. Answers the order lines read.
+// The order lines statement on the company file. Answers the order lines
+// read.
 inline std::int64_t jobsOrderLinesSql() {
-  static sqlite3_stmt* st = tlybench::rawPrepare(
-      "SELECT d.\"CostCode\", d.\"Amount\", d.\"AmountInvoiced\" FROM \"JCHEADER\" h CROSS JOIN \"POMASTER\" m ON "
-      "m.\"JobID\" = h.\"JobID\" COLLATE NOCASE CROSS JOIN \"PODETAIL\" d ON d.\"POID\" = m.\"POID\" "
-      "WHERE NOT (h.\"JobID\" = '') ORDER BY h.\"JobID\" COLLATE NOCASE, m.\"rowid\", d.\"LineNo\"");
+  static sqlite3_stmt* st = tlybench::rawPrepare(jobsOrderLinesText(kFileSql));
   return stepRows(st, {1, 2});
 }
 

@@ -75,22 +75,13 @@ void openCopy(Company& c) {
   }
 }
 
-// What the report reads, a statement each through the keys: every job with
-// its contract and its billing rows (subsidiary code the job id and ten
-// zeros) summed in the window, its lines with each line's ledger sum in the
-// window, its purchase-order lines and its change orders with their lines'
-// budget revisions. Answers the lines read.
+// What the report reads, a statement each through the keys (the jobs with
+// their billing, the lines with their ledger sums, the order lines, the
+// change orders). Answers the lines read.
 std::int64_t bondingReads(const Company& c) {
-  static sqlite3_stmt* jobs = tlybench::rawPrepare(
-      "SELECT h.\"JobID\", h.\"CurrentContract\", h.\"PriorMonthContract\", h.\"Billed\", h.\"Retained\", "
-      "(SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'C' THEN g.\"Amount\" ELSE -g.\"Amount\" END) FROM \"GLTRANS\" g "
-      "WHERE g.\"SubsidiaryCode\" = h.\"JobID\" || SUBSTR('          ', 1, MAX(0, 10 - LENGTH(h.\"JobID\"))) || "
-      "'0000000000' COLLATE NOCASE AND g.\"TransDate\" BETWEEN ?1 AND ?2) FROM \"JCHEADER\" h "
-      "WHERE NOT (h.\"JobID\" = '') ORDER BY h.\"JobID\" COLLATE NOCASE");
-  static sqlite3_stmt* changeOrders = tlybench::rawPrepare(
-      "SELECT o.\"Status\", o.\"OriginationDate\", o.\"ApprovedAmt\", (SELECT SUM(d.\"BudgetRevisionAmt\") FROM "
-      "\"JCCOD\" d WHERE d.\"COID\" = o.\"COID\") FROM \"JCHEADER\" h CROSS JOIN \"JCCOH\" o ON o.\"JobID\" = "
-      "h.\"JobID\" COLLATE NOCASE WHERE NOT (h.\"JobID\" = '') ORDER BY h.\"JobID\" COLLATE NOCASE");
+  static sqlite3_stmt* jobs = tlybench::rawPrepare(benchreports::bondingJobsText(benchreports::kFileSql));
+  static sqlite3_stmt* changeOrders =
+      tlybench::rawPrepare(benchreports::bondingChangeOrdersText(benchreports::kFileSql));
   sqlite3_bind_int(jobs, 1, c.from);
   sqlite3_bind_int(jobs, 2, c.to);
   benchreports::stepRows(jobs, {1, 5});

@@ -554,12 +554,15 @@ void addFamilies() {
       },
       [] { calledByName("PRINTJCBONDING"); },
       [](PGconn* pg) {
-        return plainRows(pg,
-                         "SELECT subsidiarycode, SUM(CASE WHEN creditdebit = 'D' THEN amount ELSE -amount END), "
-                         "SUM(CASE WHEN creditdebit = 'D' THEN subsidiaryquantity ELSE -subsidiaryquantity END) "
-                         "FROM gltrans WHERE subsidiaryid = 'J' AND posted <> 0 AND transdate BETWEEN $1 AND $2 "
-                         "GROUP BY subsidiarycode",
-                         window(company()));
+        // What the report reads, as the file benchmark reads it.
+        using namespace benchreports;
+        const std::vector<std::string> w = window(company());
+        std::int64_t rows = 0;
+        for (const std::string& sql : {bondingJobsText(kServerSql), jobsLinesLedgerText(kServerSql, false)})
+          rows += plainRows(pg, sql, w);
+        for (const std::string& sql : {jobsOrderLinesText(kServerSql), bondingChangeOrdersText(kServerSql)})
+          rows += plainRows(pg, sql);
+        return rows;
       });
   auto unitPriceFormat = [](bool window) {
     return addFormat([&] {

@@ -29,6 +29,7 @@
 #include "reports/summary/SummaryRun.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "reports/common/JobsAhead.h"
 #include "reports/common/ReadFailure.h"
 #include "rt/Utf8.h"
 
@@ -265,7 +266,7 @@ void BlendedRow::finish() {
   gpPercent = percentInCents(gp, contract);
 }
 
-BlendedInputs BlendedInputsOf(const JCLIMITS_Record& f, BlendedLines& lines) {
+BlendedInputs BlendedHeadInputsOf(const JCLIMITS_Record& f, BlendedLines& lines) {
   BlendedInputs in;
   in.jobId = JCH.JobID.clip();
   in.name = JCH.JobName.clip();
@@ -281,32 +282,51 @@ BlendedInputs BlendedInputsOf(const JCLIMITS_Record& f, BlendedLines& lines) {
     in.billed = JCH.Billed.value();
     return in;
   }
+  in.currentContract = in.originalContract;
+  return in;
+}
+
+void BlendedWindowSums(const JCLIMITS_Record& f, std::span<BlendedInputs> jobs) {
+  const bool limit = f.SelectedDates == 1 || f.SelectedFP == 1;
+  if (!limit || jobs.empty()) return;
   auto inWindow = [&](rt::Date d, const rt::Decimal& period) {
     if (f.SelectedDates == 1 && (d < f.DateFrom || d > f.DateTo)) return false;
     if (f.SelectedFP == 1 && (period < f.FPFrom.value() || period > f.FPTo.value())) return false;
     return true;
   };
+  std::vector<rt::Value> ids;
+  ids.reserve(jobs.size());
+  for (const BlendedInputs& in : jobs) ids.emplace_back(in.jobId);
   enum { Date, Period, Posted, Subsidiary, Billing, Side, Amount, LedgerType };
-  in.currentContract = in.originalContract;
-  // The job's ledger rows and its invoices in one batch of reads.
+  // The jobs' ledger rows and their invoices in one batch of reads.
+  // Under a date window the database leaves out the rows outside it, through
+  // the job-and-date index, so a long history costs only the window's rows.
+  db::KeyRowRange dated;
+  if (f.SelectedDates == 1) dated = {"TransDate", f.DateFrom, f.DateTo};
   db::KeyReads reads;
   reads.add(GLT_KEYJOBID,
             {"TransDate", "FiscalPeriod", "Posted", "SubsidiaryID", "JobBilling", "CreditDebit", "Amount", "CostType"},
-            {rt::Value(in.jobId)}, [&](const db::ColumnRow& r) {
+            {}, ids, dated, [&](std::size_t at, const db::ColumnRow& r) {
               if (!inWindow(static_cast<rt::Date>(r.integer(Date)), r.decimal(Period))) return;
               if (r.integer(Posted) == 0 || r.text(Subsidiary) != "J" || r.integer(Billing) != 0) return;
+              BlendedInputs& in = jobs[at];
               const rt::Decimal amount = r.text(Side) == "C" ? -r.decimal(Amount) : r.decimal(Amount);
               const std::string type(r.text(LedgerType));
               const int t = typeIndex(type);
               if (t >= 0) in.cost[t] = in.cost[t] + amount;
               if (!type.empty()) in.totalCost = in.totalCost + amount;
             });
-  reads.add(ARI_KEYJOBID, {"InvoiceDate", "FiscalPeriod", "InvoiceAmount"}, {rt::Value(in.jobId)},
-            [&](const db::ColumnRow& r) {
+  reads.add(ARI_KEYJOBID, {"InvoiceDate", "FiscalPeriod", "InvoiceAmount"}, {}, ids, {},
+            [&](std::size_t at, const db::ColumnRow& r) {
               if (inWindow(static_cast<rt::Date>(r.integer(0)), rt::Decimal(r.integer(1))))
-                in.billed = in.billed + r.decimal(2);
+                jobs[at].billed = jobs[at].billed + r.decimal(2);
             });
   (void)RunReads(reads);
+}
+
+BlendedInputs BlendedInputsOf(const JCLIMITS_Record& f, BlendedLines& lines) {
+  BlendedInputs in = BlendedHeadInputsOf(f, lines);
+  BlendedWindowSums(f, std::span<BlendedInputs>(&in, 1));
   return in;
 }
 
@@ -577,6 +597,7 @@ class BlendedBody : public ReportBody {
     unposted_ = std::make_unique<UnpostedByJob>(limit ? 0 : f.UDJournal1, limit ? 0 : f.UDJournal2, 0, 0);
     changeOrders_ = std::make_unique<BlendedChangeOrders>();
     jobs_.clear();
+    summed_ = 0;
     SummaryJobOptions walk;
     walk.jobFields = BlendedJobFields();
     walk.customers = false;
@@ -587,14 +608,24 @@ class BlendedBody : public ReportBody {
   bool step(ReportRun& run) override {
     return StepSummaryJobs(
         run, selection_,
-        [&] { jobs_.push_back(BlendedInputsOf(run.format(), *lines_)); },
         [&] {
+          jobs_.push_back(BlendedHeadInputsOf(run.format(), *lines_));
+          if (jobs_.size() - summed_ == kJobsAhead) sumWindow(run.format());
+        },
+        [&] {
+          sumWindow(run.format());
           lines_.reset();
           printAll(run);
         });
   }
 
  private:
+  // Under a window, the jobs collected since the last batch take what they
+  // cost and billed in it, a few dozen jobs a batch of reads.
+  void sumWindow(const JCLIMITS_Record& f) {
+    BlendedWindowSums(f, std::span<BlendedInputs>(jobs_).subspan(summed_));
+    summed_ = jobs_.size();
+  }
   // A band of the report, looked up by name once per run.
   struct Band {
     const char* name;
@@ -655,6 +686,7 @@ class BlendedBody : public ReportBody {
   std::unique_ptr<BlendedLines> lines_;
   std::unique_ptr<SummaryJobs> selection_;
   std::vector<BlendedInputs> jobs_;
+  std::size_t summed_ = 0;  // jobs_ before it have their window sums
   // The row the bound controls show: the one printing. The controls are
   // bound to this holder, which stays put while the rows come and go.
   struct Shown {

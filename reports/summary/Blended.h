@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -157,6 +158,13 @@ struct BlendedInputs {
 // The inputs of the job in the JCHEADER buffer under the format (whose
 // bounds are completed), `lines` the job's line sums.
 BlendedInputs BlendedInputsOf(const JCLIMITS_Record& f, BlendedLines& lines);
+// The same in two steps, so that several jobs' window reads go together:
+// the inputs the job's header and lines give, then under a window (a date
+// or period limit) what each of `jobs` cost and billed in it, from their
+// ledger rows and invoices in one batch of reads (one round trip on a
+// server). A failed read is noted for the run (ReadFailed).
+BlendedInputs BlendedHeadInputsOf(const JCLIMITS_Record& f, BlendedLines& lines);
+void BlendedWindowSums(const JCLIMITS_Record& f, std::span<BlendedInputs> jobs);
 // The job's rows from its inputs and `changeOrders`, into `j` (its strings
 // and lists reused from the job before).
 void BlendedRows(const JCLIMITS_Record& f, const BlendedChangeOrders& changeOrders, const BlendedInputs& in,

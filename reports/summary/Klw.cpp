@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,48 +59,63 @@ rt::Decimal& costOf(KlwJob& j, const std::string& t) {
 
 }  // namespace
 
-KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted, const rt::Decimal* windowBilled) {
-  KlwJob j;
-  j.contract = JCH.CurrentContract.value();
+std::vector<KlwJob> KlwFiguresOf(const JCLIMITS_Record& f, const UnpostedByJob& unposted,
+                                 const std::vector<KlwHead>& heads) {
+  std::vector<KlwJob> out(heads.size());
+  if (heads.empty()) return out;
   const bool window = f.SelectedDates != 0 || f.SelectedFP != 0;
-  const std::string job = up(JCH.JobID.clip());
-  if (!window) {
-    j.billed = JCH.Billed.value();
-    j.laborCost = JCH.LaborCostToDate.value() + JCH.BurdenCostToDate.value();
-    j.materialCost = JCH.MaterialCostToDate.value();
-    j.subcontractCost = JCH.SubcontractCostToDate.value();
-    j.equipmentCost = JCH.EquipmentCostToDate.value();
-    j.otherCost = JCH.GeneralCostToDate.value();
-    j.hours = JCH.LaborHoursToDate.value();
-    j.totalCost = JCH.TotalCostToDate.value();
-  } else {
-    j.billed = windowBilled ? *windowBilled : JobBillingFigures(f)[0];
+  std::vector<rt::Value> jobs;
+  jobs.reserve(heads.size());
+  for (std::size_t k = 0; k < heads.size(); ++k) {
+    const JCHEADER_Record& h = *heads[k].job;
+    KlwJob& j = out[k];
+    jobs.emplace_back(h.JobID.clip());
+    j.contract = h.CurrentContract.value();
+    if (!window) {
+      j.billed = h.Billed.value();
+      j.laborCost = h.LaborCostToDate.value() + h.BurdenCostToDate.value();
+      j.materialCost = h.MaterialCostToDate.value();
+      j.subcontractCost = h.SubcontractCostToDate.value();
+      j.equipmentCost = h.EquipmentCostToDate.value();
+      j.otherCost = h.GeneralCostToDate.value();
+      j.hours = h.LaborHoursToDate.value();
+      j.totalCost = h.TotalCostToDate.value();
+    } else {
+      j.billed = heads[k].billed;
+    }
   }
-  std::vector<rt::Value> lines;  // record ids, for the ledger
-  if (!EachLineOfJob(JCH.JobID.clip(), {"RecordID", "CostType", "CurrentBudget", "CurrentUnitBudget"},
-                     [&](const db::ColumnRow& r) {
-                       const std::string t(r.text(1));
-                       budgetOf(j, t) = budgetOf(j, t) + r.decimal(2);
-                       if (t == "L" || t == "B") j.hoursBudget = j.hoursBudget + r.decimal(3);
-                       if (window) lines.emplace_back(std::string(r.text(0)));
-                     }))
+  std::vector<rt::Value> lines;      // record ids, for the ledger
+  std::vector<std::size_t> lineJob;  // the place in `heads` of each
+  if (!EachLineOfJobs(jobs, {"RecordID", "CostType", "CurrentBudget", "CurrentUnitBudget"},
+                      [&](std::size_t at, const db::ColumnRow& r) {
+                        KlwJob& j = out[at];
+                        const std::string t(r.text(1));
+                        budgetOf(j, t) = budgetOf(j, t) + r.decimal(2);
+                        if (t == "L" || t == "B") j.hoursBudget = j.hoursBudget + r.decimal(3);
+                        if (window) {
+                          lines.emplace_back(std::string(r.text(0)));
+                          lineJob.push_back(at);
+                        }
+                      }))
     ReadFailed("JCCost");
   enum { Period, Date, Side, Amount, LedgerType, Quantity };
   const std::vector<std::string> ledgerFields = {"FiscalPeriod", "TransDate", "CreditDebit",
                                                  "Amount",       "CostType",  "SubsidiaryQuantity"};
-  if (!EachLedgerRowOfCodes(f, f.SelectedDates != 0, lines, ledgerFields, [&](std::size_t, const db::ColumnRow& r) {
-          if (f.SelectedFP && (r.decimal(Period) < f.FPFrom.value() || r.decimal(Period) > f.FPTo.value())) return;
-          const rt::Date date = static_cast<rt::Date>(r.integer(Date));
-          if (f.SelectedDates && (date < f.DateFrom || date > f.DateTo)) return;
-          const bool debit = r.text(Side) == "D";
-          const rt::Decimal amount = debit ? r.decimal(Amount) : -r.decimal(Amount);
-          const std::string gt(r.text(LedgerType));
-          costOf(j, gt) = costOf(j, gt) + amount;
-          if (gt == "L" || gt == "B") j.hours = j.hours + (debit ? r.decimal(Quantity) : -r.decimal(Quantity));
-          j.totalCost = j.totalCost + amount;
-        }))
+  if (!EachLedgerRowOfCodes(f, f.SelectedDates != 0, lines, ledgerFields, [&](std::size_t line, const db::ColumnRow& r) {
+        if (f.SelectedFP && (r.decimal(Period) < f.FPFrom.value() || r.decimal(Period) > f.FPTo.value())) return;
+        const rt::Date date = static_cast<rt::Date>(r.integer(Date));
+        if (f.SelectedDates && (date < f.DateFrom || date > f.DateTo)) return;
+        KlwJob& j = out[lineJob[line]];
+        const bool debit = r.text(Side) == "D";
+        const rt::Decimal amount = debit ? r.decimal(Amount) : -r.decimal(Amount);
+        const std::string gt(r.text(LedgerType));
+        costOf(j, gt) = costOf(j, gt) + amount;
+        if (gt == "L" || gt == "B") j.hours = j.hours + (debit ? r.decimal(Quantity) : -r.decimal(Quantity));
+        j.totalCost = j.totalCost + amount;
+      }))
     ReadFailed("GLTrans");
-  j.totalBudget = j.equipmentBudget + j.laborBudget + j.materialBudget + j.otherBudget + j.subcontractBudget;
+  for (KlwJob& j : out)
+    j.totalBudget = j.equipmentBudget + j.laborBudget + j.materialBudget + j.otherBudget + j.subcontractBudget;
 
   // The estimate as of the window: approved change orders originated after
   // the cut-off come out of the contract and the budgets.
@@ -112,39 +126,48 @@ KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted, const
     if (end != 0 && (cutOff == 0 || end < cutOff)) cutOff = end;
   }
   if (cutOff != 0) {
-    struct Later {
-      std::int64_t coid;
-      rt::Decimal approved;
-    };
-    std::vector<Later> later;
-    if (!db::eachKeyRow(JCCOH_KEYJOBID, {"Status", "OriginationDate", "COID", "ApprovedAmt"}, {rt::Value(JCH.JobID.clip())},
-                        [&](const db::ColumnRow& r) {
-                          if (r.text(0) == "Approved" && static_cast<rt::Date>(r.integer(1)) > cutOff)
-                            later.push_back({r.integer(2), r.decimal(3)});
-                        }))
+    std::vector<rt::Value> later;      // the orders' ids
+    std::vector<std::size_t> laterJob;  // the place in `heads` of each
+    if (!db::eachKeyRowOfMany(JCCOH_KEYJOBID, {"Status", "OriginationDate", "COID", "ApprovedAmt"}, {}, jobs, {},
+                              [&](std::size_t at, const db::ColumnRow& r) {
+                                if (r.text(0) == "Approved" && static_cast<rt::Date>(r.integer(1)) > cutOff) {
+                                  out[at].contract = out[at].contract - r.decimal(3);
+                                  later.emplace_back(r.integer(2));
+                                  laterJob.push_back(at);
+                                }
+                              }))
       ReadFailed("JCCOH");
     const int typeAt = static_cast<int>(COSTCODELEN) + 1;
-    for (const Later& h : later) {
-      j.contract = j.contract - h.approved;
-      if (!db::eachKeyRow(JCCOD_KEYCOID, {"CostCode", "BudgetRevisionAmt", "QuantityRevisionAmt"}, {rt::Value(h.coid)},
-                          [&](const db::ColumnRow& r) {
-                            const std::string t = rt::SUB(std::string(r.text(0)), typeAt, 1);
-                            budgetOf(j, t) = budgetOf(j, t) - r.decimal(1);
-                            if (t == "L" || t == "B") j.hoursBudget = j.hoursBudget - r.decimal(2);
-                            j.totalBudget = j.totalBudget - r.decimal(1);
-                          }))
-        ReadFailed("JCCOD");
-    }
+    if (!db::eachKeyRowOfMany(JCCOD_KEYCOID, {"CostCode", "BudgetRevisionAmt", "QuantityRevisionAmt"}, {}, later, {},
+                              [&](std::size_t order, const db::ColumnRow& r) {
+                                KlwJob& j = out[laterJob[order]];
+                                const std::string t = rt::SUB(std::string(r.text(0)), typeAt, 1);
+                                budgetOf(j, t) = budgetOf(j, t) - r.decimal(1);
+                                if (t == "L" || t == "B") j.hoursBudget = j.hoursBudget - r.decimal(2);
+                                j.totalBudget = j.totalBudget - r.decimal(1);
+                              }))
+      ReadFailed("JCCOD");
   }
-  if (f.TypeIncome == 1 || f.TypeIncome == 2)
-    for (const UnpostedAmount& a : unposted.billings(job)) j.billed = j.billed + a.amount;
-  j.grossProfitEstimate = j.contract - j.totalBudget;
-  j.grossProfit = j.billed - j.totalCost;
-  j.percentProfitEstimate = whole(PercentOf(j.grossProfitEstimate, j.contract));
-  j.percentProfit = whole(PercentOf(j.grossProfit, j.billed));
-  j.percentComplete = whole(PercentOf(j.totalCost, j.totalBudget));
-  if (j.percentComplete > rt::Decimal(100)) j.percentComplete = rt::Decimal(100);
-  return j;
+  for (std::size_t k = 0; k < heads.size(); ++k) {
+    KlwJob& j = out[k];
+    if (f.TypeIncome == 1 || f.TypeIncome == 2)
+      for (const UnpostedAmount& a : unposted.billings(up(heads[k].job->JobID.clip()))) j.billed = j.billed + a.amount;
+    j.grossProfitEstimate = j.contract - j.totalBudget;
+    j.grossProfit = j.billed - j.totalCost;
+    j.percentProfitEstimate = whole(PercentOf(j.grossProfitEstimate, j.contract));
+    j.percentProfit = whole(PercentOf(j.grossProfit, j.billed));
+    j.percentComplete = whole(PercentOf(j.totalCost, j.totalBudget));
+    if (j.percentComplete > rt::Decimal(100)) j.percentComplete = rt::Decimal(100);
+  }
+  return out;
+}
+
+KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted, const rt::Decimal* windowBilled) {
+  const bool window = f.SelectedDates != 0 || f.SelectedFP != 0;
+  const JCHEADER_Record job = JCH;
+  KlwHead head{&job, {}};
+  if (window) head.billed = windowBilled ? *windowBilled : JobBillingFigures(f)[0];
+  return KlwFiguresOf(f, unposted, {head})[0];
 }
 
 namespace {
@@ -206,14 +229,13 @@ class KlwBody : public ReportBody {
     selection_ = std::make_unique<SummaryJobs>(f, forced_, walk);
   }
   bool step(ReportRun& run) override {
-    // The jobs are read a few dozen at a time, what they billed in a window
-    // in one read of their billing rows, and each prints as it comes.
+    // The jobs are read a few dozen at a time, their figures in a few reads
+    // for the batch, and each prints as it comes.
     if (next_ == ahead_.size()) readAhead(run.format());
     for (int n = 0; n < run.jobsPerSlice() && next_ < ahead_.size(); ++n) {
-      const Ahead& a = ahead_[next_++];
+      const Ahead& a = ahead_[next_];
       JCH = a.job;
-      job_ = KlwFigures(run.format(), *unposted_, a.billed ? &*a.billed : nullptr);
-      JCH = a.job;  // the calculation reads the job again
+      job_ = figures_[next_++];
       run.report().print("?DETAIL");
       run.progress(a.read > a.total ? 0 : a.read, a.total);
     }
@@ -223,29 +245,36 @@ class KlwBody : public ReportBody {
  private:
   struct Ahead {
     JCHEADER_Record job;
-    std::optional<rt::Decimal> billed;  // in the window, read for the batch
-    std::int64_t read = 0, total = 0;   // the selection's progress at the job
+    std::int64_t read = 0, total = 0;  // the selection's progress at the job
   };
 
   void readAhead(const JCLIMITS_Record& f) {
     ahead_.clear();
+    figures_.clear();
     next_ = 0;
     while (selection_ && ahead_.size() < kJobsAhead) {
       if (!selection_->next()) {
         selection_.reset();
         break;
       }
-      ahead_.push_back({JCH, std::nullopt, selection_->read(), selection_->total()});
+      ahead_.push_back({JCH, selection_->read(), selection_->total()});
     }
-    if (ahead_.empty() || (f.SelectedDates == 0 && f.SelectedFP == 0)) return;
-    std::vector<std::string> ids;
-    ids.reserve(ahead_.size());
-    for (const Ahead& a : ahead_) ids.push_back(a.job.JobID.clip());
-    const std::vector<std::array<rt::Decimal, 4>> billing = JobsBillingFigures(f, ids);
-    for (std::size_t k = 0; k < billing.size() && k < ahead_.size(); ++k) ahead_[k].billed = billing[k][0];
+    if (ahead_.empty()) return;
+    std::vector<KlwHead> heads;
+    heads.reserve(ahead_.size());
+    for (const Ahead& a : ahead_) heads.push_back({&a.job, {}});
+    if (f.SelectedDates != 0 || f.SelectedFP != 0) {
+      std::vector<std::string> ids;
+      ids.reserve(ahead_.size());
+      for (const Ahead& a : ahead_) ids.push_back(a.job.JobID.clip());
+      const std::vector<std::array<rt::Decimal, 4>> billing = JobsBillingFigures(f, ids);
+      for (std::size_t k = 0; k < billing.size() && k < heads.size(); ++k) heads[k].billed = billing[k][0];
+    }
+    figures_ = KlwFiguresOf(f, *unposted_, heads);
   }
 
-  std::vector<Ahead> ahead_;  // read ahead; those from next_ not printed yet
+  std::vector<Ahead> ahead_;     // read ahead; those from next_ not printed yet
+  std::vector<KlwJob> figures_;  // of ahead_, in its order
   std::size_t next_ = 0;
   std::uint32_t forced_ = 0;
   std::unique_ptr<UnpostedByJob> unposted_;

@@ -2,6 +2,9 @@
 // The KLW summary's figures of one job: the estimate (contract and current
 // budgets as of the window's cut-off) beside the billings and costs to date
 // by cost type, with gross profit and whole percentages.
+#include <vector>
+
+#include "data/tables/JCHEADER.h"
 #include "data/tables/JCLIMITS.h"
 #include "reports/common/UnpostedByJob.h"
 #include "rt/Decimal.h"
@@ -24,5 +27,20 @@ struct KlwJob {
 // read for several jobs at once (JobsBillingFigures); otherwise the job's
 // own calculation gives it.
 KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted, const rt::Decimal* windowBilled = nullptr);
+
+// A job whose figures are asked with others: its header, and under a
+// window what it billed in it.
+struct KlwHead {
+  const JCHEADER_Record* job = nullptr;
+  rt::Decimal billed;
+};
+
+// The figures of several jobs, in the order of `heads`: their lines in one
+// read, under a window the lines' ledger rows in another, and with a
+// cut-off the jobs' change orders in a third and the later orders' lines in
+// a fourth, so a run of many jobs pays a few round trips a batch, not a few
+// a job. A failed read is noted for the run (ReadFailed).
+std::vector<KlwJob> KlwFiguresOf(const JCLIMITS_Record& f, const UnpostedByJob& unposted,
+                                 const std::vector<KlwHead>& heads);
 
 }  // namespace tlyjc::summary

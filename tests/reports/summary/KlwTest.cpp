@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "data/tables/GLFISCAL.h"
@@ -13,6 +14,7 @@
 #include "reports/common/UnpostedByJob.h"
 #include "reports/summary/Klw.h"
 #include "rt/DateTime.h"
+#include "support/FailingReads.h"
 
 namespace {
 
@@ -198,6 +200,120 @@ TEST_F(KlwTest, WindowedBilledOfEachJobAcrossBatches) {
     before = job + 3;
   }
   EXPECT_EQ(text.find("5,1"), std::string::npos) << "April's billing is outside the window";
+}
+
+// In a date window each sheet's budgets, costs and hours are its own job's,
+// over more jobs than one batch reads. Job Kk has a labor line of 600 + 2k
+// budget and 40 + k hours, and an approved change order made after the
+// window's end that revised the line by k and 1 hour: 600 + k of labor
+// budget and 39 + k hours as of the window. Its ledger row of 200 + k and
+// k hours in March counts, its row of 900 in April does not: 200 + k of
+// labor cost. Job K07's line names it in lower case: the job key ignores
+// case.
+TEST_F(KlwTest, WindowedLinesLedgerAndChangeOrdersOfEachJobAcrossBatches) {
+  format_.SelectedDates = 1;
+  format_.DateFrom = rt::DATE(3, 1, 2026);
+  format_.DateTo = rt::DATE(3, 31, 2026);
+  format_.SelectedJobs = 1;
+  format_.JobFrom = "K01";
+  format_.JobTo = "K70";
+  for (int k = 1; k <= 70; ++k) {
+    char id[8];
+    std::snprintf(id, sizeof id, "K%02d", k);
+    job(id, id, "");
+    const std::string record = rt::FString<10>(id).str() + rt::FString<10>("01-100").str() + "L   ";
+    add(JCCOST, [&] {
+      JCC.JobID = k == 7 ? "k07" : id;
+      JCC.CostCode = "01-100";
+      JCC.CostType = "L";
+      JCC.RecordID = record;
+      JCC.CurrentBudget = rt::Decimal(600 + 2 * k);
+      JCC.CurrentUnitBudget = rt::Decimal(40 + k);
+    });
+    for (const auto& [amount, hours, date] : {std::tuple{200 + k, k, rt::DATE(3, 10, 2026)},
+                                              std::tuple{900, 50, rt::DATE(4, 10, 2026)}})
+      add(GLTRANS, [&] {
+        GLT.SubsidiaryCode = record;
+        GLT.CostType = "L";
+        GLT.CreditDebit = "D";
+        GLT.Amount = rt::Decimal(amount);
+        GLT.SubsidiaryQuantity = rt::Decimal(hours);
+        GLT.TransDate = date;
+      });
+    add(JCCOH, [&] {
+      JCCOH.COID = 100 + k;
+      JCCOH.JobID = id;
+      JCCOH.Status = "Approved";
+      JCCOH.ApprovedAmt = rt::Decimal(0);
+      JCCOH.OriginationDate = rt::DATE(4, 2, 2026);
+    });
+    add(JCCOD, [&] {
+      JCCOD.COID = 100 + k;
+      JCCOD.JobID = id;
+      JCCOD.CostCode = "01-100L";
+      JCCOD.BudgetRevisionAmt = rt::Decimal(k);
+      JCCOD.QuantityRevisionAmt = rt::Decimal(1);
+    });
+  }
+  const std::string text = pdf("P305$PROGRESSWINDOW", "summary_klw_window_lines");
+  std::size_t before = 0;
+  for (int k = 1; k <= 70; ++k) {
+    char id[8], next[8];
+    std::snprintf(id, sizeof id, "K%02d", k);
+    std::snprintf(next, sizeof next, "K%02d", k + 1);
+    const std::size_t job = text.find(id, before);
+    ASSERT_NE(job, std::string::npos) << id;
+    const std::size_t end = k < 70 ? text.find(next, job + 3) : std::string::npos;
+    for (const int figure : {600 + k, 39 + k, 200 + k}) {
+      const std::string shown = std::to_string(figure) + ".00";
+      const std::size_t at = text.find(shown, job);
+      ASSERT_NE(at, std::string::npos) << id << ": " << shown;
+      EXPECT_LT(at, end) << id << ": its own " << shown;
+    }
+    before = job + 3;
+  }
+  EXPECT_EQ(text.find("1,1"), std::string::npos) << "April's row is outside the window";
+}
+
+// Under a window with a cut-off, a failed read of the jobs' lines, their
+// ledger rows, their change orders or those orders' lines (each one read for
+// the batch) stops the report: no page, the failure told once.
+TEST_F(KlwTest, AFailedReadOfABatchStopsTheReport) {
+  format_.SelectedDates = 1;
+  format_.DateFrom = rt::DATE(3, 1, 2026);
+  format_.DateTo = rt::DATE(3, 31, 2026);
+  add(GLTRANS, [&] {
+    GLT.SubsidiaryCode = "J1        01-100    L   ";
+    GLT.CostType = "L";
+    GLT.CreditDebit = "D";
+    GLT.Amount = rt::Decimal(80);
+    GLT.TransDate = rt::DATE(3, 2, 2026);
+  });
+  add(JCCOH, [&] {
+    JCCOH.COID = 1;
+    JCCOH.JobID = "J1";
+    JCCOH.Status = "Approved";
+    JCCOH.OriginationDate = rt::DATE(4, 2, 2026);
+  });
+  add(JCCOD, [&] {
+    JCCOD.COID = 1;
+    JCCOD.JobID = "J1";
+    JCCOD.CostCode = "01-100L";
+    JCCOD.BudgetRevisionAmt = rt::Decimal(40);
+  });
+  for (const char* table : {"JCCOST", "GLTRANS", "JCCOH", "JCCOD"}) {
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    preview_->runs = 0;
+    tlytest::FailingReads damaged(table, {.stays = true});
+    GLOBALRESPONSE = 0;
+    ui::Script s;
+    s.answer("&OK", "from the");
+    print("P305$PROGRESSWINDOW", s);
+    EXPECT_EQ(GLOBALRESPONSE, RequestCancelled) << table;
+    EXPECT_EQ(preview_->runs, 0) << table;
+    ASSERT_EQ(messages_.size(), 1u) << table << ": the failure told once, nothing after it";
+    EXPECT_EQ(messages_[0].title, "Record Retrieval Error") << table;
+  }
 }
 
 TEST_F(KlwTest, SheetRendered) {
