@@ -31,6 +31,20 @@ std::string ChargeEquipmentId(const std::string& equipmentId, const std::string&
   return rt::LEN(d) < 10 ? std::string() : rt::CLIP(rt::SUB(d, 10, 10));  // characters 10 to 19
 }
 
+ChargeTexts::ChargeTexts() { add(""); }
+
+std::uint32_t ChargeTexts::add(std::string_view text) {
+  if (const auto at = index_.find(text); at != index_.end()) return at->second;
+  const auto n = static_cast<std::uint32_t>(texts_.size());
+  texts_.emplace_back(text);
+  index_.emplace(texts_.back(), n);
+  return n;
+}
+
+rt::Decimal ChargeRow::rate() const {
+  return quantity == 0 ? rt::Decimal::fromRaw(0, 2) : rt::Decimal::divide(amountValue(), quantityValue(), 2);
+}
+
 ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelection& s, const std::atomic<bool>& stop) {
   ChargeRead out;
   // Every read of the worker, the jobs' walk and the names' lookups too.
@@ -136,18 +150,19 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
       const std::string job = GLT.JobID.clip(), eqId = GLT.EquipmentID.clip();
       if (!job.empty() && s.testsJobs && !s.jobsPassing.count(rt::UPPER(job))) return;
       if (!eqId.empty() && s.testsEquipment && !s.equipmentPassing.count(rt::UPPER(eqId))) return;
+      ChargeTexts& texts = out.texts;
       ChargeRow r;
-      r.jobId = job;
-      r.jobName = JCH.JobName.clip();
-      r.code = GLT.CodeTypeGroup.clip();
+      r.jobId = texts.add(job);
+      r.jobName = texts.add(JCH.JobName.clip());
+      const std::string code = GLT.CodeTypeGroup.clip();
+      r.code = texts.add(code);
       r.date = GLT.TransDate;
       const rt::Decimal sign = GLT.CreditDebit.clip() == "D" ? rt::Decimal(1) : rt::Decimal(-1);
-      r.quantity = (sign * GLT.SubsidiaryQuantity.value()).rescaled(2);
-      r.amount = (sign * GLT.Amount.value()).rescaled(2);
-      r.unit = rt::CLIP(rt::SUB(GLT.SubsidiaryUnit.str(), 1, 8));
-      r.rate = r.quantity.isZero() ? rt::Decimal::fromRaw(0, 2) : rt::Decimal::divide(r.amount, r.quantity, 2);
-      r.groupKey = ChargeEquipmentId(GLT.EquipmentID.str(), GLT.Description.str());  // named below
-      wanted.insert({rt::UPPER(job), rt::UPPER(r.code)});
+      r.quantity = static_cast<std::int64_t>((sign * GLT.SubsidiaryQuantity.value()).rescaled(2).raw());
+      r.amount = static_cast<std::int64_t>((sign * GLT.Amount.value()).rescaled(2).raw());
+      r.unit = texts.add(rt::CLIP(rt::SUB(GLT.SubsidiaryUnit.str(), 1, 8)));
+      r.groupKey = texts.add(ChargeEquipmentId(GLT.EquipmentID.str(), GLT.Description.str()));  // named below
+      wanted.insert({rt::UPPER(job), rt::UPPER(code)});
       out.rows.push_back(std::move(r));
     });
     if (!read) out.failed = true;
@@ -166,26 +181,28 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
       out.failed = true;
     for (const auto& key : wanted) lineNames.emplace(key, std::string());  // no such line: blank
   }
+  ChargeTexts& texts = out.texts;
   for (ChargeRow& r : out.rows) {
-    const std::string eq = std::move(r.groupKey);
-    const std::string& line = lineName(r.jobId, r.code);
+    const std::string& eq = texts[r.groupKey];
+    const std::string& code = texts[r.code];
+    const std::string& line = lineName(texts[r.jobId], code);
     const std::string& eqName = equipmentName(eq);
     if (byCode) {
+      r.description = texts.add("(" + eq + ") " + eqName);
       r.groupKey = r.code;
-      r.groupName = line;
-      r.description = "(" + eq + ") " + eqName;
+      r.groupName = texts.add(line);
     } else {
-      r.groupKey = eq;
-      r.groupName = eqName;
-      r.description = "(" + r.code + ") " + line;
+      r.description = texts.add("(" + code + ") " + line);
+      r.groupName = texts.add(eqName);
     }
   }
   if (std::optional<db::ReadFailure> f = db::readFailureSince(mark)) {
     out.failed = true;
     out.readFailure = std::move(f);
   }
-  std::stable_sort(out.rows.begin(), out.rows.end(), [](const ChargeRow& a, const ChargeRow& b) {
-    return a.jobId != b.jobId ? a.jobId < b.jobId : a.groupKey < b.groupKey;
+  std::stable_sort(out.rows.begin(), out.rows.end(), [&texts](const ChargeRow& a, const ChargeRow& b) {
+    if (a.jobId != b.jobId) return texts[a.jobId] < texts[b.jobId];
+    return a.groupKey != b.groupKey && texts[a.groupKey] < texts[b.groupKey];
   });
   return out;
 }
