@@ -41,6 +41,11 @@ std::uint32_t ChargeTexts::add(std::string_view text) {
   return n;
 }
 
+std::uint32_t ChargeTexts::find(std::string_view text) const {
+  const auto at = index_.find(text);
+  return at == index_.end() ? kNone : at->second;
+}
+
 rt::Decimal ChargeRow::rate() const {
   return quantity == 0 ? rt::Decimal::fromRaw(0, 2) : rt::Decimal::divide(amountValue(), quantityValue(), 2);
 }
@@ -50,18 +55,25 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
   // Every read of the worker, the jobs' walk and the names' lookups too.
   const db::ReadMark mark = db::readMark();
   db::TableScope tables{GLTRANS, JCHEADER, JCCOST, EQHEADER};
-  std::map<std::pair<std::string, std::string>, std::string> lineNames;  // (job, code) -> description
-  std::map<std::string, std::pair<bool, std::string>> equipment;        // id -> (found, description)
+  ChargeTexts& texts = out.texts;
+  // A cost line's description by (job, code), each as the number of its
+  // upper-case text; kUnread until the line is read.
+  constexpr std::uint32_t kUnread = ~std::uint32_t{0};
+  std::unordered_map<std::uint64_t, std::uint32_t> lineNames;
+  auto lineKey = [](std::uint32_t job, std::uint32_t code) { return (std::uint64_t{job} << 32) | code; };
   auto lineName = [&](const std::string& job, const std::string& code) -> const std::string& {
-    auto key = std::make_pair(rt::UPPER(job), rt::UPPER(code));
-    auto it = lineNames.find(key);
-    if (it != lineNames.end()) return it->second;
-    db::CLEAR(JCCOST);
-    JCC.JobID = job;
-    JCC.EntryMask = code;
-    db::GET(JCCOST, JCC_KEYJOBID);
-    return lineNames.emplace(key, rt::ERRORCODE() == 0 ? JCC.Description.clip() : std::string()).first->second;
+    std::uint32_t& name = lineNames.try_emplace(lineKey(texts.add(rt::UPPER(job)), texts.add(rt::UPPER(code))), kUnread)
+                              .first->second;
+    if (name == kUnread) {
+      db::CLEAR(JCCOST);
+      JCC.JobID = job;
+      JCC.EntryMask = code;
+      db::GET(JCCOST, JCC_KEYJOBID);
+      name = rt::ERRORCODE() == 0 ? texts.add(JCC.Description.clip()) : 0;
+    }
+    return texts[name];
   };
+  std::map<std::string, std::pair<bool, std::string>> equipment;        // id -> (found, description)
   auto equipmentName = [&](const std::string& id) -> const std::string& {
     auto it = equipment.find(rt::UPPER(id));
     if (it != equipment.end()) return it->second.second;
@@ -73,7 +85,6 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
         .first->second.second;
   };
   const bool byCode = f.DetailSummary.clip() == "C";
-  std::set<std::pair<std::string, std::string>> wanted;  // (job, code) of the charges taken
   // The filter over the ledger row and its job, compiled once; the values
   // it names are bound beside it.
   rt::MapBinder locals;
@@ -98,6 +109,7 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
     if (rt::ERRORCODE()) break;
     std::vector<rt::Value>& kept = jobs[rt::UPPER(JCH.JobID.clip())];
     kept.clear();
+    kept.reserve(jobFields.size());
     for (const auto& [field, e] : jobFields) kept.push_back(jobMeta.get(&JCH, field, e));
   }
   // Only the columns the report and its filter use, the rows as stored
@@ -150,7 +162,6 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
       const std::string job = GLT.JobID.clip(), eqId = GLT.EquipmentID.clip();
       if (!job.empty() && s.testsJobs && !s.jobsPassing.count(rt::UPPER(job))) return;
       if (!eqId.empty() && s.testsEquipment && !s.equipmentPassing.count(rt::UPPER(eqId))) return;
-      ChargeTexts& texts = out.texts;
       ChargeRow r;
       r.jobId = texts.add(job);
       r.jobName = texts.add(JCH.JobName.clip());
@@ -162,7 +173,7 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
       r.amount = static_cast<std::int64_t>((sign * GLT.Amount.value()).rescaled(2).raw());
       r.unit = texts.add(rt::CLIP(rt::SUB(GLT.SubsidiaryUnit.str(), 1, 8)));
       r.groupKey = texts.add(ChargeEquipmentId(GLT.EquipmentID.str(), GLT.Description.str()));  // named below
-      wanted.insert({rt::UPPER(job), rt::UPPER(code)});
+      lineNames.try_emplace(lineKey(texts.add(rt::UPPER(job)), texts.add(rt::UPPER(code))), kUnread);
       out.rows.push_back(std::move(r));
     });
     if (!read) out.failed = true;
@@ -170,18 +181,21 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
   // The cost lines' descriptions: one pass over the budget lines when many
   // are wanted, a lookup each when few (none when the read was stopped).
   if (out.stopped) out.rows.clear();
-  if (wanted.size() > 2000 && !out.stopped) {
+  if (lineNames.size() > 2000 && !out.stopped) {
     if (!db::eachStoredRow(
             JCCOST_Decl, {"JobID", "EntryMask", "Description"},
             [&](const db::ColumnRow& c) {
-              auto key = std::make_pair(rt::UPPER(std::string(c.text(0))), rt::UPPER(std::string(c.text(1))));
-              if (wanted.count(key)) lineNames.emplace(std::move(key), std::string(c.text(2)));
+              const std::uint32_t job = texts.find(rt::UPPER(std::string(c.text(0))));
+              const std::uint32_t code = texts.find(rt::UPPER(std::string(c.text(1))));
+              if (job == ChargeTexts::kNone || code == ChargeTexts::kNone) return;
+              const auto at = lineNames.find(lineKey(job, code));
+              if (at != lineNames.end() && at->second == kUnread) at->second = texts.add(c.text(2));
             },
             db::StoredRowIds::Skip))
       out.failed = true;
-    for (const auto& key : wanted) lineNames.emplace(key, std::string());  // no such line: blank
+    for (auto& [key, name] : lineNames)
+      if (name == kUnread) name = 0;  // no such line: blank
   }
-  ChargeTexts& texts = out.texts;
   for (ChargeRow& r : out.rows) {
     const std::string& eq = texts[r.groupKey];
     const std::string& code = texts[r.code];

@@ -47,6 +47,9 @@ class ChargeTexts {
   ChargeTexts(const ChargeTexts&) = delete;
   ChargeTexts& operator=(const ChargeTexts&) = delete;
   std::uint32_t add(std::string_view text);
+  // The number of a text already added, kNone for another.
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+  std::uint32_t find(std::string_view text) const;
   const std::string& operator[](std::uint32_t n) const { return texts_[n]; }
 
  private:
