@@ -239,6 +239,9 @@ BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, 
 
   const JCHEADER_Record keptJob = JCH;
   db::TableScope tables{JCHEADER, ARCUST};
+  // At most a figure a candidate: one block, not the doublings' (twice the
+  // jobs' while the last one moves them).
+  out.jobs.reserve(candidates.size());
   for (const std::string& id : candidates) {
     JobFigures q;
     q.jobId = id;

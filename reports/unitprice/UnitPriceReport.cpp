@@ -121,6 +121,13 @@ class EntryStore {
   UnitPriceEntry& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
   const UnitPriceEntry& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
   std::size_t size() const { return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlock + blocks_.back().size(); }
+  // Keeps the first `n` entries.
+  void truncate(std::size_t n) {
+    while (size() > n) {
+      blocks_.back().pop_back();
+      if (blocks_.back().empty()) blocks_.pop_back();
+    }
+  }
 
  private:
   static constexpr std::size_t kBlock = 2048;
@@ -434,9 +441,9 @@ class UnitPriceBody : public ReportBody {
   UnitPriceEntry& entryOf(std::string_view code) {
     const std::string_view group = rt::clipView(JCC.GroupCode.view());
     if (db::compareKeyText(code, runCode_) != 0 || currentJob_ != runJob_) {
+      settleRun();
       runCode_.assign(code);
       runJob_ = currentJob_;
-      runEntries_.clear();
     }
     for (const std::size_t i : runEntries_)
       if (rt::clipView(entries_[i].CostCode.view()) == code && rt::clipView(entries_[i].GroupCode.view()) == group)
@@ -450,9 +457,24 @@ class UnitPriceBody : public ReportBody {
     return e;
   }
 
+  // The entries of a code's lines once its last line is in: one without a
+  // labor (equipment) quantity prints nothing and goes. They are the last of
+  // the code list.
+  void settleRun() {
+    std::size_t kept = runEntries_.empty() ? entries_.size() : runEntries_.front();
+    for (const std::size_t i : runEntries_) {
+      if (entries_[i].EstLaborQuantity.isZero() && entries_[i].ActLaborQuantity.isZero()) continue;
+      if (i != kept) entries_[kept] = std::move(entries_[i]);
+      ++kept;
+    }
+    entries_.truncate(kept);
+    runEntries_.clear();
+  }
+
   // Both lists in the order of their keys, letter case aside: each entry's
   // sort text is made once.
   void sortLists() {
+    settleRun();
     std::stable_sort(jobs_.begin(), jobs_.end(),
                      [](const JobRow& a, const JobRow& b) { return compareNoCase(a.JobID, b.JobID) < 0; });
     const bool byGroup = kind_.groupSort && f_.SelectedGroups.clip() == "1";

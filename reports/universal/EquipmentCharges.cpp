@@ -31,23 +31,49 @@ std::string ChargeEquipmentId(const std::string& equipmentId, const std::string&
   return rt::LEN(d) < 10 ? std::string() : rt::CLIP(rt::SUB(d, 10, 10));  // characters 10 to 19
 }
 
+ChargeTexts::ChargeTexts() { add(""); }
+
+std::uint32_t ChargeTexts::add(std::string_view text) {
+  if (const auto at = index_.find(text); at != index_.end()) return at->second;
+  const auto n = static_cast<std::uint32_t>(texts_.size());
+  texts_.emplace_back(text);
+  index_.emplace(texts_.back(), n);
+  return n;
+}
+
+std::uint32_t ChargeTexts::find(std::string_view text) const {
+  const auto at = index_.find(text);
+  return at == index_.end() ? kNone : at->second;
+}
+
+rt::Decimal ChargeRow::rate() const {
+  return quantity == 0 ? rt::Decimal::fromRaw(0, 2) : rt::Decimal::divide(amountValue(), quantityValue(), 2);
+}
+
 ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelection& s, const std::atomic<bool>& stop) {
   ChargeRead out;
   // Every read of the worker, the jobs' walk and the names' lookups too.
   const db::ReadMark mark = db::readMark();
   db::TableScope tables{GLTRANS, JCHEADER, JCCOST, EQHEADER};
-  std::map<std::pair<std::string, std::string>, std::string> lineNames;  // (job, code) -> description
-  std::map<std::string, std::pair<bool, std::string>> equipment;        // id -> (found, description)
+  ChargeTexts& texts = out.texts;
+  // A cost line's description by (job, code), each as the number of its
+  // upper-case text; kUnread until the line is read.
+  constexpr std::uint32_t kUnread = ~std::uint32_t{0};
+  std::unordered_map<std::uint64_t, std::uint32_t> lineNames;
+  auto lineKey = [](std::uint32_t job, std::uint32_t code) { return (std::uint64_t{job} << 32) | code; };
   auto lineName = [&](const std::string& job, const std::string& code) -> const std::string& {
-    auto key = std::make_pair(rt::UPPER(job), rt::UPPER(code));
-    auto it = lineNames.find(key);
-    if (it != lineNames.end()) return it->second;
-    db::CLEAR(JCCOST);
-    JCC.JobID = job;
-    JCC.EntryMask = code;
-    db::GET(JCCOST, JCC_KEYJOBID);
-    return lineNames.emplace(key, rt::ERRORCODE() == 0 ? JCC.Description.clip() : std::string()).first->second;
+    std::uint32_t& name = lineNames.try_emplace(lineKey(texts.add(rt::UPPER(job)), texts.add(rt::UPPER(code))), kUnread)
+                              .first->second;
+    if (name == kUnread) {
+      db::CLEAR(JCCOST);
+      JCC.JobID = job;
+      JCC.EntryMask = code;
+      db::GET(JCCOST, JCC_KEYJOBID);
+      name = rt::ERRORCODE() == 0 ? texts.add(JCC.Description.clip()) : 0;
+    }
+    return texts[name];
   };
+  std::map<std::string, std::pair<bool, std::string>> equipment;        // id -> (found, description)
   auto equipmentName = [&](const std::string& id) -> const std::string& {
     auto it = equipment.find(rt::UPPER(id));
     if (it != equipment.end()) return it->second.second;
@@ -59,7 +85,6 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
         .first->second.second;
   };
   const bool byCode = f.DetailSummary.clip() == "C";
-  std::set<std::pair<std::string, std::string>> wanted;  // (job, code) of the charges taken
   // The filter over the ledger row and its job, compiled once; the values
   // it names are bound beside it.
   rt::MapBinder locals;
@@ -84,6 +109,7 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
     if (rt::ERRORCODE()) break;
     std::vector<rt::Value>& kept = jobs[rt::UPPER(JCH.JobID.clip())];
     kept.clear();
+    kept.reserve(jobFields.size());
     for (const auto& [field, e] : jobFields) kept.push_back(jobMeta.get(&JCH, field, e));
   }
   // Only the columns the report and its filter use, the rows as stored
@@ -137,17 +163,17 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
       if (!job.empty() && s.testsJobs && !s.jobsPassing.count(rt::UPPER(job))) return;
       if (!eqId.empty() && s.testsEquipment && !s.equipmentPassing.count(rt::UPPER(eqId))) return;
       ChargeRow r;
-      r.jobId = job;
-      r.jobName = JCH.JobName.clip();
-      r.code = GLT.CodeTypeGroup.clip();
+      r.jobId = texts.add(job);
+      r.jobName = texts.add(JCH.JobName.clip());
+      const std::string code = GLT.CodeTypeGroup.clip();
+      r.code = texts.add(code);
       r.date = GLT.TransDate;
       const rt::Decimal sign = GLT.CreditDebit.clip() == "D" ? rt::Decimal(1) : rt::Decimal(-1);
-      r.quantity = (sign * GLT.SubsidiaryQuantity.value()).rescaled(2);
-      r.amount = (sign * GLT.Amount.value()).rescaled(2);
-      r.unit = rt::CLIP(rt::SUB(GLT.SubsidiaryUnit.str(), 1, 8));
-      r.rate = r.quantity.isZero() ? rt::Decimal::fromRaw(0, 2) : rt::Decimal::divide(r.amount, r.quantity, 2);
-      r.groupKey = ChargeEquipmentId(GLT.EquipmentID.str(), GLT.Description.str());  // named below
-      wanted.insert({rt::UPPER(job), rt::UPPER(r.code)});
+      r.quantity = static_cast<std::int64_t>((sign * GLT.SubsidiaryQuantity.value()).rescaled(2).raw());
+      r.amount = static_cast<std::int64_t>((sign * GLT.Amount.value()).rescaled(2).raw());
+      r.unit = texts.add(rt::CLIP(rt::SUB(GLT.SubsidiaryUnit.str(), 1, 8)));
+      r.groupKey = texts.add(ChargeEquipmentId(GLT.EquipmentID.str(), GLT.Description.str()));  // named below
+      lineNames.try_emplace(lineKey(texts.add(rt::UPPER(job)), texts.add(rt::UPPER(code))), kUnread);
       out.rows.push_back(std::move(r));
     });
     if (!read) out.failed = true;
@@ -155,37 +181,42 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
   // The cost lines' descriptions: one pass over the budget lines when many
   // are wanted, a lookup each when few (none when the read was stopped).
   if (out.stopped) out.rows.clear();
-  if (wanted.size() > 2000 && !out.stopped) {
+  if (lineNames.size() > 2000 && !out.stopped) {
     if (!db::eachStoredRow(
             JCCOST_Decl, {"JobID", "EntryMask", "Description"},
             [&](const db::ColumnRow& c) {
-              auto key = std::make_pair(rt::UPPER(std::string(c.text(0))), rt::UPPER(std::string(c.text(1))));
-              if (wanted.count(key)) lineNames.emplace(std::move(key), std::string(c.text(2)));
+              const std::uint32_t job = texts.find(rt::UPPER(std::string(c.text(0))));
+              const std::uint32_t code = texts.find(rt::UPPER(std::string(c.text(1))));
+              if (job == ChargeTexts::kNone || code == ChargeTexts::kNone) return;
+              const auto at = lineNames.find(lineKey(job, code));
+              if (at != lineNames.end() && at->second == kUnread) at->second = texts.add(c.text(2));
             },
             db::StoredRowIds::Skip))
       out.failed = true;
-    for (const auto& key : wanted) lineNames.emplace(key, std::string());  // no such line: blank
+    for (auto& [key, name] : lineNames)
+      if (name == kUnread) name = 0;  // no such line: blank
   }
   for (ChargeRow& r : out.rows) {
-    const std::string eq = std::move(r.groupKey);
-    const std::string& line = lineName(r.jobId, r.code);
+    const std::string& eq = texts[r.groupKey];
+    const std::string& code = texts[r.code];
+    const std::string& line = lineName(texts[r.jobId], code);
     const std::string& eqName = equipmentName(eq);
     if (byCode) {
+      r.description = texts.add("(" + eq + ") " + eqName);
       r.groupKey = r.code;
-      r.groupName = line;
-      r.description = "(" + eq + ") " + eqName;
+      r.groupName = texts.add(line);
     } else {
-      r.groupKey = eq;
-      r.groupName = eqName;
-      r.description = "(" + r.code + ") " + line;
+      r.description = texts.add("(" + code + ") " + line);
+      r.groupName = texts.add(eqName);
     }
   }
   if (std::optional<db::ReadFailure> f = db::readFailureSince(mark)) {
     out.failed = true;
     out.readFailure = std::move(f);
   }
-  std::stable_sort(out.rows.begin(), out.rows.end(), [](const ChargeRow& a, const ChargeRow& b) {
-    return a.jobId != b.jobId ? a.jobId < b.jobId : a.groupKey < b.groupKey;
+  std::stable_sort(out.rows.begin(), out.rows.end(), [&texts](const ChargeRow& a, const ChargeRow& b) {
+    if (a.jobId != b.jobId) return texts[a.jobId] < texts[b.jobId];
+    return a.groupKey != b.groupKey && texts[a.groupKey] < texts[b.groupKey];
   });
   return out;
 }

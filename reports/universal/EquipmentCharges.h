@@ -6,8 +6,11 @@
 // buffers, so it may run on a worker while the window thread shows a wait.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
@@ -17,18 +20,46 @@
 
 namespace tlyjc::universal {
 
+// A charge as the report prints it. Its texts are numbers into the read's
+// texts: a job's name, a group's name and a description repeat on many
+// charges and are kept once.
 struct ChargeRow {
-  std::string jobId, jobName;
-  std::string code;         // cost code, type and group of the charge
+  std::uint32_t jobId = 0, jobName = 0;
+  std::uint32_t code = 0;         // cost code, type and group of the charge
+  std::uint32_t description = 0;  // the other grouping's id and name
+  std::uint32_t unit = 0;
+  std::uint32_t groupKey = 0, groupName = 0;
   std::int32_t date = 0;
-  std::string description;  // the other grouping's id and name
-  rt::Decimal quantity, amount, rate;  // two decimals
-  std::string unit;
-  std::string groupKey, groupName;
+  std::int64_t quantity = 0, amount = 0;  // hundredths
+  rt::Decimal quantityValue() const { return rt::Decimal::fromRaw(quantity, 2); }
+  rt::Decimal amountValue() const { return rt::Decimal::fromRaw(amount, 2); }
+  // Amount over quantity, two decimals; zero when there is no quantity.
+  rt::Decimal rate() const;
+};
+
+// The texts of a read, each kept once; number 0 is the empty text.
+class ChargeTexts {
+ public:
+  ChargeTexts();
+  // Moved, never copied: the index names the texts where they stand.
+  ChargeTexts(ChargeTexts&&) = default;
+  ChargeTexts& operator=(ChargeTexts&&) = default;
+  ChargeTexts(const ChargeTexts&) = delete;
+  ChargeTexts& operator=(const ChargeTexts&) = delete;
+  std::uint32_t add(std::string_view text);
+  // The number of a text already added, kNone for another.
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+  std::uint32_t find(std::string_view text) const;
+  const std::string& operator[](std::uint32_t n) const { return texts_[n]; }
+
+ private:
+  std::deque<std::string> texts_;  // stays in place as it grows, for the index's views
+  std::unordered_map<std::string_view, std::uint32_t> index_;
 };
 
 struct ChargeRead {
   std::vector<ChargeRow> rows;
+  ChargeTexts texts;
   bool stopped = false;  // `stop` was set before the end
   bool failed = false;   // the view could not be made or read
   // The first read that failed, with its table and error (the worker's

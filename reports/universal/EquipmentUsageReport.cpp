@@ -36,11 +36,11 @@ class EquipmentUsageBody : public ReportBody {
     r.bind("JOBTOTAL", [this] { return rt::Value(jobTotal_); });
     r.bind("GRANDTOTAL", [this] { return rt::Value(grandTotal_); });
     r.bind("RQDate", [this] { return rt::Value(static_cast<std::int64_t>(row().date)); });
-    r.bind("RQDescription", [this] { return rt::Value(row().description); });
-    r.bind("RQQuantity", [this] { return rt::Value(row().quantity); });
-    r.bind("RQUnit", [this] { return rt::Value(row().unit); });
-    r.bind("RQRate", [this] { return rt::Value(row().rate); });
-    r.bind("RQAmount", [this] { return rt::Value(row().amount); });
+    r.bind("RQDescription", [this] { return rt::Value(text(row().description)); });
+    r.bind("RQQuantity", [this] { return rt::Value(row().quantityValue()); });
+    r.bind("RQUnit", [this] { return rt::Value(text(row().unit)); });
+    r.bind("RQRate", [this] { return rt::Value(row().rate()); });
+    r.bind("RQAmount", [this] { return rt::Value(row().amountValue()); });
   }
 
   void begin(ReportRun& run) override {
@@ -119,36 +119,40 @@ class EquipmentUsageBody : public ReportBody {
       return;
     }
     rows_ = std::move(read.rows);
+    texts_ = std::move(read.texts);
   }
 
   bool step(ReportRun& run) override {
     const std::size_t slice = static_cast<std::size_t>(50 * run.jobsPerSlice());
     for (std::size_t n = 0; n < slice && next_ < rows_.size(); ++n, ++next_) {
       const ChargeRow& c = rows_[next_];
-      if (c.jobId != job_) {
+      const std::string& jobId = text(c.jobId);
+      const std::string& groupKey = text(c.groupKey);
+      const rt::Decimal amount = c.amountValue();
+      if (jobId != job_) {
         if (!job_.empty()) {
           closeGroup(run);
           closeJob(run);
           severalJobs_ = true;
         }
-        jobName_ = "Job " + c.jobId + " - " + c.jobName;
+        jobName_ = "Job " + jobId + " - " + text(c.jobName);
         print(run, "?JOBHEADING", OneCell(jobName_));
-        job_ = c.jobId;
+        job_ = jobId;
       }
-      if (!inGroup_ || c.groupKey != group_) {
+      if (!inGroup_ || groupKey != group_) {
         if (inGroup_) closeGroup(run);
-        codeName_ = grouping_ + " " + c.groupKey + " - " + c.groupName;
+        codeName_ = grouping_ + " " + groupKey + " - " + text(c.groupName);
         if (detail_) print(run, "?GROUPHEADING", "\t" + OneCell(codeName_));
-        group_ = c.groupKey;
+        group_ = groupKey;
         inGroup_ = true;
       }
-      currentTotal_ += c.amount;
-      jobTotal_ += c.amount;
-      grandTotal_ += c.amount;
+      currentTotal_ += amount;
+      jobTotal_ += amount;
+      grandTotal_ += amount;
       if (detail_)
         print(run, "?DETAIL",
-              JoinColumns({"", "", rt::FORMAT(rt::Decimal(c.date), "@d01"), rt::CLIP(c.description), Number(c.quantity), c.unit,
-                           Number(c.rate), Number(c.amount)}));
+              JoinColumns({"", "", rt::FORMAT(rt::Decimal(c.date), "@d01"), rt::CLIP(text(c.description)),
+                           Number(c.quantityValue()), text(c.unit), Number(c.rate()), Number(amount)}));
     }
     run.progress(static_cast<std::int64_t>(next_), static_cast<std::int64_t>(rows_.size()));
     if (next_ < rows_.size()) return true;
@@ -188,7 +192,10 @@ class EquipmentUsageBody : public ReportBody {
     jobTotal_ = rt::Decimal::fromRaw(0, 2);
   }
 
+  const std::string& text(std::uint32_t n) const { return texts_[n]; }
+
   std::vector<ChargeRow> rows_;
+  ChargeTexts texts_;
   std::size_t next_ = 0;
   bool detail_ = false, byCode_ = false, inGroup_ = false, severalJobs_ = false;
   std::string grouping_, job_, group_;
