@@ -306,8 +306,10 @@ class CalcSource {
   virtual void unpostedInvoices(std::string_view jobId, std::string_view mask, const Each<APINVB_Record>& each) = 0;
   // Unposted distribution lines of a job and code.
   virtual void unpostedLines(std::string_view jobId, std::string_view mask, const Each<APDETB_Record>& each) = 0;
-  // Posted payables: invoices of a job, payments of an invoice, lines of an
-  // invoice, payments of a line, lines of a job and code.
+  // Posted payables: invoices of a job (in the columns the paid-versus-unpaid
+  // figures use: id, period, kind, date, code, amount and deduction), payments
+  // of an invoice, lines of an invoice, payments of a line, lines of a job and
+  // code.
   virtual void payablesInvoicesOfJob(std::string_view jobId, const Each<APINV_Record>& each) = 0;
   virtual void invoicePayments(std::int32_t invoiceId, const Each<APINVPMT_Record>& each) = 0;
   virtual void invoiceLines(std::int32_t invoiceId, const Each<APDETAIL_Record>& each) = 0;

@@ -21,14 +21,21 @@ void DbCalcSource::purchaseOrderLines(std::string_view job, std::string_view mas
   all(PODETAIL_Decl, "JobID,CostCode", "KEYJOBID", {txt(job), txt(mask)}, e);
 }
 
+// What the paid-versus-unpaid figures take of a job's payables invoices
+// (the rest of each stays blank).
+static const FieldSet& jobInvoiceFields() {
+  static const FieldSet f = someFields(APINV_Decl.meta(), {"InvoiceID", "FiscalPeriod", "Kind", "InvoiceDate",
+                                                           "CodeTypeGroup", "Amount", "AmountDeducted"});
+  return f;
+}
+
 void DbCalcSource::payablesInvoicesOfJob(std::string_view job, const Each<APINV_Record>& e) {
-  if (!caching_) return all(APINV_Decl, "JobID", "KEYJOBID", {txt(job)}, e);
+  if (!caching_) return all(APINV_Decl, "JobID", "KEYJOBID", {txt(job)}, e, &jobInvoiceFields());
   // Asked for every budget line of the job: read once per job.
   JobCache& j = jobOf(job);
   if (!j.payables) {
     auto rows = std::make_shared<std::vector<APINV_Record>>();
-    const Each<APINV_Record> keep = [&](const APINV_Record& r) { rows->push_back(r); };
-    all(APINV_Decl, "JobID", "KEYJOBID", {txt(job)}, keep);
+    into(APINV_Decl, "JobID", "KEYJOBID", {txt(job)}, *rows, &jobInvoiceFields());
     j.payables = std::move(rows);
   }
   const auto rows = j.payables;
@@ -67,18 +74,32 @@ const DbCalcSource::Payments& DbCalcSource::jobPayments(std::string_view job) {
   // What the figures ask for: the payments of the job's subcontract
   // invoices, the lines of its retention invoices, the payments of those
   // lines and of the job's payables lines, and the payments they name.
-  std::vector<std::int32_t> subcontract, retention, lines;
+  std::vector<std::int32_t> subcontract, retention;
   payablesInvoicesOfJob(job, [&](const APINV_Record& inv) {
     if (inv.Kind == "S") subcontract.push_back(inv.InvoiceID);
     else if (inv.Kind == "R") retention.push_back(inv.InvoiceID);
   });
   const JobCache& held = jobHeadered(job, payablesLineRows());
   if (held.payablesLines)
-    for (const APDETAIL_Record& l : held.payablesLines->rows) lines.push_back(l.DetailID);
+    for (const APDETAIL_Record& l : held.payablesLines->rows) p->ofLine[l.DetailID];  // paid or not
   db::KeyReads first;
   addRowsOf(first, APIP_KEYINVOICEID, subcontract, p->ofInvoice);
   addRowsOf(first, APD_KEYINVOICEID, retention, p->linesOfInvoice);
-  addRowsOf(first, APDP_KEYDETAILID, lines, p->ofLine);
+  // The job's payables lines' payments with the invoice payment each
+  // names, through the lines' job key, in one statement.
+  static const std::vector<db::KeyJoin> paymentsOfLines = {
+      {APDP_KEYDETAILID, "DetailID", db::fieldNames(APDETPMT_Decl), -1, true},
+      {APIP_KEYRECORDID, "InvoicePaymentID", db::fieldNames(APINVPMT_Decl), 0}};
+  static const int linePayment = 1, payment = linePayment + static_cast<int>(db::fieldNames(APDETPMT_Decl).size());
+  static const int paymentFields = static_cast<int>(db::fieldNames(APINVPMT_Decl).size());
+  first.add(APD_KEYJOBCODETYPE, {"DetailID"}, {rt::Value(std::string(rt::clipView(job)))}, paymentsOfLines,
+            [&p](const db::ColumnRow& r) {
+              APDETPMT_Record& lp = p->ofLine[static_cast<std::int32_t>(r.integer(0))].emplace_back();
+              r.load(&lp, linePayment, payment - linePayment);
+              auto [kept, made] = p->byRecord.try_emplace(lp.InvoicePaymentID);
+              // A payment there is one of its id (ids are never 0).
+              if (made && r.integer(payment) != 0) r.load(&kept->second.emplace(), payment, paymentFields);
+            });
   if (!first.run()) {
     j.payments = std::make_shared<Payments>();  // each read on its own
     return *j.payments;

@@ -40,13 +40,16 @@ struct Between {
 };
 
 // Another table's row taken beside each row read: the one whose `key`
-// field equals the row's `on` field; its `fields` follow the read's.
+// field equals the `on` field of the row (or of join `of`'s row); its
+// `fields` follow the read's. With `many` each row the key matches.
 struct Joined {
   const FileDecl* decl;
   const FieldMeta* on;
   const FieldMeta* key;
   bool nocase;
   std::vector<const FieldMeta*> fields;
+  int of = -1;
+  bool many = false;
 };
 
 // The statement of a read (made once for each shape of read) on the
@@ -97,6 +100,8 @@ std::unique_ptr<KeptStatement> startRead(const FileDecl& decl, const KeyMeta* or
   for (const Between& b : between) addPointer(b.field);
   for (const Joined& j : joins) {
     shape += '\x03';
+    shape += j.many ? 'm' : '1';
+    shape += static_cast<char>(j.of + 1);
     addPointer(j.on);
     addPointer(j.key);
     for (const FieldMeta* f : j.fields) addPointer(f);
@@ -126,8 +131,9 @@ std::unique_ptr<KeptStatement> startRead(const FileDecl& decl, const KeyMeta* or
     for (std::size_t n = 0; n < joins.size(); ++n) {
       const Joined& j = joins[n];
       const std::string alias = "j" + std::to_string(n);
-      const std::string key = alias + "." + quoteId(j.key->column(0)), on = "t." + quoteId(j.on->column(0));
-      sql += " LEFT JOIN " + quoteId(tableOf(j.decl)) + " " + alias + " ON " +
+      const std::string from = j.of < 0 ? std::string("t") : "j" + std::to_string(j.of);
+      const std::string key = alias + "." + quoteId(j.key->column(0)), on = from + "." + quoteId(j.on->column(0));
+      sql += (j.many ? " JOIN " : " LEFT JOIN ") + quoteId(tableOf(j.decl)) + " " + alias + " ON " +
              (j.nocase ? nocaseEquals(key, on) : key + " = " + on);
     }
     for (std::size_t i = 0; i < equal.size(); ++i) {
@@ -153,6 +159,9 @@ std::unique_ptr<KeptStatement> startRead(const FileDecl& decl, const KeyMeta* or
         sql += (order->nocase() && f.isText() ? nocaseExpr(col) : col) + (comp.desc ? " DESC, " : ", ");
       }
       sql += own + "rowid";
+      // A join of many rows: each read row's in the join's key order.
+      for (std::size_t n = 0; n < joins.size(); ++n)
+        if (joins[n].many) sql += ", j" + std::to_string(n) + ".rowid";
     }
     known = made.emplace(std::move(shape), std::move(sql)).first;
   }
@@ -354,20 +363,25 @@ namespace {
 // false (the thread's error set) when a join's key or field is not there.
 bool joinsOf(const TableMeta& meta, const std::vector<KeyJoin>& joins, std::vector<Joined>& out,
              std::vector<const FieldMeta*>& named) {
+  const std::size_t before = out.size();
   for (const KeyJoin& join : joins) {
     const KeyMeta& jk = join.key.meta();
     const TableMeta& jmeta = join.key.decl->meta();
-    if (jk.comps.size() != 1 || !jk.unique()) {
+    if (jk.comps.size() != 1 || (!join.many && !jk.unique())) {
       rt::setError(rt::kFileDriver, "", "A join needs a unique key of one component");
       return false;
     }
+    if (join.of < -1 || join.of >= static_cast<int>(out.size() - before)) {
+      rt::setError(rt::kFileDriver, "", "A join follows only an earlier join");
+      return false;
+    }
     const FieldMeta& key = jmeta.fields()[static_cast<std::size_t>(jk.comps[0].field)];
-    const FieldMeta* on = field(meta, join.on);
+    const FieldMeta* on = field(join.of < 0 ? meta : out[before + static_cast<std::size_t>(join.of)].decl->meta(), join.on);
     if (!on) {
       rt::setError(rt::kFileDriver, "", "No field " + join.on);
       return false;
     }
-    Joined& j = out.emplace_back(Joined{join.key.decl, on, &key, jk.nocase() && key.isText(), {}});
+    Joined& j = out.emplace_back(Joined{join.key.decl, on, &key, jk.nocase() && key.isText(), {}, join.of, join.many});
     for (const std::string& name : join.fields) {
       const FieldMeta* f = field(jmeta, name);
       if (!f) {
@@ -791,9 +805,11 @@ bool KeyReads::run() {
   return true;
 }
 
-void ColumnRow::load(void* record) const {
-  for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (fields_[i]) fields_[i]->ops->load(st_, column(static_cast<int>(i)), fields_[i]->at(record));
+void ColumnRow::load(void* record) const { load(record, 0, static_cast<int>(fields_.size())); }
+
+void ColumnRow::load(void* record, int first, int count) const {
+  for (int i = first; i < first + count && i < static_cast<int>(fields_.size()); ++i)
+    if (const FieldMeta* f = fields_[static_cast<std::size_t>(i)]) f->ops->load(st_, column(i), f->at(record));
 }
 
 std::int64_t ColumnRow::rowId() const {

@@ -53,6 +53,9 @@ class ColumnRow {
   // Copies the named fields into `record`, a record of their table; its
   // other fields stay.
   void load(void* record) const;
+  // The same for the `count` fields from place `first` (a joined table's,
+  // into a record of that table).
+  void load(void* record, int first, int count) const;
 
  private:
   int column(int i) const { return at_ ? at_[i] : i; }
@@ -87,10 +90,23 @@ const std::vector<std::string>& fieldNames(const FileDecl& table);
 //   ok = db::eachKeyRow(APD_KEYJOBCODETYPE, {"InvoiceID", "Amount"}, {rt::Value(job)},
 //                       {API_KEYINVOICEID, "InvoiceID", {"VendorID", "InvoiceNo"}},
 //                       [&](const db::ColumnRow& r) { vendors.push_back(r.integer(2)); });
+//
+// With `many` the key may hold duplicates: each row it matches is a row of
+// the read (in the key's order, after the read's own order), and a row of
+// the read that names none is left out. With `of` the field `on` is one of
+// an earlier join's table (its place among the joins), so a join may follow
+// the rows a join found:
+//
+//   // a job's payables lines, each payment of each, and the invoice payment each names
+//   reads.add(APD_KEYJOBCODETYPE, {"DetailID"}, {rt::Value(job)},
+//             {{APDP_KEYDETAILID, "DetailID", {"Amount", "InvoicePaymentID"}, -1, true},
+//              {APIP_KEYRECORDID, "InvoicePaymentID", {"RecordID", "Amount"}, 0}}, visit);
 struct KeyJoin {
   const Key& key;
   std::string on;
   std::vector<std::string> fields;
+  int of = -1;  // the join whose row holds `on`; -1: the read's own row
+  bool many = false;
 };
 [[nodiscard]] bool eachKeyRow(const Key& order, const std::vector<std::string>& fields,
                               const std::vector<rt::Value>& leading, const KeyJoin& join,

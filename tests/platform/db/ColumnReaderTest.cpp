@@ -218,6 +218,48 @@ TEST_P(DbTest, KeyReadsTakeTheRowsEachRowNamesInSeveralTables) {
   db::CLOSE(TSTJOB);
 }
 
+// A join of many rows and a join that follows it: each kind's cost lines
+// (a code's lines in the order added), each line's job by the line's own
+// field; a kind of no lines is left out, a line of no job reads blank; a
+// joined table's fields load into a record of that table.
+TEST_P(DbTest, KeyReadsTakeEveryRowAJoinMatchesAndFollowIt) {
+  db::OPEN(TSTJOB);
+  db::OPEN(TSTCOST);
+  db::OPEN(TSTKINDS);
+  addJob("J1", "Harbour");
+  addJob("J2", "Ridge");
+  for (const char* code : {"0300", "0100", "0500"}) {
+    CLEAR(TK);
+    TK.Code = code;
+    db::ADD(TSTKINDS);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  }
+  addLine("J1", "0300", "M", 2);
+  addLine("j2", "0100", "L", 1);
+  addLine("J1", "0100", "S", 3);
+  addLine("J9", "0100", "E", 4);
+  std::string got;
+  db::KeyReads reads;
+  reads.add(TK_KEYCODE, {"Code"}, {},
+            {{TC_KEYCODE, "Code", {"JobID", "Budget"}, -1, true}, {TJ_KEYJOBID, "JobID", {"Name"}, 0}},
+            [&](const db::ColumnRow& r) {
+              TSTCOST_Record line;
+              r.load(&line, 1, 2);
+              got += std::string(r.text(0)) + " " + rt::CLIP(line.JobID.view()) + " " +
+                     line.Budget.value().toString() + " " + std::string(r.text(3)) + "; ";
+            });
+  ASSERT_TRUE(reads.run()) << rt::ERROR();
+  EXPECT_EQ(got, "0100 j2 0.01 Ridge; 0100 J1 0.03 Harbour; 0100 J9 0.04 ; 0300 J1 0.02 Harbour; ");
+  // A join follows only one before it.
+  db::KeyReads refused;
+  refused.add(TK_KEYCODE, {"Code"}, {}, {{TJ_KEYJOBID, "JobID", {"Name"}, 0}}, [](const db::ColumnRow&) {});
+  EXPECT_FALSE(refused.run());
+  rt::clearError();
+  db::CLOSE(TSTKINDS);
+  db::CLOSE(TSTCOST);
+  db::CLOSE(TSTJOB);
+}
+
 // Every row of the table once as stored, whatever its job, texts clipped and
 // decimals whole; an unknown field reads nothing and says so.
 TEST_P(DbTest, StoredRowsAreEveryRowOnce) {
