@@ -27,6 +27,7 @@
 #include "report/qt/QtRenderers.h"
 #include "reports/common/SummaryVariants.h"
 #include "reports/summary/SummaryServer.h"
+#include "rt/DateTime.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
 #include "support/ReportCompany.h"
@@ -115,7 +116,40 @@ class SummaryReportTest : public tlytest::ReportCompanyTest {
       JCC.CurrentBudget = rt::Decimal(cost);
     });
   }
-
+  // A posted ledger row crediting the job's billing: `journal` S/J is a
+  // sale, C/R a receipt.
+  void billingRow(const std::string& job, const char* journal, int amount, rt::Date date, int period) {
+    add(GLTRANS, [&] {
+      GLT.SubsidiaryID = "J";
+      GLT.JobID = job;
+      GLT.CostCode = "0000000000";
+      GLT.JournalID = journal;
+      GLT.TransDate = date;
+      GLT.FiscalPeriod = rt::Decimal(period);
+      GLT.Posted = 1;
+      GLT.CreditDebit = "C";
+      GLT.Amount = rt::Decimal(amount);
+    });
+  }
+  // Jobs K01 to K`count` stand in `text` in that order, each with every
+  // figure of `figures(k)` (printed as n.00) after its id and before the
+  // next job's.
+  void expectEachJobsOwn(const std::string& text, int count, const std::function<std::vector<int>(int)>& figures) {
+    std::size_t before = 0;
+    for (int k = 1; k <= count; ++k) {
+      const std::string id = numberedJob('K', k);
+      const std::size_t job = text.find(id, before);
+      ASSERT_NE(job, std::string::npos) << id;
+      const std::size_t end = k < count ? text.find(numberedJob('K', k + 1), job + 3) : std::string::npos;
+      for (const int figure : figures(k)) {
+        const std::string shown = std::to_string(figure) + ".00";
+        const std::size_t at = text.find(shown, job);
+        ASSERT_NE(at, std::string::npos) << id << ": " << shown;
+        EXPECT_LT(at, end) << id << ": its own " << shown;
+      }
+      before = job + 3;
+    }
+  }
 };
 
 }  // namespace summarytest
