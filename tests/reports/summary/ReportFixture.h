@@ -131,6 +131,24 @@ class SummaryReportTest : public tlytest::ReportCompanyTest {
       GLT.Amount = rt::Decimal(amount);
     });
   }
+  // Prints jobs K01 to K70 in March, more than one batch reads, to a PDF:
+  // job Kk's sale of 100 + k in March counts, its sale of 5,000 in April
+  // and its receipt of 7 in March do not, so it shows 1kk.00 (k below 10:
+  // 10k.00) before the next job. Job K07's row names it in lower case: the
+  // job key ignores case.
+  void expectWindowedBilledOfEachJob(const char* progress, const char* shot) {
+    marchWindow("K01", "K70");
+    for (int k = 1; k <= 70; ++k) {
+      const std::string id = numberedJob('K', k);
+      job(id.c_str(), id.c_str(), "");
+      billingRow(k == 7 ? "k07" : id, "S/J", 100 + k, rt::DATE(3, 10, 2026), 3);
+      billingRow(id, "S/J", 5000, rt::DATE(4, 10, 2026), 3);
+      billingRow(id, "C/R", 7, rt::DATE(3, 12, 2026), 3);
+    }
+    const std::string text = pdf(progress, shot);
+    expectEachJobsOwn(text, 70, [](int k) { return std::vector<int>{100 + k}; });
+    EXPECT_EQ(text.find("5,1"), std::string::npos) << "April's billing is outside the window";
+  }
   // Jobs K01 to K`count` stand in `text` in that order, each with every
   // figure of `figures(k)` (printed as n.00) after its id and before the
   // next job's.

@@ -137,17 +137,7 @@ TEST_F(VantorTest, JobsBeyondOneBatchKeepTheirOwnFigures) {
 // prints 1kk.00 (k below 10: 10k.00) and its net income 1kk.00 - 0.00. Job
 // K07's row names it in lower case: the job key ignores case.
 TEST_F(VantorTest, WindowedInvoiceAmountOfEachJobAcrossBatches) {
-  marchWindow("K01", "K70");
-  for (int k = 1; k <= 70; ++k) {
-    const std::string id = numberedJob('K', k);
-    job(id.c_str(), id.c_str(), "");
-    billingRow(k == 7 ? "k07" : id, "S/J", 100 + k, rt::DATE(3, 10, 2026), 3);
-    billingRow(id, "S/J", 5000, rt::DATE(4, 10, 2026), 3);
-    billingRow(id, "C/R", 7, rt::DATE(3, 12, 2026), 3);
-  }
-  const std::string text = pdf("P146$PROGRESSWINDOW", "summary_vantor_window");
-  expectEachJobsOwn(text, 70, [](int k) { return std::vector<int>{100 + k}; });
-  EXPECT_EQ(text.find("5,1"), std::string::npos) << "April's billing is outside the window";
+  expectWindowedBilledOfEachJob("P146$PROGRESSWINDOW", "summary_vantor_window");
 }
 
 // A failed read of the jobs' billing rows stops the report: no page, the
