@@ -66,6 +66,35 @@ std::uint16_t batchNumber(std::string_view text) {
   return static_cast<std::uint16_t>(rt::Value(std::string(text)).toInt());
 }
 
+// The stored figures percent complete reads of a line (a whole record or
+// its stored figures: both name the fields alike), as of type `type`.
+template <typename Line>
+PercentLine percentLineOf(const Line& l, char type) {
+  PercentLine pl;
+  pl.costType = type;
+  pl.percentComplete = l.PercentComplete;
+  pl.storedCost = l.CostToDate;
+  pl.storedUnits = l.UnitsToDate;
+  pl.unitBudget = l.CurrentUnitBudget;
+  pl.committedCosts = l.CommittedCosts;
+  pl.costToCompleteReported = l.CostToCompleteReported;
+  pl.addlCostToCompleteReported = l.AddlCostToCompleteReported;
+  pl.extraCostReported = l.ExtraCostReported;
+  return pl;
+}
+
+// A material line's stored figures; its window figures are the caller's.
+template <typename Line>
+MaterialLine storedMaterialOf(const Line& m) {
+  MaterialLine ml;
+  ml.unitBudget = m.CurrentUnitBudget;
+  ml.currentBudget = m.CurrentBudget;
+  ml.storedUnits = m.UnitsToDate;
+  ml.storedCost = m.CostToDate;
+  ml.percentComplete = m.PercentComplete;
+  return ml;
+}
+
 // Working values of one level-'D' calculation. The quantity D is kept as
 // summed (the stored four decimals) and held to the slot's two once, when
 // the slots are written.
@@ -481,16 +510,7 @@ class LineCalc {
 
   // --- percent complete and the slots ------------------------------------------
   int percentAndSlots() {
-    PercentLine pl;
-    pl.costType = type_;
-    pl.percentComplete = l_->PercentComplete;
-    pl.storedCost = l_->CostToDate;
-    pl.storedUnits = l_->UnitsToDate;
-    pl.unitBudget = l_->CurrentUnitBudget;
-    pl.committedCosts = l_->CommittedCosts;
-    pl.costToCompleteReported = l_->CostToCompleteReported;
-    pl.addlCostToCompleteReported = l_->AddlCostToCompleteReported;
-    pl.extraCostReported = l_->ExtraCostReported;
+    const PercentLine pl = percentLineOf(*l_, type_);
     const LineSetup* setup = figuresOnly() && req_.setup && req_.setup->format ? req_.setup : nullptr;
     PercentFormat pf;
     if (setup) pf = setup->percentFormat;
@@ -676,16 +696,7 @@ rt::Decimal projectedFromStored(const SYSTEMS_Record& sys, std::span<const Line>
   rt::Decimal total;
   for (const Line& l : lines) {
     const char t = l.CostType[0];
-    PercentLine pl;
-    pl.costType = t;
-    pl.percentComplete = l.PercentComplete;
-    pl.storedCost = l.CostToDate;
-    pl.storedUnits = l.UnitsToDate;
-    pl.unitBudget = l.CurrentUnitBudget;
-    pl.committedCosts = l.CommittedCosts;
-    pl.costToCompleteReported = l.CostToCompleteReported;
-    pl.addlCostToCompleteReported = l.AddlCostToCompleteReported;
-    pl.extraCostReported = l.ExtraCostReported;
+    const PercentLine pl = percentLineOf(l, t);
     BaseFigures b;
     b.revisedBudget = l.CurrentBudget;
     b.cost = l.CostToDate;
@@ -702,14 +713,9 @@ rt::Decimal projectedFromStored(const SYSTEMS_Record& sys, std::span<const Line>
       const auto found = byRecordId.find(std::string_view(*material));
       if (found == byRecordId.end()) return std::nullopt;
       const Line& m = *found->second;
-      MaterialLine ml;
+      MaterialLine ml = storedMaterialOf(m);
       ml.windowCost = m.CostToDate;
       ml.windowUnits = storedQuantity(m);
-      ml.unitBudget = m.CurrentUnitBudget;
-      ml.currentBudget = m.CurrentBudget;
-      ml.storedUnits = m.UnitsToDate;
-      ml.storedCost = m.CostToDate;
-      ml.percentComplete = m.PercentComplete;
       return ml;
     };
     total = total + computePercent(pl, b, settings, none, false, material, PercentMode::Batch).projected.value();
@@ -789,12 +795,7 @@ std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record&
 namespace {
 
 MaterialLine materialFigures(CalcSource& src, const JCCOST_Record& m, const Window& w) {
-  MaterialLine out;
-  out.unitBudget = m.CurrentUnitBudget;
-  out.currentBudget = m.CurrentBudget;
-  out.storedUnits = m.UnitsToDate;
-  out.storedCost = m.CostToDate;
-  out.percentComplete = m.PercentComplete;
+  MaterialLine out = storedMaterialOf(m);
   CalcSource::WindowSums sums;
   if (w.any() && windowSums(src, m.RecordID.view(), w, sums)) {
     out.windowCost = sums.cost;

@@ -53,8 +53,9 @@ std::function<bool(const rt::Value&)> fieldHolds(const db::FieldMeta& fm) {
 
 #ifdef TLY_DATAFIELDS_DB
 namespace {
-// The table, field and element `name` names; false when unknown.
-bool resolve(std::string_view name, const db::FileDecl*& decl, int& idx, int& elem) {
+// The table, field and element `name` names, and the field's layout; false
+// when unknown.
+bool resolve(std::string_view name, const db::FileDecl*& decl, int& idx, int& elem, const db::FieldMeta*& meta) {
   auto colon = name.find(':');
   if (colon == std::string_view::npos) return false;
   decl = db::findFileByPrefix(name.substr(0, colon));
@@ -67,45 +68,40 @@ bool resolve(std::string_view name, const db::FileDecl*& decl, int& idx, int& el
   }
   idx = decl->meta().findField(field);
   if (idx < 0) return false;
-  const auto& fm = decl->meta().fields()[static_cast<std::size_t>(idx)];
-  return elem >= 0 && elem < fm.dim;
+  meta = &decl->meta().fields()[static_cast<std::size_t>(idx)];
+  return elem >= 0 && elem < meta->dim;
 }
 }  // namespace
 #endif
 
-bool FindDataFieldPlace(std::string_view name, DataFieldPlace& out) {
 #ifdef TLY_DATAFIELDS_DB
+bool FindDataFieldPlace(std::string_view name, DataFieldPlace& out) {
   const db::FileDecl* decl = nullptr;
   int idx = -1, elem = 0;
-  if (!resolve(name, decl, idx, elem)) return false;
-  const auto& fm = decl->meta().fields()[static_cast<std::size_t>(idx)];
-  out.at = fm.at(static_cast<const void*>(decl->file().buffer()), elem);
-  out.get = fm.ops->get;
+  const db::FieldMeta* fm = nullptr;
+  if (!resolve(name, decl, idx, elem, fm)) return false;
+  out.at = fm->at(static_cast<const void*>(decl->file().buffer()), elem);
+  out.get = fm->ops->get;
   return true;
-#else
-  (void)name;
-  (void)out;
-  return false;
-#endif
 }
 
 bool FindDataField(std::string_view name, ui::FieldRef& out) {
-#ifdef TLY_DATAFIELDS_DB
   const db::FileDecl* decl = nullptr;
   int idx = -1, elem = 0;
-  if (!resolve(name, decl, idx, elem)) return false;
-  const auto& fm = decl->meta().fields()[static_cast<std::size_t>(idx)];
+  const db::FieldMeta* meta = nullptr;
+  if (!resolve(name, decl, idx, elem, meta)) return false;
+  const db::FieldMeta& fm = *meta;
   out.get = [decl, idx, elem] { return decl->meta().get(decl->file().buffer(), idx, elem); };
   out.set = [decl, idx, elem](const rt::Value& v) { decl->meta().set(decl->file().buffer(), idx, v, elem); };
   out.numeric = !fm.isText();
   out.holds = fieldHolds(fm);
   return true;
-#else
-  (void)name;
-  (void)out;
-  return false;
-#endif
 }
+#else
+// Without the tables no name resolves.
+bool FindDataFieldPlace(std::string_view, DataFieldPlace&) { return false; }
+bool FindDataField(std::string_view, ui::FieldRef&) { return false; }
+#endif
 
 void InstallFieldResolver() {
   static std::once_flag once;

@@ -8,6 +8,7 @@
 // back what it exported or wrote to its PDF.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -29,8 +30,10 @@
 #include "report/PrintPreview.h"
 #include "report/ReportExport.h"
 #include "report/qt/QtRenderers.h"
+#include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
+#include "support/FailingReads.h"
 #include "support/Files.h"
 #include "support/ReportFromMenu.h"
 #include "support/SavedFormats.h"
@@ -193,6 +196,38 @@ class ReportCompanyTest : public ::testing::Test {
   // The preview chooses "Export This Report".
   void choosingExport() {
     preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  }
+  // Limits format_ to March 2026 and the jobs `from` to `to`.
+  void marchWindow(const char* from, const char* to) {
+    format_.SelectedDates = 1;
+    format_.DateFrom = rt::DATE(3, 1, 2026);
+    format_.DateTo = rt::DATE(3, 31, 2026);
+    format_.SelectedJobs = 1;
+    format_.JobFrom = from;
+    format_.JobTo = to;
+  }
+  // The id of the k-th of many numbered jobs: letter, then k in two digits.
+  static std::string numberedJob(char letter, int k) {
+    char id[8];
+    std::snprintf(id, sizeof id, "%c%02d", letter, k);
+    return id;
+  }
+  // `print` (handed the script that answers the failure) with `table`'s
+  // reads failing as a damaged page's: the report stops before any page,
+  // the failure told once, quoting the driver's words.
+  void expectFailedReadStops(const std::string& table, const std::function<void(ui::Script)>& print) {
+    choosingExport();
+    preview_->runs = 0;
+    FailingReads damaged(table, {.stays = true});
+    GLOBALRESPONSE = 0;
+    ui::Script s;
+    s.answer("&OK", "from the");
+    print(s);
+    EXPECT_EQ(GLOBALRESPONSE, RequestCancelled) << table;
+    EXPECT_EQ(preview_->runs, 0) << table;
+    ASSERT_EQ(messages_.size(), 1u) << table << ": the failure told once, nothing after it";
+    EXPECT_EQ(messages_[0].title, "Record Retrieval Error") << table;
+    EXPECT_NE(messages_[0].text.find(kDamagedPage), std::string::npos) << table << ": " << messages_[0].text;
   }
   // `print` with the preview choosing "Export This Report" into the
   // workbook `book`, written as the program writes workbooks.

@@ -3,7 +3,6 @@
 // once, the cost-versus-billing figures and their percentages.
 #include "ReportFixture.h"
 
-#include <cstdio>
 #include <string>
 #include <tuple>
 
@@ -111,16 +110,7 @@ TEST_F(BillingReportsTest, DateWindowTakesTheCalculation) {
   format_.SelectedJobs = 1;
   format_.JobFrom = format_.JobTo = "J1";
   for (const auto& [journal, amount] : {std::pair<const char*, int>{"S/J", 400}, {"C/R", 150}})
-    add(GLTRANS, [&] {
-      GLT.SubsidiaryID = "J";
-      GLT.JobID = "J1";
-      GLT.CostCode = "0000000000";
-      GLT.JournalID = journal;
-      GLT.TransDate = mar10;
-      GLT.CreditDebit = "C";
-      GLT.Amount = rt::Decimal(amount);
-      GLT.Posted = 1;
-    });
+    billingRow("J1", journal, amount, mar10, 0);
   receiptBatch(1, 0, "J1", mar10, 20);
   receiptBatch(2, 0, "J1", rt::DATE(4, 2, 2026), 1000);
   const auto lines = exported("P51$PROGRESSWINDOW");
@@ -140,22 +130,12 @@ TEST_F(BillingReportsTest, DateWindowTakesTheCalculation) {
 // key ignores case.
 TEST_F(BillingReportsTest, WindowedFiguresOfEachJobAcrossReads) {
   for (int k = 1; k <= 70; ++k) {
-    char id[8];
-    std::snprintf(id, sizeof id, "W%02d", k);
-    job(id, id, "Commercial");
+    const std::string id = numberedJob('W', k);
+    job(id.c_str(), id.c_str(), "Commercial");
     for (const auto& [journal, amount, date] :
          {std::tuple<const char*, int, rt::Date>{"S/J", 100 + k, mar10}, {"S/J", 5000, rt::DATE(4, 10, 2026)},
           {"C/R", 7, mar10}})
-      add(GLTRANS, [&] {
-        GLT.SubsidiaryID = "J";
-        GLT.JobID = k == 7 ? "w07" : id;
-        GLT.CostCode = "0000000000";
-        GLT.JournalID = journal;
-        GLT.TransDate = date;
-        GLT.CreditDebit = "C";
-        GLT.Amount = rt::Decimal(amount);
-        GLT.Posted = 1;
-      });
+      billingRow(k == 7 ? "w07" : id, journal, amount, date, 0);
   }
   struct Report {
     const char *type, *progress;
@@ -163,17 +143,11 @@ TEST_F(BillingReportsTest, WindowedFiguresOfEachJobAcrossReads) {
   };
   for (const Report& r : {Report{"B", "P51$PROGRESSWINDOW", 3, 4}, Report{"C", "P98$PROGRESSWINDOW", 2, 5}}) {
     format_.SummaryType = r.type;
-    format_.SelectedDates = 1;
-    format_.DateFrom = rt::DATE(3, 1, 2026);
-    format_.DateTo = rt::DATE(3, 31, 2026);
-    format_.SelectedJobs = 1;
-    format_.JobFrom = "W01";
-    format_.JobTo = "W70";
+    marchWindow("W01", "W70");
     const auto lines = exported(r.progress);
     for (int k = 1; k <= 70; ++k) {
-      char id[8];
-      std::snprintf(id, sizeof id, "W%02d", k);
-      const std::string* row = find(lines, std::string(id) + "  " + id + "\t");
+      const std::string id = numberedJob('W', k);
+      const std::string* row = find(lines, id + "  " + id + "\t");
       ASSERT_NE(row, nullptr) << r.type << " " << id << ": " << ::testing::PrintToString(lines);
       const auto c = columns(*row);
       ASSERT_GT(c.size(), r.receivedAt) << *row;

@@ -8,7 +8,6 @@
 #include "reports/summary/Blended.h"
 #include "reports/summary/SummaryRun.h"
 #include "rt/DateTime.h"
-#include "support/FailingReads.h"
 
 #include <array>
 #include <tuple>
@@ -579,18 +578,7 @@ TEST_F(BlendedTest, AFailedLedgerOrInvoiceReadStopsTheReport) {
     format_.SelectedDates = 1;
     format_.DateFrom = rt::DATE(3, 1, 2026);
     format_.DateTo = rt::DATE(3, 15, 2026);
-    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
-    preview_->runs = 0;
-    tlytest::FailingReads damaged(table, {.stays = true});
-    GLOBALRESPONSE = 0;
-    ui::Script s;
-    s.answer("&OK", "from the");
-    print("P284$PROGRESSWINDOW", s);
-    EXPECT_EQ(GLOBALRESPONSE, RequestCancelled) << table;
-    EXPECT_EQ(preview_->runs, 0) << table;
-    ASSERT_EQ(messages_.size(), 1u) << table << ": the failure told once, nothing after it";
-    EXPECT_EQ(messages_[0].title, "Record Retrieval Error") << table;
-    EXPECT_NE(messages_[0].text.find(tlytest::kDamagedPage), std::string::npos) << messages_[0].text;
+    expectFailedReadStops(table, [&](ui::Script s) { print("P284$PROGRESSWINDOW", s); });
   }
 }
 

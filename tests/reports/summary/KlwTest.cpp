@@ -2,11 +2,11 @@
 // in a window with its cut-off), signed whole percentages, and the sheet.
 #include "ReportFixture.h"
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "data/tables/GLFISCAL.h"
 #include "data/tables/GLTRANS.h"
@@ -14,7 +14,6 @@
 #include "reports/common/UnpostedByJob.h"
 #include "reports/summary/Klw.h"
 #include "rt/DateTime.h"
-#include "support/FailingReads.h"
 
 namespace {
 
@@ -158,48 +157,7 @@ TEST_F(KlwTest, APeriodWindowWithoutALastPeriodRunsToTheCalendarsLast) {
 // March do not, so its sheet prints 1kk.00 (k below 10: 10k.00) before the
 // next job's. Job K07's row names it in lower case: the job key ignores case.
 TEST_F(KlwTest, WindowedBilledOfEachJobAcrossBatches) {
-  format_.SelectedDates = 1;
-  format_.DateFrom = rt::DATE(3, 1, 2026);
-  format_.DateTo = rt::DATE(3, 31, 2026);
-  format_.SelectedJobs = 1;
-  format_.JobFrom = "K01";
-  format_.JobTo = "K70";
-  auto row = [&](const std::string& job, const char* journal, int amount, rt::Date date) {
-    add(GLTRANS, [&] {
-      GLT.SubsidiaryID = "J";
-      GLT.JobID = job;
-      GLT.CostCode = "0000000000";
-      GLT.JournalID = journal;
-      GLT.TransDate = date;
-      GLT.FiscalPeriod = rt::Decimal(3);
-      GLT.Posted = 1;
-      GLT.CreditDebit = "C";
-      GLT.Amount = rt::Decimal(amount);
-    });
-  };
-  for (int k = 1; k <= 70; ++k) {
-    char id[8];
-    std::snprintf(id, sizeof id, "K%02d", k);
-    job(id, id, "");
-    row(k == 7 ? "k07" : id, "S/J", 100 + k, rt::DATE(3, 10, 2026));
-    row(id, "S/J", 5000, rt::DATE(4, 10, 2026));
-    row(id, "C/R", 7, rt::DATE(3, 12, 2026));
-  }
-  const std::string text = pdf("P305$PROGRESSWINDOW", "summary_klw_window");
-  std::size_t before = 0;
-  for (int k = 1; k <= 70; ++k) {
-    char id[8], next[8], billed[16];
-    std::snprintf(id, sizeof id, "K%02d", k);
-    std::snprintf(next, sizeof next, "K%02d", k + 1);
-    std::snprintf(billed, sizeof billed, "%d.00", 100 + k);
-    const std::size_t job = text.find(id, before);
-    ASSERT_NE(job, std::string::npos) << id;
-    const std::size_t at = text.find(billed, job);
-    ASSERT_NE(at, std::string::npos) << id;
-    EXPECT_LT(at, k < 70 ? text.find(next, job + 3) : std::string::npos) << id << ": its own billed figure";
-    before = job + 3;
-  }
-  EXPECT_EQ(text.find("5,1"), std::string::npos) << "April's billing is outside the window";
+  expectWindowedBilledOfEachJob("P305$PROGRESSWINDOW", "summary_klw_window");
 }
 
 // In a date window each sheet's budgets, costs and hours are its own job's,
@@ -211,16 +169,10 @@ TEST_F(KlwTest, WindowedBilledOfEachJobAcrossBatches) {
 // labor cost. Job K07's line names it in lower case: the job key ignores
 // case.
 TEST_F(KlwTest, WindowedLinesLedgerAndChangeOrdersOfEachJobAcrossBatches) {
-  format_.SelectedDates = 1;
-  format_.DateFrom = rt::DATE(3, 1, 2026);
-  format_.DateTo = rt::DATE(3, 31, 2026);
-  format_.SelectedJobs = 1;
-  format_.JobFrom = "K01";
-  format_.JobTo = "K70";
+  marchWindow("K01", "K70");
   for (int k = 1; k <= 70; ++k) {
-    char id[8];
-    std::snprintf(id, sizeof id, "K%02d", k);
-    job(id, id, "");
+    const std::string id = numberedJob('K', k);
+    job(id.c_str(), id.c_str(), "");
     const std::string record = rt::FString<10>(id).str() + rt::FString<10>("01-100").str() + "L   ";
     add(JCCOST, [&] {
       JCC.JobID = k == 7 ? "k07" : id;
@@ -256,22 +208,7 @@ TEST_F(KlwTest, WindowedLinesLedgerAndChangeOrdersOfEachJobAcrossBatches) {
     });
   }
   const std::string text = pdf("P305$PROGRESSWINDOW", "summary_klw_window_lines");
-  std::size_t before = 0;
-  for (int k = 1; k <= 70; ++k) {
-    char id[8], next[8];
-    std::snprintf(id, sizeof id, "K%02d", k);
-    std::snprintf(next, sizeof next, "K%02d", k + 1);
-    const std::size_t job = text.find(id, before);
-    ASSERT_NE(job, std::string::npos) << id;
-    const std::size_t end = k < 70 ? text.find(next, job + 3) : std::string::npos;
-    for (const int figure : {600 + k, 39 + k, 200 + k}) {
-      const std::string shown = std::to_string(figure) + ".00";
-      const std::size_t at = text.find(shown, job);
-      ASSERT_NE(at, std::string::npos) << id << ": " << shown;
-      EXPECT_LT(at, end) << id << ": its own " << shown;
-    }
-    before = job + 3;
-  }
+  expectEachJobsOwn(text, 70, [](int k) { return std::vector<int>{600 + k, 39 + k, 200 + k}; });
   EXPECT_EQ(text.find("1,1"), std::string::npos) << "April's row is outside the window";
 }
 
@@ -301,19 +238,8 @@ TEST_F(KlwTest, AFailedReadOfABatchStopsTheReport) {
     JCCOD.CostCode = "01-100L";
     JCCOD.BudgetRevisionAmt = rt::Decimal(40);
   });
-  for (const char* table : {"JCCOST", "GLTRANS", "JCCOH", "JCCOD"}) {
-    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
-    preview_->runs = 0;
-    tlytest::FailingReads damaged(table, {.stays = true});
-    GLOBALRESPONSE = 0;
-    ui::Script s;
-    s.answer("&OK", "from the");
-    print("P305$PROGRESSWINDOW", s);
-    EXPECT_EQ(GLOBALRESPONSE, RequestCancelled) << table;
-    EXPECT_EQ(preview_->runs, 0) << table;
-    ASSERT_EQ(messages_.size(), 1u) << table << ": the failure told once, nothing after it";
-    EXPECT_EQ(messages_[0].title, "Record Retrieval Error") << table;
-  }
+  for (const char* table : {"JCCOST", "GLTRANS", "JCCOH", "JCCOD"})
+    expectFailedReadStops(table, [&](ui::Script s) { print("P305$PROGRESSWINDOW", s); });
 }
 
 TEST_F(KlwTest, SheetRendered) {

@@ -27,6 +27,7 @@
 #include "report/qt/QtRenderers.h"
 #include "reports/common/SummaryVariants.h"
 #include "reports/summary/SummaryServer.h"
+#include "rt/DateTime.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
 #include "support/ReportCompany.h"
@@ -115,7 +116,58 @@ class SummaryReportTest : public tlytest::ReportCompanyTest {
       JCC.CurrentBudget = rt::Decimal(cost);
     });
   }
-
+  // A posted ledger row crediting the job's billing: `journal` S/J is a
+  // sale, C/R a receipt.
+  void billingRow(const std::string& job, const char* journal, int amount, rt::Date date, int period) {
+    add(GLTRANS, [&] {
+      GLT.SubsidiaryID = "J";
+      GLT.JobID = job;
+      GLT.CostCode = "0000000000";
+      GLT.JournalID = journal;
+      GLT.TransDate = date;
+      GLT.FiscalPeriod = rt::Decimal(period);
+      GLT.Posted = 1;
+      GLT.CreditDebit = "C";
+      GLT.Amount = rt::Decimal(amount);
+    });
+  }
+  // Prints jobs K01 to K70 in March, more than one batch reads, to a PDF:
+  // job Kk's sale of 100 + k in March counts, its sale of 5,000 in April
+  // and its receipt of 7 in March do not, so it shows 1kk.00 (k below 10:
+  // 10k.00) before the next job. Job K07's row names it in lower case: the
+  // job key ignores case.
+  void expectWindowedBilledOfEachJob(const char* progress, const char* shot) {
+    marchWindow("K01", "K70");
+    for (int k = 1; k <= 70; ++k) {
+      const std::string id = numberedJob('K', k);
+      job(id.c_str(), id.c_str(), "");
+      billingRow(k == 7 ? "k07" : id, "S/J", 100 + k, rt::DATE(3, 10, 2026), 3);
+      billingRow(id, "S/J", 5000, rt::DATE(4, 10, 2026), 3);
+      billingRow(id, "C/R", 7, rt::DATE(3, 12, 2026), 3);
+    }
+    const std::string text = pdf(progress, shot);
+    expectEachJobsOwn(text, 70, [](int k) { return std::vector<int>{100 + k}; });
+    EXPECT_EQ(text.find("5,1"), std::string::npos) << "April's billing is outside the window";
+  }
+  // Jobs K01 to K`count` stand in `text` in that order, each with every
+  // figure of `figures(k)` (printed as n.00) after its id and before the
+  // next job's.
+  void expectEachJobsOwn(const std::string& text, int count, const std::function<std::vector<int>(int)>& figures) {
+    std::size_t before = 0;
+    for (int k = 1; k <= count; ++k) {
+      const std::string id = numberedJob('K', k);
+      const std::size_t job = text.find(id, before);
+      ASSERT_NE(job, std::string::npos) << id;
+      const std::size_t end = k < count ? text.find(numberedJob('K', k + 1), job + 3) : std::string::npos;
+      for (const int figure : figures(k)) {
+        const std::string shown = std::to_string(figure) + ".00";
+        const std::size_t at = text.find(shown, job);
+        ASSERT_NE(at, std::string::npos) << id << ": " << shown;
+        EXPECT_LT(at, end) << id << ": its own " << shown;
+      }
+      before = job + 3;
+    }
+  }
 };
 
 }  // namespace summarytest

@@ -8,7 +8,6 @@
 
 #include "reports/common/SummaryJobs.h"
 #include "reports/summary/VantorCustom.h"
-#include "support/FailingReads.h"
 
 namespace {
 
@@ -138,51 +137,7 @@ TEST_F(VantorTest, JobsBeyondOneBatchKeepTheirOwnFigures) {
 // prints 1kk.00 (k below 10: 10k.00) and its net income 1kk.00 - 0.00. Job
 // K07's row names it in lower case: the job key ignores case.
 TEST_F(VantorTest, WindowedInvoiceAmountOfEachJobAcrossBatches) {
-  format_.SelectedDates = 1;
-  format_.DateFrom = rt::DATE(3, 1, 2026);
-  format_.DateTo = rt::DATE(3, 31, 2026);
-  format_.SelectedJobs = 1;
-  format_.JobFrom = "K01";
-  format_.JobTo = "K70";
-  auto row = [&](const std::string& job, const char* journal, int amount, rt::Date date) {
-    add(GLTRANS, [&] {
-      GLT.SubsidiaryID = "J";
-      GLT.JobID = job;
-      GLT.CostCode = "0000000000";
-      GLT.JournalID = journal;
-      GLT.TransDate = date;
-      GLT.FiscalPeriod = rt::Decimal(3);
-      GLT.Posted = 1;
-      GLT.CreditDebit = "C";
-      GLT.Amount = rt::Decimal(amount);
-    });
-  };
-  for (int k = 1; k <= 70; ++k) {
-    char id[8];
-    std::snprintf(id, sizeof id, "K%02d", k);
-    job(id, id, "");
-    std::string named = id;
-    if (k == 7) named = "k07";
-    row(named, "S/J", 100 + k, rt::DATE(3, 10, 2026));
-    row(id, "S/J", 5000, rt::DATE(4, 10, 2026));
-    row(id, "C/R", 7, rt::DATE(3, 12, 2026));
-  }
-  const std::string text = pdf("P146$PROGRESSWINDOW", "summary_vantor_window");
-  std::size_t before = 0;
-  for (int k = 1; k <= 70; ++k) {
-    char id[8], billed[16];
-    std::snprintf(id, sizeof id, "K%02d", k);
-    std::snprintf(billed, sizeof billed, "%d.00", 100 + k);
-    const std::size_t job = text.find(id, before);
-    ASSERT_NE(job, std::string::npos) << id;
-    const std::size_t at = text.find(billed, job);
-    ASSERT_NE(at, std::string::npos) << id;
-    const std::size_t next = k < 70 ? text.find(k < 9 ? "K0" + std::to_string(k + 1) : "K" + std::to_string(k + 1), job + 3)
-                                     : std::string::npos;
-    EXPECT_LT(at, next) << id << ": its own invoice amount";
-    before = job + 3;
-  }
-  EXPECT_EQ(text.find("5,1"), std::string::npos) << "April's billing is outside the window";
+  expectWindowedBilledOfEachJob("P146$PROGRESSWINDOW", "summary_vantor_window");
 }
 
 // A failed read of the jobs' billing rows stops the report: no page, the
@@ -192,17 +147,7 @@ TEST_F(VantorTest, AFailedBillingReadStopsTheReport) {
   format_.DateFrom = rt::DATE(3, 1, 2026);
   format_.DateTo = rt::DATE(3, 31, 2026);
   job("J2", "Second", "");
-  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
-  tlytest::FailingReads damaged("ARINV", {.stays = true});
-  GLOBALRESPONSE = 0;
-  ui::Script s;
-  s.answer("&OK", "from the");
-  print("P146$PROGRESSWINDOW", s);
-  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
-  EXPECT_EQ(preview_->runs, 0);
-  ASSERT_EQ(messages_.size(), 1u) << "the failure told once, nothing after it";
-  EXPECT_EQ(messages_[0].title, "Record Retrieval Error");
-  EXPECT_NE(messages_[0].text.find(tlytest::kDamagedPage), std::string::npos) << messages_[0].text;
+  expectFailedReadStops("ARINV", [&](ui::Script s) { print("P146$PROGRESSWINDOW", s); });
 }
 
 // No job selected: the page with its header and closing rule still prints.

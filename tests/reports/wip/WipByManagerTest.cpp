@@ -3,12 +3,10 @@
 // captions and totals, the ledger and unposted rules, the export lines.
 #include "Fixture.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "reports/wip/WipByManager.h"
-#include "support/FailingReads.h"
 
 extern "C" void PRINTJCWORKINPROGRESS2();
 
@@ -214,25 +212,18 @@ TEST_F(WipByManagerTest, DateWindowLedgerAndUnposted) {
 // ignores case.
 TEST_F(WipByManagerTest, WindowedInvoicedOfEachJobAcrossBatches) {
   departments(false);
-  format_.SelectedDates = 1;
-  format_.DateFrom = rt::DATE(3, 1, 2026);
-  format_.DateTo = rt::DATE(3, 31, 2026);
-  format_.SelectedJobs = 1;
-  format_.JobFrom = "W01";
-  format_.JobTo = "W70";
+  marchWindow("W01", "W70");
   for (int k = 1; k <= 70; ++k) {
-    char id[8];
-    std::snprintf(id, sizeof id, "W%02d", k);
-    job(id, id, "0");
+    const std::string id = numberedJob('W', k);
+    job(id.c_str(), id.c_str(), "0");
     const std::string named = k == 7 ? "w07" : id;
     ledger(named.c_str(), "S/J", "0000000000", "", 3, std::to_string(100 + k).c_str(), "C", rt::DATE(3, 10, 2026));
-    ledger(id, "S/J", "0000000000", "", 4, "5000", "C", rt::DATE(4, 10, 2026));
-    ledger(id, "C/R", "0000000000", "", 3, "7", "C", rt::DATE(3, 12, 2026));
+    ledger(id.c_str(), "S/J", "0000000000", "", 4, "5000", "C", rt::DATE(4, 10, 2026));
+    ledger(id.c_str(), "C/R", "0000000000", "", 3, "7", "C", rt::DATE(3, 12, 2026));
   }
   const auto lines = run();
   for (int k = 1; k <= 70; ++k) {
-    char id[8];
-    std::snprintf(id, sizeof id, "W%02d", k);
+    const std::string id = numberedJob('W', k);
     const std::string billed = std::to_string(100 + k) + ".00";
     EXPECT_NE(find(lines, std::string("\t") + id + "\t" + id + "\t0.00\t0.00\t0.0%\t0.00\t0.00\t" + billed + "\t-" +
                               billed),
@@ -248,17 +239,7 @@ TEST_F(WipByManagerTest, AFailedBillingReadStopsTheReport) {
   format_.SelectedDates = 1;
   format_.DateFrom = rt::DATE(3, 1, 2026);
   format_.DateTo = rt::DATE(3, 31, 2026);
-  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
-  tlytest::FailingReads damaged("ARINV", {.stays = true});
-  GLOBALRESPONSE = 0;
-  ui::Script s;
-  s.answer("&OK", "from the");
-  print(PRINTJCWORKINPROGRESS2, "P257$PROGRESSWINDOW", s);
-  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
-  EXPECT_EQ(preview_->runs, 0);
-  ASSERT_EQ(messages_.size(), 1u) << "the failure told once, nothing after it";
-  EXPECT_EQ(messages_[0].title, "Record Retrieval Error");
-  EXPECT_NE(messages_[0].text.find(tlytest::kDamagedPage), std::string::npos) << messages_[0].text;
+  expectFailedReadStops("ARINV", [&](ui::Script s) { print(PRINTJCWORKINPROGRESS2, "P257$PROGRESSWINDOW", s); });
 }
 
 // A period window leaves every unposted document out.

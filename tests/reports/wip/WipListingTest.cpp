@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "db/Connection.h"
-#include "support/FailingReads.h"
 
 extern "C" void PRINTJCWORKINPROGRESS();
 
@@ -30,6 +29,20 @@ class WipListingTest : public WipFixture {
     line("J2", "01-100", "L", "300", "300");
   }
   std::vector<std::string> run() { return exported(PRINTJCWORKINPROGRESS, "P179$PROGRESSWINDOW"); }
+  // A posted sale of period 3 on J1 naming invoice 42.
+  static void invoicedSale(int amount) {
+    add(GLTRANS, [&] {
+      GLT.SubsidiaryID = "J";
+      GLT.JobID = "J1";
+      GLT.Posted = 1;
+      GLT.JournalID = "S/J";
+      GLT.CostCode = "0000000000";
+      GLT.FiscalPeriod = rt::Decimal(3);
+      GLT.CreditDebit = "C";
+      GLT.Amount = rt::Decimal(amount);
+      GLT.ARInvoiceID = 42;
+    });
+  }
 };
 
 // No limits, percent mode: the stored figures; zero divisors print 0.0 %.
@@ -111,17 +124,7 @@ TEST_F(WipListingTest, MonthYearPriorFromTheLedger) {
     ARI.InvoiceID = 42;
     ARI.InvoiceKind = 3;
   });
-  add(GLTRANS, [] {  // a retention reconciliation, posted: left out by its invoice's kind
-    GLT.SubsidiaryID = "J";
-    GLT.JobID = "J1";
-    GLT.Posted = 1;
-    GLT.JournalID = "S/J";
-    GLT.CostCode = "0000000000";
-    GLT.FiscalPeriod = rt::Decimal(3);
-    GLT.CreditDebit = "C";
-    GLT.Amount = rt::Decimal(8888);
-    GLT.ARInvoiceID = 42;
-  });
+  invoicedSale(8888);  // a retention reconciliation, posted: left out by its invoice's kind
   const auto lines = run();
   EXPECT_EQ(lines[3].substr(lines[3].rfind('\t') + 1), "Balance");
   const std::size_t at = indexOf(lines, "J1 - Harbor Tower");
@@ -340,28 +343,8 @@ TEST_F(WipListingTest, AFailedChangeOrderOrNoteReadStopsTheListing) {
 TEST_F(WipListingTest, AFailedInvoiceReadStopsTheListing) {
   fiscalYear2026();
   format_.GJournal = 1;
-  add(GLTRANS, [] {
-    GLT.SubsidiaryID = "J";
-    GLT.JobID = "J1";
-    GLT.Posted = 1;
-    GLT.JournalID = "S/J";
-    GLT.CostCode = "0000000000";
-    GLT.FiscalPeriod = rt::Decimal(3);
-    GLT.CreditDebit = "C";
-    GLT.Amount = rt::Decimal(500);
-    GLT.ARInvoiceID = 42;
-  });
-  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
-  tlytest::FailingReads damaged("ARINV", {.stays = true});
-  GLOBALRESPONSE = 0;
-  ui::Script s;
-  s.answer("&OK", "from the");
-  print(PRINTJCWORKINPROGRESS, "P179$PROGRESSWINDOW", s);
-  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
-  EXPECT_EQ(preview_->runs, 0);
-  ASSERT_EQ(messages_.size(), 1u) << "the failure told once, nothing after it";
-  EXPECT_EQ(messages_[0].title, "Record Retrieval Error");
-  EXPECT_NE(messages_[0].text.find(tlytest::kDamagedPage), std::string::npos) << messages_[0].text;
+  invoicedSale(500);
+  expectFailedReadStops("ARINV", [&](ui::Script s) { print(PRINTJCWORKINPROGRESS, "P179$PROGRESSWINDOW", s); });
 }
 
 // Groups by classification, change orders counted by status, notes.
