@@ -54,6 +54,18 @@ QColor colorOf(long long ref) { return ref < 0 ? QColor() : QColor::fromRgba(qtR
 
 WinData* dataOf(const Window& w) { return static_cast<WinData*>(w.driverData); }
 
+namespace {
+// The windows with controls waiting for their sync, in the order they opened.
+std::vector<WinData*> gUnsynced;
+
+// Every window's changed controls synced, before an event loop could paint
+// one or the user act on it.
+void syncAllChanged() {
+  const std::vector<WinData*> waiting = gUnsynced;
+  for (WinData* d : waiting) syncChanged(*d);
+}
+}  // namespace
+
 int feqOfWidget(WinData& d, QObject* o) {
   for (QObject* p = o; p; p = p->parent())
     for (auto& [f, wd] : d.widgets)
@@ -823,6 +835,18 @@ void buildPage(WinData& d, int tab) {
   d.syncing = was;
 }
 
+void syncChanged(WinData& d) {
+  if (!d.opening) return;
+  d.opening = false;
+  gUnsynced.erase(std::remove(gUnsynced.begin(), gUnsynced.end(), &d), gUnsynced.end());
+  const std::vector<int> changed = std::move(d.unsynced);
+  d.unsynced.clear();
+  d.unsyncedSet.clear();
+  if (!d.win) return;
+  for (int f : changed)
+    if (Control* c = d.win->control(f); c && !c->removed) syncTree(d, f);
+}
+
 void buildPagesOf(WinData& d, int feq) {
   std::vector<int> tabs;
   for (int t = d.win->tabOf(feq); t; t = d.win->tabOf(t)) tabs.push_back(t);
@@ -885,6 +909,12 @@ void QtDriver::opened(Window& w) {
   d->dlg->show();
   keepOnScreen(*d);
   if (w.focus() && d->widgets.count(w.focus())) d->widgets[w.focus()]->setFocus();
+  d->opening = true;
+  gUnsynced.push_back(d);
+  QPointer<QDialog> dlg = d->dlg;
+  QTimer::singleShot(0, d->dlg, [dlg, d] {
+    if (dlg) syncChanged(*d);
+  });
   if (d->scroll) {
     // a scrolled window opens at its top left, whatever the focus made visible
     QPointer<QScrollArea> scroll = d->scroll;
@@ -899,6 +929,9 @@ void QtDriver::opened(Window& w) {
 void QtDriver::closed(Window& w) {
   WinData* d = dataOf(w);
   if (!d) return;
+  gUnsynced.erase(std::remove(gUnsynced.begin(), gUnsynced.end(), d), gUnsynced.end());
+  d->unsynced.clear();
+  d->unsyncedSet.clear();
   d->win = nullptr;
   detachModels(*d);
   d->timer->stop();
@@ -917,6 +950,11 @@ void QtDriver::changed(Window& w, int feq) {
   if (Control* c = w.control(feq)) {
     if (c->created) createOrRemove(*d, *c, d->filter);
     if (c->created && !c->removed && !d->widgets.count(feq)) return;  // its page is not made yet
+    if (!c->created && d->opening) {
+      // what the procedure sets up before its loop: synced once, together
+      if (d->unsyncedSet.insert(feq).second) d->unsynced.push_back(feq);
+      return;
+    }
     if (!c->removed) syncTree(*d, feq);
     if (c->created && !c->removed) placeEditor(*d, *c);
   }
@@ -924,6 +962,7 @@ void QtDriver::changed(Window& w, int feq) {
 
 void QtDriver::focused(Window& w, int feq) {
   WinData* d = dataOf(w);
+  if (d) syncChanged(*d);  // the control as the model has it takes the focus
   if (d) buildPagesOf(*d, feq);
   if (d && d->widgets.count(feq)) d->widgets[feq]->setFocus();
 }
@@ -931,6 +970,7 @@ void QtDriver::focused(Window& w, int feq) {
 void QtDriver::takeTyping(Window& w) {
   WinData* d = dataOf(w);
   if (!d) return;
+  syncChanged(*d);  // a widget not yet showing the model's value holds nothing typed
   for (auto& [feq, wd] : d->widgets) {
     const Control* c = w.control(feq);
     if (c && (c->kind == Kind::Entry || c->kind == Kind::Text || c->kind == Kind::Spin || c->kind == Kind::Combo))
@@ -939,6 +979,7 @@ void QtDriver::takeTyping(Window& w) {
 }
 
 void QtDriver::waitEvent(Window& w) {
+  syncAllChanged();
   while (w.isOpen() && !w.hasEvents()) {
     if (!dataOf(w)) return;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -946,6 +987,7 @@ void QtDriver::waitEvent(Window& w) {
 }
 
 int QtDriver::message(const MessageRequest& m) {
+  syncAllChanged();  // the windows behind the box as the model has them
   QMessageBox box;
   box.setWindowTitle(qs(m.title.empty() ? std::string(" ") : m.title));
   box.setText(qs(m.text));
@@ -966,6 +1008,7 @@ int QtDriver::message(const MessageRequest& m) {
 }
 
 int QtDriver::popup(const std::vector<PopupItem>& items) {
+  syncAllChanged();  // the windows behind the box as the model has them
   QMenu menu;
   std::map<QAction*, int> numbers;
   int n = 0;
@@ -986,6 +1029,7 @@ int QtDriver::popup(const std::vector<PopupItem>& items) {
 }
 
 bool QtDriver::fileDialog(const FileRequest& f, std::string& result) {
+  syncAllChanged();  // the windows behind the box as the model has them
   QStringList parts = qs(f.filter).split('|');
   QStringList filters;
   // A type that lists files by name ("Job?Cost?Detail.tpl", "?" for each
@@ -1075,11 +1119,13 @@ Rect QtDriver::screenRoom(const Window& w) const {
 
 QWidget* QtDriver::widget(Window& w) {
   WinData* d = dataOf(w);
+  if (d) syncChanged(*d);
   return d ? d->dlg : nullptr;
 }
 
 QWidget* QtDriver::controlWidget(Window& w, int feq) {
   WinData* d = dataOf(w);
+  if (d) syncChanged(*d);
   if (d) buildPagesOf(*d, feq);
   return d && d->widgets.count(feq) ? d->widgets[feq] : nullptr;
 }

@@ -55,6 +55,12 @@ struct WinData {
   // is first shown, so a window of many tabs opens at the cost of one.
   std::set<int> pendingPages;
   bool building = false;
+  // The controls the procedure changed since the window opened, in the order
+  // first changed: synced once, at the event loop's next turn (or as soon as
+  // a widget is asked for), instead of as each changes.
+  std::vector<int> unsynced;
+  std::set<int> unsyncedSet;
+  bool opening = false;  // from the opening to the event loop's next turn
   // A window larger than the screen's work area shows its controls in a
   // scroll area (`body` holds them as designed); the buttons of its bottom
   // row (`strip`, from `stripTop` units down) stay below it, always in view.
@@ -81,6 +87,8 @@ std::int64_t propOf(const Control& c, int prop);
 // the bottom row of a scrolled window keeps to the window's bottom edge).
 QRect placeOf(const WinData& d, const Control& c);
 void syncControl(WinData& d, Control& c);
+// Syncs the controls changed since the window opened and not synced yet.
+void syncChanged(WinData& d);
 // Makes the widgets of a tab's page (and of the current pages inside it)
 // when they have not been made yet.
 void buildPage(WinData& d, int tabFeq);

@@ -319,6 +319,66 @@ TEST(QtDriver, FileDialogTypesReadAsWords) {
   }
 }
 
+// What a procedure sets up between its window's opening and its loop reaches
+// the widgets together at the loop's first turn, and at once whenever a widget
+// is asked for before: the first paint and every read show the model's state,
+// and UPDATE before the loop keeps the values set (nothing was typed).
+TEST(QtDriver, ChangesBeforeTheLoopReachTheFirstPaintAndEveryRead) {
+  app();
+  ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/qt", kRes));
+  ui::QtDriver driver;
+  rt::FString<20> name;
+  bool checked = false;
+  User user({
+      [&](ui::Window& w) {
+        auto* le = widgetOf<QLineEdit>(w, "?NAME");
+        auto* ok = widgetOf<QPushButton>(w, "?OK");
+        auto* cancel = widgetOf<QPushButton>(w, "?CANCEL");
+        ASSERT_TRUE(le && ok && cancel);
+        EXPECT_TRUE(ui::QtDriver::widget(w)->isVisible());
+        EXPECT_EQ(le->text(), "set");
+        EXPECT_TRUE(le->hasFocus());
+        EXPECT_FALSE(ok->isEnabled());
+        EXPECT_FALSE(cancel->isVisible());
+        checked = true;
+        w.close();
+      },
+  });
+  {
+    ui::Window w("TESTQT$FORM");
+    w.bind("Name", name);
+    w.open();
+    name = "set";
+    w.display();
+    w.disable(w.feq("?OK"));
+    w.hide(w.feq("?CANCEL"));
+    ASSERT_TRUE(w.update());
+    EXPECT_EQ(name, "set");  // the line edit's old text is not taken as typed
+    w.select(w.feq("?NAME"));
+    while (w.accept()) {
+    }
+  }
+  EXPECT_TRUE(user.done());
+  EXPECT_TRUE(checked);
+  {
+    // read back before the loop: the widget shows the value already
+    ui::Window w("TESTQT$FORM");
+    w.bind("Name", name);
+    w.open();
+    name = "again";
+    w.display();
+    auto* le = widgetOf<QLineEdit>(w, "?NAME");
+    ASSERT_NE(le, nullptr);
+    EXPECT_EQ(le->text(), "again");
+    w.hide(w.feq("?OK"));  // shown now: synced as it changes
+    EXPECT_FALSE(widgetOf<QPushButton>(w, "?OK")->isVisible());
+    name = "third";
+    w.display();
+    EXPECT_EQ(le->text(), "third");
+    w.close();
+  }
+}
+
 const char* kTypingRes = R"(
 window TESTQT$TYPING "Qt Typing" {
   entry ?NAME picture=@s20 use=Name
