@@ -1,7 +1,8 @@
 #pragma once
 // One run of a saved-format report. Every report family, and the schedule's
-// charts, run the same way: find the format named by REPORTFILTER in slices
-// of rows under the progress window, set the layout up for it (colours, the
+// charts, run the same way: find the format named by REPORTFILTER (by its
+// key, or in slices of rows where the thermometer shows the formats read)
+// under the progress window, set the layout up for it (colours, the
 // user's font, landscape), run the report's body in slices of a few jobs so
 // Cancel is heard in long runs, then preview or print, write and mail the PDF,
 // export the queued lines and drop the page files. What a family or report

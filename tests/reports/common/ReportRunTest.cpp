@@ -778,11 +778,10 @@ TEST_F(ReportRunTest, FormatNotFoundSaysNothingToPrint) {
 
 // Among hundreds of formats the run reads its own by its key and no other:
 // with every JCLIMITS read after the first two failing (the count, then the
-// format), the last format (id 399,
-// after 3, 7, 9, 12 and 100 to 398) still previews its three pages, and a
-// missing id still says there is nothing to print; a walk of the formats
-// would fail on its second row. A read of the format that fails stops the
-// run with the one warning.
+// format), the last format (id 399, after 3, 7, 9, 12 and 100 to 398) still
+// previews its three pages, and a missing id still says there is nothing to
+// print; a walk of the formats would fail on its second row. The format's
+// own read failing (after the count) stops the run with the one warning.
 TEST_F(ReportRunTest, AmongManyFormatsTheRunReadsItsOwnOnly) {
   std::vector<Format> filler;
   for (std::uint32_t id = 100; id < 399; ++id) filler.push_back({id, "filler", 'P', "K", "K"});
@@ -796,7 +795,7 @@ TEST_F(ReportRunTest, AmongManyFormatsTheRunReadsItsOwnOnly) {
   const Case cases[] = {
       {399, 2, nullptr},
       {99, 2, "Nothing to Print..."},
-      {399, 0, "Record Retrieval Error"},
+      {399, 1, "Record Retrieval Error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -804,12 +803,12 @@ TEST_F(ReportRunTest, AmongManyFormatsTheRunReadsItsOwnOnly) {
     preview_->shown.clear();
     preview_->act = [](PreviewSession& s) { s.close(); };
     ui::Script sc = script();
-    if (c.told) sc.answer(c.readsThatSucceed ? "&Ok" : "&OK", "");
+    if (c.told) sc.answer(c.readsThatSucceed < 2 ? "&OK" : "&Ok", "");
     db::failReads("JCLIMITS", {.after = c.readsThatSucceed, .stays = true});
     run(c.id, sc);
     db::clearReadFaults();
-    EXPECT_EQ(result_.found, c.id == 399 && c.readsThatSucceed > 0);
-    EXPECT_EQ(result_.failed, c.readsThatSucceed == 0);
+    EXPECT_EQ(result_.found, c.id == 399 && c.readsThatSucceed == 2);
+    EXPECT_EQ(result_.failed, c.readsThatSucceed < 2);
     if (!c.told) {
       EXPECT_TRUE(messages_.empty());
       EXPECT_EQ(preview_->runs, 1);
