@@ -102,6 +102,46 @@ class SavedFormats : public FormatRows {
   db::ManagerScope formats_;
 };
 
+// The format read by its id's key: the ids are unique, so it is the row
+// either walk would stop at. The read stands for the whole walk: the
+// thermometer shows every format read once it is done; a company whose
+// formats hold no such id reads one row that is not the format, as the walk
+// met only such rows, and an empty table none.
+class KeyedFormat : public FormatRows {
+ public:
+  explicit KeyedFormat(std::uint32_t id) : id_(id) {}
+  std::int64_t count() override {
+    db::ManagerScope files{Access_JCLIMITS};
+    rows_ = db::RECORDS(JCLIMITS);
+    return rows_;
+  }
+  bool open() override {
+    formats_.open(Access_JCLIMITS);
+    return true;
+  }
+  bool next() override {
+    if (read_) return false;
+    read_ = true;
+    CLEAR(JCL);
+    JCL.LimitID = id_;
+    GET(JCLIMITS, JCL_KEYLIMITID);
+    if (GetFailed("JCLimits")) return false;
+    found_ = rt::ERRORCODE() == 0;
+    if (!found_) CLEAR(JCL);
+    return found_ || rows_ > 0;
+  }
+  std::int64_t stoodFor() const override { return rows_; }
+  bool matches() override { return found_; }
+  void close() override { formats_.close(); }
+
+ private:
+  std::uint32_t id_;
+  std::int64_t rows_ = 0;
+  bool read_ = false;
+  bool found_ = false;
+  db::ManagerScope formats_;
+};
+
 // The signed-on user's row (font, e-mail text); blank when there is none.
 USERFILE_Record signedOnUser() {
   USERFILE_Record out{};
@@ -135,6 +175,8 @@ std::uint32_t formatIdOf(std::string_view filter) {
 std::unique_ptr<FormatRows> SavedFormatRows(std::uint32_t id, FormatOrder order) {
   return std::make_unique<SavedFormats>(id, order);
 }
+
+std::unique_ptr<FormatRows> SavedFormatByKey(std::uint32_t id) { return std::make_unique<KeyedFormat>(id); }
 
 ReportRun::ReportRun(ReportRunSettings settings) : settings_(std::move(settings)) {}
 ReportRun::~ReportRun() = default;
@@ -334,8 +376,11 @@ int ReportRun::execute(ReportBody& body) {
   for (int i = 1; i <= 12; ++i) r.bind("LIMIT" + std::to_string(i), [i] { return rt::Value(LimitLine(i).clip()); });
   body.bind(*this);
 
-  std::unique_ptr<FormatRows> rows =
-      settings_.formatRows ? settings_.formatRows() : SavedFormatRows(formatId_, settings_.formatOrder);
+  // A thermometer that shows the formats read through the body needs the
+  // walk's course; one the body drives needs only the row.
+  std::unique_ptr<FormatRows> rows = settings_.formatRows     ? settings_.formatRows()
+                                     : settings_.bodyProgress ? SavedFormatByKey(formatId_)
+                                                              : SavedFormatRows(formatId_, settings_.formatOrder);
   const std::int64_t rowsToRead = rows->count();
   ui::ProgressWindow pw("Progress...", rowsToRead, qualified(settings_.resourceFile, settings_.progressLabel));
   window_ = &pw;
@@ -349,7 +394,7 @@ int ReportRun::execute(ReportBody& body) {
   std::int64_t rowsRead = 0;
   auto readRow = [&] {
     haveRow = rows->next();
-    if (haveRow) ++rowsRead;
+    if (haveRow) rowsRead += rows->stoodFor();
     if (!inBody) {
       pw.setTotal(rowsToRead > 0 ? rowsToRead : 1);
       pw.setDone(rowsRead);

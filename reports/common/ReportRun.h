@@ -1,7 +1,8 @@
 #pragma once
 // One run of a saved-format report. Every report family, and the schedule's
-// charts, run the same way: find the format named by REPORTFILTER in slices
-// of rows under the progress window, set the layout up for it (colours, the
+// charts, run the same way: find the format named by REPORTFILTER (by its
+// key, or in slices of rows where the thermometer shows the formats read)
+// under the progress window, set the layout up for it (colours, the
 // user's font, landscape), run the report's body in slices of a few jobs so
 // Cancel is heard in long runs, then preview or print, write and mail the PDF,
 // export the queued lines and drop the page files. What a family or report
@@ -108,6 +109,8 @@ class FormatRows {
   // with ReadFailed: the run then tells standard warning 35, and a run
   // that found no format stops there instead of finding nothing to print).
   virtual bool next() = 0;
+  // The rows of count() the row read stands for on the thermometer.
+  virtual std::int64_t stoodFor() const { return 1; }
   // The row read is the format the run prints.
   virtual bool matches() = 0;
   virtual void close() = 0;
@@ -117,6 +120,10 @@ class FormatRows {
 // number `id`. A read error other than the end ends the walk, and the run
 // shows warning 35 with "JCLimits".
 std::unique_ptr<FormatRows> SavedFormatRows(std::uint32_t id, FormatOrder order = FormatOrder::ById);
+// The same row read by its id's key, standing for the whole walk: the run's
+// choice when its body drives the thermometer. A failed read is told as the
+// walk's is; a missing id reads as a walk that met only other formats.
+std::unique_ptr<FormatRows> SavedFormatByKey(std::uint32_t id);
 
 // The recipient of a report's e-mailed PDF.
 struct MailRecipient {
@@ -189,8 +196,9 @@ struct ReportRunSettings {
   std::function<std::int64_t()> countedRows;
   EmptyWhenPrinting emptyWhenPrinting = EmptyWhenPrinting::Counted;
 
-  // Where the format row is found; empty: SavedFormatRows(REPORTFILTER,
-  // formatOrder).
+  // Where the format row is found; empty: SavedFormatByKey(REPORTFILTER),
+  // or SavedFormatRows(REPORTFILTER, formatOrder) when the thermometer
+  // follows the formats read.
   std::function<std::unique_ptr<FormatRows>()> formatRows;
   FormatOrder formatOrder = FormatOrder::ById;
   // The run goes back to the folder it started in. Off: it never moves the

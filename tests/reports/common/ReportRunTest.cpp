@@ -776,6 +776,51 @@ TEST_F(ReportRunTest, FormatNotFoundSaysNothingToPrint) {
   EXPECT_TRUE(renderer_->printed.empty());
 }
 
+// Among hundreds of formats the run reads its own by its key and no other:
+// with every JCLIMITS read after the first two failing (the count, then the
+// format), the last format (id 399, after 3, 7, 9, 12 and 100 to 398) still
+// previews its three pages, and a missing id still says there is nothing to
+// print; a walk of the formats would fail on its second row. The format's
+// own read failing (after the count) stops the run with the one warning.
+TEST_F(ReportRunTest, AmongManyFormatsTheRunReadsItsOwnOnly) {
+  std::vector<Format> filler;
+  for (std::uint32_t id = 100; id < 399; ++id) filler.push_back({id, "filler", 'P', "K", "K"});
+  filler.push_back({399, "Labor prices, middle jobs", 'P', "J2", "J4"});
+  addFormats(filler);
+  struct Case {
+    std::uint32_t id;
+    std::uint64_t readsThatSucceed;
+    const char* told;  // the message's title; none: previewed
+  };
+  const Case cases[] = {
+      {399, 2, nullptr},
+      {99, 2, "Nothing to Print..."},
+      {399, 1, "Record Retrieval Error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    preview_->runs = 0;
+    preview_->shown.clear();
+    preview_->act = [](PreviewSession& s) { s.close(); };
+    ui::Script sc = script();
+    if (c.told) sc.answer(c.readsThatSucceed < 2 ? "&OK" : "&Ok", "");
+    db::failReads("JCLIMITS", {.after = c.readsThatSucceed, .stays = true});
+    run(c.id, sc);
+    db::clearReadFaults();
+    EXPECT_EQ(result_.found, c.id == 399 && c.readsThatSucceed == 2);
+    EXPECT_EQ(result_.failed, c.readsThatSucceed < 2);
+    if (!c.told) {
+      EXPECT_TRUE(messages_.empty());
+      EXPECT_EQ(preview_->runs, 1);
+      EXPECT_EQ(preview_->shown.size(), 3u);
+      continue;
+    }
+    EXPECT_EQ(preview_->runs, 0);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].title, c.told);
+  }
+}
+
 // Unattended: no preview, no dialog, no message; the PDF is written to the
 // name given; a format without pages makes no PDF and says nothing.
 TEST_F(ReportRunTest, UniversalRunWritesThePdfWithoutAsking) {
@@ -850,13 +895,17 @@ TEST_F(ReportRunTest, CancelledRunPreviewsThePagesMadeSoFar) {
   std::vector<Format> filler;
   for (std::uint32_t id = 100; id < 140; ++id) filler.push_back({id, "filler", 'P', "K", "K"});
   addFormats(filler);
+  // A run whose thermometer follows the formats read walks them on after
+  // the pages are made: Cancel lands there.
+  ReportRunSettings walking = settings();
+  walking.bodyProgress = false;
   preview_->act = [](PreviewSession& s) { s.print(); };
   ui::Script sc = script();
   sc.timer(2)
       .press("?PROGRESS:CANCEL")
       .answer("&Yes", "Are you sure you want to CANCEL this Report?")
       .answer("&Yes", "Preview Report generated so far?");
-  run(7, sc);
+  run(7, sc, walking);
   EXPECT_EQ(preview_->runs, 1);
   EXPECT_EQ(preview_->shown.size(), 3u);
   ASSERT_EQ(renderer_->printed.size(), 1u);
@@ -869,6 +918,10 @@ TEST_F(ReportRunTest, PrintFromThePreviewFollowsThePrintDialog) {
   std::vector<Format> filler;
   for (std::uint32_t id = 100; id < 140; ++id) filler.push_back({id, "filler", 'P', "K", "K"});
   addFormats(filler);
+  // A run whose thermometer follows the formats read walks them on after
+  // the pages are made: Cancel lands there.
+  ReportRunSettings walking = settings();
+  walking.bodyProgress = false;
   preview_->act = [](PreviewSession& s) { EXPECT_TRUE(s.requestPrint()); };
   PrintOptions chosen;
   chosen.printer = "Office";
@@ -881,7 +934,7 @@ TEST_F(ReportRunTest, PrintFromThePreviewFollowsThePrintDialog) {
       .press("?PROGRESS:CANCEL")
       .answer("&Yes", "Are you sure you want to CANCEL this Report?")
       .answer("&Yes", "Preview Report generated so far?");
-  run(7, sc);
+  run(7, sc, walking);
   ASSERT_EQ(preview_->shown.size(), 3u);
   ASSERT_EQ(renderer_->printed.size(), 1u);
   const auto& s = preview_->shown;
@@ -896,7 +949,7 @@ TEST_F(ReportRunTest, PrintFromThePreviewFollowsThePrintDialog) {
       .answer("&Yes", "Are you sure you want to CANCEL this Report?")
       .answer("&Yes", "Preview Report generated so far?")
       .answer(1, "The report could not be printed: no printer is installed.");
-  run(7, again);
+  run(7, again, walking);
   EXPECT_TRUE(renderer_->printed.empty());
 }
 
@@ -1173,13 +1226,17 @@ TEST_F(ReportRunTest, EscWhilePrintingDirectlyPrintsNothing) {
   std::vector<Format> filler;
   for (std::uint32_t id = 100; id < 140; ++id) filler.push_back({id, "filler", 'P', "K", "K"});
   addFormats(filler);
+  // A run whose thermometer follows the formats read walks them on after
+  // the pages are made: Cancel lands there.
+  ReportRunSettings walking = settings();
+  walking.bodyProgress = false;
   GLO.PRINTPREVIEW = 0;
   ui::Script sc = script();
   sc.timer(2)
       .key(ui::Key::Esc)
       .answer("&Yes", "Are you sure you want to CANCEL this Report?")
       .answer(1, "The report was cancelled.");
-  run(7, sc);
+  run(7, sc, walking);
   EXPECT_TRUE(renderer_->printed.empty());
   EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
 }
