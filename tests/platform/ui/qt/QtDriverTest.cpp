@@ -337,7 +337,8 @@ TEST(QtDriver, ChangesBeforeTheLoopReachTheFirstPaintAndEveryRead) {
         ASSERT_TRUE(le && ok && cancel);
         EXPECT_TRUE(ui::QtDriver::widget(w)->isVisible());
         EXPECT_EQ(le->text(), "set");
-        EXPECT_TRUE(le->hasFocus());
+        // the window's own focus, whether or not the window is active yet
+        EXPECT_EQ(ui::QtDriver::widget(w)->focusWidget(), le);
         EXPECT_FALSE(ok->isEnabled());
         EXPECT_FALSE(cancel->isVisible());
         checked = true;
