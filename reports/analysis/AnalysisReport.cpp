@@ -28,13 +28,7 @@ namespace tlyjc::analysis {
 
 void ExportFigureTo(std::string& out, const rt::Decimal& value, const rt::Picture& picture) {
   out.clear();
-  picture.formatTo(out, value);
-  std::size_t end = out.size();
-  while (end > 0 && out[end - 1] == ' ') --end;
-  std::size_t lead = 0;
-  while (lead < end && out[lead] == ' ') ++lead;
-  out.resize(end);
-  if (lead) out.erase(0, lead);
+  AppendFigure(out, value, picture);
 }
 
 std::string ExportFigure(const rt::Decimal& value, const rt::Picture& picture) {
@@ -56,11 +50,7 @@ const rt::Picture& MoneyPicture() {
 
 std::string ExportMoney(const rt::Decimal& value) { return ExportFigure(value, MoneyPicture()); }
 
-void AppendExportMoney(std::string& out, const rt::Decimal& value) {
-  thread_local std::string figure;
-  ExportFigureTo(figure, value, MoneyPicture());
-  out += figure;
-}
+void AppendExportMoney(std::string& out, const rt::Decimal& value) { AppendFigure(out, value, MoneyPicture()); }
 
 const std::string& ExportColumn::of(const rt::Decimal& figure) {
   const rt::Decimal d = report::shownFigure(figure, picture_.spec().places);
