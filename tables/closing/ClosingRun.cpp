@@ -497,7 +497,7 @@ class RunWindow : public ClosingWindow {
       db::CLEAR(JCHEADER);
       JCH.RecordID = id;
       if (Access_JCHEADER.TryFetch(JCH_KEYRECORDID) != db::Level::Benign) continue;
-      if (reconcile_ && !reopen_ && !ReconcileJobOrders()) return false;
+      if (reconcile_ && !ReconcileJobOrders()) return false;
       db::CLEAR(JCHEADER);
       JCH.RecordID = id;
       if (Access_JCHEADER.TryFetch(JCH_KEYRECORDID) != db::Level::Benign) return false;
