@@ -104,6 +104,7 @@ struct OrderRequest {
   std::string jobId;
   std::int32_t vendorId = 0;
   std::string itemId, description, unit, costCode, catalog;
+  std::string code1, code2;  // the item's two codes (orders from budget lines)
   rt::Decimal price;
   rt::Decimal quantity;
   // Set: what was on order of the item for the job when the caller read it.
@@ -120,15 +121,21 @@ struct OrderRun {
   std::vector<std::int32_t> vendors;  // one order per vendor, in order of creation
 };
 // Writes one new order per vendor with one line per request, in one
-// transaction with the order numbers taken from SYSTEMS. An order's totals
-// are those of its stored lines. Failures are reported as they happen, a
+// transaction with the order numbers taken from SYSTEMS. A line's open
+// amount is its extended amount, so the job's commitments count it from the
+// start; an order's totals are those of its stored lines. Failures are reported as they happen, a
 // transaction that cannot start too (a lost connection to the company's
 // server as lost).
 // `afterLine`, when given, runs inside the transaction after each stored line
 // (with its POD:DetailID); when it answers false the error is shown with
 // " Saving JCCost" and every order is rolled back.
 using OrderLineHook = std::function<bool(const OrderRequest&, std::int32_t detailId)>;
+// Item orders: taxed at the company's purchase tax rate, with the vendor's
+// terms and the user's ordering text.
 OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHook& afterLine = {});
+// Orders from budget lines, the same run: untaxed, ordered by the user's
+// first and last name, with the item's two codes on each line.
+OrderRun WriteBudgetLinePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHook& afterLine);
 // Tells which lines' items had been ordered at another station since they
 // were read (their `orderedMeanwhile`), once; nothing when none had.
 void TellOrderedMeanwhile(const std::vector<OrderRequest>& lines);

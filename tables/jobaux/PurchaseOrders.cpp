@@ -83,16 +83,109 @@ void TellOrderedMeanwhile(const std::vector<OrderRequest>& lines) {
               "Ordered at Another Station", ui::Icon::Exclamation);
 }
 
-OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHook& afterLine) {
+namespace {
+
+// What one kind of order writes into its header and lines; the run around
+// them (numbers, transaction, totals as the lines are stored) is shared.
+struct OrderFields {
+  bool taxed = false;      // reads the company's tax rate
+  bool vendorRow = false;  // reads the vendor (terms)
+  // The new header (POID primed, the number taken) for the first request.
+  void (*header)(const OrderRequest& first, const std::string& number, double taxRate) = nullptr;
+  // The new line (DetailID primed, POID and LineNo set), POM holding its order.
+  void (*line)(const OrderRequest& req) = nullptr;
+  // The stored line's amounts added to POM.
+  void (*addLine)() = nullptr;
+};
+
+// What both kinds of order write alike: the vendor, the dates, the number
+// and the job of the header; the item, quantity, amounts and charge of a
+// line, whose open amount is its extended amount.
+void orderHeader(const OrderRequest& first, const std::string& number) {
+  POM.VendorID = first.vendorId;
+  POM.OrderDate = rt::TODAY();
+  POM.IssueDate = rt::TODAY();
+  POM.PONumber = number;
+  POM.JobID = first.jobId;
+}
+
+void orderLine(const OrderRequest& req) {
+  POD.ItemID = req.itemId;
+  POD.Description = req.description;
+  POD.QtyOrdered = req.quantity;
+  POD.UnitPrice = req.price.toDouble();
+  POD.ExtendedAmount = req.price * req.quantity;
+  POD.Amount = POD.ExtendedAmount.value();
+  POD.Unit = req.unit;
+  POD.LineType = "Job";
+  POD.JobID = req.jobId;
+  POD.CostCode = req.costCode;
+  POD.VendorCatalog = req.catalog;
+}
+
+void itemHeader(const OrderRequest& first, const std::string& number, double taxRate) {
+  orderHeader(first, number);
+  POM.OrderedBy = rt::SUB(USR.POText.str(), 1, 20);
+  POM.Taxable = taxRate != 0 ? 1 : 0;
+  POM.TaxRate = taxRate;
+  POM.OpenVendorID = first.vendorId;
+  POM.OpenPONumber = number;
+  POM.Terms = APV.DueTerms;
+  POM.Flag707 = 1;
+}
+
+void itemLine(const OrderRequest& req) {
+  orderLine(req);
+  if (POM.Taxable) {
+    POD.Taxable = 1;
+    POD.TaxAmount = POD.ExtendedAmount.toDouble() * POM.TaxRate / 100.0;
+  }
+  POD.LineTotal = POD.ExtendedAmount.value() + POD.TaxAmount.value();
+}
+
+void addItemLine() {
+  POM.SubTotal = POM.SubTotal.value() + POD.ExtendedAmount.value();
+  POM.TaxAmount = POM.TaxAmount.value() + POD.TaxAmount.value();
+  POM.Total = POM.Total.value() + POD.LineTotal.value();
+  POM.OpenTotal = POM.OpenTotal.value() + POD.Amount.value();
+}
+
+// The header's job lets the job's commitments find the order.
+void budgetHeader(const OrderRequest& first, const std::string& number, double) {
+  orderHeader(first, number);
+  POM.OrderedBy = USR.FirstName.clip() + " " + USR.LastName.clip();
+  POM.Status = 1;
+  POM.Flag228 = 1;
+  POM.Flag707 = 1;
+}
+
+void budgetLine(const OrderRequest& req) {
+  orderLine(req);
+  POD.Code1 = req.code1;
+  POD.Code2 = req.code2;
+  POD.Taxable = 1;
+}
+
+void addBudgetLine() {
+  POM.Total = POM.Total.value() + POD.ExtendedAmount.value();
+  POM.OpenTotal = POM.OpenTotal.value() + POD.Amount.value();
+}
+
+constexpr OrderFields kItemOrders{true, true, itemHeader, itemLine, addItemLine};
+constexpr OrderFields kBudgetLineOrders{false, false, budgetHeader, budgetLine, addBudgetLine};
+
+OrderRun writeOrders(std::vector<OrderRequest>& lines, const OrderLineHook& afterLine, const OrderFields& fields) {
   OrderRun run;
   const db::ManagerScope files{Relate_POMASTER, Relate_PODETAIL, Relate_SYSTEMS, Relate_APVENDOR, Relate_USERFILE};
   // A settings, vendor, user or order row that could not be read would
   // pass for a blank one: an order without its tax, terms or number.
   const db::ReadMark reads = db::readMark();
   double taxRate = 0;
-  db::SET(SYSTEMS);
-  db::NEXT(SYSTEMS);
-  if (!rt::ERRORCODE()) taxRate = SYS.DefaultTaxRate;
+  if (fields.taxed) {
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    if (!rt::ERRORCODE()) taxRate = SYS.DefaultTaxRate;
+  }
   // The numbers are read, raised and written inside the orders' transaction.
   db::LOGOUT(5, POMASTER, PODETAIL, SYSTEMS);
   run.started = rt::ERRORCODE() == 0;
@@ -117,24 +210,16 @@ OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHo
         Order o;
         Access_POMASTER.PrimeRecord();
         db::CLEAR(APVENDOR);
-        APV.VendorID = static_cast<std::uint32_t>(req.vendorId);
-        if (Access_APVENDOR.TryFetch(APV_KEYVENDORID) != db::Level::Benign) db::CLEAR(APVENDOR);
+        if (fields.vendorRow) {
+          APV.VendorID = static_cast<std::uint32_t>(req.vendorId);
+          if (Access_APVENDOR.TryFetch(APV_KEYVENDORID) != db::Level::Benign) db::CLEAR(APVENDOR);
+        }
         db::CLEAR(USERFILE);
         USR.UserID = USERID;
         if (Access_USERFILE.TryFetch(USR_KEYUSERID) != db::Level::Benign) db::CLEAR(USERFILE);
         bool numberFailed = false;
         const std::string number = TakeNextPurchaseOrderNumber(numberFailed);
-        POM.VendorID = req.vendorId;
-        POM.OrderedBy = rt::SUB(USR.POText.str(), 1, 20);
-        POM.OrderDate = rt::TODAY();
-        POM.PONumber = number;
-        POM.IssueDate = rt::TODAY();
-        POM.JobID = req.jobId;
-        POM.Taxable = taxRate != 0 ? 1 : 0;
-        POM.TaxRate = taxRate;
-        POM.OpenVendorID = req.vendorId;
-        POM.OpenPONumber = number;
-        POM.Terms = APV.DueTerms;
+        fields.header(req, number, taxRate);
         o.ok = Access_POMASTER.Insert() == db::Level::Benign;
         o.poid = POM.POID;
         orders.emplace_back(req.vendorId, o);
@@ -149,21 +234,7 @@ OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHo
       if (Access_POMASTER.Fetch(POM_KEYPOID) != db::Level::Benign) continue;
       Access_PODETAIL.PrimeRecord();
       POD.POID = o.poid;
-      POD.ItemID = req.itemId;
-      POD.Description = req.description;
-      POD.QtyOrdered = req.quantity;
-      POD.UnitPrice = req.price.toDouble();
-      POD.ExtendedAmount = req.price * req.quantity;
-      if (POM.Taxable) {
-        POD.Taxable = 1;
-        POD.TaxAmount = POD.ExtendedAmount.toDouble() * POM.TaxRate / 100.0;
-      }
-      POD.LineTotal = POD.ExtendedAmount.value() + POD.TaxAmount.value();
-      POD.Unit = req.unit;
-      POD.LineType = "Job";
-      POD.JobID = req.jobId;
-      POD.CostCode = req.costCode;
-      POD.VendorCatalog = req.catalog;
+      fields.line(req);
       POD.LineNo = ++o.lines;
       // An order's totals follow the lines actually stored.
       if (Access_PODETAIL.Insert() != db::Level::Benign) {
@@ -175,9 +246,7 @@ OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHo
         hookFailed = true;
         break;
       }
-      POM.SubTotal = POM.SubTotal.value() + POD.ExtendedAmount.value();
-      POM.TaxAmount = POM.TaxAmount.value() + POD.TaxAmount.value();
-      POM.Total = POM.Total.value() + POD.LineTotal.value();
+      fields.addLine();
       Access_POMASTER.Update();
     }
     const std::optional<db::ReadFailure> unread = hookFailed ? std::nullopt : db::readFailureSince(reads);
@@ -207,6 +276,16 @@ OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHo
     }
   }
   return run;
+}
+
+}  // namespace
+
+OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHook& afterLine) {
+  return writeOrders(lines, afterLine, kItemOrders);
+}
+
+OrderRun WriteBudgetLinePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHook& afterLine) {
+  return writeOrders(lines, afterLine, kBudgetLineOrders);
 }
 
 int CreatePurchaseOrdersForTaggedItems(std::string_view jobId) {

@@ -277,6 +277,8 @@ std::vector<BudgetOrderLine> GatherBudgetOrderLines(const std::string& job, std:
       o.entryMask = l.mask;
       o.itemId = l.item;
       o.description = INM.Description.clip();
+      o.code1 = INM.Code1.clip();
+      o.code2 = INM.Code2.clip();
       o.unit = v.PurchaseUnit.clip();
       o.catalog = v.VendorCatalog.clip();
       o.unitCost = rt::Decimal(v.Cost);
@@ -299,13 +301,15 @@ int WriteBudgetOrders(const std::string& job, std::vector<BudgetOrderLine>& line
     r.unit = l.unit;
     r.costCode = l.entryMask;
     r.catalog = l.catalog;
+    r.code1 = l.code1;
+    r.code2 = l.code2;
     r.price = l.unitCost;
     r.quantity = l.quantity.rescaled(4);
     requests.push_back(r);
   }
   // Each budget line remembers its newest order line, inside the orders'
   // transaction.
-  const OrderRun run = WritePurchaseOrders(requests, [&job](const OrderRequest& r, std::int32_t detailId) {
+  const OrderRun run = WriteBudgetLinePurchaseOrders(requests, [&job](const OrderRequest& r, std::int32_t detailId) {
     CLEAR(JCC);
     JCC.JobID = job;
     JCC.EntryMask = r.costCode;

@@ -51,7 +51,7 @@ rt::Decimal ApprovedChangeOrderTotal(const std::string& job);
 // --- purchase orders from budget lines
 struct BudgetOrderLine {
   std::int32_t vendor = 0;
-  std::string entryMask, itemId, description, unit, catalog;
+  std::string entryMask, itemId, description, unit, catalog, code1, code2;
   rt::Decimal unitCost, quantity;
 };
 // The order lines the job's budget lines that name an item give: the line's
