@@ -8,6 +8,9 @@
 // run is listed (an added row's fields against a cleared row). So a writer
 // that sets a field it should not, or leaves one out, fails its table.
 //
+// A selector may name several rows (each copy an order makes): each listed
+// field holds in every one of them, and rows of the row itself count them.
+//
 //   const wf::FieldTable kClose = {
 //       {"JCHEADER", "JobID=J1", "Closed", "1", "the run closes it", wf::kSame},
 //       {"JCHEADER", "JobID=J1", "DateClosed", "2026-06-15", "today", wf::kSame},
@@ -221,12 +224,16 @@ inline std::vector<std::string> fieldFaults(const FieldTable& table, Stage stage
     return r.table + " [" + r.row + "] " + r.field + " after " + stageName(stage) + " (" + r.from + ")";
   };
 
-  // Every listed field has its value.
+  // Every listed field has its value, in each row its selector names.
   for (const FieldRow& r : table) {
     const std::string want = expected(r);
-    int was = 0, is = 0;
-    const RowRead* old = detail::only(rowsOf(before, r.table), r.row, was);
-    const RowRead* now = detail::only(rowsOf(after, r.table), r.row, is);
+    const auto& was = rowsOf(before, r.table);
+    int wasCount = 0;
+    const RowRead* old = detail::only(was, r.row, wasCount);
+    std::vector<std::pair<std::int64_t, const RowRead*>> now;
+    for (const auto& [id, row] : rowsOf(after, r.table))
+      if (detail::matches(row, r.row)) now.emplace_back(id, &row);
+    const int is = static_cast<int>(now.size());
     if (r.field == kRowItself) {
       const bool gone = want == kDeleted || (want == kKept && !old);
       if (gone ? is != 0 : is != 1)
@@ -237,19 +244,26 @@ inline std::vector<std::string> fieldFaults(const FieldTable& table, Stage stage
       if (is) faults.push_back(where(r) + ": the row is there, where it was not before");
       continue;
     }
-    if (is != 1 || !now) {
-      faults.push_back(where(r) + ": " + std::to_string(is) + " rows, where one is due");
+    if (is == 0) {
+      faults.push_back(where(r) + ": no such row");
       continue;
     }
-    const std::string* got = now->find(r.field);
-    if (!got) {
-      faults.push_back(where(r) + ": the table has no such field");
-      continue;
+    for (const auto& [id, row] : now) {
+      const std::string* got = row->find(r.field);
+      if (!got) {
+        faults.push_back(where(r) + ": the table has no such field");
+        break;
+      }
+      if (want == kAny) continue;
+      auto prior = was.find(id);
+      const std::string* priorText = prior == was.end() ? nullptr : prior->second.find(r.field);
+      if (want == kKept && !priorText) {
+        faults.push_back(where(r) + ": row " + std::to_string(id) + " is there, where it was not before");
+        continue;
+      }
+      const std::string value = want == kKept ? *priorText : want;
+      if (!detail::same(value, *got)) faults.push_back(where(r) + ": \"" + *got + "\", where \"" + value + "\" is due");
     }
-    if (want == kAny) continue;
-    const std::string* prior = old ? old->find(r.field) : nullptr;
-    const std::string value = want == kKept ? (prior ? *prior : std::string()) : want;
-    if (!detail::same(value, *got)) faults.push_back(where(r) + ": \"" + *got + "\", where \"" + value + "\" is due");
   }
 
   // Every field that changed is listed.
