@@ -105,14 +105,14 @@ void CombinedGathering::listJob(const std::string& id) { job(id); }
 CombinedCode& CombinedGathering::code(const std::string& jobId, const std::string& costCode, const std::string& group,
                                       const std::string& co, bool create, bool* made) {
   static CombinedCode none;
-  const std::string k = key(jobId) + '\x1f' + key(costCode) + '\x1f' + key(group) + '\x1f' + key(co);
+  const KeyOf k{jobId, costCode, group, co};
   if (made) *made = false;
-  if (const auto it = codeAt_.find(k); it != codeAt_.end()) return codes[it->second];
+  if (const auto it = codeAt_.find(k.view()); it != codeAt_.end()) return codes[it->second];
   if (!create) {
     none = {};
     return none;
   }
-  codeAt_.emplace(k, codes.size());
+  codeAt_.emplace(k.text(), codes.size());
   CombinedCode c;
   c.job = rt::CLIP(jobId);
   c.costCode = rt::CLIP(costCode);
@@ -124,30 +124,32 @@ CombinedCode& CombinedGathering::code(const std::string& jobId, const std::strin
 }
 
 CombinedJob& CombinedGathering::job(const std::string& jobId) {
-  const auto [it, added] = jobAt_.try_emplace(key(jobId), jobs.size());
-  if (added) {
-    CombinedJob j;
-    j.job = rt::CLIP(jobId);
-    jobs.push_back(std::move(j));
-  }
-  return jobs[it->second];
+  const KeyOf k{jobId};
+  if (const auto it = jobAt_.find(k.view()); it != jobAt_.end()) return jobs[it->second];
+  jobAt_.emplace(k.text(), jobs.size());
+  CombinedJob j;
+  j.job = rt::CLIP(jobId);
+  jobs.push_back(std::move(j));
+  return jobs.back();
 }
 
 CombinedKind& CombinedGathering::kind(const std::string& jobId, bool co) {
-  const auto [it, added] = kindAt_.try_emplace(key(jobId) + (co ? "\x1f" "CO" : "\x1f" "Base"), kinds.size());
-  if (added) kinds.push_back({rt::CLIP(jobId), co, {}});
-  return kinds[it->second];
+  const KeyOf k{jobId, co ? "CO" : "Base"};
+  if (const auto it = kindAt_.find(k.view()); it != kindAt_.end()) return kinds[it->second];
+  kindAt_.emplace(k.text(), kinds.size());
+  kinds.push_back({rt::CLIP(jobId), co, {}});
+  return kinds.back();
 }
 
 CombinedChangeOrder& CombinedGathering::changeOrder(const std::string& jobId, const std::string& co, bool create) {
   static CombinedChangeOrder none;
-  const std::string k = key(jobId) + '\x1f' + key(co);
-  if (const auto it = changeOrderAt_.find(k); it != changeOrderAt_.end()) return changeOrders[it->second];
+  const KeyOf k{jobId, co};
+  if (const auto it = changeOrderAt_.find(k.view()); it != changeOrderAt_.end()) return changeOrders[it->second];
   if (!create) {
     none = {};
     return none;
   }
-  changeOrderAt_.emplace(k, changeOrders.size());
+  changeOrderAt_.emplace(k.text(), changeOrders.size());
   changeOrders.push_back({rt::CLIP(jobId), rt::CLIP(co), {}});
   return changeOrders.back();
 }

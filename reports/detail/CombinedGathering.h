@@ -146,7 +146,9 @@ class CombinedGathering {
   // The payroll transaction's employee and paid date, read once per id of
   // the job in hand.
   std::unordered_map<std::uint32_t, std::pair<std::uint32_t, rt::Date>> payroll_;
-  std::unordered_map<std::string, std::size_t> codeAt_, jobAt_, kindAt_, changeOrderAt_, mergeAt_;
+  // Keyed by KeyOf's texts: job, code, group and change order, without case.
+  std::unordered_map<std::string, std::size_t, NoCaseHash, NoCaseEqual> codeAt_, jobAt_, kindAt_, changeOrderAt_;
+  std::unordered_map<std::string, std::size_t> mergeAt_;
 };
 
 }  // namespace tlyjc::detail

@@ -646,7 +646,7 @@ void DetailPass::finish() {
   q.countCodesLeftOut(m.budgetCodes_ - std::min(m.budgetCodes_, m.budgetCodesMade_));
   m.budgetCodes_ = m.budgetCodesMade_ = 0;
   std::sort(q.jobs.begin(), q.jobs.end(),
-            [](const JobTotal& a, const JobTotal& b) { return KeyText(a.jobId.view()) < KeyText(b.jobId.view()); });
+            [](const JobTotal& a, const JobTotal& b) { return KeyTextLess(a.jobId.view(), b.jobId.view()); });
   // Unposted costs of every job, whatever the limits.
   std::unique_ptr<UnpostedByJob> all;
   if (f.SelectManager || f.SelectSupervisor)

@@ -20,6 +20,36 @@ std::string IncomeOrCode(std::string_view codeTypeGroup) {
 
 std::string KeyText(std::string_view s) { return rt::UPPER(std::string(rt::clipView(s))); }
 
+bool KeyTextLess(std::string_view a, std::string_view b) {
+  a = rt::clipView(a);
+  b = rt::clipView(b);
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(foldedCase(a[i])), y = static_cast<unsigned char>(foldedCase(b[i]));
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+KeyOf::KeyOf(std::initializer_list<std::string_view> parts) {
+  std::size_t size = parts.size() ? parts.size() - 1 : 0;
+  for (const std::string_view p : parts) size += rt::clipView(p).size();
+  char* out = small_.data();
+  if (size > small_.size()) {
+    large_.resize(size);
+    out = large_.data();
+  }
+  bool first = true;
+  for (const std::string_view p : parts) {
+    if (!first) *out++ = '\x1f';
+    first = false;
+    const std::string_view c = rt::clipView(p);
+    std::memcpy(out, c.data(), c.size());
+    out += c.size();
+  }
+  n_ = size;
+}
+
 void SetCurrentJobFigures(JobTotal& j, const rt::Decimal& contract, const rt::Decimal& budget,
                           const rt::Decimal& billed, const rt::Decimal& costToDate, const rt::Decimal& unposted) {
   j.currentContract = contract;
@@ -32,11 +62,12 @@ void SetCurrentJobFigures(JobTotal& j, const rt::Decimal& contract, const rt::De
 }
 
 namespace {
-std::string pairKey(std::string_view a, std::string_view b) {
-  std::string k = KeyText(a);
-  k += '\x1f';
-  k += KeyText(b);
-  return k;
+// The index of key in at, filing next under it when it is not there yet.
+template <class Map>
+std::pair<std::size_t, bool> indexOf(Map& at, const KeyOf& key, std::size_t next) {
+  if (const auto it = at.find(key.view()); it != at.end()) return {it->second, false};
+  at.emplace(key.text(), next);
+  return {next, true};
 }
 }  // namespace
 
@@ -65,7 +96,7 @@ void DetailQueues::dropEntries() {
 
 void DetailQueues::reindex() {
   jobAt_.clear();
-  for (std::size_t i = 0; i < jobs.size(); ++i) jobAt_[KeyText(jobs[i].jobId.view())] = i;
+  for (std::size_t i = 0; i < jobs.size(); ++i) jobAt_[KeyOf{jobs[i].jobId.view()}.text()] = i;
   reindexEntries();
 }
 
@@ -75,33 +106,33 @@ void DetailQueues::reindexEntries() {
   receiptCodeAt_.clear();
   lineKeys_.clear();
   receiptKeys_.clear();
-  for (std::size_t i = 0; i < codes.size(); ++i) codeAt_[pairKey(codes[i].jobId.view(), codes[i].codeTypeGroup.view())] = i;
-  for (std::size_t i = 0; i < receiptJobs.size(); ++i) receiptJobAt_[KeyText(receiptJobs[i].jobId.view())] = i;
+  for (std::size_t i = 0; i < codes.size(); ++i) codeAt_[KeyOf{codes[i].jobId.view(), codes[i].codeTypeGroup.view()}.text()] = i;
+  for (std::size_t i = 0; i < receiptJobs.size(); ++i) receiptJobAt_[KeyOf{receiptJobs[i].jobId.view()}.text()] = i;
   for (std::size_t i = 0; i < receiptCodes.size(); ++i)
-    receiptCodeAt_[pairKey(receiptCodes[i].jobId.view(), receiptCodes[i].codeTypeGroup.view())] = i;
+    receiptCodeAt_[KeyOf{receiptCodes[i].jobId.view(), receiptCodes[i].codeTypeGroup.view()}.text()] = i;
   for (std::size_t i = 0; i < lines.size(); ++i) lineKeys_.emplace(lineKey(lines[i].transDate, lines[i].recordId), i);
   for (std::size_t i = 0; i < receiptLines.size(); ++i)
     receiptKeys_.emplace(lineKey(receiptLines[i].transDate, receiptLines[i].recordId), i);
 }
 
 JobTotal& DetailQueues::job(std::string_view jobId, std::string_view jobName, bool* made) {
-  const auto [it, added] = jobAt_.try_emplace(KeyText(jobId), jobs.size());
+  const auto [at, added] = indexOf(jobAt_, KeyOf{jobId}, jobs.size());
   if (made) *made = added;
   if (added) {
     JobTotal& j = jobs.emplace_back();
     j.jobId = jobId;
     j.jobName = jobName;
   }
-  return jobs[it->second];
+  return jobs[at];
 }
 
 JobTotal* DetailQueues::findJob(std::string_view jobId) {
-  const auto it = jobAt_.find(KeyText(jobId));
+  const auto it = jobAt_.find(KeyOf{jobId}.view());
   return it == jobAt_.end() || it->second >= jobs.size() ? nullptr : &jobs[it->second];
 }
 
 CodeTotal& DetailQueues::code(std::string_view jobId, std::string_view codeTypeGroup, bool* made) {
-  const auto [it, added] = codeAt_.try_emplace(pairKey(jobId, codeTypeGroup), codes.size());
+  const auto [at, added] = indexOf(codeAt_, KeyOf{jobId, codeTypeGroup}, codes.size());
   if (made) *made = added;
   if (added) {
     CodeTotal& c = codes.emplace_back();
@@ -109,11 +140,11 @@ CodeTotal& DetailQueues::code(std::string_view jobId, std::string_view codeTypeG
     c.codeTypeGroup = codeTypeGroup;
     c.noDetail = 0;
   }
-  return codes[it->second];
+  return codes[at];
 }
 
 CodeTotal* DetailQueues::findCode(std::string_view jobId, std::string_view codeTypeGroup) {
-  const auto it = codeAt_.find(pairKey(jobId, codeTypeGroup));
+  const auto it = codeAt_.find(KeyOf{jobId, codeTypeGroup}.view());
   return it == codeAt_.end() || it->second >= codes.size() ? nullptr : &codes[it->second];
 }
 
@@ -134,20 +165,20 @@ void DetailQueues::addLine(SortLine line) {
 }
 
 ReceiptJob& DetailQueues::receiptJob(std::string_view jobId) {
-  const auto [it, added] = receiptJobAt_.try_emplace(KeyText(jobId), receiptJobs.size());
+  const auto [at, added] = indexOf(receiptJobAt_, KeyOf{jobId}, receiptJobs.size());
   if (added) receiptJobs.emplace_back().jobId = jobId;
-  return receiptJobs[it->second];
+  return receiptJobs[at];
 }
 
 ReceiptCode& DetailQueues::receiptCode(std::string_view jobId, std::string_view codeTypeGroup, bool* made) {
-  const auto [it, added] = receiptCodeAt_.try_emplace(pairKey(jobId, codeTypeGroup), receiptCodes.size());
+  const auto [at, added] = indexOf(receiptCodeAt_, KeyOf{jobId, codeTypeGroup}, receiptCodes.size());
   if (made) *made = added;
   if (added) {
     ReceiptCode& c = receiptCodes.emplace_back();
     c.jobId = jobId;
     c.codeTypeGroup = codeTypeGroup;
   }
-  return receiptCodes[it->second];
+  return receiptCodes[at];
 }
 
 bool DetailQueues::holdsReceipt(std::string_view jobId, std::string_view codeTypeGroup, rt::Date date,
@@ -270,14 +301,14 @@ void DetailQueues::setAsideJob(std::string_view jobId) {
     writable_ = false;
     return;
   }
-  aside_[KeyText(jobId)] = Block{scratchEnd_, static_cast<std::int64_t>(block.size()), n};
+  aside_[KeyOf{jobId}.text()] = Block{scratchEnd_, static_cast<std::int64_t>(block.size()), n};
   scratchEnd_ += static_cast<std::int64_t>(block.size());
   count(n);
   dropEntries();
 }
 
 bool DetailQueues::bringBack(std::string_view jobId, DetailQueues& into) const {
-  const auto it = aside_.find(KeyText(jobId));
+  const auto it = aside_.find(KeyOf{jobId}.view());
   if (it == aside_.end()) return false;
   const Block& b = it->second;
   std::string& block = buffer_;
@@ -296,7 +327,7 @@ bool DetailQueues::bringBack(std::string_view jobId, DetailQueues& into) const {
 }
 
 bool DetailQueues::takeBack(std::string_view jobId) {
-  const auto it = aside_.find(KeyText(jobId));
+  const auto it = aside_.find(KeyOf{jobId}.view());
   if (it == aside_.end()) return false;
   // Straight into these queues when they hold no entries.
   const bool empty =

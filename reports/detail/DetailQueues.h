@@ -8,9 +8,11 @@
 // Entries are reached by key, never by a scan: the pass files through the
 // indexes below, and a listing sorts a queue once and finds a job's or a
 // code's entries by binary search (EqualRange).
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
+#include "reports/common/NoCaseKey.h"
 #include "reports/common/ReportTotal.h"
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
@@ -122,6 +125,24 @@ std::string IncomeOrCode(std::string_view codeTypeGroup);
 // Job ids and codes are compared as their keys compare them: without case,
 // trailing blanks aside.
 std::string KeyText(std::string_view s);
+// Whether a sorts before b as their KeyTexts do, without making either.
+bool KeyTextLess(std::string_view a, std::string_view b);
+
+// The look-up key of one or more ids as the queues' maps hold it: each id
+// clipped, joined by U+001F, compared without case (NoCaseHash and
+// NoCaseEqual). Made on the stack, so a look-up of a row's job and code
+// allocates nothing; text() gives the key to store.
+class KeyOf {
+ public:
+  KeyOf(std::initializer_list<std::string_view> parts);
+  std::string_view view() const { return large_.empty() ? std::string_view(small_.data(), n_) : large_; }
+  std::string text() const { return std::string(view()); }
+
+ private:
+  std::array<char, 64> small_{};
+  std::size_t n_ = 0;
+  std::string large_;
+};
 
 // The figures of all the job's current data that the billing blocks print,
 // whichever pass gathered the job: the job record's contract, budget,
@@ -213,7 +234,7 @@ class DetailQueues {
   std::unique_ptr<std::FILE, CloseFile> scratch_;
   std::int64_t scratchEnd_ = 0;
   bool writable_ = false;
-  std::unordered_map<std::string, Block> aside_;
+  std::unordered_map<std::string, Block, NoCaseHash, NoCaseEqual> aside_;
   Counts asideCount_;
   // A job's entries as written or read, kept from job to job.
   mutable std::string buffer_;
@@ -226,7 +247,7 @@ class DetailQueues {
   static std::uint64_t lineKey(rt::Date date, std::uint32_t id) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(date)) << 32) | id;
   }
-  std::unordered_map<std::string, std::size_t> jobAt_, codeAt_, receiptJobAt_, receiptCodeAt_;
+  std::unordered_map<std::string, std::size_t, NoCaseHash, NoCaseEqual> jobAt_, codeAt_, receiptJobAt_, receiptCodeAt_;
   std::unordered_multimap<std::uint64_t, std::size_t> lineKeys_, receiptKeys_;
 };
 

@@ -3,6 +3,8 @@
 // entries at a time, and what prints is what prints from entries held in
 // memory.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "DetailFixture.h"
 
@@ -14,6 +16,43 @@ namespace detailtest {
 namespace {
 
 using tlyjc::detail::DetailQueues;
+
+// The queues find a job or a code by any spelling of its key (case and
+// trailing blanks aside) and the jobs sort as their upper-cased ids do,
+// without making a text for either.
+TEST(DetailQueuesKeys, EverySpellingFindsOneEntryAndJobsSortAsTheirKeys) {
+  const std::vector<std::string> ids = {"a1", "A1 ", "A1", "a10", "A_1", "A[1", "a`1", "AB", "ab ", "", " ", "Z", "z9",
+                                        std::string(70, 'q')};
+  for (const std::string& a : ids)
+    for (const std::string& b : ids)
+      EXPECT_EQ(tlyjc::detail::KeyTextLess(a, b), tlyjc::detail::KeyText(a) < tlyjc::detail::KeyText(b))
+          << "'" << a << "' before '" << b << "'";
+
+  DetailQueues q;
+  q.clearResults();
+  bool made = false;
+  q.job("ab1", "Job", &made).amount = rt::Decimal(5);
+  EXPECT_TRUE(made);
+  q.job("AB1  ", "Job", &made);
+  EXPECT_FALSE(made);
+  ASSERT_NE(q.findJob("Ab1"), nullptr);
+  EXPECT_EQ(q.findJob("Ab1")->amount.value(), rt::Decimal(5));
+  EXPECT_EQ(q.findJob("ab"), nullptr);
+  const std::string longCode(60, 'c');  // job and code past the key's room on the stack
+  q.code("ab1", longCode, &made).amount = rt::Decimal(7);
+  EXPECT_TRUE(made);
+  q.code("AB1", std::string(60, 'C') + "   ", &made);
+  EXPECT_FALSE(made);
+  ASSERT_NE(q.findCode("aB1 ", longCode), nullptr);
+  EXPECT_EQ(q.findCode("aB1 ", longCode)->amount.value(), rt::Decimal(7));
+  EXPECT_EQ(q.findCode("ab1", longCode + "c"), nullptr);
+  // A job and a code do not run together: "a" + "b1" is not "ab" + "1".
+  q.code("a", "b1", &made);
+  EXPECT_TRUE(made);
+  q.code("ab", "1", &made);
+  EXPECT_TRUE(made);
+  EXPECT_EQ(q.codes.size(), 3u);
+}
 
 TEST(DetailQueuesSetAside, EntriesComeBackAsFiled) {
   DetailQueues q;
