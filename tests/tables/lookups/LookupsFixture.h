@@ -26,10 +26,14 @@ inline rt::Decimal money(std::int64_t cents) { return rt::Decimal::fromRaw(cents
 
 class Company : public ::testing::Test {
  protected:
+  // The company's location: a file, unless a test puts it on a server.
+  virtual std::string location() { return dir.file("c.tly"); }
   void SetUp() override {
     rt::setFolder(rt::Folder::kCurrent, dir.path());
-    ASSERT_TRUE(db::Company::create(dir.file("c.tly"))) << db::Company::message();
-    ASSERT_TRUE(db::Company::open(dir.file("c.tly"))) << db::Company::message();
+    const std::string where = location();
+    if (where.empty()) GTEST_SKIP() << "no company location";
+    ASSERT_TRUE(db::Company::create(where)) << db::Company::message();
+    ASSERT_TRUE(db::Company::open(where)) << db::Company::message();
     db::ERRORCLASS::recorded(true);
     for (db::File* f : files()) db::OPEN(*f);
     classlib::RequestGlobal() = 0;
