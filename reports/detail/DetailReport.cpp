@@ -13,6 +13,7 @@
 #include "db/ColumnReader.h"
 #include "report/Report.h"
 #include "reports/common/ExportColumns.h"
+#include "reports/common/JobsAhead.h"
 #include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
 #include "reports/detail/DetailFormat.h"
@@ -150,6 +151,8 @@ class DetailBody : public ReportBody {
                  ? static_cast<std::int64_t>(q_.lineCount() + q_.receiptLineCount())
                  : static_cast<std::int64_t>(q_.codeCount() + q_.receiptCodeCount());
     nextJob_ = 0;
+    aheadTo_ = 0;
+    linesAhead_.clear();
     reached_ = false;
   }
 
@@ -190,27 +193,34 @@ class DetailBody : public ReportBody {
   }
 
   // Each code's budget line's budget and unit budget (the last of its
-  // lines in key order; none, zero), from one read of the job's lines in
-  // key order, a line taken by its mask as the key compares it (ASCII case
-  // aside).
+  // lines in key order; none, zero), a line taken by its mask as the key
+  // compares it (ASCII case aside). The lines of the job in hand and of the
+  // next jobs to print come in one read, kJobsAhead jobs at a time (a round
+  // trip on a server, not one a job).
   void readBudgets(std::size_t codeLo, std::size_t codeHi) {
     budgets_.assign(codeHi - codeLo, {});
     if (codeLo == codeHi) return;
-    auto folded = [](std::string_view s) {
-      std::string f(s);
-      for (char& c : f)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      return f;
-    };
-    std::unordered_map<std::string, std::vector<std::size_t>> byMask;
-    for (std::size_t ci = codeLo; ci < codeHi; ++ci)
-      byMask[folded(e_->codes[ci].codeTypeGroup.clip())].push_back(ci - codeLo);
-    if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, {"EntryMask", "CurrentBudget", "CurrentUnitBudget"},
-                        {rt::Value(e_->codes[codeLo].jobId.clip())}, [&](const db::ColumnRow& row) {
-                          const auto it = byMask.find(folded(row.text(0)));
-                          if (it == byMask.end()) return;
-                          for (const std::size_t at : it->second) budgets_[at] = {row.decimal(1), row.decimal(2)};
-                        }))
+    const JobTotal& job = q_.jobs[nextJob_ - 1];
+    if (nextJob_ > aheadTo_) readJobsLinesAhead(nextJob_ - 1);
+    const auto lines = linesAhead_.find(KeyOf{job.jobId.view()}.view());
+    if (lines == linesAhead_.end()) return;
+    std::unordered_map<std::string, std::vector<std::size_t>, NoCaseHash, NoCaseEqual> byMask;
+    for (std::size_t ci = codeLo; ci < codeHi; ++ci) byMask[std::string(e_->codes[ci].codeTypeGroup.clip())].push_back(ci - codeLo);
+    for (const BudgetLine& l : lines->second)
+      if (const auto it = byMask.find(std::string_view(l.mask)); it != byMask.end())
+        for (const std::size_t at : it->second) budgets_[at] = {l.budget, l.unitBudget};
+  }
+
+  void readJobsLinesAhead(std::size_t from) {
+    linesAhead_.clear();
+    aheadTo_ = std::min(q_.jobs.size(), from + kJobsAhead);
+    std::vector<rt::Value> ids;
+    for (std::size_t i = from; i < aheadTo_; ++i) ids.emplace_back(std::string(q_.jobs[i].jobId.clip()));
+    if (!db::eachKeyRowOfMany(JCC_KEYJOBCODETYPE, {"EntryMask", "CurrentBudget", "CurrentUnitBudget"}, {}, ids, {},
+                              [&](std::size_t at, const db::ColumnRow& row) {
+                                linesAhead_[KeyOf{q_.jobs[from + at].jobId.view()}.text()].push_back(
+                                    {std::string(rt::clipView(row.text(0))), row.decimal(1), row.decimal(2)});
+                              }))
       ReadFailed("JCCost");
   }
 
@@ -605,6 +615,14 @@ class DetailBody : public ReportBody {
   const ReceiptLine* rline_ = nullptr;
   LedgerNote note_;
   std::vector<std::pair<rt::Decimal, rt::Decimal>> budgets_;  // the job's codes' (readBudgets)
+  struct BudgetLine {
+    std::string mask;
+    rt::Decimal budget, unitBudget;
+  };
+  // The budget lines of the jobs read ahead, by job, in key order; the jobs
+  // up to aheadTo_ (an index of q_.jobs) are read.
+  std::unordered_map<std::string, std::vector<BudgetLine>, NoCaseHash, NoCaseEqual> linesAhead_;
+  std::size_t aheadTo_ = 0;
   rt::Decimal budget_, unitBudget_, percent_, setTotal_, codeAmount_, codeQuantity_, jobCost_, grossProfit_;
   double grossProfitPercent_ = 0;
   std::string summaryUnit_, perUnitText_, equipmentText_, setPrompt_, jobEquipmentText_;

@@ -139,6 +139,77 @@ TEST_F(DetailTest, EachCodeShowsItsOwnBudgetLinesBudget) {
   EXPECT_NE(crane.find("*** No Transactions ***"), std::string::npos) << crane;
 }
 
+// Each of more jobs than one read takes ahead shows its own codes' budgets,
+// on a company file and on a server: job N's labor line budgets N00.00 and
+// N units, its material line 7.00 and no units (one ledger row each).
+class DetailJobsAhead : public DetailTest, public ::testing::WithParamInterface<tlytest::Backend> {};
+
+INSTANTIATE_TEST_SUITE_P(Backends, DetailJobsAhead, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(DetailJobsAhead, EveryJobShowsItsOwnBudgets) {
+  if (GetParam() == tlytest::Backend::Server) {
+    moveToServer();
+    if (IsSkipped() || HasFatalFailure()) return;
+    add(USERFILE, [] {
+      USR.UserID = "ADM";
+      USR.PayrollRight = 1;
+      USR.ExecutivePayrollRight = 1;
+      USR.Options = "1111111111111111";
+    });
+  }
+  constexpr int kJobs = 150;
+  std::uint32_t id = 100;
+  for (int n = 1; n <= kJobs; ++n) {
+    const std::string jobId = "K" + std::to_string(1000 + n);
+    job(jobId.c_str(), "Job");
+    for (const char* type : {"L", "M"})
+      add(JCCOST, [&] {
+        JCC.JobID = jobId;
+        JCC.CostCode = "1000";
+        JCC.CostType = type;
+        JCC.RecordID = rt::FString<10>(jobId).str() + rt::FString<10>("1000").str() + type + "   ";
+        JCC.EntryMask = std::string("1000") + type;
+        JCC.Description = "Line";
+        JCC.CurrentUnitBudget = rt::Decimal(std::string(type) == "L" ? n : 0);
+        JCC.CurrentBudget = rt::Decimal(std::string(type) == "L" ? 100 * n : 7);
+      });
+    for (const char* type : {"L", "M"}) {
+      Gl g;
+      g.id = ++id;
+      g.job = jobId.c_str();
+      g.type = type;
+      g.journal = "A/P";
+      g.amount = "1.00";
+      g.description = "Row";
+      gl(g);
+    }
+  }
+  format_.SelectedEquipment = 1;
+  format_.UsePriorMonthBudgets = 1;
+  const std::vector<std::string> lines = exported();
+  int labor = 0, material = 0;
+  std::string job;
+  for (const std::string& l : lines) {
+    if (l.rfind("Job: K", 0) == 0) job = l.substr(6, 4);
+    if (job.empty()) continue;
+    const int n = std::stoi(job) - 1000;
+    if (l.rfind("1000L\t", 0) == 0) {
+      ++labor;
+      const int budget = 100 * n;  // 15,000.00 for job 150
+      const std::string money = budget >= 1000 ? std::to_string(budget / 1000) + "," + std::to_string(budget % 1000 / 100) + "00.00"
+                                               : std::to_string(budget) + ".00";
+      EXPECT_NE(l.find("CurrentBudget: " + money), std::string::npos) << job << ": " << l;
+      EXPECT_NE(l.find("Current Quantity Budget: " + std::to_string(n) + ".00"), std::string::npos) << job << ": " << l;
+    } else if (l.rfind("1000M\t", 0) == 0) {
+      ++material;
+      EXPECT_NE(l.find("CurrentBudget: 7.00"), std::string::npos) << job << ": " << l;
+    }
+  }
+  EXPECT_EQ(labor, kJobs);
+  EXPECT_EQ(material, kJobs);
+}
+
 // Under a date window the job's budget in the billing block is its budget
 // as of the window's end: the approved and internal change orders made
 // after it come off (15,000.00 - 200.00 - 100.00), the one made inside it
