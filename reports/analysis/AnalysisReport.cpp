@@ -308,6 +308,11 @@ void AnalysisReportBody::printGrandBand(ReportRun& run, const char* band, const 
   run.exportLine("");
 }
 
+void AnalysisReportBody::takeStoredJob(const JCHEADER_Record& stored) {
+  JCH = stored;
+  WorkOutJobBalances(contract_);
+}
+
 void AnalysisReportBody::fillPanel(const PanelSums& sums, bool grand) {
   Panel& p = panel_;
   p.sums = sums;

@@ -179,6 +179,10 @@ class AnalysisReportBody : public ReportBody {
   // follows the title's export column) and the job's name for its totals;
   // then its notes when the format asks for them.
   void printJobTitle(ReportRun& run, const TitleTail& exportTail = {});
+  // `stored` (the job as the selection read it, before its heading brought
+  // its figures back to the window) into the JCHEADER buffer, the job's
+  // balances worked out again from it; the heading's change orders stay.
+  void takeStoredJob(const JCHEADER_Record& stored);
 
   // The job's accepted lines in print order, each in line_, figures_ and
   // the JCCOST buffer when `take` sums and prints it. Before a line each

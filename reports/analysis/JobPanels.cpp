@@ -179,11 +179,15 @@ JobContract WorkOutJobContract(const JCLIMITS_Record& f, const std::vector<Appro
       }
     }
   }
+  WorkOutJobBalances(out);
+  return out;
+}
+
+void WorkOutJobBalances(JobContract& out) {
   const rt::Decimal contract = JCH.CurrentContract.value();
   out.unbilled = contract == rt::Decimal() ? rt::Decimal() : contract - JCH.Billed.value();
   out.retentionRemaining = JCH.Retained.value() - JCH.RetentionReconciled.value();
   out.unpaid = JCH.Billed.value() - JCH.Received.value();
-  return out;
 }
 
 std::array<std::string, 3> JobAddressLines(const JCHEADER_Record& j) {

@@ -65,6 +65,9 @@ class ReceivablesOutside {
 // window; else they are read for the job.
 JobContract WorkOutJobContract(const JCLIMITS_Record& format, const std::vector<ApprovedChangeOrder>& approved,
                                const ReceivablesOutside* outside = nullptr);
+// The unbilled, remaining-retention and unpaid balances of `contract` from
+// the job in the JCHEADER buffer as it now stands.
+void WorkOutJobBalances(JobContract& contract);
 
 // ADDRESS1..3 of the job: the address lines present, then the place line.
 std::array<std::string, 3> JobAddressLines(const JCHEADER_Record& job);

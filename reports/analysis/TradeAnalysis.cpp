@@ -137,6 +137,10 @@ class TradeAnalysis : public AnalysisReportBody {
     if (!readEntries(run, job, entries, complete)) return;
     if (entries.empty()) return;
     if (jobs_++ > 0) closeJob(run, true);
+    // The job's totals show its stored contract figures, as its lines show
+    // their stored budgets and costs: the heading's window does not reach
+    // them.
+    lastJob_ = JCH;
     completePrompt_ = complete ? "Job has been marked as complete" : "";
     printJobTitle(run, [this] { return "\t\t" + completePrompt_; });
     printSectionHeader(run, kTrades);
@@ -163,7 +167,6 @@ class TradeAnalysis : public AnalysisReportBody {
       else if (e.section == kGeneral) general_.add(e.f);
       job_.add(e.f);
     }
-    lastJob_ = JCH;
   }
 
   // The job's selected lines as entries in section and code order, and
@@ -249,10 +252,10 @@ class TradeAnalysis : public AnalysisReportBody {
 
   // The last printed job's totals: its open section's (when asked), the
   // job's with its profit, the extended totals and the separator; the job
-  // in the JCHEADER buffer for the while.
+  // as stored in the JCHEADER buffer for the while.
   void closeJob(ReportRun& run, bool sectionTotals) {
     const JCHEADER_Record next = JCH;
-    JCH = lastJob_;
+    takeStoredJob(lastJob_);
     const rt::Decimal contract = JCH.CurrentContract.value();
     // Held whole: a margin wider than its column still prints.
     profitMargin_ = contract.isZero() ? rt::Decimal()
@@ -264,7 +267,11 @@ class TradeAnalysis : public AnalysisReportBody {
     run.exportLine("\t\tProfit as a Percent of Final Contract: " + ExportFigure(profitMargin_.value(), percent));
     run.exportLine("");
     run.exportLine("");
-    endJob(run, {job_.v[kEstimate].value(), job_.v[kJobCosts].value(), job_.v[kCommitted].value()});
+    const PanelSums sums{job_.v[kEstimate].value(), job_.v[kJobCosts].value(), job_.v[kCommitted].value()};
+    // The extended totals' actual margin prints in the same field.
+    if (run.format().CRJournal == 1)
+      profitMargin_ = WorkOutProfit(contract, JCH.Billed.value(), sums.budget, sums.cost, sums.projected).marginAct;
+    endJob(run, sums);
     JCH = next;
   }
 

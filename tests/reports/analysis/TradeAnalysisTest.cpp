@@ -143,6 +143,47 @@ TEST_F(TradeAnalysisTest, WindowLeavesTheBudgetAsStored) {
             nullptr);
 }
 
+// Under a window the job's totals show its stored contract figures, as its
+// lines show their stored budgets and costs. J1 holds 52,500.00 of
+// contract with CO-9's 2,500.00, approved 6/01/26, after the window's end,
+// and 30,000.00 billed with an invoice of 4,000.00 of 5/01/26, also
+// outside it. 01-100 L at 50 % anticipates 900.00 more, 1,800.00 committed
+// of 1,200.00, 600.00 overrun; the other lines commit their budgets.
+// Budget 5,400.00, cost 3,050.00, committed 6,000.00: -600 / 52,500 =
+// -1.14 % (not -600 / 50,000 = -1.20 %). Extended totals: estimated gross
+// 52,500 - 5,400 = 47,100.00, 872.22 % of the budget, 89.71 % of the
+// contract; actual 30,000 - 3,050 = 26,950.00, 883.61 %, 51.33 %;
+// projected 52,500 - 6,000 = 46,500.00, 775.00 %, 88.57 %; unbilled
+// 52,500 - 30,000 = 22,500.00. J1 closes at J2's break, J2 at the end.
+TEST_F(TradeAnalysisTest, WindowedJobTotalsShowTheStoredContract) {
+  change("J1", "01-100", [] { JCC.PercentComplete = 50; });
+  estimateChangeOrder(9, "J1", "01-100L", "CO-9", "Approved", 0, 0, rt::DATE(6, 1, 2026), 2500);
+  estimateInvoice("J1", 1, 4000, 0, rt::DATE(5, 1, 2026));
+  format_.SelectedDates = 1;
+  format_.DateFrom = rt::DATE(1, 1, 2026);
+  format_.DateTo = rt::DATE(3, 31, 2026);
+  format_.CRJournal = 1;
+  const auto lines = estimateRun();
+  const std::vector<std::string> want = {
+      "Harbor Tower Job Totals:\t\t\t5,400.00\t0.00\t5,400.00\t3,050.00\t2,950.00\t6,000.00\t-600.00",
+      "\t\tProfit as a Percent of Final Contract: -1.14%",
+      "",
+      "",
+      "\t\t\t\t\tEstimate\t\t\tActual\t\t\tProjected",
+      "\tOriginal Contract:\t50,000.00\t\tContract Amount:\t52,500.00\t\tBilled to Date:\t30,000.00\t\t"
+      "Contract Amount:\t52,500.00",
+      "\tTotal Change Orders(0):\t0.00\t\tBudget:\t5,400.00\t\tTotal Costs:\t3,050.00\t\tProjected Costs:\t6,000.00",
+      "\tRevised Contract:\t52,500.00\t\tGross Profit:\t47,100.00\t\tGross Profit:\t26,950.00\t\t"
+      "Gross Profit:\t46,500.00",
+      "\tActual Billed to Date:\t30,000.00\t\tProfit % of Cost:\t872.22%\t\tProfit % of Cost:\t883.61%\t\t"
+      "Profit % of Cost:\t775.00%",
+      "\tUnbilled Balance:\t22,500.00\t\tProfit Margin:\t89.71%\t\tProfit Margin:\t51.33%\t\t"
+      "Profit Margin:\t88.57%",
+  };
+  EXPECT_EQ(from(lines, "Harbor Tower Job Totals:", want.size()), want);
+  EXPECT_NE(find(lines, "J2  Mill Street\t\t"), nullptr) << "J1 closed at the next job's break";
+}
+
 // A ten-character code keeps its type letter: two types of the code stay
 // apart.
 TEST_F(TradeAnalysisTest, TenCharacterCodeKeepsItsType) {
@@ -166,10 +207,16 @@ TEST_F(TradeAnalysisTest, NoLineStillPrintsTheClosingTotals) {
   EXPECT_NE(find(lines, " Job Totals:\t\t\t0.00"), nullptr);
 }
 
-// The first page as a picture: the three sections' headings and totals.
+// The first page as a picture: the three sections' headings and totals,
+// the extended job totals of the stored contract under a window.
 TEST_F(TradeAnalysisTest, FirstPageRendered) {
   format_.ChangeOrderDetail = 1;
+  format_.CRJournal = 1;
+  format_.SelectedDates = 1;
+  format_.DateFrom = rt::DATE(1, 1, 2026);
+  format_.DateTo = rt::DATE(3, 31, 2026);
   estimateChangeOrder(1, "J1", "01-100L", "CO-1", "Pending", 150, 0, rt::DATE(3, 1, 2026));
+  estimateChangeOrder(9, "J1", "02-100S", "CO-9", "Approved", 0, 0, rt::DATE(6, 1, 2026), 2500);
   preview_->act = [](report::PreviewSession& s) { s.choose(1); };
   const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
   ui::Script s;
@@ -183,6 +230,9 @@ TEST_F(TradeAnalysisTest, FirstPageRendered) {
   EXPECT_LT(at("General Requirements Totals:"), at("Insurance and Fees"));
   EXPECT_NE(at("CO-1"), std::string::npos);
   EXPECT_NE(at("Profit as a Percent of Final Contract:"), std::string::npos);
+  EXPECT_NE(at("52,500.00"), std::string::npos) << text;
+  // The actual margin of the extended totals: 30,000 - 3,050 of 52,500.
+  EXPECT_NE(at("51.33%"), std::string::npos) << text;
   picture(pdf, "trade_analysis");
 }
 
