@@ -413,7 +413,7 @@ class BondingBody : public ReportBody {
     const JCLIMITS_Record& f = run.format();
     const int p = a.pass - 1;
     groupString_ = a.text;
-    job_ = RowBasis(j);
+    job_ = j;
     completionDate_ = j.completionDate;
     d_ = DeriveFigures(job_, f.GJournal == 1);
     const std::string band = layout_.job[p];
@@ -441,20 +441,6 @@ class BondingBody : public ReportBody {
     else
       over_ += d_.billingInExcessShort;
     run.progress(++printed_, printedTotal_);
-  }
-
-  // What a job's row prints and works from. The short modified layout's
-  // column G, its cost at completion, is the job's estimated cost at
-  // completion as the short layout prints it, so a projected loss shows:
-  // H (A-G), earned to date, percent complete and the excesses come from
-  // it, as the columns and formulas read, and so do the section and grand
-  // totals.
-  JobFigures RowBasis(const JobFigures& j) const {
-    if (layout_.letter != 'C') return j;
-    JobFigures basis = j;
-    basis.budgeted = j.estTotalCost;
-    basis.contractLessBudget = j.contract - j.estTotalCost;
-    return basis;
   }
 
   // The job's mark, and once any job is flagged its legend line.

@@ -18,6 +18,13 @@ ExportCell worked(std::string s) {
   return !s.empty() && s[0] == '=' ? ExportCell::Formula(std::move(s)) : ExportCell::Text(std::move(s));
 }
 
+// The short modified layout's percent complete, worked from the estimated
+// cost at completion its row does not hold: the figure as the page prints
+// it, in whole units.
+ExportCell percentComplete(const rt::Decimal& percent) {
+  return ExportCell::Text(rt::CLIP(rt::LEFT(rt::FORMAT(percent, "@n-7"))));
+}
+
 }  // namespace
 
 std::string SheetMoney(const rt::Decimal& d) {
@@ -110,7 +117,7 @@ std::string BondingSheet::job(const JobFigures& j, const DerivedFigures& d) {
       c.push_back(money(*v));
     c.push_back(f(cell('D') + "-" + cell('J')));
     c.push_back(money(d.grossProfit));
-    c.push_back(f("IF(" + cell('J') + "=0,0,ROUND(" + cell('I') + "/" + cell('J') + "*100,0))"));
+    c.push_back(percentComplete(d.percentComplete));
     c.push_back(money(d.costInExcess));
     c.push_back(money(d.billingInExcess));
   } else {
@@ -141,8 +148,9 @@ std::string BondingSheet::job(const JobFigures& j, const DerivedFigures& d) {
   return add(JoinColumns(c));
 }
 
-std::string BondingSheet::totalsLine(const std::string& label, const rt::Decimal& profit,
+std::string BondingSheet::totalsLine(const std::string& label, const BondingTotals& sums,
                                      const std::function<std::string(int)>& sum) {
+  const rt::Decimal& profit = sums.estFinalProfit;
   const std::string r = std::to_string(next_);
   auto cell = [&](char c) { return std::string(1, c) + r; };
   auto ratio = [&](char a, char b, int places) {
@@ -158,7 +166,7 @@ std::string BondingSheet::totalsLine(const std::string& label, const rt::Decimal
   } else if (isCustom()) {
     c.push_back(ExportCell::Text(""));
     for (int i = 3; i <= 11; ++i) c.push_back(worked(sum(i)));
-    c.push_back(worked(ratio('I', 'J', 0)));
+    c.push_back(percentComplete(sums.percentComplete));
     for (int i = 13; i <= 14; ++i) c.push_back(worked(sum(i)));
   } else {
     for (int i = 2; i <= 20; ++i) c.push_back(worked(sum(i)));
@@ -172,7 +180,7 @@ std::vector<std::string> BondingSheet::sectionTotals(const std::string& label, c
   const int end = next_ - 1;
   sections_.push_back({start_, end});
   const std::string s = std::to_string(start_), e = std::to_string(end);
-  std::vector<std::string> out{totalsLine(rt::CLIP(label), sums.estFinalProfit, [&](int col) {
+  std::vector<std::string> out{totalsLine(rt::CLIP(label), sums, [&](int col) {
     return "=SUM(" + letter(col) + s + ":" + letter(col) + e + ")";
   })};
   start_ = 0;
@@ -191,7 +199,7 @@ std::string BondingSheet::template_(const char* open, const char* close) const {
 
 std::vector<std::string> BondingSheet::grandTotals(const BondingTotals& sums) {
   const std::string tpl = template_("SUM(", ")");
-  return {totalsLine("Grand Totals", sums.estFinalProfit, [&](int col) {
+  return {totalsLine("Grand Totals", sums, [&](int col) {
     if (tpl.empty()) return std::string("0");
     std::string out = tpl;
     for (char& ch : out)
@@ -232,7 +240,7 @@ std::vector<std::string> BondingSheet::legend() {
         "\t\t\t\t\t\tLegend of Columns",
         "\t\tA  Contract Price\t\t\tE  Material, Subcontract, Equipment & General Costs\t\t\t\t\tI  Earned to Date",
         "\t\tB  Job Billings\t\t\tF  Total Cost\t\t\t\t\tJ  Percent Complete",
-        "\t\tC  Labor Cost\t\t\tG  Cost at Completion (Latest Cost Estimate)\t\t\t\t\tK  Cost in Excess of Billings",
+        "\t\tC  Labor Cost\t\t\tG  Cost at Completion (Budget)\t\t\t\t\tK  Cost in Excess of Billings",
         "\t\tD  Labor Overhead\t\t\tH  Estimated Gross (A-G)\t\t\t\t\tL  Billings in Excess of Cost"};
   } else {
     lines = {"\t\t\t\t\t\t\tLegend of Columns",

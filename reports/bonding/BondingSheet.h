@@ -44,8 +44,9 @@ class BondingSheet {
  private:
   std::string add(std::string line);
   // A totals line: the label in B, `sum(column)` in the summed columns, the
-  // percents worked from the line's own cells.
-  std::string totalsLine(const std::string& label, const rt::Decimal& profit,
+  // percents worked from the line's own cells (the short modified layout's
+  // percent complete is `sums`' own: its row holds no estimate).
+  std::string totalsLine(const std::string& label, const BondingTotals& sums,
                          const std::function<std::string(int)>& sum);
   std::string template_(const char* open, const char* close) const;
   bool isShort() const { return layout_ == 'S'; }

@@ -145,17 +145,20 @@ TEST_F(BondingReport, ShortLayoutSumsEachSectionAndTheSections) {
   EXPECT_EQ(lines[21], "\t\t\t\t\t\tLegend of Columns");
 }
 
-// The short modified layout's cost at completion (G) is the job's estimated
-// cost at completion, as the short layout prints it, and the row is worked
-// from it, so a projected loss shows. X1: contract 10,000, budget 8,000,
-// stored estimate 9,000, cost 6,000, billings 5,000: G 9,000, H 10,000 -
-// 9,000 = 1,000; 6,000 / 9,000 = 67 % complete; earned 6,000 x 1,000 /
-// 9,000 = 666.67; cost in excess 6,000 + 666.67 - 5,000 = 1,666.67. X2:
-// contract 100,000, budget 100,000, estimate 116,000, cost 90,000,
-// billings 70,000: G 116,000, H -16,000; a loss, so earned is the whole
-// loss, -16,000; 90,000 / 116,000 = 78 %; cost in excess 90,000 - 16,000 -
-// 70,000 = 4,000. Their section's G 9,000 + 116,000 = 125,000 and H 1,000 -
-// 16,000 = -15,000. The PDF and the sheet's formula give the same percent.
+// The short modified layout's cost at completion (G) is the job's total
+// budget and H the contract less it; earned to date, percent complete and
+// the excesses (I to L) are the job's own, worked from its estimated cost
+// at completion as the other layouts work them, so a projected loss shows.
+// X1: contract 10,000, budget 8,000, stored estimate 9,000, cost 6,000,
+// billings 5,000: G 8,000, H 10,000 - 8,000 = 2,000; 6,000 / 9,000 = 67 %
+// complete; earned 6,000 x (10,000 - 9,000) / 9,000 = 666.67; cost in
+// excess 6,000 + 666.67 - 5,000 = 1,666.67. X2: contract 100,000, budget
+// 100,000, estimate 116,000, cost 90,000, billings 70,000: G 100,000, H 0;
+// a loss, so earned is the whole loss, -16,000; 90,000 / 116,000 = 78 %;
+// cost in excess 90,000 - 16,000 - 70,000 = 4,000. Their section's G
+// 8,000 + 100,000 = 108,000 and H 2,000. The sheet's percent complete is
+// the page's (its row holds no estimate to work it from): 67 and 78, the
+// section's 96,000 / 125,000 = 77.
 TEST_F(BondingReport, ShortModifiedRowComesFromItsCostAtCompletion) {
   struct Job {
     const char *id, *contract, *estimate, *budget, *cost, *billed;
@@ -185,22 +188,40 @@ TEST_F(BondingReport, ShortModifiedRowComesFromItsCostAtCompletion) {
   ASSERT_EQ(x1.size(), 15u);
   ASSERT_EQ(x2.size(), 15u);
   EXPECT_EQ(x1[8], "6,000.00");   // I: total cost
-  EXPECT_EQ(x1[9], "9,000.00");   // J: cost at completion
+  EXPECT_EQ(x1[9], "8,000.00");   // J: cost at completion, the budget
   EXPECT_EQ(x1[10], "=D7-J7");
   EXPECT_EQ(x1[11], "666.67");    // L: earned to date
-  EXPECT_EQ(x1[12], "=IF(J7=0,0,ROUND(I7/J7*100,0))");
+  EXPECT_EQ(x1[12], "67");
   EXPECT_EQ(x1[13], "1,666.67");  // N: cost in excess
   EXPECT_EQ(x1[14], "0.00");
-  EXPECT_EQ(x2[9], "116,000.00");
+  EXPECT_EQ(x2[9], "100,000.00");
   EXPECT_EQ(x2[11], "-16,000.00");
+  EXPECT_EQ(x2[12], "78");
   EXPECT_EQ(x2[13], "4,000.00");
   EXPECT_EQ(x2[14], "0.00");
-  const std::string text = pdf('C', "bonding_custom_estimate");
-  for (const char* want : {"67%", "78%", "667", "1,667", "-16,000", "4,000", "125,000", "-15,000",
-                           "Cost at Completion (Latest Cost Estimate)"})
+  const std::string* section = nullptr;
+  for (const auto& l : lines)
+    if (l.find("=SUM(J") != std::string::npos) section = &l;
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(columns(*section)[12], "77");
+  const std::string text = pdf('C', "bonding_custom_budget");
+  for (const char* want : {"67%", "78%", "667", "1,667", "-16,000", "4,000", "108,000", "2,000",
+                           "Cost at Completion (Total Budget)"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   EXPECT_EQ(text.find("75%"), std::string::npos) << "6,000 of the 8,000 budget";
   EXPECT_EQ(text.find("90%"), std::string::npos) << "90,000 of the 100,000 budget";
+  EXPECT_EQ(text.find("125,000"), std::string::npos) << "the estimates are not G";
+  EXPECT_EQ(text.find("Latest Cost Estimate"), std::string::npos);
+  // The workbook shows the page's percents.
+  const std::string book = dir_.file("custom.xlsx");
+  format_.LimitID = format_.LimitID + 1;
+  exportWorkbook(book);
+  if (tlytest::sofficeProgram().empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: the workbook was not opened in it";
+  const auto shown = tlytest::sofficeCsv({book}, dir_.file("lo"));
+  ASSERT_EQ(shown.count(book), 1u);
+  const auto& rows = shown.at(book);
+  for (const auto& [cell, want] : {std::pair{"J7", "8,000.00"}, {"M7", "67%"}, {"M8", "78%"}})
+    EXPECT_EQ(tlytest::csvCell(rows, cell), want) << cell;
 }
 
 // A long letter run writes nothing in Part I: its lines are Part 2's, all 23

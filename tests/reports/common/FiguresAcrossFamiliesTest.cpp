@@ -1318,8 +1318,8 @@ const std::vector<FamilyCase> kFamilies = {
      exportLine(text("", "\t"), {{F::Contract, 3}, {F::Billed, 4}, {F::Cost, 8}, {F::Earned, 11}}),
      {F::Contract, F::Billed, F::Cost, F::Earned},
      {{F::Earned,
-       "its column I is the gross profit earned to date, beside the cost, worked from the cost at completion it "
-       "prints in column G, the job's estimated cost at completion as layout S prints it",
+       "its column I is the gross profit earned to date, beside the cost, worked from the job's estimated cost at "
+       "completion as layout S prints it (its column G is the total budget)",
        [](const Window&, const Expected& e, const std::string& j) { return bondingEarned(e, j) - e.cost; }}}},
     {"bonding long", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "L"); },
      exportLine(text("", "\t"), {{F::Contract, 2}, {F::Cost, 3}, {F::Billed, 15}}), {F::Contract, F::Cost, F::Billed}},
@@ -1354,12 +1354,11 @@ const std::vector<FamilyCase> kFamilies = {
        storedBudget, anyWindow},
       {F::Cost, "each line's cost is rebuilt from its payables documents and the ledger's labour", {}}},
      FamilyCase::Analysis},
-    // The bonding layout C's page, where its percent complete prints as a
-    // figure (the export writes it as a formula).
+    // The bonding layout C's page, where its percent complete prints.
     {"bonding short modified, its page", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "C"); },
      pageRow({{F::Contract, 2}, {F::Billed, 3}, {F::Cost, 7}, {F::Percent, 11}}),
      {F::Contract, F::Billed, F::Cost, F::Percent},
-     {{F::Percent, "its cost over the cost at completion it prints, the job's estimated cost at completion",
+     {{F::Percent, "its cost over the job's estimated cost at completion, not over the budget it prints in G",
        [](const Window&, const Expected& e, const std::string& j) {
          const Decimal est = estimate(j);
          return est.isZero() ? Decimal() : e.cost * Decimal(100) / est;
