@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <bit>
 #include <cmath>
 #include <charconv>
@@ -24,6 +26,7 @@
 #include "rt/Errors.h"
 #include "rt/OnDemandLibrary.h"
 #include "rt/Strings.h"
+#include "rt/UserAction.h"
 
 namespace db {
 
@@ -91,6 +94,40 @@ std::string trimmed(const char* s) {
 // takes for a lost connection (ConnectionLoss.h) like any other.
 std::atomic<int> gReplyLimitMs{kDefaultReplyLimitMs};
 
+// The limit holds for the user's action (rt/UserAction.h), not for each
+// wait: once a wait of the action went unanswered, every later wait and
+// connection of the same action, on any thread, ends when that first one
+// did (at once when it already has). The user is told within the limit
+// however many connections the action waits on in turn.
+using Clock = std::chrono::steady_clock;
+struct Silence {
+  std::uint64_t action = 0;  // 0: no wait of the current action went unanswered
+  Clock::time_point end;
+  std::string why;  // the words the first one was told with
+};
+std::mutex gSilenceMutex;
+Silence gSilence;
+
+// When a wait beginning now must end.
+Clock::time_point waitEnd() {
+  const Clock::time_point own = Clock::now() + std::chrono::milliseconds(gReplyLimitMs.load(std::memory_order_relaxed));
+  std::lock_guard lock(gSilenceMutex);
+  return gSilence.action == rt::userAction() ? std::min(own, gSilence.end) : own;
+}
+// A wait of the action went unanswered until `end`, told with `why`.
+void noteSilence(Clock::time_point end, const std::string& why) {
+  std::lock_guard lock(gSilenceMutex);
+  if (gSilence.action != rt::userAction()) gSilence = {rt::userAction(), end, why};
+  gSilence.end = std::min(gSilence.end, end);
+}
+// How long a connection of the current action may still take, and the
+// words of the wait that went unanswered; nullopt when none did.
+std::optional<std::pair<Clock::duration, std::string>> silenceLeft() {
+  std::lock_guard lock(gSilenceMutex);
+  if (gSilence.action != rt::userAction()) return std::nullopt;
+  return std::pair{std::max<Clock::duration>(gSilence.end - Clock::now(), Clock::duration::zero()), gSilence.why};
+}
+
 // The connection's settings a location leaves out (PgDriver.h).
 constexpr std::pair<const char*, const char*> kConnectionDefaults[] = {
     {"connect_timeout", "10"},   {"keepalives", "1"},         {"keepalives_idle", "30"},
@@ -98,10 +135,12 @@ constexpr std::pair<const char*, const char*> kConnectionDefaults[] = {
 // The connection the thread gave up on for its silence.
 thread_local const PGconn* tSilent = nullptr;
 
+std::string silenceReason() {
+  return "the server did not answer for " + std::to_string((gReplyLimitMs.load() + 999) / 1000) + " seconds";
+}
 // The words for a lost connection.
 std::string lossReason(PGconn* pg) {
-  if (pg && pg == tSilent)
-    return "the server did not answer for " + std::to_string((gReplyLimitMs.load() + 999) / 1000) + " seconds";
+  if (pg && pg == tSilent) return silenceReason();
   return trimmed(pg ? pq().PQerrorMessage(pg) : "out of memory");
 }
 
@@ -112,14 +151,25 @@ void giveUp(PGconn* pg) {
 }
 
 // Waits until something more came from the server; false once the
-// connection is lost (for the server's silence too).
+// connection is lost (for the server's silence too). The wait looks at the
+// action's end in short turns, so that one thread's unanswered wait ends
+// another's.
 bool awaitInput(PGconn* pg) {
+  const Clock::time_point own = waitEnd();
   for (;;) {
     pollfd p{pq().PQsocket(pg), POLLIN, 0};
     if (p.fd < 0) return false;
-    const int n = ::poll(&p, 1, gReplyLimitMs.load(std::memory_order_relaxed));
+    Clock::time_point end = own;
+    {
+      std::lock_guard lock(gSilenceMutex);
+      if (gSilence.action == rt::userAction()) end = std::min(end, gSilence.end);
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+    const int n = left > 0 ? ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 200))) : 0;
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) {
+      if (left > 200) continue;
+      noteSilence(own, silenceReason());
       giveUp(pg);
       return false;
     }
@@ -1053,7 +1103,9 @@ int PgCopyStmt::stepRow() {
 void PgCopyStmt::stop() {
   if (state_ == State::Streaming) {
     PGconn* pg = c_.pg();
-    if (!inBlock_)
+    // A server found silent in this action would not answer the cancel
+    // either: the rows left are waited for within what is left.
+    if (!inBlock_ && !silenceLeft())
       if (PGcancel* k = pq().PQgetCancel(pg)) {
         char err[256];
         pq().PQcancel(k, err, sizeof err);
@@ -1366,6 +1418,23 @@ std::unique_ptr<Connection> openPgConnection(const std::string& location) {
     rt::setError(rt::kFileDriver, "", why);
     return nullptr;
   }
+  // An action one of whose waits went unanswered connects only within what
+  // is left of its limit (the client library counts whole seconds, at
+  // least 2), or not at all.
+  std::string shorter;
+  if (const auto left = silenceLeft()) {
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(left->first).count();
+    if (seconds < 2) {
+      setConnectionRefused(left->second);
+      return nullptr;
+    }
+    const auto opts = parsedLocation(location);
+    long long own = 0;
+    if (opts)
+      for (const auto& [keyword, value] : *opts)
+        if (keyword == "connect_timeout") own = std::atoll(value.c_str());
+    if (own <= 0 || own > seconds) shorter = std::to_string(seconds);
+  }
   gConnections.fetch_add(1, std::memory_order_relaxed);
   // The defaults first: the location's own settings, after them, win.
   std::vector<const char*> keys, values;
@@ -1376,11 +1445,19 @@ std::unique_ptr<Connection> openPgConnection(const std::string& location) {
   }
   keys.push_back("dbname");
   values.push_back(location.c_str());
+  if (!shorter.empty()) {
+    keys.push_back("connect_timeout");
+    values.push_back(shorter.c_str());
+  }
   keys.push_back(nullptr);
   values.push_back(nullptr);
   PGconn* pg = pq().PQconnectdbParams(keys.data(), values.data(), 1);
   if (!pg || pq().PQstatus(pg) != CONNECTION_OK) {
-    setConnectionRefused(trimmed(pg ? pq().PQerrorMessage(pg) : "out of memory"));
+    const std::string why = trimmed(pg ? pq().PQerrorMessage(pg) : "out of memory");
+    // A server that took the connection and never answered is silent for
+    // the rest of the action too.
+    if (why.find("timeout expired") != std::string::npos) noteSilence(Clock::now(), why);
+    setConnectionRefused(why);
     pq().PQfinish(pg);
     return nullptr;
   }

@@ -39,7 +39,10 @@ std::string locationWithoutPassword(const std::string& location);
 // connection-lost message, nothing of the transaction written): the
 // session's `statement_timeout` (options='-c statement_timeout=60s' in the
 // location, or the server's setting for the role or database) and as long
-// again, at most 30 seconds more; 5 minutes when the session has none.
+// again, at most 30 seconds more; 5 minutes when the session has none. The
+// limit holds for the user's action (rt/UserAction.h): once one wait of it
+// went unanswered, its later waits and connections, on any thread, end
+// with that one.
 inline constexpr int kDefaultReplyLimitMs = 300000;
 // The reply limit in force, in milliseconds (set by each connection).
 int replyLimitMs();

@@ -12,6 +12,7 @@
 #include "rt/FString.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
+#include "rt/UserAction.h"
 #include "ui/ControlProps.h"
 #include "ui/Driver.h"
 #include "ui/Icons.h"
@@ -244,6 +245,9 @@ bool Window::accept() {
   }
   vetoClose_ = false;
   int guard = 0;
+  // Nothing to do and no timer to wait for: the program waits for the user,
+  // and what it did for the last action is over.
+  if (queue_.empty() && timer_ <= 0) rt::newUserAction();
   while (queue_.empty()) {
     Driver::current().waitEvent(*this);
     if (!open_) return false;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "rt/Decimal.h"
 #include "rt/FString.h"
+#include "rt/UserAction.h"
 #include "ui/Dialogs.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/ProgressWindow.h"
@@ -255,6 +258,35 @@ TEST(ProgressWindow, CancelStopsTheWork) {
   EXPECT_TRUE(p.cancelled());
   EXPECT_EQ(slices, 2);
   EXPECT_TRUE(d.ok()) << d.report();
+}
+
+// A window waiting for the user ends the action before it (what a limit
+// per action counts from); the slices of a progress window's work, on its
+// timer, are one action.
+TEST_F(WindowTest, WaitingForTheUserBeginsTheNextActionAndATimersSlicesDoNot) {
+  Thing t;
+  std::vector<std::uint64_t> seen;
+  ui::Script s;
+  s.window("Edit Thing")
+      .call([&](ui::Window&) { seen.push_back(rt::userAction()); })
+      .type("?NAME", "Smith")
+      .call([&](ui::Window&) { seen.push_back(rt::userAction()); })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  EXPECT_EQ(editThing(t), 1);
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_LT(seen[0], seen[1]);
+
+  const std::uint64_t before = rt::userAction();
+  std::set<std::uint64_t> during;
+  ui::ProgressWindow p("Reading", 4);
+  EXPECT_TRUE(p.run([&](ui::ProgressWindow& pw) {
+    during.insert(rt::userAction());
+    pw.step();
+    return pw.done() < 4;
+  }));
+  EXPECT_EQ(during, (std::set<std::uint64_t>{before}));
 }
 
 TEST(WindowLayout, PromptsSitBesideTheirFieldsAndNothingOverlaps) {
