@@ -28,7 +28,7 @@ namespace {
 namespace wf = tlytest::writerfields;
 using tlytest::Backend;
 
-// "Update Month-End Figures" (Part 23.110, step 3): every job, hidden or
+// "Update Month-End Figures": every job, hidden or
 // off the report, its contract and each line's budget as of now.
 const wf::FieldTable kMonthEnd = {
     {"JCHEADER", "JobID=A1", "PriorMonthContract", "1200.00", "the job's current contract"},
@@ -38,7 +38,7 @@ const wf::FieldTable kMonthEnd = {
     {"JCCOST", "JobID=B2; EntryMask=0300S", "PriorMonthBudget", "10.00", "the line's current budget"},
 };
 
-// "Reset All" (step 2): every job not already reset gets its four amounts
+// "Reset All": every job not already reset gets its four amounts
 // 0 and its status "E"; C3, reset already, is skipped.
 const wf::FieldTable kResetAll = {
     {"JCHEADER", "JobID=A1", "EstimatedTotalCost", "0", "reset to zero"},
@@ -49,7 +49,7 @@ const wf::FieldTable kResetAll = {
     {"JCHEADER", "JobID=B2", "CompletionStatus", "E", "\"Evaluated\" (its amounts were 0)"},
 };
 
-// "Recalculate Prior Year" to period 12 (Part 23.112, job pass of step 5):
+// "Recalculate Prior Year" to period 12:
 // billings 1,000.00 − 200.00, cost 500.00 − 50.00, profit the difference;
 // B2, with figures of 0 and no rows, is not written; C3 likewise.
 const wf::FieldTable kPriorYear = {

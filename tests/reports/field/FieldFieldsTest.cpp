@@ -26,35 +26,34 @@ const char* kL = "JobID=J1; EntryMask=0100L";
 const char* kM = "JobID=J1; EntryMask=0200M";
 const char* kS = "JobID=J1; EntryMask=0300S";
 
-// 1,200.00 and 7 typed on 0100L, saved by "Save & Exit" (Part 25.101 step
-// 4, Part 25.110 step 1); Undo clears what was typed (step 2).
+// 1,200.00 and 7 typed on 0100L, saved by "Save & Exit"; Undo clears
+// what was typed.
 const wf::FieldTable kTyped = {
     {"JCCOST", kL, "CostToCompleteReported", "1200.00", "method 2: the value typed, posted"},
     {"JCCOST", kL, "InstalledUnits", "7", "the quantity typed, posted to installed units (labour, setting on)"},
 };
 
 // 50 % for all of J1, saved: 400.00 / 0.50, 100.00 / 0.50, and the budget
-// where there is no cost (Part 25.102 step 2.3, method 2).
+// where there is no cost (method 2).
 const wf::FieldTable kGlobal = {
     {"JCCOST", kL, "CostToCompleteReported", "800.00", "cost to date / 50 %, posted"},
     {"JCCOST", kM, "CostToCompleteReported", "200.00", "cost to date / 50 %, posted"},
     {"JCCOST", kS, "CostToCompleteReported", "100.00", "no cost: the current budget, posted"},
     // The job was given a percentage: its lines' percent complete is the
-    // one applied (the Part sets 100, which would call half-done lines
-    // complete).
+    // one applied (100 would call half-done lines complete).
     {"JCCOST", kL, "PercentComplete", "50", "the percentage applied"},
     {"JCCOST", kM, "PercentComplete", "50", "the percentage applied"},
     {"JCCOST", kS, "PercentComplete", "50", "the percentage applied"},
     // The latest cost estimate: the projection of the lines as posted
-    // (800 + 200 + 100), written with the save, so Undo leaves it (the Part
-    // writes the sum of cost to date at once, which Undo would not take
-    // back).
+    // (800 + 200 + 100), written with the save, so Undo leaves it (an
+    // estimate written at once, as the sum of cost to date, would outlive
+    // an Undo).
     {"JCHEADER", "JobID=J1", "EstimatedTotalCost", "1100.00", "the projected cost of the lines as posted"},
 };
 
-// Force to Zero, "Set to Zero", "All Codes" (Part 25.110 step 3, zero for
-// methods 2 to 4): the posted amounts and installed units go to zero at
-// once, each line marked changed.
+// Force to Zero, "Set to Zero", "All Codes" (zero for methods 2 to 4): the
+// posted amounts and installed units go to zero at once, each line marked
+// changed.
 const wf::FieldTable kForced = {
     {"JCCOST", kL, "CostToCompleteReported", "0", "zero"},
     {"JCCOST", kL, "InstalledUnits", "0", "zero"},

@@ -28,8 +28,7 @@ namespace wf = tlytest::writerfields;
 using tlytest::Backend;
 using namespace tlyjc;
 
-// Closing J2 without ledger rows in period 5, its orders reconciled (Part
-// steps 4.4 and 3.3 to 3.6).
+// Closing J2 without ledger rows in period 5, its orders reconciled.
 const wf::FieldTable kCloseReconciled = {
     {"JCHEADER", "JobID=J2", "Closed", "1", "closing: Closed := 1"},
     {"JCHEADER", "JobID=J2", "PrintBonding", "0", "closing: PrintBonding := 0"},
@@ -58,7 +57,7 @@ const wf::FieldTable kCloseReconciled = {
     {"POMASTER", "POID=1", "Closed", "1", "Closed := 1"},
 };
 
-// Closing J1 with the ledger rows (step 4.4): the date closed is the "J/C"
+// Closing J1 with the ledger rows: the date closed is the "J/C"
 // row's, the period the posting's; the posting lock is set and blanked.
 const wf::FieldTable kCloseWithLedger = {
     {"JCHEADER", "JobID=J1", "Closed", "1", "closing: Closed := 1"},
@@ -69,8 +68,7 @@ const wf::FieldTable kCloseWithLedger = {
     {"NETUSER", "UserID=ADM", "Activity", "", "set for the posting, blanked after it"},
 };
 
-// Re-opening J9 with its orders reconciled (steps 4.5 and 3, "closing or
-// re-opening alike").
+// Re-opening J9 with its orders reconciled, as closing reconciles them.
 const wf::FieldTable kReopenReconciled = {
     {"JCHEADER", "JobID=J9", "Closed", "0", "re-opening: Closed := 0"},
     {"JCHEADER", "JobID=J9", "PrintBonding", "1", "re-opening: PrintBonding := 1"},
@@ -87,14 +85,14 @@ const wf::FieldTable kReopenReconciled = {
     {"POMASTER", "POID=2", "Closed", "1", "Closed := 1"},
 };
 
-// Closing J2 and deleting it (step 4.3): the job with its budget lines.
+// Closing J2 and deleting it: the job with its budget lines.
 const wf::FieldTable kCloseAndDelete = {
     {"JCHEADER", "JobID=J2", wf::kRowItself, wf::kDeleted, "deleted through the job's relations", wf::kSame},
     {"JCCOST", "JobID=J2; CostCode=0300", wf::kRowItself, wf::kDeleted, "the job's budget line, with it", wf::kSame},
 };
 
-// The browse closed with J2 tagged (Part 13.101 step 12); opened again, it
-// takes the flag back into its tags and clears it (step 1.2).
+// The browse closed with J2 tagged; opened again, it takes the flag back
+// into its tags and clears it.
 const wf::FieldTable kTagsKept = {
     {"JCHEADER", "JobID=J2", "TagForClose", "1", "tagged when the browse closed", "0"},
 };

@@ -37,10 +37,10 @@ const char* kOrder = "JobID=J100; PONumber=PO-7(Copy)";
 const char* kOrderLine = "JobID=J100; LineType=Job";
 
 // Contract, customer, cost codes with budgets under "Use Current Budget for
-// both", purchase orders and the payroll tax defaults (Part steps 5, 6, 10,
-// 13, 16, and the choices kept on closing).
+// both", purchase orders and the payroll tax defaults, and the choices kept on
+// closing.
 const wf::FieldTable kDuplicated = {
-    // The budget line, added (step 10); a second duplication finds it and
+    // The budget line, added; a second duplication finds it and
     // leaves it; the form's Cancel does not take it back.
     {"JCCOST", kLine, wf::kRowItself, wf::kAdded, "a source line not in the job", wf::kSame, wf::kAdded},
     {"JCCOST", kLine, "JobID", "J100", "the target job", wf::kSame, "J100"},
@@ -65,7 +65,7 @@ const wf::FieldTable kDuplicated = {
     {"JCCOST", kLine, "BillingRevenue", "0", "cleared", wf::kSame, "0"},
     {"JCCOST", kLine, "VendorNo", "0", "cleared", wf::kSame, "0"},
     {"JCCOST", kLine, "RegularHoursToDate", "0", "cleared (the labour breakdown)", wf::kSame, "0"},
-    // The order (step 13): a second duplication copies it again.
+    // The order: a second duplication copies it again.
     {"POMASTER", kOrder + std::string("; POID=2"), wf::kRowItself, wf::kAdded, "each source order", wf::kSame, wf::kAdded},
     {"POMASTER", kOrder + std::string("; POID=3"), wf::kRowItself, wf::kKept, "each source order, copied again", wf::kAdded},
     // (the fields below hold for either copy)
@@ -102,7 +102,7 @@ const wf::FieldTable kDuplicated = {
     {"PODETAIL", kOrderLine, "AmountInvoiced", "0", "cleared", wf::kSame, "0"},
     {"PODETAIL", kOrderLine, "Status", "0", "open", wf::kSame, "0"},
     {"PODETAIL", kOrderLine, "RequiredDate", "2026-06-20", "moved on by the day shift", wf::kSame, "2026-06-20"},
-    // The job (steps 5, 6, 16): in the form's buffer, stored when the form
+    // The job: in the form's buffer, stored when the form
     // saves; its total budget follows the lines copied, with them.
     {"JCHEADER", "JobID=J100", "CreationDate", "2026-06-15", "today, always", wf::kSame, wf::kKept},
     {"JCHEADER", "JobID=J100", "CertifiedJob", "1", "the source's, always", wf::kSame, wf::kKept},
