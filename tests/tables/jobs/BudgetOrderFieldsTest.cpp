@@ -1,6 +1,7 @@
 // The fields "Create Purchase Orders" on the job form's Budget tab writes,
 // held against the table below on a company file and on the server, and
-// the job's commitments its orders make.
+// the job's commitments its orders make; and the job that "Print
+// Subcontract" writes before it prints.
 //
 // The case, worked by hand: job J100's budget lines 0100 M (item BOX-18,
 // vendor 7, 100 units) and 0200 M (item PIPE-40, no vendor of its own, 24
@@ -15,7 +16,11 @@
 //   open 546.00, lines 1 and 2
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "JobsFixture.h"
+#include "report/PrintPreview.h"
+#include "support/TextPreview.h"
 #include "support/OrderCommitments.h"
 #include "support/ServerCompany.h"
 #include "support/WriterFields.h"
@@ -206,6 +211,66 @@ TEST_P(BudgetOrderFields, CreatePurchaseOrdersWritesTheBudgetLineOrdersFields) {
   wf::expectFields(table, wf::Stage::Again, before, tables.read());
   EXPECT_EQ(tlytest::calcCommitted("J100", "0100", "M", month), "900.00");
   EXPECT_EQ(tlytest::reportCommitted("J100", "0200M"), "192.00/0.00");
+}
+
+// "Print Subcontract" writes the job as the form holds it, so the print
+// reads its current values: the name typed and not saved. A Cancel of the
+// form leaves what was written; the form's Cancel without a print writes
+// nothing, and a second print writes the same.
+const wf::FieldTable kSubcontractPrintFields = {
+    {"JCHEADER", "JobID=J100", "JobName", "Bridge East", "typed on the form, not saved"},
+};
+
+TEST_P(BudgetOrderFields, PrintSubcontractWritesTheJobAsTheFormHoldsIt) {
+  CLEAR(JCH);
+  JCH.JobID = "J100";
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  JCH.CreationDate = rt::TODAY();
+  db::PUT(JCHEADER);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  Access_JCCOST.PrimeRecord();
+  JCC.JobID = "J100";
+  JCC.CostCode = "0300";
+  JCC.CostType = "S";
+  JCC.EntryMask = "0300S";
+  JCC.RecordID = "J100      0300      S";
+  JCC.Description = "Framing";
+  JCC.VendorNo = 7;
+  ASSERT_EQ(Access_JCCOST.Insert(), 0) << rt::ERROR();
+  CLEAR(SYS);
+  db::SET(SYSTEMS);
+  db::NEXT(SYSTEMS);
+  SYS.SubcontractFormat = "Standard";
+  db::PUT(SYSTEMS);
+  const auto shown = std::make_shared<tlytest::TextPreview>();
+  const auto previous = report::previewHost();
+  report::installPreviewHost(shown);
+  const wf::Watched tables{wf::watch<JCHEADER_Record>(JCHEADER_Decl), wf::watch<JCCOST_Record>(JCCOST_Decl),
+                           wf::watch<SYSTEMS_Record>(SYSTEMS_Decl)};
+  // `asked`: the name typed differs from the stored one, so the Cancel asks.
+  auto run = [](bool print, bool asked) {
+    ui::Script s;
+    s.window("P106$QUICKWINDOW").type("?JCH:JOBNAME", "Bridge East").tab("?TAB:2");
+    if (print) s.choose("?BROWSE:2", 3).press("?PRINTSUBCONTRACT").answer("&Highlighted", "Print Combined");
+    s.press("?CANCEL");
+    if (asked) s.answer("&Yes", "Are you sure you want to cancel?");
+    s.allow("P529$PROGRESSWINDOW");
+    ui::HeadlessDriver d(s);
+    ASSERT_TRUE(jobExists("J100"));
+    GLOBALREQUEST = ChangeRecord;
+    tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});
+    EXPECT_TRUE(d.ok()) << d.report();
+  };
+  const wf::Rows before = tables.read();
+  run(false, true);
+  wf::expectFields(kSubcontractPrintFields, wf::Stage::Cancelled, before, tables.read());
+  run(true, true);
+  EXPECT_EQ(shown->runs, 1);
+  EXPECT_GE(shown->at("Bridge East"), 0) << "the print reads the job as written";
+  wf::expectFields(kSubcontractPrintFields, wf::Stage::First, before, tables.read());
+  run(true, false);
+  wf::expectFields(kSubcontractPrintFields, wf::Stage::Again, before, tables.read());
+  report::installPreviewHost(previous);
 }
 
 }  // namespace
