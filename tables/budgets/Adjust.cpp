@@ -198,7 +198,6 @@ class AdjustBrowse : public AuxWindow {
     helpers_.reset();
     eip_.Kill();
     const int rv = AuxWindow::Kill();
-    files_.close();
     return rv;
   }
   static void ADJUSTBUDGETGLOBAL_run(const rt::FString<10>& job);
@@ -210,7 +209,6 @@ class AdjustBrowse : public AuxWindow {
   kits::EASYAUTOENTRYCLASS autoEntry_;
   std::unique_ptr<classlib::WindowComponent> helpers_;
   rt::FString<10> job_;
-  db::ManagerScope files_;
 };
 
 class AdjustAll : public AuxWindow {
@@ -253,16 +251,10 @@ class AdjustAll : public AuxWindow {
     return AuxWindow::TakeAccepted();
   }
   int TakeCloseEvent() override { return classlib::Level::Benign; }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   rt::FString<10> job_;
   rt::Dec<7, 2> percent_;
-  db::ManagerScope files_;
 };
 
 void AdjustBrowse::ADJUSTBUDGETGLOBAL_run(const rt::FString<10>& job) {

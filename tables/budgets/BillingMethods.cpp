@@ -168,11 +168,6 @@ class MethodsWindow : public AuxWindow {
     if (Response == 0) Response = classlib::RequestCompleted;
     return classlib::Level::Benign;
   }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   void rateState(int t, int code) {
@@ -184,7 +179,6 @@ class MethodsWindow : public AuxWindow {
       window->display(rate);
     }
   }
-  db::ManagerScope files_;
 };
 
 }  // namespace

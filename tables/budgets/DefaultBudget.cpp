@@ -111,11 +111,6 @@ class DefaultBrowse : public AuxWindow {
     if (Response == 0) Response = classlib::RequestCompleted;
     return classlib::Level::Benign;
   }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   void run(int request) {
@@ -166,7 +161,6 @@ class DefaultBrowse : public AuxWindow {
     if (at) window->selectRow(feq("?LIST"), at);
   }
   RowsSource rows_;
-  db::ManagerScope files_;
 };
 
 const char kTypeLetters[] = " LMSEGB";
@@ -275,11 +269,6 @@ class DefaultForm : public AuxWindow {
     }
     return AuxWindow::TakeCompleted();
   }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   bool lookup() {
@@ -315,7 +304,6 @@ class DefaultForm : public AuxWindow {
   rt::FString<3> group_;
   rt::Dec<15, 2> amount_;
   char type_ = ' ';
-  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -212,11 +212,6 @@ class DuplicateWindow : public AuxWindow {
     if (Response == 0) Response = classlib::RequestCompleted;
     return classlib::Level::Benign;
   }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   // A line that could not be read would be left out of "all" or its group
@@ -314,7 +309,6 @@ class DuplicateWindow : public AuxWindow {
   rt::FString<1> kind_;
   RowsSource available_, selected_;
   kits::EASYAUTOENTRYCLASS autoEntry_;
-  db::ManagerScope files_;
 };
 
 }  // namespace

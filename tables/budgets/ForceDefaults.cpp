@@ -214,7 +214,6 @@ class ForceWindow : public AuxWindow {
   int Kill() override {
     nav_.Kill();
     const int rv = AuxWindow::Kill();
-    files_.close();
     return rv;
   }
 
@@ -261,7 +260,6 @@ class ForceWindow : public AuxWindow {
 
   std::uint8_t options_[8] = {};
   KeyboardNavigator nav_;
-  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -145,7 +145,6 @@ class ImportWindow : public AuxWindow {
     if (helpers_) helpers_->Kill();
     helpers_.reset();
     const int rv = AuxWindow::Kill();
-    files_.close();
     return rv;
   }
 
@@ -220,7 +219,6 @@ class ImportWindow : public AuxWindow {
   std::unique_ptr<classlib::WindowComponent> helpers_;
   rt::FString<10> job_;
   rt::FString<40> locator_;
-  db::ManagerScope files_;
 };
 
 bool jobHasPhases(const rt::FString<10>& job) {

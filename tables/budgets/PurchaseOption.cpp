@@ -346,11 +346,6 @@ class OptionWindow : public AuxWindow {
     return AuxWindow::TakeAccepted();
   }
   int TakeCloseEvent() override { return classlib::Level::Benign; }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    tables_.close();
-    return rv;
-  }
 
  private:
   static std::vector<db::File*> files() { return {&JCCOD, &JCCODE, &JCCODALIAS, &JCCOHALIAS, &JCCOH, &JCCOST}; }
@@ -360,7 +355,6 @@ class OptionWindow : public AuxWindow {
   rt::Dec<15, 2> increase_;
   rt::FString<1> way_;
   LinesSource lines_;
-  db::TableScope tables_;
 };
 
 }  // namespace

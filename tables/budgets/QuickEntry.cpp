@@ -164,11 +164,6 @@ class QuickList : public AuxWindow {
     if (Response == 0) Response = classlib::RequestCompleted;
     return classlib::Level::Benign;
   }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   void add() {
@@ -230,7 +225,6 @@ class QuickList : public AuxWindow {
   bool departmentChosen_ = false;
   std::uint8_t showInactive_ = 0;
   rt::FString<10> job_;
-  db::ManagerScope files_;
 };
 
 class QuickDetail : public AuxWindow {
@@ -309,11 +303,6 @@ class QuickDetail : public AuxWindow {
       Response = classlib::RequestCancelled;
     }
     return classlib::Level::Benign;
-  }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
   }
 
  private:
@@ -470,7 +459,6 @@ class QuickDetail : public AuxWindow {
   std::int32_t vendor_ = 0;
   rt::FString<20> enteredVendor_;
   rt::FString<50> vendorName_;
-  db::ManagerScope files_;
 };
 
 }  // namespace

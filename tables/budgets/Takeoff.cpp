@@ -501,11 +501,6 @@ class TakeoffWindow : public AuxWindow {
     if (Response == 0) Response = classlib::RequestCompleted;
     return classlib::Level::Benign;
   }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    tables_.close();
-    return rv;
-  }
 
  private:
   std::unique_ptr<kits::TakeoffExportFile> link_;
@@ -513,7 +508,6 @@ class TakeoffWindow : public AuxWindow {
   ItemsSource items_;
   rt::FString<1> replace_;
   rt::Dec<15, 2> budgetTotal_, priceTotal_;
-  db::TableScope tables_;
 };
 
 }  // namespace

@@ -202,12 +202,8 @@ class ClosingBrowse : public ClosingWindow {
     return classlib::Level::Benign;
   }
   int Kill() override {
-    const int rv = ClosingWindow::Kill();
-    if (opened_) {
-      saveTags();
-      files_.close();
-    }
-    return rv;
+    if (opened_) saveTags();
+    return ClosingWindow::Kill();
   }
 
  private:
@@ -325,7 +321,6 @@ class ClosingBrowse : public ClosingWindow {
   rt::FString<6> mode_;
   std::unique_ptr<SENDTOWINDOWPARAMETERSTYPE> sendTo_ = std::make_unique<SENDTOWINDOWPARAMETERSTYPE>();
   bool opened_ = false;
-  db::ManagerScope files_;
 };
 
 }  // namespace

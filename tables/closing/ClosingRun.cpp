@@ -191,11 +191,6 @@ class RunWindow : public ClosingWindow {
     if (!Response) Response = classlib::RequestCancelled;
     return classlib::Level::Benign;
   }
-  int Kill() override {
-    const int rv = ClosingWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   static std::vector<db::RELATIONMANAGER*> relations() {
@@ -536,7 +531,6 @@ class RunWindow : public ClosingWindow {
   std::size_t gone_ = 0;                   // tagged jobs deleted since
   std::uint8_t ledger_ = 1, deleteJobs_ = 0, reconcile_ = 0;
   bool reopen_ = false;
-  db::ManagerScope files_;
 };
 
 }  // namespace

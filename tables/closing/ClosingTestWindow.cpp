@@ -42,22 +42,15 @@ bool fetchJob(std::uint32_t id) {
   return Access_JCHEADER.TryFetch(JCH_KEYRECORDID) == db::Level::Benign;
 }
 
-struct Tables {
-  Tables() {
-    for (auto* f : list()) f->Open();
-  }
-  ~Tables() {
-    for (auto* f : list()) f->Close();
-  }
-  static std::vector<db::FILEMANAGER*> list() {
-    return {&Access_JCHEADER, &Access_ARINV, &Access_ARINVREC, &Access_ARRCPT, &Access_ARCUST, &Access_GLTRANS};
-  }
-};
+// The tables the two queues are filled from, opened for the fill.
+db::ManagerScope openQueueTables() {
+  return db::ManagerScope{Access_JCHEADER, Access_ARINV, Access_ARINVREC, Access_ARRCPT, Access_ARCUST, Access_GLTRANS};
+}
 
 }  // namespace
 
 std::optional<std::size_t> FillOpenInvoices() {
-  Tables open;
+  const db::ManagerScope open = openQueueTables();
   const db::ReadScope reads;
   const auto savedJch = JCH;
   auto lock = OpenInvoiceQueue.lock();
@@ -123,7 +116,7 @@ std::optional<std::size_t> FillOpenInvoices() {
 }
 
 std::optional<std::size_t> FillRecentTransactions(std::int32_t afterPeriod, std::size_t* unlisted) {
-  Tables open;
+  const db::ManagerScope open = openQueueTables();
   const db::ReadScope reads;
   const auto savedJch = JCH;
   auto lock = RecentTransactionQueue.lock();
@@ -295,11 +288,6 @@ class TestWindow : public ClosingWindow {
     if (!Response) Response = classlib::RequestCompleted;
     return classlib::Level::Benign;
   }
-  int Kill() override {
-    const int rv = ClosingWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   // A period that cannot be read is told and keeps the description shown;
@@ -363,7 +351,6 @@ class TestWindow : public ClosingWindow {
   QueueRows<RecentTransactionRow> transactions_{RecentTransactionQueue, transactionCell};
   std::unique_ptr<SENDTOWINDOWPARAMETERSTYPE> invoiceGroup_ = std::make_unique<SENDTOWINDOWPARAMETERSTYPE>(),
       transactionGroup_ = std::make_unique<SENDTOWINDOWPARAMETERSTYPE>();
-  db::ManagerScope files_;
 };
 
 }  // namespace

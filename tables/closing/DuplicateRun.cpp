@@ -6,6 +6,7 @@
 
 #include "data/Globals.h"
 #include "db/ReadFailure.h"
+#include "db/TableScope.h"
 #include "data/tables/AllTables.h"
 #include "frame/HandOver.h"
 #include "frame/UserLog.h"
@@ -629,23 +630,14 @@ class Copier {
   std::size_t count_ = 0, done_ = 0;
 };
 
-std::vector<db::FILEMANAGER*> files() {
-  return {&Access_JCCOST,   &Access_JCBILLCODE, &Access_JCWAGE,  &Access_JCPHASE,  &Access_PRUNTABL,      &Access_PRUNDET,
-          &Access_POMASTER, &Access_PODETAIL,   &Access_JCACT,   &Access_JCACTPRE, &Access_JCACTLNK,      &Access_JCCOH,
-          &Access_JCCOD,    &Access_JCMANAGER,  &Access_SYSTEMS, &Access_USERLOG,  &Access_JCHEADERALIAS, &Access_JCCOSTALIAS,
-          &Access_JCCOHALIAS, &Access_JCCODALIAS};
-}
-
 }  // namespace
 
 bool DuplicateFromJob(const std::string& sourceId, DuplicateChoices& choices, const ConfirmLine& confirm,
                       const ShowProgress& progress, std::string& failure, std::optional<std::int64_t> targetReadAt) {
-  for (auto* f : files()) f->Open();
-  struct Close {
-    ~Close() {
-      for (auto* f : files()) f->Close();
-    }
-  } close;
+  const db::ManagerScope files{Access_JCCOST,   Access_JCBILLCODE,    Access_JCWAGE,      Access_JCPHASE,    Access_PRUNTABL,
+                               Access_PRUNDET,  Access_POMASTER,      Access_PODETAIL,    Access_JCACT,      Access_JCACTPRE,
+                               Access_JCACTLNK, Access_JCCOH,         Access_JCCOD,       Access_JCMANAGER,  Access_SYSTEMS,
+                               Access_USERLOG,  Access_JCHEADERALIAS, Access_JCCOSTALIAS, Access_JCCOHALIAS, Access_JCCODALIAS};
   // Every read of the copy counts: a row its walks could not read is a row
   // left out of the copy, so a failed read anywhere copies nothing.
   const db::ReadMark reads = db::readMark();

@@ -121,7 +121,6 @@ class DuplicateWindow : public ClosingWindow {
   int Kill() override {
     if (opened_) saveChoices();
     const int rv = ClosingWindow::Kill();
-    files_.close();
     return rv;
   }
 
@@ -259,7 +258,6 @@ class DuplicateWindow : public ClosingWindow {
   rt::FString<1> option_;
   std::int32_t percent_ = 0;
   bool opened_ = false;
-  db::ManagerScope files_;
 };
 
 }  // namespace

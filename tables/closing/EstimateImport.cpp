@@ -208,23 +208,16 @@ bool lineInUse() {
   return false;
 }
 
-struct OpenTables {
-  OpenTables() {
-    for (auto* f : files()) f->Open();
-  }
-  ~OpenTables() {
-    for (auto* f : files()) f->Close();
-  }
-  static std::vector<db::FILEMANAGER*> files() {
-    return {&Access_JCCOST, &Access_JCCODE, &Access_GLTRANS, &Access_JCCOD, &Access_JCBILLCODE,
-            &Access_JCPIECE, &Access_PODETAIL, &Access_SYSTEMS, &Access_USERLOG};
-  }
-};
+// The tables a removal's reads and writes use, opened for the call.
+db::ManagerScope openRemovalTables() {
+  return db::ManagerScope{Access_JCCOST,     Access_JCCODE,   Access_GLTRANS, Access_JCCOD,  Access_JCBILLCODE,
+                          Access_JCPIECE,    Access_PODETAIL, Access_SYSTEMS, Access_USERLOG};
+}
 
 }  // namespace
 
 std::vector<RemovalCandidate> RemovalCandidates(const std::string& jobId, const std::vector<EstimateLine>& merged) {
-  OpenTables open;
+  const db::ManagerScope open = openRemovalTables();
   std::vector<RemovalCandidate> out;
   const std::unordered_set<std::string> inEstimate = estimateKeys(merged);
   db::CLEAR(JCCOST);
@@ -406,7 +399,7 @@ std::string RemoveUnusedLines(const std::vector<RemovalCandidate>& remove) {
 
 bool WriteEstimate(const std::string& jobId, const std::string& departmentId, const std::vector<EstimateLine>& merged,
                    char addOrReplace, const std::vector<RemovalCandidate>& remove, std::string& failure) {
-  OpenTables open;
+  const db::ManagerScope open = openRemovalTables();
   db::LOGOUT(5, JCCOST, USERLOG, JCCODE);
   if (rt::ERRORCODE()) {
     failure = budgets::StartFailure("the import was starting",

@@ -153,11 +153,6 @@ class SourceForm : public ClosingWindow {
     if (Request == InsertRecord || Request == ChangeRecord) SaveImportLayout(kind_.letter);
     return ClosingWindow::TakeCompleted();
   }
-  int Kill() override {
-    const int rv = ClosingWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   int count() const {
@@ -256,7 +251,6 @@ class SourceForm : public ClosingWindow {
   QueueRows<ImportLayoutRow> source_{ImportLayoutQueue, layoutCell};
   std::vector<ui::ListColumn> designed_;
   int list_ = 0;
-  db::ManagerScope files_;
 };
 
 class ItemWindow : public ClosingWindow {

@@ -164,11 +164,6 @@ class ImportWindow : public ClosingWindow {
     if (!Response) Response = classlib::RequestCompleted;
     return classlib::Level::Benign;
   }
-  int Kill() override {
-    const int rv = ClosingWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   static std::vector<db::RELATIONMANAGER*> relations() {
@@ -339,7 +334,6 @@ class ImportWindow : public ClosingWindow {
   std::vector<EstimateLine> lines_;
   rt::FString<1> addOrReplace_;
   std::uint8_t remove_ = 0;
-  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "tables/codes/ChangeOrderEffect.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <optional>
 
@@ -193,21 +192,10 @@ bool MarkBlankLines(std::string& memo, std::size_t maxChars, std::string_view wh
 namespace {
 
 // Everything a transaction of this file touches, opened for its length.
-class Files {
- public:
-  Files() {
-    for (auto* fm : all()) fm->Open();
-  }
-  ~Files() {
-    for (auto* fm : all()) fm->Close();
-  }
-
- private:
-  static std::array<db::FILEMANAGER*, 10> all() {
-    return {&Access_JCCOST,        &Access_JCPHASE, &Access_JCCODALIAS, &Access_JCCOHALIAS, &Access_JCCOH,
-            &Access_JCHEADERALIAS, &Access_JCACTCO, &Access_NOTES,      &Access_IMAGES,     &Access_USERLOG};
-  }
-};
+db::ManagerScope openFiles() {
+  return db::ManagerScope{Access_JCCOST,        Access_JCPHASE, Access_JCCODALIAS, Access_JCCOHALIAS, Access_JCCOH,
+                          Access_JCHEADERALIAS, Access_JCACTCO, Access_NOTES,      Access_IMAGES,     Access_USERLOG};
+}
 
 // Buffers a transaction reads rows into, put back as they were afterwards:
 // the caller's forms hold their own records in them.
@@ -429,7 +417,7 @@ bool deleteDelays(std::int32_t codid, Failure& fail) {
 bool SaveChangeOrder(const ChangeOrderSave& save) {
   const std::int32_t coid = JCCOH.COID;
   const std::string job = JCCOH.JobID.clip();
-  Files files;
+  const db::ManagerScope files = openFiles();
   KeptBuffers kept;
   const std::int64_t headerRow = JCCOH.currentRow();
   Failure fail;
@@ -498,7 +486,7 @@ bool SaveChangeOrder(const ChangeOrderSave& save) {
 }
 
 bool DeleteChangeOrder(std::int32_t coid, bool quiet, std::int64_t shownVersion) {
-  Files files;
+  const db::ManagerScope files = openFiles();
   KeptBuffers kept;
   if (!startTransaction(quiet, "deleted")) return false;
   Failure fail;
@@ -671,7 +659,7 @@ bool RestoreChangeOrderLines(std::int32_t coid, std::int64_t headerVersion, cons
                              const std::vector<JCACTCO_Record>& delays, const LinesLeft& left) {
   if (left.lines.empty()) return true;
   const std::string number = JCCOH.ChangeOrderID.clip();
-  Files files;
+  const db::ManagerScope files = openFiles();
   KeptBuffers kept;
   if (!startTransaction(false, "restored")) return false;
   Failure fail;

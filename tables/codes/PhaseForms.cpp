@@ -189,12 +189,6 @@ class PhaseForm : public AuxWindow {
     return rv;
   }
 
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
-
  protected:
   virtual void BindFields() {}
   // The form's help topic, spell-check number and remembered entries.
@@ -255,7 +249,6 @@ class PhaseForm : public AuxWindow {
   ReservedRecord file_;
   std::array<rt::FString<25>, kPhaseTypes> method_;
   std::string adding_, changing_, openingNumber_;
-  db::ManagerScope files_;
 };
 
 // --- auto-billing phase ------------------------------------------------------

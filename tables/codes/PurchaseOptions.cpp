@@ -171,7 +171,6 @@ class OptionsBrowse : public AuxWindow {
     // A pick hands over the option's number; the buffer holds the option.
     if (selecting_ && Response == classlib::RequestCompleted) DECIMALVARIABLE = JCCOH1.COID;
     const int rv = AuxWindow::Kill();
-    files_.close();
     return rv;
   }
 
@@ -179,7 +178,6 @@ class OptionsBrowse : public AuxWindow {
   classlib::BROWSECLASS brw_;
   SendToMenuItems sendToItem_;
   bool selecting_ = false;
-  db::ManagerScope files_;
 };
 
 // --- the option form -----------------------------------------------------------
@@ -287,11 +285,6 @@ class OptionForm : public AuxWindow {
     if (!total()) return Notify;
     return AuxWindow::TakeCompleted();
   }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   // False, the cost shown kept and the failure told, when the lines could
@@ -308,7 +301,6 @@ class OptionForm : public AuxWindow {
   ReservedRecord file_;
   OptionLines lines_;
   std::int32_t coid_ = 0, reservedCoid_ = 0;
-  db::ManagerScope files_;
 };
 
 // --- the option line form ------------------------------------------------------
@@ -399,11 +391,6 @@ class OptionLineForm : public AuxWindow {
     JCCOD1.CostType = rt::SUB(type_.clip(), 1, 1);
     return AuxWindow::TakeCompleted();
   }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   void showVendorControls(bool on) {
@@ -480,7 +467,6 @@ class OptionLineForm : public AuxWindow {
   rt::FString<12> type_;
   rt::FString<100> description_;
   rt::FString<40> vendorName_;
-  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -215,12 +215,6 @@ class LineForm : public AuxWindow {
     return AuxWindow::TakeCompleted();
   }
 
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
-
  private:
   static std::vector<db::FILEMANAGER*> managers() {
     return {&Access_JCCOD,  &Access_JCACT,    &Access_SYSTEMS,  &Access_JCCOST, &Access_JCCOH,
@@ -446,7 +440,6 @@ class LineForm : public AuxWindow {
   rt::FString<40> activityDescription_;
   bool phasesShown_ = false;
   bool delaysUnread_ = false;  // the delay rows could not all be read, so none was written
-  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -205,7 +205,6 @@ class HeaderForm : public AuxWindow {
   int Kill() override {
     const int rv = AuxWindow::Kill();
     attachments_.Kill();
-    files_.close();
     return rv;
   }
 
@@ -446,7 +445,6 @@ class HeaderForm : public AuxWindow {
   rt::FString<50> phaseChoice_;
   rt::Dec<15, 2> totalCost_, estimatedProfit_;
   std::int32_t coid_ = 0, reservedCoid_ = 0;
-  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -41,7 +41,10 @@ int AuxWindow::TakeAccepted() {
 
 int AuxWindow::Kill() {
   frame_.Kill();
-  return WINDOWMANAGER::Kill();
+  const int rv = WINDOWMANAGER::Kill();
+  files_.close();
+  tables_.close();
+  return rv;
 }
 
 void AuxWindow::AlertDateEntry(int entry) { kits::AlertDateKeys(*window, entry); }

@@ -5,9 +5,12 @@
 // icon, AnyFont, the close-down handshake — started when the window opens.
 // A window adds what it uses (remembered entries, case rules, a minimum
 // size, keyboard navigation, the clipboard pop-up) to `Frame` before Open().
+// The tables and managers a window opens go into its `files_` or `tables_`,
+// which Kill() closes once the window is gone, whatever way it closed.
 #include <string>
 
 #include "classlib/WINDOWMANAGER.h"
+#include "db/TableScope.h"
 #include "frame/WindowFrame.h"
 #include "rt/DateTime.h"
 
@@ -39,6 +42,9 @@ class AuxWindow : public classlib::WINDOWMANAGER {
     window->display(entry);
     return true;
   }
+
+  db::ManagerScope files_;
+  db::TableScope tables_;
 
  private:
   WindowFrame frame_;

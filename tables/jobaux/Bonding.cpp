@@ -123,12 +123,6 @@ int BondingParams::TakeAccepted() {
   return AuxWindow::TakeAccepted();
 }
 
-int BondingParams::Kill() {
-  const int rv = AuxWindow::Kill();
-  files_.close();
-  return rv;
-}
-
 bool BondingParams::confirmMonthEnd() const {
   return ui::MESSAGE(
              "If you select to proceed, the system will replace the "

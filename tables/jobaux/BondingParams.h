@@ -19,7 +19,6 @@ class BondingParams : public AuxWindow {
   int Init() override;
   int TakeEvent() override;
   int TakeAccepted() override;
-  int Kill() override;
   // The window's caption, when it is not the designed one.
   std::string Caption;
 
@@ -37,7 +36,6 @@ class BondingParams : public AuxWindow {
 
  private:
   void failed(db::ManagerScope& files, const char* what);
-  db::ManagerScope files_;
 };
 
 }  // namespace tlyjc

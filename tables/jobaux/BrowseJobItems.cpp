@@ -191,11 +191,6 @@ class ItemBreakdown : public AuxWindow {
     return classlib::Level::Benign;
   }
 
-  int Kill() override {
-    files_.close();
-    return AuxWindow::Kill();
-  }
-
  private:
   int highlighted(int list) const { return window->control(list) ? window->control(list)->selected : 0; }
 
@@ -317,7 +312,6 @@ class ItemBreakdown : public AuxWindow {
 
   std::string job_;
   int tree_ = 0, items_ = 0;
-  db::ManagerScope files_;
   MaterialRow cur_;
   TreeSource treeSource_;
   MaterialSource materialSource_;
@@ -425,10 +419,6 @@ class ItemDetail : public AuxWindow {
     if (!Response) Response = classlib::RequestCompleted;
     return classlib::Level::Benign;
   }
-  int Kill() override {
-    files_.close();
-    return AuxWindow::Kill();
-  }
 
  private:
   void loadLines() {
@@ -487,7 +477,6 @@ class ItemDetail : public AuxWindow {
   MaterialRow item_;
   PoLineSource lines_;
   int list_ = 0;
-  db::ManagerScope files_;
 };
 
 }  // namespace

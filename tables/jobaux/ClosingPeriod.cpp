@@ -87,11 +87,6 @@ class ClosingSettings : public AuxWindow {
     return AuxWindow::TakeAccepted();
   }
   int TakeCloseEvent() override { return classlib::Level::Benign; }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   void store() {
@@ -118,7 +113,6 @@ class ClosingSettings : public AuxWindow {
   rt::Date date_ = 0;
   std::int32_t period_ = 0;
   rt::FString<20> description_;
-  db::ManagerScope files_;
 };
 
 }  // namespace

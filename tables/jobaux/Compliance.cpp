@@ -53,11 +53,6 @@ class SubmissionForm : public AuxWindow {
     if (Request == InsertRecord || Request == ChangeRecord) ConfirmCancel = true;
     return AuxWindow::TakeCloseEvent();
   }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   // The submission's job is left in the job buffer.
@@ -67,7 +62,6 @@ class SubmissionForm : public AuxWindow {
       Access_JCHEADER.Errors()->ThrowFile("Getting", Access_JCHEADER.GetName());
   }
   classlib::FileManagerRecord record_;
-  db::ManagerScope files_;
 };
 
 class ExceptionForm : public AuxWindow {
@@ -90,15 +84,9 @@ class ExceptionForm : public AuxWindow {
     Open();
     return rv;
   }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   classlib::FileManagerRecord record_;
-  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -133,11 +133,6 @@ class UnionTableForm : public AuxWindow {
     if (window->event() == ui::Event::Accepted || window->event() == ui::Event::NewSelection) enableSendTo();
     return rv;
   }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   // Lines added under a new table follow an id edited before the first save,
@@ -235,7 +230,6 @@ class UnionTableForm : public AuxWindow {
   SendToMenuItems sendToItem_;
   std::uint16_t tableId_ = 0;
   bool jobMode_ = false;
-  db::ManagerScope files_;
 };
 
 // --- fringe benefit line form -------------------------------------------------
@@ -377,11 +371,6 @@ class FringeLineForm : public AuxWindow {
       return refuse("Please supply a batch number.", "Missing Batch Number", ui::Icon::Information, "?PRUD:APBATCHID");
     return AuxWindow::TakeCompleted();
   }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   // The line keeps a fringe and a deduction in one byte: a larger number is
@@ -480,7 +469,6 @@ class FringeLineForm : public AuxWindow {
   std::uint16_t table_;
   std::int32_t fringeId_ = 0, dedNumber_ = 0;
   rt::FString<20> fringeName_;
-  db::ManagerScope files_;
 };
 
 }  // namespace

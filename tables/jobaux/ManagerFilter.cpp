@@ -42,7 +42,6 @@ class Notice : public AuxWindow {
   int Kill() override {
     if (window) window->update();
     if (hide_) noticeOff();
-    files_.close();
     return AuxWindow::Kill();
   }
 
@@ -76,7 +75,6 @@ class Notice : public AuxWindow {
   }
 
   std::uint8_t hide_ = 0;
-  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -146,7 +146,6 @@ class ManagerList : public AuxWindow {
   int Kill() override {
     helpers_.Kill();
     const int rv = AuxWindow::Kill();
-    files_.close();
     // The job manager forms opened later offer the roles as changed here.
     FillRoleQueues();
     return rv;
@@ -156,7 +155,6 @@ class ManagerList : public AuxWindow {
   ManagerBrowse brw_;
   classlib::STEPLOCATORCLASS step_;
   BrowseListHelpers helpers_;
-  db::ManagerScope files_;
 };
 
 // --- "Changing Job Manager Settings" -------------------------------------------
@@ -249,11 +247,6 @@ class ManagerSettings : public AuxWindow {
     }
     return AuxWindow::TakeCompleted();
   }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   // The right to change employee records: the signed-on user's payroll right.
@@ -274,7 +267,6 @@ class ManagerSettings : public AuxWindow {
   rt::FString<20> current_, newPassword_;
   std::uint32_t employee_ = 0;
   bool hasPassword_ = false;
-  db::ManagerScope files_;
 };
 
 // --- job manager form ------------------------------------------------------------
@@ -386,11 +378,6 @@ class JobManagerForm : public AuxWindow {
     }
     return AuxWindow::TakeCompleted();
   }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   // The names and employee numbers of a role queue, blank row first.
@@ -428,7 +415,6 @@ class JobManagerForm : public AuxWindow {
   std::string pmTitle_, suTitle_;
   std::vector<std::pair<std::string, std::uint32_t>> pmPeople_, suPeople_;
   int type_ = 0, pmList_ = 0, suList_ = 0;
-  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -139,10 +139,6 @@ class GenerateOrders : public AuxWindow {
     if (!Response) Response = classlib::RequestCompleted;
     return classlib::Level::Benign;
   }
-  int Kill() override {
-    files_.close();
-    return AuxWindow::Kill();
-  }
 
  private:
   void editOrder(int row) {
@@ -210,7 +206,6 @@ class GenerateOrders : public AuxWindow {
   }
   OrderLineSource source_;
   int list_ = 0;
-  db::ManagerScope files_;
 };
 
 class OrderLineSettings : public AuxWindow {
@@ -288,10 +283,6 @@ class OrderLineSettings : public AuxWindow {
     }
     return AuxWindow::TakeAccepted();
   }
-  int Kill() override {
-    files_.close();
-    return AuxWindow::Kill();
-  }
 
  private:
   static bool vendorOnFile(std::int32_t id) {
@@ -322,7 +313,6 @@ class OrderLineSettings : public AuxWindow {
   OrderLineRow row_;
   rt::FString<50> vendorName_;
   rt::FString<70> itemDescription_;
-  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -65,11 +65,6 @@ class JobNumberLength : public AuxWindow {
     return AuxWindow::TakeAccepted();
   }
   int TakeCloseEvent() override { return classlib::Level::Benign; }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
 
  private:
   // The company setting changes first; the running program follows only a
@@ -88,7 +83,6 @@ class JobNumberLength : public AuxWindow {
   }
   std::int32_t length_ = 0;
   bool locked_ = false;
-  db::ManagerScope files_;
 };
 
 // --- "Entry Type" ---------------------------------------------------------------
@@ -161,12 +155,10 @@ class CustomerIdTest : public AuxWindow {
   int Kill() override {
     if (Ini && window) Ini->Update(ProcedureName, *window);
     const int rv = AuxWindow::Kill();
-    files_.close();
     return rv;
   }
 
  private:
-  db::ManagerScope files_;
 };
 
 }  // namespace

@@ -405,11 +405,6 @@ class TaxDefaultsWindow : public AuxWindow {
     return AuxWindow::TakeAccepted();
   }
 
-  int Kill() override {
-    files_.close();
-    return AuxWindow::Kill();
-  }
-
  private:
   struct Entry {
     const char* entry;
@@ -477,7 +472,6 @@ class TaxDefaultsWindow : public AuxWindow {
   }
 
   kits::tagHTMLHelp help_;
-  db::ManagerScope files_;
 };
 
 // --- Update the JCWage File -----------------------------------------------------
@@ -603,12 +597,6 @@ class WageForm : public AuxWindow {
     return AuxWindow::TakeAccepted();
   }
 
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    files_.close();
-    return rv;
-  }
-
  private:
   // The hook: 1 certified classes, 2 fringe tables; none in view mode.
   int lookup(int number) {
@@ -711,7 +699,6 @@ class WageForm : public AuxWindow {
   }
 
   WageRecord record_;
-  db::ManagerScope files_;
   rt::FString<35> certifiedDesc_, fringeDesc_;
   rt::Dec<7, 2> targetOT_, targetPT_;
   kits::tagHTMLHelp help_;
@@ -776,7 +763,6 @@ class WageRateLookup : public AuxWindow {
   int Kill() override {
     if (helpers_) helpers_->Kill();
     helpers_.reset();
-    files_.close();
     return AuxWindow::Kill();
   }
 
@@ -785,7 +771,6 @@ class WageRateLookup : public AuxWindow {
   std::unique_ptr<classlib::WindowComponent> helpers_;
   SendToGroup sendTo_;
   kits::tagHTMLHelp help_;
-  db::ManagerScope files_;
 };
 
 }  // namespace

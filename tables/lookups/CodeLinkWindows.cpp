@@ -192,7 +192,6 @@ class LinkBrowseWindow : public LookupBrowseWindow {
       // the links of the cost code become the tagged rows, however the window closes
       RewriteCostCodeLinks(mod_.clip(), tags());
       clearTags();
-      files_.close();
     }
     return LookupBrowseWindow::Kill();
   }
@@ -238,7 +237,6 @@ class LinkBrowseWindow : public LookupBrowseWindow {
   }
 
   bool opened_ = false;
-  db::ManagerScope files_;
   rt::FString<10> mod_;
   std::uint8_t showAssigned_ = 0;
   rt::FString<1> tagStr_;

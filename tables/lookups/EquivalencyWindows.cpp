@@ -97,11 +97,6 @@ class EquivalencyWindow : public LookupBrowseWindow {
     return WINDOWMANAGER::TakeAccepted();
   }
 
-  int Kill() override {
-    files_.close();
-    return LookupBrowseWindow::Kill();
-  }
-
  private:
   void Refresh() {
     codes_.ResetSort(true);
@@ -117,7 +112,6 @@ class EquivalencyWindow : public LookupBrowseWindow {
     links_.ResetSort(true);
   }
 
-  db::ManagerScope files_;
   std::string code_;
   rt::FString<20> program_;
   classlib::BROWSECLASS codes_, links_;

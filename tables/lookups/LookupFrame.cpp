@@ -57,7 +57,9 @@ int LookupBrowseWindow::Kill() {
   frame_.Kill();
   for (auto& h : helpers_) h->Kill();
   helpers_.clear();
-  return WINDOWMANAGER::Kill();
+  const int rv = WINDOWMANAGER::Kill();
+  files_.close();
+  return rv;
 }
 
 bool RefuseWithoutCaller(bool missing, std::string_view title, std::string_view what) {

@@ -9,6 +9,7 @@
 
 #include "classlib/BROWSECLASS.h"
 #include "classlib/WINDOWMANAGER.h"
+#include "db/TableScope.h"
 #include "frame/WindowFrame.h"
 
 namespace tlyjc {
@@ -34,6 +35,8 @@ class LookupBrowseWindow : public classlib::WINDOWMANAGER {
   // browse, and the layout following the window around its lists.
   void Furnish(const std::string& helpTopic, std::initializer_list<classlib::BROWSECLASS*> browses);
   LookupFrame& Frame() { return frame_; }
+  // The tables the window opens, closed by Kill() once the window is gone.
+  db::ManagerScope files_;
 
  private:
   LookupFrame frame_;

@@ -81,13 +81,8 @@ class PieceBrowseWindow : public LookupBrowseWindow {
     }
     return WINDOWMANAGER::TakeAccepted();
   }
-  int Kill() override {
-    files_.close();
-    return LookupBrowseWindow::Kill();
-  }
 
  private:
-  db::ManagerScope files_;
   rt::FString<24> line_;
   rt::FString<8> unit_;
   PieceBrowse brw_;

@@ -66,10 +66,6 @@ class SubcontractInfo : public AuxWindow {
     }
     return AuxWindow::TakeAccepted();
   }
-  int Kill() override {
-    files_.close();
-    return AuxWindow::Kill();
-  }
 
  private:
   // Writes the line as the buffer holds it, so the print reads what the
@@ -123,7 +119,6 @@ class SubcontractInfo : public AuxWindow {
     db::GET(JCCOST, JCC_KEYRECORDID);
   }
 
-  db::ManagerScope files_;
 };
 
 class SubcontractChange : public AuxWindow {
@@ -175,15 +170,10 @@ class SubcontractChange : public AuxWindow {
     }
     return AuxWindow::TakeAccepted();
   }
-  int Kill() override {
-    files_.close();
-    return AuxWindow::Kill();
-  }
 
  private:
   static constexpr const char* kDates[3] = {"?JCCOD:SUBMITDATE", "?JCCOD:RESPONSEDATE", "?JCCOD:ACCEPTDATE"};
   static constexpr const char* kCalendars[3] = {"?CALENDAR:1", "?CALENDAR:2", "?CALENDAR:3"};
-  db::ManagerScope files_;
   rt::FString<30> jobCode_;
   rt::FString<60> vendor_;
 };
