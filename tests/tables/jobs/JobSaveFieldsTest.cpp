@@ -1,0 +1,136 @@
+// What the job form's OK writes when it saves a job, field by field, from
+// the job list as the menu opens it: the name typed, and what the save
+// derives into the job (its managers' lists, its main superintendent, its
+// total budget, its attachment and flagged-note marks) and logs. The job is
+// saved again unchanged, and its change cancelled once.
+//
+// J100 "Bridge" (created 2 January 2026; project manager "Pat Lead",
+// superintendent "Old Super") has managers 12 (a project manager, the main
+// one) and 40 (a superintendent, not the main one), an attachment, a note
+// flagged "F", and budget lines of 500.00 and 250.00 whose total the job
+// does not hold yet. User activity is logged.
+#include <gtest/gtest.h>
+
+#include "JobsFixture.h"
+#include "support/MenuState.h"
+#include "support/ServerCompany.h"
+#include "support/TableRows.h"
+#include "support/WriterFields.h"
+#include "tables/jobs/UpdateJCHeader.h"
+#include "ui/HeadlessDriver.h"
+
+namespace {
+
+namespace wf = tlytest::writerfields;
+using tlytest::Backend;
+
+const char* kJob = "JobID=J100";
+const char* kLog = "Description=Job J100: Changed Job Name from Bridge to Bridge Two";
+
+const wf::FieldTable kSaved = {
+    {"JCHEADER", kJob, "JobName", "Bridge Two", "typed"},
+    {"JCHEADER", kJob, "PMList", "*12*", "each project manager's id between stars"},
+    {"JCHEADER", kJob, "SuperList", "*40*", "each other manager's id between stars"},
+    {"JCHEADER", kJob, "Superintendent", "", "cleared: no main superintendent"},
+    {"JCHEADER", kJob, "TotalBudget", "750.00", "the lines' current budgets"},
+    {"JCHEADER", kJob, "Attachments", "1", "an attachment of the job's"},
+    {"JCHEADER", kJob, "FlaggedMessages", "1", "a note of the job's flagged \"F\""},
+    // One row per changed field; saved again unchanged, none.
+    {"USERLOG", kLog, wf::kRowItself, wf::kAdded, "the name changed"},
+    {"USERLOG", kLog, "RecordID", wf::kAny, "numbered by the table"},
+    {"USERLOG", kLog, "UserID", "ADM", "the user"},
+    {"USERLOG", kLog, "Date", "2026-06-15", "today"},
+    {"USERLOG", kLog, "Time", wf::kAny, "now"},
+    {"USERLOG", kLog, "Area", "JC Job Setup", "the area"},
+    {"USERLOG", kLog, "Description", "Job J100: Changed Job Name from Bridge to Bridge Two", "old and new name"},
+};
+
+class JobSaveFields : public tlytest::OnBackend<jobtest::JobsCompany> {
+ protected:
+  void SetUp() override {
+    OnBackend::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    rt::setClockHook([] { return rt::ClockReading{rt::DATE(6, 15, 2026), 100}; });
+    JOBIDLEN = 4;
+    GLO.LOGUSERACTIVITY = 2;
+    tlytest::addRow(SYSTEMS, [] {});
+    addJob({"J100", "Bridge"});
+    tlytest::changeJob("J100", [] {
+      JCH.CreationDate = rt::DATE(1, 2, 2026);
+      JCH.ProjectManager = "Pat Lead";
+      JCH.Superintendent = "Old Super";
+      for (auto* f : {&JCH.LaborFlag, &JCH.MaterialFlag, &JCH.SubcontractFlag, &JCH.EquipmentFlag, &JCH.GeneralFlag,
+                      &JCH.BurdenFlag})
+        *f = "0";  // "No Billing", as the form keeps it
+    });
+    tlytest::addRow(JCMANAGER, [] {
+      JCM.JobID = "J100";
+      JCM.EmployeeID = 12;
+      JCM.Type = "Project Manager";
+      JCM.MainManager = 1;
+    });
+    tlytest::addRow(JCMANAGER, [] {
+      JCM.JobID = "J100";
+      JCM.EmployeeID = 40;
+      JCM.Type = "Superintendent";
+    });
+    tlytest::addRow(IMAGES, [] {
+      IMG.Type = "JCHeader";
+      IMG.StringID = "J100";
+      IMG.Caption = "Plans";
+    });
+    tlytest::addRow(NOTES, [] {
+      NOTE.JobID = "J100";
+      NOTE.Heading = "Crane";
+      NOTE.Flags = "F";
+    });
+    for (const char* code : {"0100", "0200"})
+      tlytest::addRow(JCCOST, [&] {
+        tlytest::budgetKeys("J100", code, "L");
+        JCC.CurrentBudget = tlytest::decimal(std::string(code) == "0100" ? "500.00" : "250.00");
+      });
+    before_ = watched_.read();
+  }
+  void TearDown() override {
+    GLO.LOGUSERACTIVITY = 0;
+    rt::setClockHook(nullptr);
+    OnBackend::TearDown();
+  }
+  // The job form on J100 as the job list opens it for change; `act` and
+  // then `leave`.
+  static void onJ100(const char* title, const std::function<void(ui::Script&)>& act, const char* leave) {
+    ui::Script s;
+    s.window(title);
+    act(s);
+    s.press(leave);
+    if (std::string(leave) == "?CANCEL") s.answer(1, "Are you sure you want to cancel?");
+    ui::HeadlessDriver d(s);
+    ASSERT_TRUE(jobExists("J100"));
+    GLOBALREQUEST = ChangeRecord;
+    tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  static void rename(ui::Script& s) { s.type("?JCH:JOBNAME", "Bridge Two"); }
+
+  wf::Watched watched_{wf::watch<JCHEADER_Record>(JCHEADER_Decl), wf::watch<USERLOG_Record>(USERLOG_Decl),
+                       wf::watch<JCCOST_Record>(JCCOST_Decl), wf::watch<JCMANAGER_Record>(JCMANAGER_Decl),
+                       wf::watch<USERDEF_Record>(USERDEF_Decl)};
+  wf::Rows before_;
+};
+
+TEST_P(JobSaveFields, SavedThenSavedAgainUnchanged) {
+  onJ100("Changing a Job  (J100 - Bridge)", rename, "?OK");
+  wf::expectFields(kSaved, wf::Stage::First, before_, watched_.read());
+  onJ100("Changing a Job  (J100 - Bridge Two)", [](ui::Script&) {}, "?OK");
+  wf::expectFields(kSaved, wf::Stage::Again, before_, watched_.read());
+}
+
+TEST_P(JobSaveFields, CancelledWritesNothing) {
+  onJ100("Changing a Job  (J100 - Bridge)", rename, "?CANCEL");
+  wf::expectFields(kSaved, wf::Stage::Cancelled, before_, watched_.read());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, JobSaveFields, ::testing::Values(Backend::File, Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+}  // namespace
