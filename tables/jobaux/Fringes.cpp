@@ -5,6 +5,7 @@
 #include "classlib/FileManagerRecord.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ColumnReader.h"
 #include "db/ReadScope.h"
 #include "db/TableScope.h"
 #include "frame/SendToWindow.h"
@@ -191,20 +192,17 @@ class UnionTableForm : public AuxWindow {
   static constexpr const char* kLines = "The table's fringe lines";
   // False when the table's lines could not all be read (told): a fringe
   // missing from the list would pass for one not yet used.
+  // The lines are read past the file's current row, which stays on the line
+  // a change saves over.
   bool fillInUse(std::int32_t except) {
     const db::ReadScope reads;
     FringeInUseQueue.clear();
-    const auto saved = PRUD;
-    db::CLEAR(PRUNDET);
-    PRUD.TableID = PRUT.TableID;
-    db::SET(PRUD_KEYTABLEID, PRUD_KEYTABLEID);
-    for (;;) {
-      db::NEXT(PRUNDET);
-      if (rt::ERRORCODE() || PRUD.TableID != PRUT.TableID) break;
-      if (PRUD.RecordID != except) FringeInUseQueue.push_back(PRUD.FringeID);
-    }
-    PRUD = saved;
-    if (reads.tellUnlessWhole(*Access_PRUNDET.Errors())) return true;
+    const bool read = db::eachKeyRow(PRUD_KEYTABLEID, {"RecordID", "FringeID"},
+                                     {rt::Value(static_cast<std::int64_t>(PRUT.TableID))}, [&](const db::ColumnRow& r) {
+                                       if (r.integer(0) != except)
+                                         FringeInUseQueue.push_back(static_cast<std::int32_t>(r.integer(1)));
+                                     });
+    if (reads.tellUnlessWhole(*Access_PRUNDET.Errors()) && read) return true;
     FringeInUseQueue.clear();
     return false;
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/FailingReads.h"
+#include "support/ServerCompany.h"
 #include "db/Connection.h"
 #include "db/ErrorClass.h"
 #include "Fixture.h"
@@ -318,6 +319,105 @@ TEST_F(Fringes, ATableWithLinesOffersSendToAtOnce) {
       .press("?CANCEL");
   table(s, ChangeRecord);
   Relate_PRUNTABL.Close();
+}
+
+// A line of a table with several is changed in place, whichever line it is,
+// on a new table and a stored one alike: the duplicate check reads the
+// table's other lines without leaving the file on the last of them (before,
+// OK on the first of two lines saved over the last and was refused as a
+// duplicate key).
+class FringeLines : public tlytest::OnBackend<Fringes> {};
+
+INSTANTIATE_TEST_SUITE_P(Backends, FringeLines, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(FringeLines, AnyLineOfTheTableIsChangedInPlace) {
+  addFringe(7, "Vacation", "Employer", 0, 0);
+  // Each line's fringe and weekly hour limit, in the list's order.
+  auto stored = [](std::uint16_t table) {
+    std::vector<std::string> out;
+    Relate_PRUNDET.Open();
+    db::CLEAR(PRUNDET);
+    PRUD.TableID = table;
+    db::SET(PRUD_KEYTABLEID, PRUD_KEYTABLEID);
+    for (;;) {
+      db::NEXT(PRUNDET);
+      if (rt::ERRORCODE() || PRUD.TableID != table) break;
+      out.push_back(std::to_string(PRUD.FringeID) + " " + rt::Decimal(PRUD.WeeklyHourLimit).toString());
+    }
+    rt::clearError();
+    Relate_PRUNDET.Close();
+    return out;
+  };
+  struct Case {
+    const char* name;
+    int request;
+    int row;            // the line changed
+    const char* fringe;  // typed over its fringe id ("" keeps it)
+    std::vector<std::string> lines;
+  };
+  // The lines start as 6 with 40.00 hours and 7 with 40.00; the change types 12.50 hours.
+  const Case cases[] = {
+      {"first line of a new table, its own id", InsertRecord, 1, "", {"6 12.50", "7 40.00"}},
+      {"first line of a new table, an unused id", InsertRecord, 1, "5", {"5 12.50", "7 40.00"}},
+      {"last line of a new table", InsertRecord, 2, "", {"6 40.00", "7 12.50"}},
+      {"first line of a stored table", ChangeRecord, 1, "", {"6 12.50", "7 40.00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint16_t id = 70;
+    if (c.request == ChangeRecord) {
+      Relate_PRUNTABL.Open();
+      Relate_PRUNDET.Open();
+      db::CLEAR(PRUNTABL);
+      PRUT.TableID = id;
+      PRUT.Description = "Carpenters";
+      db::ADD(PRUNTABL);
+      for (std::uint8_t fringe : {6, 7}) {
+        db::CLEAR(PRUNDET);
+        PRUD.TableID = id;
+        PRUD.FringeID = fringe;
+        PRUD.PaidBy = "Employer";
+        PRUD.Type = "H";
+        PRUD.WeeklyHourLimit = 40;
+        db::ADD(PRUNDET);
+      }
+      ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+      Relate_PRUNDET.Close();
+    }
+    ui::Script s;
+    if (c.request == InsertRecord) {
+      s.window("Adding a Union Table").type("?PRUT:DESCRIPTION", "Carpenters");
+      for (const char* fringe : {"6", "7"})
+        s.press("?INSERT").window("Adding a Fringe Benefit").type("?LOC:FRINGEID", fringe).press("?OK");
+    } else {
+      s.window("Changing a Union Table");
+    }
+    s.choose("?LIST", c.row).press("?CHANGE").window("Changing a Fringe Benefit");
+    if (*c.fringe) s.type("?LOC:FRINGEID", c.fringe).check("?PRUD:PAIDTOEMPLOYEE", true);
+    s.type("?PRUD:WEEKLYHOURLIMIT", "12.50")
+        .press("?OK")
+        .call([&](ui::Window&) { id = PRUT.TableID; })
+        .press("?OK");
+    if (c.request == InsertRecord) {
+      table(s, c.request);
+    } else {
+      // The wage window's Fringe Table Setup holds the table it found.
+      db::CLEAR(PRUNTABL);
+      PRUT.TableID = id;
+      db::GET(PRUNTABL, PRUT_KEYTABLEID);
+      ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+      ui::HeadlessDriver d(s);
+      GLOBALREQUEST = ChangeRecord;
+      tlytest::fromCaller(UPDATEPRUNTABLJC, {&PRUNTABL});
+      EXPECT_TRUE(d.ok()) << d.report();
+    }
+    EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{});
+    EXPECT_EQ(stored(id), c.lines);
+    if (c.request == ChangeRecord) Relate_PRUNTABL.Close();
+    ASSERT_TRUE(db::Connection::current()->exec("DELETE FROM PRUNDET"));
+    ASSERT_TRUE(db::Connection::current()->exec("DELETE FROM PRUNTABL"));
+  }
 }
 
 }  // namespace
