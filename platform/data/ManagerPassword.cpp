@@ -10,9 +10,8 @@
 namespace data {
 
 namespace {
-std::string significant(std::string_view password) {
-  return std::string(rt::clipView(password.substr(0, std::min<std::size_t>(10, password.size()))));
-}
+// The stored password's characters (never bytes): the first 10.
+std::string significant(std::string_view password) { return rt::CLIP(rt::SUB(password, 1, 10)); }
 }  // namespace
 
 std::string hashManagerPassword(std::string_view password) {
@@ -29,6 +28,9 @@ std::string hashManagerPassword(std::string_view password) {
 }
 
 bool managerPasswordMatches(std::string_view password, std::string_view stored) {
+  // Compared blank-padded as a whole: more characters than the stored 10 are
+  // another password.
+  if (rt::LEN(rt::CLIP(password)) > 10) return false;
   const std::string clear = significant(password);
   const std::string hash(rt::clipView(stored));
   if (hash.empty()) return clear.empty();

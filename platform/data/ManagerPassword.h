@@ -10,8 +10,9 @@ namespace data {
 // The hash to store for `password` (its first 10 characters, trailing
 // blanks cut); blank for a blank password or when hashing fails.
 std::string hashManagerPassword(std::string_view password);
-// Whether `password` is the one `stored` was made from; a blank stored hash
-// matches only a blank password.
+// Whether `password` is the one `stored` was made from, trailing blanks
+// aside (more than 10 characters never is); a blank stored hash matches only
+// a blank password.
 bool managerPasswordMatches(std::string_view password, std::string_view stored);
 
 }  // namespace data

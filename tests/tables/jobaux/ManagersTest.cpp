@@ -134,7 +134,7 @@ TEST_F(Managers, NewPasswordKeepsTenCharactersAndNoClearText) {
   EXPECT_TRUE(PRE.ManagerPassword.clipped().empty());
   EXPECT_EQ(PRE.ManagerPasswordHash.view().find("abcdefghij"), std::string::npos);
   EXPECT_TRUE(data::managerPasswordMatches("abcdefghij", PRE.ManagerPasswordHash.view()));
-  EXPECT_TRUE(data::managerPasswordMatches("abcdefghijXX", PRE.ManagerPasswordHash.view()));
+  EXPECT_FALSE(data::managerPasswordMatches("abcdefghijXX", PRE.ManagerPasswordHash.view()));  // another password
   EXPECT_FALSE(data::managerPasswordMatches("abcdefghi", PRE.ManagerPasswordHash.view()));
 }
 
@@ -146,6 +146,25 @@ TEST_F(Managers, WrongCurrentPasswordChangesNothingAndTheRightOneOpensTheNewEntr
       .type("?LOC:CURRENTPASSWORD", "guess")
       .answer(1, "first correctly enter the current password.")
       .type("?LOC:CURRENTPASSWORD", "secret")
+      .call([](ui::Window& w) { EXPECT_FALSE(w.control("?LOC:NEWPASSWORD")->disabled); })
+      .type("?LOC:NEWPASSWORD", "better")
+      .press("?OK");
+  settings(1, s);
+  load(1);
+  EXPECT_TRUE(data::managerPasswordMatches("better", PRE.ManagerPasswordHash.view()));
+}
+
+// The current password is the stored 10 characters, no more: the same
+// characters followed by others are refused (before, they opened the new
+// password's entry).
+TEST_F(Managers, TheCurrentPasswordFollowedByMoreCharactersIsRefused) {
+  setPassword(1, "abcdefghij");
+  ui::Script s;
+  s.window("Changing Job Manager Settings")
+      .type("?LOC:CURRENTPASSWORD", "abcdefghijXX")
+      .answer(1, "first correctly enter the current password.")
+      .call([](ui::Window& w) { EXPECT_TRUE(w.control("?LOC:NEWPASSWORD")->disabled); })
+      .type("?LOC:CURRENTPASSWORD", "abcdefghij  ")  // trailing blanks are no characters of it
       .call([](ui::Window& w) { EXPECT_FALSE(w.control("?LOC:NEWPASSWORD")->disabled); })
       .type("?LOC:NEWPASSWORD", "better")
       .press("?OK");
