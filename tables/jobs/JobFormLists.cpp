@@ -33,8 +33,6 @@ bool ReadChangeOrderFigures(const std::string& job, ChangeOrderFigures& out) {
                                    const std::string_view status = r.text(0);
                                    const rt::Decimal contract = r.decimal(1), budget = r.decimal(2);
                                    ++f.count;
-                                   f.totalContract += contract;
-                                   f.totalBudget += budget;
                                    if (status == "Internal") {
                                      f.internalBudget += budget;
                                    } else if (status == "Approved") {
@@ -49,6 +47,8 @@ bool ReadChangeOrderFigures(const std::string& job, ChangeOrderFigures& out) {
                                    }
                                  });
   rt::clearError();
+  f.totalContract = f.approvedContract + f.pendingContract + f.rejectedContract;
+  f.totalBudget = f.internalBudget + f.approvedBudget + f.pendingBudget + f.rejectedBudget;
   if (ok) out = f;
   return ok;
 }

@@ -23,9 +23,11 @@ struct ChangeOrderFigures {
   rt::Decimal internalBudget, approvedContract, approvedBudget, pendingContract, pendingBudget, rejectedContract,
       rejectedBudget, totalContract, totalBudget;
 };
-// Every change order adds to the totals and the count; its status ("Internal"
-// budget only, "Approved", "Pending", "Rejected") picks the status sums; any
-// other status adds to none.
+// Every change order adds to the count; its status ("Internal" budget only,
+// "Approved", "Pending", "Rejected") picks the status sums; any other status
+// adds to none. The grand totals are the sums of the status rows above them
+// (an internal order changes no contract, so its amount is in no contract
+// sum).
 bool ReadChangeOrderFigures(const std::string& job, ChangeOrderFigures& out);
 
 // Sum of the contract amounts of the phases a phase list shows (the draw

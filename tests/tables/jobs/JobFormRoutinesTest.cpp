@@ -840,8 +840,10 @@ TEST_F(JobRows, ListFiguresStatusSumsCountTextAndColours) {
   EXPECT_EQ(c.approvedContract, rt::Decimal(1000));
   EXPECT_EQ(c.pendingBudget, rt::Decimal(100));
   EXPECT_EQ(c.rejectedContract, rt::Decimal(300));
-  EXPECT_EQ(c.totalContract, rt::Decimal(1610));  // every status, "Void" too
-  EXPECT_EQ(c.totalBudget, rt::Decimal(1260));
+  // The grand totals foot with the status sums above them: 1000 + 200 + 300,
+  // and 50 + 800 + 100 + 250 (the internal order's 40 changes no contract).
+  EXPECT_EQ(c.totalContract, rt::Decimal(1500));
+  EXPECT_EQ(c.totalBudget, rt::Decimal(1200));
   ChangeOrderFigures none;
   ASSERT_TRUE(ReadChangeOrderFigures("J999", none));
   EXPECT_EQ(none.count, 0);

@@ -461,7 +461,11 @@ TEST_F(JobTabs, ListsShowTheirFiguresColoursAndNoteTags) {
       .expect("?APPROVEDCONTRACTCHANGES", "1,000.00")
       .expect("?PENDINGBUDGETCHANGES", "100.00")
       .expect("?INTERNALBUDGETCHANGES", "35.00")
-      .expect("?TOTALCONTRACTCHANGES", "1,270.00")
+      // The grand totals foot with the rows above them: the contract's
+      // 1,000.00 approved and 200.00 pending (the internal order changes no
+      // contract), the budget's 500.00, 100.00 and 35.00.
+      .expect("?TOTALCONTRACTCHANGES", "1,200.00")
+      .expect("?TOTALBUDGETCHANGES", "635.00")
       .call([](ui::Window& w) {
         const ui::ListSource* rows = w.control("?LIST")->source;
         ASSERT_EQ(rows->rowCount(), 3);
