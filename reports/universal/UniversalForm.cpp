@@ -55,7 +55,7 @@ class UniversalForm : public FormatForm {
                                  {"?APL:JOBTO", "?LOOKUPJOBTO"},
                                  {"?APL:FPFROM", "?LOOKUPFPFROM"},
                                  {"?APL:FPTO", "?LOOKUPFPTO"}};
-    editControls_ = {"?EDITGROUP"};
+    editControls_ = {"?EDITGROUP", "?LOADDEFAULTS"};
   }
 
  protected:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "db/Connection.h"
 #include "support/DiskFull.h"
 #include "frame/CallByName.h"
 #include "reports/universal/UniversalRun.h"
@@ -135,6 +136,40 @@ TEST_F(UniversalWindowsTest, ReportsChosenInOrderAreStoredAndShownAgain) {
   tlytest::fromCaller(UPDATEUNIVERSALREPORTLIMITS, {});
   EXPECT_TRUE(d2.ok()) << d2.report();
   EXPECT_EQ(stored(id).ReportCodes.clip(), "0126");
+}
+
+// A format another user has locked opens from the browse's Change with its
+// editing fields and "Load Defaults" disabled (before, the button stayed
+// enabled, offering what the lock refuses); its owner may use both.
+TEST_F(UniversalWindowsTest, ALockOfAnotherUserDisablesLoadDefaultsWithTheEditingFields) {
+  add(USERFILE, [] { USR.UserID = "BOB"; });
+  struct Case {
+    const char* owner;
+    bool disabled;
+  };
+  for (const Case& c : {Case{"BOB", true}, Case{"ADM", false}}) {
+    SCOPED_TRACE(c.owner);
+    APLIMITS_Record f = format(7, "Yard jobs");
+    f.UserID = c.owner;
+    f.Locked = 1;
+    universal(f);
+    ui::Script s;
+    s.window("Universal Job Reports")
+        .press("?CHANGE")
+        .window("Changing a Universal Report")
+        .call([&](ui::Window& w) {
+          EXPECT_EQ(w.control("?LOADDEFAULTS")->disabled, c.disabled);
+          EXPECT_EQ(w.control("?EDITGROUP")->disabled, c.disabled);
+          EXPECT_FALSE(w.control("?OK")->disabled);
+        })
+        .press("?CANCEL")
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(BROWSEUNIVERSALREPORTLIMITS);
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(stored(7).UserID.clip(), c.owner);
+    ASSERT_TRUE(db::Connection::current()->exec("DELETE FROM APLIMITS"));
+  }
 }
 
 // The job choice decides what can be typed; a stored "All" with a from-job
