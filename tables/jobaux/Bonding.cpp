@@ -2,7 +2,6 @@
 #include "classlib/CALENDARCLASS.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
-#include "db/BufferMerge.h"
 #include "db/ReadScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -148,17 +147,14 @@ std::vector<std::string> BondingParams::budgetLineIds() {
 }
 
 // Month-end budgets equal the current ones on every line of the job, all
-// or none: a failed line rolls the others back.
+// or none: a failed line rolls the others back. The month-end contract is the
+// job form's to save with the rest of the job: a cancelled form leaves it.
 void BondingParams::updateMonthEnd() {
   if (!confirmMonthEnd()) return;
   const std::vector<std::string> ids = budgetLineIds();
-  db::ManagerScope files{Relate_JCHEADERALIAS};
-  db::LOGOUT(5, JCCOST, JCHEADERALIAS);
+  db::ManagerScope files;
+  db::LOGOUT(5, JCCOST);
   if (rt::ERRORCODE()) {
-    // Closing clears the error, which the message below tells.
-    const rt::ErrorState why = rt::saveError();
-    files.close();
-    rt::restoreError(why);
     budgets::TellStartFailure("the month-end budgets were being started",
                               "The budget lines of this job are being written by another "
                               "station, so nothing was changed.|"
@@ -179,26 +175,7 @@ void BondingParams::updateMonthEnd() {
       return;
     }
   }
-  // The job's stored row takes its month-end contract in the same
-  // transaction; the job form's buffer, with its unsaved edits, after it.
-  std::int64_t row = 0, version = -1;
-  if (JCHEADER.currentRow() != 0) {
-    JCHEADERALIAS.getRow(JCHEADER.currentRow());
-    if (!rt::ERRORCODE() && rt::sameTextNoCase(JCH1.JobID.clipped(), JCH.JobID.clipped())) {
-      row = JCHEADERALIAS.currentRow();
-      version = JCHEADERALIAS.currentVersion();
-      JCH1.PriorMonthContract = JCH.CurrentContract;
-      db::PUT(JCHEADERALIAS);
-      if (rt::ERRORCODE()) {
-        failed(files, " Writing JCHeader");
-        return;
-      }
-    }
-    rt::clearError();  // a job not stored yet: its own save writes the figure
-  }
   db::COMMIT();
-  files.close();
-  if (row) db::takeRowFields(JCHEADER, row, version, {"PriorMonthContract"});
   JCH.PriorMonthContract = JCH.CurrentContract;
 }
 

@@ -117,13 +117,11 @@ bool JobForm::targetFringesOk() {
   GoToStep(*window, 5);
   const std::string clause = withRate == 0 ? "none of the craft codes in the list|box have a target fringe rate specified."
                                            : "some of the craft codes in the list|box have no target fringe rate specified.";
-  const int answer = ShowMessage(
-      {"On the Certification tab, you have indicated that wages charged|to certified craft codes on this job should "
-       "be subject to a Target|Fringe Benefit Rate; however, " +
-           clause +
-           " This can cause timesheet|posting issues. Do you wish to fix the issue or ignore it for now?",
-       "Fix Incorrect Setup?", MessageIcon::Question, kButtonYes | kButtonNo, kButtonYes});
-  return answer != kButtonYes;
+  // 1 is "&Fix": the form stays open on the tab.
+  return ask("On the Certification tab, you have indicated that wages charged|to certified craft codes on this job "
+             "should be subject to a Target|Fringe Benefit Rate; however, " +
+                 clause + " This can cause timesheet|posting issues. Do you wish to fix the issue or ignore it for now?",
+             "Fix Incorrect Setup?", "&Fix|&Ignore and Close") != 1;
 }
 
 bool JobForm::contractMatchesPhases() {

@@ -285,30 +285,44 @@ TEST_F(SmallWindows, BondingMonthEndTwiceAndReset) {
   EXPECT_EQ(monthEnd, (std::vector<std::string>{"150.00", "250.00"}));
 }
 
-// The month-end contract goes to the job's stored row in the transaction of
-// the lines: a refused job-row write leaves every line as it was, and after a
-// good one the job form's buffer keeps its own unsaved edits and saves
-// without a conflict.
-TEST_F(SmallWindows, MonthEndContractWrittenWithTheLinesAndKeptInTheJobForm) {
+// The month-end budgets are written to the lines at once, all or none; the
+// month-end contract goes only into the job form's buffer, which its own OK
+// saves (a cancelled form leaves the stored figure, see the job form's test).
+TEST_F(SmallWindows, MonthEndLinesAllOrNoneAndTheContractStaysInTheBuffer) {
   openJob("J100", "Harbor Bridge");
   addLine("J100", "01-100", "", 1, 150);
+  addLine("J100", "01-200", "", 1, 250);
   Relate_JCHEADER.Open();
   db::CLEAR(JCHEADER);
   JCH.JobID = "J100";
   db::GET(JCHEADER, JCH_KEYJOBID);
   ASSERT_EQ(rt::ERRORCODE(), 0);
-  JCH.JobName = "Harbor Bridge East";  // the job form's unsaved edit
-  JCH.CurrentContract = 1200;
-  auto monthEndOfLine = [] {
+  JCH.CurrentContract = 1200;  // the job form's unsaved edit
+  auto monthEnd = [] {
     Relate_JCCOST.Open();
     db::SET(JCCOST);
-    db::NEXT(JCCOST);
-    const std::string v = JCC.PriorMonthBudget.value().toString();
+    std::vector<std::string> out;
+    for (;;) {
+      db::NEXT(JCCOST);
+      if (rt::ERRORCODE()) break;
+      out.push_back(JCC.PriorMonthBudget.value().toString());
+    }
     Relate_JCCOST.Close();
+    return out;
+  };
+  auto storedContract = [] {
+    const JCHEADER_Record kept = JCH;
+    db::CLEAR(JCHEADER);
+    JCH.JobID = "J100";
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    const std::string v = JCH.PriorMonthContract.value().toString();
+    JCH = kept;
     return v;
   };
+  // The second line's write is refused: the first goes back too.
   ASSERT_TRUE(db::Connection::current()->exec(
-      "CREATE TRIGGER bond_fail BEFORE UPDATE ON JCHEADER BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+      "CREATE TRIGGER bond_fail BEFORE UPDATE ON JCCOST WHEN NEW.EntryMask LIKE '01-200%' "
+      "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
   {
     ui::Script s;
     s.window("Update Bonding Report Parameters")
@@ -318,7 +332,7 @@ TEST_F(SmallWindows, MonthEndContractWrittenWithTheLinesAndKeptInTheJobForm) {
         .press("?OK");
     run(s, UpdateBondingParams);
   }
-  EXPECT_EQ(monthEndOfLine(), "0.00");
+  EXPECT_EQ(monthEnd(), (std::vector<std::string>{"0.00", "0.00"}));
   EXPECT_TRUE(JCH.PriorMonthContract.isZero());
   ASSERT_TRUE(db::Connection::current()->exec("DROP TRIGGER bond_fail"));
   {
@@ -326,15 +340,9 @@ TEST_F(SmallWindows, MonthEndContractWrittenWithTheLinesAndKeptInTheJobForm) {
     s.window("Update Bonding Report Parameters").press("?UPDATEMONTHEND").answer("&Proceed").press("?OK");
     run(s, UpdateBondingParams);
   }
-  EXPECT_EQ(monthEndOfLine(), "150.00");
+  EXPECT_EQ(monthEnd(), (std::vector<std::string>{"150.00", "250.00"}));
   EXPECT_EQ(JCH.PriorMonthContract.value().toString(), "1200.00");
-  db::PUT(JCHEADER);  // the job form's save
-  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
-  db::CLEAR(JCHEADER);
-  JCH.JobID = "J100";
-  db::GET(JCHEADER, JCH_KEYJOBID);
-  EXPECT_EQ(JCH.JobName.clip(), "Harbor Bridge East");
-  EXPECT_EQ(JCH.PriorMonthContract.value().toString(), "1200.00");
+  EXPECT_EQ(storedContract(), "0.00");
   Relate_JCHEADER.Close();
 }
 

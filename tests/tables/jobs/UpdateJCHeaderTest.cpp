@@ -7,6 +7,8 @@
 #include "JobsFixture.h"
 #include "db/ErrorClass.h"
 #include "support/FailingReads.h"
+#include "support/ServerCompany.h"
+#include "db/Connection.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
@@ -324,6 +326,95 @@ TEST_F(JobForm, OkChecksRunInOrderAndNothingIsWrittenUntilTheyPass) {
       .press("?CANCEL").answer(1, "Are you sure you want to cancel?");
   openForm(s, ChangeRecord);
   EXPECT_EQ(count("JCHEADER", "JobName='Road'"), 1);
+}
+
+// Craft codes without the target fringe rate the job asks for: the question
+// offers to fix them (the form stays open on the Certification tab) or to
+// ignore it and close (the job is saved).
+TEST_F(JobForm, MissingTargetFringeRatesOfferFixOrIgnoreAndClose) {
+  addJob({"J001", "Road", 1, 0, 5});
+  ASSERT_TRUE(jobExists("J001"));
+  JCH.TargetFringes = 1;
+  JCH.CreationDate = rt::TODAY();
+  db::PUT(JCHEADER);
+  db::SHARE(JCWAGE);
+  for (const int rate : {0, 250}) {
+    Access_JCWAGE.PrimeRecord();
+    JCW.JobID = "J001";
+    JCW.CertifiedID = rate ? "CARP" : "LAB";
+    JCW.TargetFringeRate = rt::Decimal::fromRaw(rate, 2);
+    ASSERT_EQ(Access_JCWAGE.Insert(), 0) << rt::ERROR();
+  }
+  ASSERT_TRUE(jobExists("J001"));
+  ui::Script s;
+  s.window("Changing a Job  (J001 - Road)")
+      .type("?JCH:JOBNAME", "Road two")
+      .press("?OK")
+      .answer("&Fix", "have no target fringe rate specified.")
+      .call([](ui::Window&) { EXPECT_EQ(count("JCHEADER", "JobName='Road'"), 1); })
+      .press("?OK")
+      .answer("&Ignore and Close", "Do you wish to fix the issue or ignore it for now?");
+  openForm(s, ChangeRecord);
+  db::CLOSE(JCWAGE);
+  EXPECT_EQ(count("JCHEADER", "JobName='Road two'"), 1);
+}
+
+// "Update Month-End Budgets" in the bonding parameters writes the lines'
+// month-end budgets at once, while the job's month-end contract rides with
+// the job form's other edits: Cancel leaves it as stored, OK saves it.
+class JobFormMonthEnd : public tlytest::OnBackend<JobForm> {};
+
+INSTANTIATE_TEST_SUITE_P(Backends, JobFormMonthEnd, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(JobFormMonthEnd, TheMonthEndContractIsSavedWithTheJobOrNotAtAll) {
+  struct Case {
+    const char* closeWith;
+    const char* contract;  // the stored month-end contract afterwards
+    const char* name;
+  };
+  const Case cases[] = {{"?CANCEL", "240000.00", "Road"}, {"?OK", "250000.00", "Road two"}};
+  db::SHARE(JCCOST);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closeWith);
+    addJob({"J001", "Road", 1, 0, 5});
+    ASSERT_TRUE(jobExists("J001"));
+    JCH.CurrentContract = rt::Decimal(250000);
+    JCH.PriorMonthContract = rt::Decimal(240000);
+    JCH.CreationDate = rt::TODAY();
+    db::PUT(JCHEADER);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+    Access_JCCOST.PrimeRecord();
+    JCC.JobID = "J001";
+    JCC.CostCode = "100";
+    JCC.CostType = "L";
+    JCC.EntryMask = "100L";
+    JCC.RecordID = "J001100L";
+    JCC.CurrentBudget = rt::Decimal(1500);
+    ASSERT_EQ(Access_JCCOST.Insert(), 0) << rt::ERROR();
+    ASSERT_TRUE(jobExists("J001"));
+    ui::Script s;
+    s.window("Changing a Job  (J001 - Road)")
+        .type("?JCH:JOBNAME", "Road two")
+        .press("?BONDINGPARAMETERS")
+        .window("Update Bonding Report Parameters")
+        .press("?UPDATEMONTHEND")
+        .answer("&Proceed", "for job J001.")
+        .press("?OK")
+        .press(c.closeWith);
+    if (std::string(c.closeWith) == "?CANCEL") s.answer(1, "Are you sure you want to cancel?");
+    openForm(s, ChangeRecord);
+    ASSERT_TRUE(jobExists("J001"));
+    EXPECT_EQ(JCH.PriorMonthContract.value().toString(), c.contract);
+    EXPECT_EQ(JCH.JobName.clip(), c.name);
+    CLEAR(JCC);
+    JCC.RecordID = "J001100L";
+    db::GET(JCCOST, JCC_KEYRECORDID);
+    EXPECT_EQ(JCC.PriorMonthBudget.value().toString(), "1500.00");  // written at once, whatever the form does
+    ASSERT_TRUE(db::Connection::current()->exec("DELETE FROM JCCOST"));
+    ASSERT_TRUE(db::Connection::current()->exec("DELETE FROM JCHEADER"));
+  }
+  db::CLOSE(JCCOST);
 }
 
 }  // namespace
