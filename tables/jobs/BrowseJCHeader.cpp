@@ -513,7 +513,7 @@ class JobBrowse : public classlib::WINDOWMANAGER {
     if (ShowMessage({"Are you sure you want to delete the highlighted job?", "Confirm Delete", MessageIcon::Question,
                      kButtonYes | kButtonNo, kButtonYes}) != kButtonYes)
       return classlib::RequestCancelled;
-    const bool ok = DeleteJobAndRows(JobRows::All);
+    const bool ok = DeleteJobAndRows();
     brw_.ResetSort(true);
     return ok ? classlib::RequestCompleted : classlib::RequestCancelled;
   }
@@ -607,7 +607,7 @@ class JobBrowse : public classlib::WINDOWMANAGER {
                      "Cannot Delete Job " + id + "!", MessageIcon::Exclamation});
         continue;
       }
-      if (!DeleteJobAndRows(JobRows::LinesOnly, true)) {
+      if (!DeleteJobAndRows(true)) {
         ShowMessage({"Job " + id + " cannot be deleted at this time.  Error " + std::to_string(rt::ERRORCODE()) + ".",
                      "Cannot Delete Job " + id + "!", MessageIcon::Exclamation});
         rt::clearError();

@@ -136,16 +136,12 @@ bool removeUnionTables(const std::string& job, std::string& failed) {
   });
 }
 
-bool removeRows(JobRows rows, const std::string& job, std::string& failed) {
+bool removeRows(const std::string& job, std::string& failed) {
   if (!removeBudgetLineNotes(job, failed) || !removeChangeOrderNotes(job, failed)) return false;
-  if (rows == JobRows::All && !removeJobNotesAndImages(job, failed)) return false;
-  if (!removeUnionTables(job, failed)) return false;
-  if (rows == JobRows::All) {
-    CLEAR(APLW);
-    APLW.JobID = job;
-    if (!deleteWalk(APLIEN, APLW_KEYJOBID, [&] { return APLW.JobID.clip() == job; }, "APLien", failed)) return false;
-  }
-  return true;
+  if (!removeJobNotesAndImages(job, failed) || !removeUnionTables(job, failed)) return false;
+  CLEAR(APLW);
+  APLW.JobID = job;
+  return deleteWalk(APLIEN, APLW_KEYJOBID, [&] { return APLW.JobID.clip() == job; }, "APLien", failed);
 }
 
 }  // namespace
@@ -239,7 +235,7 @@ bool LogJobDeleted() {
   return Access_USERLOG.TryInsert() == db::Level::Benign;
 }
 
-bool DeleteJobAndRows(JobRows rows, bool quiet, bool log) {
+bool DeleteJobAndRows(bool quiet, bool log) {
   const std::string job = jobIdOfBuffer();
   db::ManagerScope files{Access_JCCOST,   Access_JCCOH,   Access_NOTES,  Access_IMAGES,
                          Access_PRUNTABL, Access_PRUNDET, Access_APLIEN, Relate_JCHEADER};
@@ -253,7 +249,7 @@ bool DeleteJobAndRows(JobRows rows, bool quiet, bool log) {
   std::string failed;
   // A walk that could not read all its rows would leave some of them behind.
   const db::ReadScope reads;
-  bool ok = job.empty() || removeRows(rows, job, failed);
+  bool ok = job.empty() || removeRows(job, failed);
   bool unread = ok && !reads.whole();
   ok = ok && !unread;
   if (ok && log && !LogJobDeleted()) {

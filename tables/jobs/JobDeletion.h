@@ -21,17 +21,14 @@ std::string DeletedJobLogText();
 // false (error state set) when the insert failed.
 bool LogJobDeleted();
 
-enum class JobRows {
-  All,        // notes, attachments, union tables, lien waivers, log row, job
-  LinesOnly,  // budget-line and change-order notes, union tables, log row, job
-};
-// Deletes the job in the JCH buffer with its rows in one transaction; the
-// relations of JCHEADER take its budget lines, phases, change orders,
-// managers, wages, billing codes, exceptions and schedule along. Any failure,
-// a read of the rows to go among them, rolls everything back and, unless
-// `quiet`, shows the error; the job stays
-// whole. Without a transaction nothing is deleted. `log` writes the log row
-// of the deletion (a new job given up is not logged).
-bool DeleteJobAndRows(JobRows rows, bool quiet = false, bool log = true);
+// Deletes the job in the JCH buffer with its rows in one transaction: the
+// notes of its budget lines and change orders, its own notes, attachments,
+// union tables and lien waivers, the log row; the relations of JCHEADER take
+// its budget lines, phases, change orders, managers, wages, billing codes,
+// exceptions and schedule along. Any failure, a read of the rows to go among
+// them, rolls everything back and, unless `quiet`, shows the error; the job
+// stays whole. Without a transaction nothing is deleted. `log` writes the log
+// row of the deletion (a new job given up is not logged).
+bool DeleteJobAndRows(bool quiet = false, bool log = true);
 
 }  // namespace tlyjc::jobs

@@ -78,7 +78,7 @@ class JobRecord : public classlib::FileManagerRecord {
   int cancelPrime() override {
     if (!primedAtOnce()) return classlib::Level::Benign;
     FormAddingClosed(JCH.RecordID);
-    if (!DeleteJobAndRows(JobRows::All, false, false)) return classlib::Level::Notify;
+    if (!DeleteJobAndRows(false, false)) return classlib::Level::Notify;
     return FileManagerRecord::cancelPrime() == classlib::Level::Benign ? classlib::Level::Benign
                                                                         : classlib::Level::Benign;
   }

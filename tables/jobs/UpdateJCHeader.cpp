@@ -96,7 +96,7 @@ int JobForm::Init() {
   if (request == classlib::DeleteRecord) {
     GLOBALREQUEST = 0;
     GLOBALRESPONSE = 0;
-    Response = DeleteJobAndRows(JobRows::All) ? classlib::RequestCompleted : classlib::RequestCancelled;
+    Response = DeleteJobAndRows() ? classlib::RequestCompleted : classlib::RequestCancelled;
     return classlib::Level::Notify;
   }
   if (!readSettings()) {

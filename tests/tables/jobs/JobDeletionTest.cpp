@@ -104,7 +104,7 @@ TEST_F(JobDeletion, DeleteRemovesTheJobWithEverythingAndLogsIt) {
     return IMG.RecordID;
   }();
   selectJob("J100");
-  ASSERT_TRUE(DeleteJobAndRows(JobRows::All));
+  ASSERT_TRUE(DeleteJobAndRows());
   EXPECT_EQ(rowsOf("J100"), (std::vector<std::int64_t>{0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(count("NOTES", "FileName='JCCOH'"), 1);  // J200's change-order note stays
   EXPECT_FALSE(siblings::hasAttachmentContent(image));
@@ -123,7 +123,7 @@ TEST_F(JobDeletion, AFailureOnTheWayLeavesTheJobWhole) {
     return tlyjc::kButtonOk;
   });
   selectJob("J100");
-  EXPECT_FALSE(DeleteJobAndRows(JobRows::All));
+  EXPECT_FALSE(DeleteJobAndRows());
   EXPECT_EQ(rowsOf("J100"), before);
   EXPECT_EQ(count("USERLOG", "1=1"), 0);
   ASSERT_EQ(shown.size(), 1u);
@@ -232,10 +232,15 @@ TEST_F(JobDeletion, DeleteTaggedDeletesWhatItMayAndKeepsBlockedJobsTagged) {
   EXPECT_FALSE(jobExists("J100"));
   EXPECT_FALSE(jobExists("J200"));
   EXPECT_TRUE(jobExists("J300"));
-  // Only the deleted jobs are logged; their own notes and lien waivers stay.
+  // Only the deleted jobs are logged; each goes with everything filed under
+  // it, as Delete takes it (before, its own notes, attachments and lien
+  // waivers stayed for a new job of the same id to inherit).
   EXPECT_EQ(count("USERLOG", "1=1"), 2);
-  EXPECT_EQ(count("APLIEN", "JobID='J100'"), 1);
-  EXPECT_EQ(count("JCCOST", "JobID='J100'"), 0);
+  for (const char* job : {"J100", "J200"}) {
+    SCOPED_TRACE(job);
+    EXPECT_EQ(rowsOf(job), (std::vector<std::int64_t>{0, 0, 0, 0, 0, 0, 0, 0}));
+  }
+  EXPECT_EQ(count("IMAGES", "1=1"), 0);
 }
 
 TEST_F(JobDeletion, DeleteTaggedWithEveryJobBlockedSaysSo) {
@@ -338,7 +343,7 @@ TEST_F(JobDeletion, ARowThatCannotBeReadUndoesTheDeletion) {
     db::ERRORCLASS::recorded(true);
     {
       tlytest::FailingReads damaged(table, {.stays = true});
-      EXPECT_FALSE(DeleteJobAndRows(JobRows::All));
+      EXPECT_FALSE(DeleteJobAndRows());
     }
     const auto told = db::ERRORCLASS::recorded(true);
     ASSERT_EQ(told.size(), 1u);
