@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <set>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
@@ -13,6 +15,7 @@
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "tables/jobaux/AuxWindow.h"
+#include "tables/jobaux/ManagedJobs.h"
 #include "ui/ListSource.h"
 #include "rt/Utf8.h"
 
@@ -66,20 +69,30 @@ JobSearchOutcome SearchJobs(std::string_view typedText, int fieldX, int fieldY) 
     if (JOBSEARCHQ.records() == 0 || db::changeMark(JCHEADERALIAS) != gFilledAt.get()) FILLJOBSEARCHQ();
     else JOBSEARCHQ.sort(data::jobSearchOrder());
   }
+  // A manager's user held to his jobs is offered those alone.
+  std::optional<std::set<std::string>> managed;
+  if (const JobManager m = SignedOnJobManager(); m.limits()) {
+    managed = JobsManagedBy(m);
+    if (!managed) {
+      (CurrentErrors ? *CurrentErrors : db::defaultErrors()).ThrowFile("Reading", "JCHeader");
+      managed.emplace();
+    }
+  }
+  const auto offered = [&](const JobSearchRow& r) { return !managed || managed->count(rt::UPPER(r.JobID.clip())); };
   // 2. and 3. Ids beginning with the text as typed, else names holding it.
   std::vector<std::string> found;
   {
     auto lock = JOBSEARCHQ.lock();
     for (std::size_t i = 1; i <= JOBSEARCHQ.records(); ++i) {
       const JobSearchRow& r = JOBSEARCHQ.at(i);
-      if (r.JobID.view().substr(0, typed.size()) == typed) found.push_back(pickRow(r));
+      if (r.JobID.view().substr(0, typed.size()) == typed && offered(r)) found.push_back(pickRow(r));
     }
     if (found.empty()) {
       JOBSEARCHQ.sort(byName());
       const std::string word = rt::UPPER(typed);
       for (std::size_t i = 1; i <= JOBSEARCHQ.records(); ++i) {
         const JobSearchRow& r = JOBSEARCHQ.at(i);
-        if (rt::UPPER(r.JobName.view()).find(word) != std::string::npos) found.push_back(pickRow(r));
+        if (rt::UPPER(r.JobName.view()).find(word) != std::string::npos && offered(r)) found.push_back(pickRow(r));
       }
     }
   }

@@ -3,6 +3,7 @@
 // Tagged Inactive.
 #include "tables/jobs/BrowseJCHeader.h"
 
+#include "tables/jobaux/ManagedJobs.h"
 #include "tables/jobaux/Managers.h"
 
 #include <memory>
@@ -287,21 +288,13 @@ class JobBrowse : public classlib::WINDOWMANAGER {
   }
 
   void readManager() {
-    empCode_ = "";
-    if (USR.EmployeeID == 0) return;
-    CLEAR(PRE);
-    PRE.EmployeeID = USR.EmployeeID;
-    db::GET(PREMP, PRE_KEYEMPLOYEEID);
-    if (rt::ERRORCODE()) {
-      rt::clearError();
-      return;
-    }
-    isPm_ = PRE.ProjectManager != 0;
-    isSuper_ = PRE.Superintendent != 0;
-    if (!isPm_ && !isSuper_) return;
-    managerName_ = PRE.FullName.clip();
-    empCode_ = "*" + std::to_string(PRE.EmployeeID) + "*";
-    if (USR.ManagerFilter.clip() == "0") filterByManager_ = 1;
+    const JobManager m = JobManagerOf(USR);
+    empCode_ = m.unread ? std::string() : m.empCode;
+    if (empCode_.empty()) return;
+    isPm_ = m.projectManager;
+    isSuper_ = m.superintendent;
+    managerName_ = m.name;
+    if (m.forced) filterByManager_ = 1;
   }
 
   void removeAbandonedRow() {
@@ -378,10 +371,13 @@ class JobBrowse : public classlib::WINDOWMANAGER {
     brw_.AddRange("JCH:Active", rt::Value(std::int64_t{0}));
     order(JCH_KEYJOBID, "(0=1)");
     const std::string managed = std::string("(") + kStatus + " AND " + customer + " AND ";
-    order(JCH_KEYJOBID, managed + "INSTRING(LOC:EmpCode,JCH:PMList,1,1))");
-    order(JCH_KEYJOBID, managed + "INSTRING(LOC:EmpCode,JCH:SuperList,1,1))");
-    order(JCH_KEYJOBID,
-          managed + "(INSTRING(LOC:EmpCode,JCH:PMList,1,1) OR INSTRING(LOC:EmpCode,JCH:SuperList,1,1)))");
+    // The jobs a project manager, a superintendent, or one who is both manages.
+    for (const auto [pm, super] : {std::pair{true, false}, {false, true}, {true, true}}) {
+      JobManager m;
+      m.projectManager = pm;
+      m.superintendent = super;
+      order(JCH_KEYJOBID, managed + m.condition("JCH") + ")");
+    }
     // Active jobs that are not closed; the range makes its locator search job
     // ids rather than the active flag.
     order(JCH_KEYACTIVEJOBID, "(JCH:Active=1 AND JCH:Closed=0 AND " + customer + ")");

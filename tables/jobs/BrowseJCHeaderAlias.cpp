@@ -12,6 +12,7 @@
 #include "frame/HandOver.h"
 #include "kits/tagHTMLHelp.h"
 #include "rt/Picture.h"
+#include "tables/jobaux/ManagedJobs.h"
 #include "tables/jobs/BrowseJCHeader.h"
 #include "tables/jobs/JobListOutput.h"
 #include "ui/Events.h"
@@ -19,7 +20,9 @@
 
 namespace {
 
+using tlyjc::JobManager;
 using tlyjc::SendToMenuItems;
+using tlyjc::SignedOnJobManager;
 using tlyjc::jobs::SendJobList;
 
 class JobLookup : public classlib::WINDOWMANAGER {
@@ -33,6 +36,12 @@ class JobLookup : public classlib::WINDOWMANAGER {
     window->bind("JobLocator", locator_);
     brw_.Init(*this, "?BROWSE:1", JCHEADERALIAS);
     brw_.AddSortOrder(JCH1_KEYJOBID);
+    // A manager's user held to his jobs picks among them, as in the job browse.
+    if (const JobManager m = SignedOnJobManager(); m.limits()) {
+      empCode_ = m.empCode;
+      brw_.BindLocal("LOC:EmpCode", empCode_);
+      brw_.SetFilter(m.condition("JCH1"));
+    }
     brw_.AddLocator("?JOBLOCATOR");
     brw_.ViewOnly = true;
     brw_.SelectControl = feq("?SELECT:2");
@@ -87,6 +96,7 @@ class JobLookup : public classlib::WINDOWMANAGER {
   SendToMenuItems sendToItem_;
   SendToGroup sendTo_;
   rt::FString<20> locator_;
+  std::string empCode_;
   db::ManagerScope files_;
 };
 

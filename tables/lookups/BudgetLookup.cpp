@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <set>
 
 #include "classlib/Constants.h"
 #include "data/Globals.h"
@@ -18,6 +20,7 @@
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 #include "siblings/SelectBrowse.h"
+#include "tables/jobaux/ManagedJobs.h"
 #include "tables/lookups/ColumnValues.h"
 #include "tables/lookups/LookupFrame.h"
 #include "tables/lookups/Lookups.h"
@@ -92,10 +95,19 @@ bool BuildCodeList(std::string_view jobText, int order, bool keepApart, std::vec
     const auto heads = db::readColumns(JCCOH_KEYJOBID, {"COID", "ChangeOrderID", "Description"}, {{"JobID", rt::Value(job)}});
     for (const auto& h : RowsOrNone(heads)) orders[h[0].toInt()] = {ColumnText(h[1]), ColumnText(h[2])};
   }
+  // The lines of every job are those of the jobs the user may be shown.
+  std::optional<std::set<std::string>> managed;
+  if (job.empty()) {
+    if (const JobManager m = SignedOnJobManager(); m.limits()) {
+      managed = JobsManagedBy(m);
+      if (!managed) managed.emplace();  // told with the other reads
+    }
+  }
   std::map<std::int64_t, std::string> vendors;
   for (const auto& r : RowsOrNone(read)) {
     const bool inactive = r[10].toInt() != 0;
     if (!BudgetLineListed(order, ColumnText(r[3]), inactive)) continue;
+    if (managed && !managed->count(rt::UPPER(ColumnText(r[1])))) continue;
     lines.push_back({r[0].toInt(), ColumnText(r[1]), ColumnText(r[2])});
     const int choice = static_cast<int>(lines.size());
     const std::int64_t vendor = r[9].toInt();

@@ -14,6 +14,7 @@
 #include "frame/HandOver.h"
 #include "rt/Strings.h"
 #include "siblings/SelectBrowse.h"
+#include "tables/jobaux/ManagedJobs.h"
 #include "tables/lookups/ColumnValues.h"
 #include "tables/lookups/LookupFrame.h"
 #include "tables/lookups/Lookups.h"
@@ -63,12 +64,16 @@ std::string FillSearchCandidates(std::string_view modeText) {
   if (mode == "Job") {
     const bool active = SearchJobShowActive.get() != 0, inactive = SearchJobShowInactive.get() != 0,
                closed = SearchJobShowClosed.get() != 0;
+    const JobManager manager = SignedOnJobManager();
     // Only the columns shown are read; the caller's job buffer stays as it was.
     const auto rows = db::readColumns(JCH_KEYJOBID,
-                                      {"JobID", "JobName", "Address", "Address2", "City", "State", "Zip", "Active", "Closed"}, {});
+                                      {"JobID", "JobName", "Address", "Address2", "City", "State", "Zip", "Active", "Closed",
+                                       "PMList", "SuperList"},
+                                      {});
     for (const auto& r : RowsOrNone(rows)) {
       const bool isActive = r[7].toInt() != 0, isClosed = r[8].toInt() != 0;
       if ((!active && isActive) || (!inactive && !isActive) || (!closed && isClosed)) continue;
+      if (manager.limits() && !manager.manages(r[9].toText(), r[10].toText())) continue;
       const std::string id = ColumnText(r[0]);
       if (id.empty()) continue;
       addCandidate(id, ColumnText(r[1]),
