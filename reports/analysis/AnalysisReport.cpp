@@ -291,7 +291,7 @@ bool AnalysisReportBody::printExtendedFooter(ReportRun& run, const char* band, c
 void AnalysisReportBody::printGrandTotals(ReportRun& run, const std::string& line, const PanelSums& grand,
                                           const char* band, bool spacer) {
   if (printExtendedFooter(run, band, line, grand, spacer)) return;
-  if (SingleJobFormat(run.format())) return;
+  if (SingleJobFormat(run.format()) && !bodyOptions_.grandForOneJob) return;
   printGrandBand(run, band, line, spacer);
 }
 

@@ -109,6 +109,8 @@ struct BodyOptions {
   bool jobPanel = true;
   // "Grand Totals on Separate Page" is read.
   bool grandOnPageOfItsOwn = true;
+  // The grand totals print after a format naming one job too.
+  bool grandForOneJob = false;
   // The change-order captions before the count: the extended heading's,
   // the job panel's and the report panel's (the count then `grandEnd`).
   std::string headingChangeOrders = " Change Orders (";
@@ -288,8 +290,9 @@ class AnalysisReportBody : public ReportBody {
   // page break of a new page per job, or a spacer.
   void endJob(ReportRun& run, const PanelSums& job);
   // The grand totals `band` after a spacer (when `spacer`), or on a page of
-  // their own; nothing at all for a format naming one job, unless the
-  // format asks for the extended footer, which follows them in every run.
+  // their own; nothing at all for a format naming one job (unless
+  // `grandForOneJob`) or the format asks for the extended footer, which
+  // follows them in every run.
   void printGrandTotals(ReportRun& run, const std::string& line, const PanelSums& grand,
                         const char* band = "?GRANDTOTALS", bool spacer = true);
   // The extended footer's way of ending the report (false when the format

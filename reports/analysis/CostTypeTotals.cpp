@@ -48,13 +48,14 @@ std::vector<CostTypeTotalsRow> CostTypeRowsInOrder() {
 }
 
 void PrintCostTypeRows(ReportRun& run, CostTypeTotalsRow& shown,
-                       const std::function<std::string(CostTypeTotalsRow& entry)>& line) {
+                       const std::function<std::string(CostTypeTotalsRow& entry)>& line, bool emptyLineAfter) {
   for (CostTypeTotalsRow entry : CostTypeRowsInOrder()) {
     const std::string text = line(entry);
     shown = entry;
     run.bar("?COSTTYPETOTALS");
     run.report().print("?COSTTYPETOTALS");
     run.exportLine(text);
+    if (emptyLineAfter) run.exportLine("");
   }
 }
 

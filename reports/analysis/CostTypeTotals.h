@@ -72,9 +72,10 @@ std::vector<CostTypeTotalsRow> CostTypeRowsInOrder();
 
 // The job's entries in print order, each into `shown` (the band's bound
 // row) and printed as ?COSTTYPETOTALS with its bar; `line` may finish the
-// entry first and answers its export line.
+// entry first and answers its export line, followed by an empty one when
+// `emptyLineAfter`.
 void PrintCostTypeRows(ReportRun& run, CostTypeTotalsRow& shown,
-                       const std::function<std::string(CostTypeTotalsRow& entry)>& line);
+                       const std::function<std::string(CostTypeTotalsRow& entry)>& line, bool emptyLineAfter = false);
 
 // Binds every field of `row` under its own name (CTQDescription,
 // CTQCostToDate ...), read in place when the cost-type band prints.

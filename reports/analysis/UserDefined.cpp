@@ -20,6 +20,7 @@
 #include "reports/analysis/SeriesBreaks.h"
 #include "reports/analysis/UserColumns.h"
 #include "reports/common/ReportRun.h"
+#include "reports/common/WholeText.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 
@@ -173,6 +174,11 @@ class UserDefined : public AnalysisReportBody {
         if (const char* value = p.column->valueOn(static_cast<UserBand>(b))) place(value);
       if (p.column->valueOn(kOverLine)) overLine.push_back({x, x + width});
     }
+    // The marked heading is wider than the column's own: it prints whole in
+    // it, in a smaller size where it must (as the first column it has no
+    // room to its left).
+    if (const int prompt = r.control("?COSTTODATEPROMPT:2"); marked && prompt >= 0)
+      FitWhole(r, prompt, r.font(prompt).size, r.text(prompt));
     placeOverPaidVendor(r, overLine, scaled(1615), scaled(1250), scaled(2 * kGutter));
     if (!leftOff.empty()) NoteColumnsLeftOff(leftOff);
   }
@@ -227,6 +233,10 @@ class UserDefined : public AnalysisReportBody {
     run.startExport(f.NameTo.view(), {});
     bodyOptions_.headingLines = {columns_.heading1, columns_.heading2};
     bodyOptions_.barOnJobSpacer = false;
+    // The grand totals close every run that printed a job, whatever the
+    // jobs the format names.
+    bodyOptions_.grandForOneJob = true;
+    printedJob_ = false;
     SelectionOptions options;
     options.jobTotal = false;
     options.calculateJobInOnePass = true;
@@ -260,6 +270,8 @@ class UserDefined : public AnalysisReportBody {
              money(JCH.CurrentContract.value());
     });
     sums_.startJob();
+    printedJob_ = true;
+    firstLine_ = true;
     seriesPercent_ = rt::Decimal();
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
       const bool group = level == BreakLevel::Group;
@@ -272,7 +284,7 @@ class UserDefined : public AnalysisReportBody {
         if (entry.CostType.clip() == "L")
           entry.CTQHourlyRate = HourlyRate(entry.CTQCostToDate.value(), entry.CTQQuantityToDate.value());
         return costTypeLine(entry);
-      });
+      }, true);
     }
     printJobTotals(run, totalsLine(LastJobDescription.clip() + " Job Totals:", sums_.job, sums_.job.percent.value()),
                    sums_.job.panel());
@@ -281,6 +293,14 @@ class UserDefined : public AnalysisReportBody {
   void take(ReportRun& run, const AcceptedLine& a) {
     const JCLIMITS_Record& f = run.format();
     const bool labor = line_.CostType.clip() == "L";
+    // In group-code order a job's first line closes the blank group before
+    // it, with no figures, unless its own group is blank too.
+    if (firstLine_ && f.PrintOrder.clip() == "G" && !line_.GroupCode.clip().empty()) {
+      groupTotalString_ = "Group  Total:";
+      printSubtotal(run, "?LINE1:2", SubtotalBand(BreakLevel::Group),
+                    totalsLine(groupTotalString_, Sums{}, seriesPercent_.value()), true);
+    }
+    firstLine_ = false;
     Sums s;
     countLineHours(a, s);
     if (a.unfinished) {
@@ -390,6 +410,8 @@ class UserDefined : public AnalysisReportBody {
   }
 
   void finish(ReportRun& run) override {
+    // A run that printed no job prints nothing: the run says so.
+    if (!printedJob_) return;
     const Sums& g = sums_.grand;
     GrandFigures figures;
     figures.hoursToDate = g.toDateHours.value();
@@ -411,6 +433,7 @@ class UserDefined : public AnalysisReportBody {
 
   UserColumnLayout columns_;
   bool detail_ = false;
+  bool printedJob_ = false, firstLine_ = false;
   Sums lineSums_;
   // Each money column's text, formatted again only when its figure changed
   // (a series of one line totals to the line's figures).

@@ -2,6 +2,8 @@
 // report run end to end through the dispatcher on the estimate company.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ReportFixture.h"
 #include "reports/analysis/ColumnDesigner.h"
 #include "reports/analysis/UserColumns.h"
@@ -176,11 +178,65 @@ TEST_F(UserDefinedTest, EveryBandExportedInTheListsColumns) {
             "900.00\t\t300.00\t");
   EXPECT_EQ(*find(lines, "\tBurden Subtotal:"),
             "\tBurden Subtotal:\t0.0\t0.0\t\t\t400.00\t100.00\t400.00\t0.00\t0.00\t0.00\t0.00\t100.00\t\t300.00\t");
+  // Each cost type's line is followed by an empty one.
+  for (const char* type : {"\tLabor Subtotal:", "\tMaterial Subtotal:", "\tSubcontract Subtotal:", "\tBurden Subtotal:"}) {
+    const std::string* at = find(lines, type);
+    ASSERT_NE(at, nullptr) << type;
+    ASSERT_LT(at + 1, lines.data() + lines.size());
+    EXPECT_EQ(*(at + 1), "") << type;
+  }
   EXPECT_EQ(*find(lines, "\tHarbor Tower Job Totals:"),
             "\tHarbor Tower Job Totals:\t40.0\t25.0\tHours\t62\t4,100.00\t2,700.00\t4,340.00\t240.00\t0.00\t150.00\t"
             "0.00\t2,700.00\t\t1,400.00\t");
-  // One job named: no grand totals.
-  EXPECT_EQ(find(lines, "\tGrand Totals this Report"), nullptr);
+  // One job named: its grand totals are its own.
+  EXPECT_NE(find(lines, "\tGrand Totals this Report\t40.0\t25.0\tHours\t62\t4,100.00\t2,700.00\t4,340.00\t240.00\t"
+                        "0.00\t150.00\t0.00\t2,700.00\t\t1,400.00\t"),
+            nullptr);
+}
+
+// The grand totals close the report whatever the jobs the format names:
+// every job, a range or list of one, a range or list of several. J1's cost
+// is 2,700.00 of a 4,100.00 budget, J2's 50.00 of none. A range naming no
+// job prints nothing: the run says so, counting the 5 budget lines.
+TEST_F(UserDefinedTest, GrandTotalsCloseEveryChoiceOfJobs) {
+  format_.ColumnLayout = "25Code 60Desc 28CBud 28Cost ";
+  struct Case {
+    const char* what;
+    std::uint8_t selected;
+    std::vector<const char*> jobs;  // a range's two ends, or the list
+    const char* grand;
+  };
+  const Case cases[] = {
+      {"every job", 0, {}, "\tGrand Totals this Report\t4,100.00\t2,750.00\t"},
+      {"a range of one", 1, {"J1", "J1"}, "\tGrand Totals this Report\t4,100.00\t2,700.00\t"},
+      {"a list of one", 2, {"J1"}, "\tGrand Totals this Report\t4,100.00\t2,700.00\t"},
+      {"a range of several", 1, {"J1", "J2"}, "\tGrand Totals this Report\t4,100.00\t2,750.00\t"},
+      {"a list of several", 2, {"J1", "J2"}, "\tGrand Totals this Report\t4,100.00\t2,750.00\t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    format_.SelectedJobs = c.selected;
+    if (c.selected == 1) {
+      format_.JobFrom = c.jobs[0];
+      format_.JobTo = c.jobs[1];
+    }
+    if (c.selected == 2) listJobs(c.jobs);
+    const auto lines = run();
+    const std::string* grand = find(lines, "\tGrand Totals this Report");
+    ASSERT_NE(grand, nullptr);
+    EXPECT_EQ(*grand, c.grand);
+  }
+  format_.SelectedJobs = 1;
+  format_.JobFrom = "K1";
+  format_.JobTo = "K9";
+  format_.LimitID = format_.LimitID + 1;
+  const auto previews = preview_->runs;
+  ui::Script s;
+  s.answer(1, "Your Limits have excluded all 5 records!");
+  print(s);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].title, "Nothing to Print...");
+  EXPECT_EQ(preview_->runs, previews) << "no preview opens";
 }
 
 // Lines left out by the format's tests, and the totals that still count
@@ -281,6 +337,23 @@ TEST_F(UserDefinedTest, FirstPagePortraitAndLandscape) {
   }
 }
 
+// The cost-to-date heading marked for the unposted costs it counts prints
+// whole as the page's first column, portrait and landscape.
+TEST_F(UserDefinedTest, TheMarkedCostHeadingPrintsWholeAsTheFirstColumn) {
+  format_.ColumnLayout = "28Cost 25Code 60Desc 28CBud ";
+  format_.UDJournal1 = 1;
+  for (const char* orientation : {"P", "L"}) {
+    SCOPED_TRACE(orientation);
+    format_.Orientation = orientation;
+    format_.LimitID = format_.LimitID + 1;
+    const std::string text =
+        printedPdf(rt::pdfFolder() + "/Job Cost Analysis Report.pdf",
+                   *orientation == 'P' ? "user_defined_cost_first" : "user_defined_cost_first_landscape",
+                   [this](ui::Script s) { print(s); });
+    EXPECT_NE(text.find("Cost to-Date*"), std::string::npos) << text;
+  }
+}
+
 // Columns past the page's edge are left off it, and the page's limit lines
 // name them: the page holds 7,500, and of the longer list Current Variance
 // (6,960 to 7,520) and Vendor Information (7,540 to 8,140) end past it (in
@@ -341,6 +414,15 @@ TEST_F(UserDefinedTest, GroupOrderTotalsEachCodeGroup) {
   const std::string* a = find(lines, "\tGroup A Total:");
   const std::string* b = find(lines, "\tGroup B Total:");
   ASSERT_TRUE(a && b);
+  // The job's first line closes the blank group before it, with nothing
+  // in it.
+  const std::string* blank = find(lines, "\tGroup  Total:");
+  ASSERT_NE(blank, nullptr);
+  EXPECT_EQ(*blank, "\tGroup  Total:\t0.00\t0.00\t");
+  EXPECT_EQ(*(blank + 1), "");
+  EXPECT_LT(blank, find(lines, "05-200 M A\t"));
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("\tGroup ", 0) == 0; }),
+            3);
   EXPECT_EQ(*a, "\tGroup A Total:\t200.00\t100.00\t");
   EXPECT_EQ(*b, "\tGroup B Total:\t100.00\t50.00\t");
   EXPECT_LT(find(lines, "05-200 M A\t"), a);
