@@ -20,6 +20,7 @@
 
 extern "C" void UPDATEJCCOST();
 
+namespace budgetlinefields {
 namespace {
 
 namespace wf = tlytest::writerfields;
@@ -153,3 +154,4 @@ INSTANTIATE_TEST_SUITE_P(Backends, BudgetLineFields, ::testing::Values(Backend::
                          [](const auto& info) { return tlytest::backendName(info.param); });
 
 }  // namespace
+}  // namespace budgetlinefields
