@@ -78,12 +78,24 @@ std::string AnalysisReportFor(std::string_view letter) {
   return {};
 }
 
-std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint32_t forcedManager) {
+namespace {
+
+// The limit lines as they are added, each cut to its 100 characters.
+struct LimitLines {
   std::vector<std::string> lines;
-  auto add = [&](std::string s) { lines.push_back(cut100(std::move(s))); };
-  const std::string type = f.AnalysisType.clip();
-  add("Job Costing > Reports > Analysis Reports");
-  add("Report Title: " + f.ReportTitle.clip());
+  void add(std::string s) { lines.push_back(cut100(std::move(s))); }
+};
+
+std::vector<const LIMLIST_Record*> listed(const std::vector<LIMLIST_Record>& list, const char* type) {
+  std::vector<const LIMLIST_Record*> out;
+  for (const LIMLIST_Record& r : list)
+    if (rt::UPPER(r.LimitType.clip()) == rt::UPPER(type)) out.push_back(&r);
+  return out;
+}
+
+// The periods and dates the format reads.
+void addWindowLines(LimitLines& l, const JCLIMITS_Record& f) {
+  auto add = [&](std::string s) { l.add(std::move(s)); };
   if (f.SelectedFP == 1) {
     const rt::Decimal from = f.FPFrom.value(), to = f.FPTo.value();
     if (from == to) add("Fiscal Period (" + plain(from) + ")" + periodLabel(from));
@@ -94,13 +106,11 @@ std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint3
   }
   if (f.SelectedDates == 1) add("Dates: " + date(f.DateFrom) + " TO " + date(f.DateTo));
   if (f.SelectedDates == 2) add("Paid Dates: " + date(f.DateFrom) + " TO " + date(f.DateTo));
-  const std::vector<LIMLIST_Record> list = FormatListRows(f.LimitID);
-  auto listed = [&](const char* type) {
-    std::vector<const LIMLIST_Record*> out;
-    for (const LIMLIST_Record& r : list)
-      if (rt::UPPER(r.LimitType.clip()) == rt::UPPER(type)) out.push_back(&r);
-    return out;
-  };
+}
+
+// The jobs, cost codes and groups the format selects.
+void addSelectionLines(LimitLines& l, const JCLIMITS_Record& f, const std::vector<LIMLIST_Record>& list) {
+  auto add = [&](std::string s) { l.add(std::move(s)); };
   if (f.SelectedJobs == 1) add("Jobs: " + f.JobFrom.clip() + " TO " + f.JobTo.clip());
   if (f.SelectedJobs == 2) {
     std::string s = "Jobs:";
@@ -117,7 +127,7 @@ std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint3
   if (f.SelectedCostCodes == 1) add("Cost Codes: " + f.CostCodeFrom.clip() + " TO " + f.CostCodeTo.clip());
   if (f.SelectedCostCodes == 2) {
     std::string s = "Cost Codes:";
-    for (const LIMLIST_Record* r : listed("CostCode")) s = rt::CLIP(s) + " " + r->StringValue.clip();
+    for (const LIMLIST_Record* r : listed(list, "CostCode")) s = rt::CLIP(s) + " " + r->StringValue.clip();
     add(s);
   }
   if (f.SelectedGroups.clip() == "1" && !f.Groups.clip().empty()) {
@@ -135,6 +145,11 @@ std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint3
                            static_cast<std::int32_t>(f.JournalTo.value().toInt()));
       !jobDates.empty())
     add(jobDates);
+}
+
+// What the format prints and which lines it keeps.
+void addOptionLines(LimitLines& l, const JCLIMITS_Record& f, const std::string& type) {
+  auto add = [&](std::string s) { l.add(std::move(s)); };
   if (type != "O" && f.FieldReportsCurrent == 1) add("Field Reports are Current");
   if (f.PaginateJobs == 1) add("New Page for Each Job");
   if (type != "O" && f.PrintOrder.clip() == "G") add("Sorted by Group Code");
@@ -155,6 +170,11 @@ std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint3
   if (f.Unfinished == 1) add("Projected Cost is greater than Cost to Date");
   const rt::Decimal ctd = f.CTDException.value();
   if (ctd != rt::Decimal()) add("Cost to Date is greater than " + tlymisc::EDITCURRENCY(ctd.toDouble(), "Amount", ""));
+}
+
+// The department and the people the jobs are limited to.
+void addPeopleLines(LimitLines& l, const JCLIMITS_Record& f, std::uint32_t forcedManager) {
+  auto add = [&](std::string s) { l.add(std::move(s)); };
   if (setButNotAll(f.Department.clip())) add("Department " + f.Department.clip() + " only");
   if (forcedManager != 0) {
     add("Jobs managed by " + employeeName(forcedManager) + " only");
@@ -166,6 +186,12 @@ std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint3
   if (setButNotAll(f.Salesman.clip())) add("Salesman: " + f.Salesman.clip());
   if (setButNotAll(f.Foreman.clip())) add("Foreman: " + f.Foreman.clip());
   if (setButNotAll(f.Estimator.clip())) add("Estimator: " + f.Estimator.clip());
+}
+
+// The unposted and committed costs counted, and the customers selected.
+void addCostAndCustomerLines(LimitLines& l, const JCLIMITS_Record& f, const std::string& type,
+                             const std::vector<LIMLIST_Record>& list) {
+  auto add = [&](std::string s) { l.add(std::move(s)); };
   if (f.UDJournal1 == 1) add("*Cost to Date includes Unposted Timesheets");
   if (f.UDJournal1 == 2) add("*Cost to Date includes Unposted Timesheets from non-repeating batches");
   if (f.UDJournal2 == 1) add("*Cost to Date includes Unposted A/P Invoices");
@@ -180,7 +206,7 @@ std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint3
           std::to_string(f.CustomerTo) + ") " + customerName(f.CustomerTo));
   }
   if (f.SelectedCustomers == 2) {
-    const auto customers = listed("CustomerID");
+    const auto customers = listed(list, "CustomerID");
     if (customers.size() == 1) {
       add("Customer: (" + std::to_string(customers[0]->NumericValue) + ") " + customerName(customers[0]->NumericValue));
     } else {
@@ -189,6 +215,11 @@ std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint3
       add(s);
     }
   }
+}
+
+// The billing type, the overrun and cost limits and the user-defined tests.
+void addExceptionLines(LimitLines& l, const JCLIMITS_Record& f, const std::vector<LIMLIST_Record>& list) {
+  auto add = [&](std::string s) { l.add(std::move(s)); };
   static const char* const billing[] = {"Auto Job Billing Jobs Only", "Contractor Draw Request Jobs Only",
                                         "Unit Price Billing Jobs Only", "T&M Billing Jobs Only"};
   if (f.BillingType >= 1 && f.BillingType <= 4) add(billing[f.BillingType - 1]);
@@ -198,6 +229,7 @@ std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint3
   if (f.ProjectedOverrunPercent.value() != rt::Decimal())
     add("Codes where Projected Overrun is at least " +
         rt::CLIP(rt::LEFT(rt::FORMAT(f.ProjectedOverrunPercent.value(), "@n4~%~"))) + " over budget");
+  const rt::Decimal ctd = f.CTDException.value();
   if (ctd != rt::Decimal()) add("Codes where the Cost to Date is at least " + money(ctd));
   for (const LIMLIST_Record& r : list) {
     const std::string t = rt::UPPER(r.LimitType.clip());
@@ -209,7 +241,23 @@ std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint3
     add(s);
   }
   if (f.ColorCoding == 1) add("Open jobs in Black, Inactive jobs in Green, Closed jobs in Red");
-  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint32_t forcedManager) {
+  LimitLines l;
+  const std::string type = f.AnalysisType.clip();
+  l.add("Job Costing > Reports > Analysis Reports");
+  l.add("Report Title: " + f.ReportTitle.clip());
+  addWindowLines(l, f);
+  const std::vector<LIMLIST_Record> list = FormatListRows(f.LimitID);
+  addSelectionLines(l, f, list);
+  addOptionLines(l, f, type);
+  addPeopleLines(l, f, forcedManager);
+  addCostAndCustomerLines(l, f, type, list);
+  addExceptionLines(l, f, list);
+  return l.lines;
 }
 
 bool FillActivityCodeQueue(const JCLIMITS_Record& format) {

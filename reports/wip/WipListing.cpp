@@ -101,78 +101,48 @@ void ListingFigures::derive() {
   for (std::size_t r = 0; r < 3; ++r) periodDifference[r] = period[r][kBilled].value() - period[r][kTotal].value();
 }
 
-ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods& per, const UnpostedByJob& unposted) {
-  ListingFigures j;
-  const std::string job = JCH.JobID.clip();
-  j.contract = JCH.CurrentContract.value();
-  // Hours are summed as stored (four decimals) and rounded once, at the end.
-  rt::Decimal hours, periodHours[3];
+namespace {
+
+// One job's listing figures, a step a member: its lines, its ledger rows
+// (or the lines' stored figures), its unposted documents.
+class JobGathering {
+ public:
+  JobGathering(const JCLIMITS_Record& f, const ListingPeriods& per) : f_(f), per_(per), job_(JCH.JobID.clip()) {
+    j_.contract = JCH.CurrentContract.value();
+  }
+
   // Only the columns the figures need, straight from the key's range: the
   // lines and ledger rows are the bulk of what the listing reads, in one
   // batch of reads.
-  db::KeyReads reads;
-  reads.add(JCC_KEYJOBID,
-            {"CostType", "CurrentBudget", "CurrentUnitBudget", "CostToDate", "CommittedCosts", "UnitsToDate"},
-            {rt::Value(job)}, [&](const db::ColumnRow& r) {
-              const int t = typeIndex(std::string(r.text(0)));
-              if (t >= 0) addTo(j.budget[t], r.decimal(1));
-              if (t == L) j.hoursBudget = j.hoursBudget.value() + r.decimal(2);
-              if (per.ledger) return;
-              rt::Decimal cost = r.decimal(3);
-              if (f.ECJournal) cost = cost + r.decimal(4);
-              if (t >= 0) addTo(j.cost[t], cost);
-              if (t == L) hours = hours + r.decimal(5);
-              addTo(j.jobTotal, cost);
-            });
-  if (!per.ledger) {
+  void addLines(db::KeyReads& reads) {
+    reads.add(JCC_KEYJOBID,
+              {"CostType", "CurrentBudget", "CurrentUnitBudget", "CostToDate", "CommittedCosts", "UnitsToDate"},
+              {rt::Value(job_)}, [&](const db::ColumnRow& r) {
+                const int t = typeIndex(std::string(r.text(0)));
+                if (t >= 0) addTo(j_.budget[t], r.decimal(1));
+                if (t == L) j_.hoursBudget = j_.hoursBudget.value() + r.decimal(2);
+                if (per_.ledger) return;
+                rt::Decimal cost = r.decimal(3);
+                if (f_.ECJournal) cost = cost + r.decimal(4);
+                if (t >= 0) addTo(j_.cost[t], cost);
+                if (t == L) hours_ = hours_ + r.decimal(5);
+                addTo(j_.jobTotal, cost);
+              });
+  }
+
+  // Without a ledger window: the lines' stored figures, the job's billed and received.
+  void readStored(db::KeyReads& reads) {
     (void)RunReads(reads);
-    j.billed = JCH.Billed.value();
-    j.received = JCH.Received.value();
-  } else {
+    j_.billed = JCH.Billed.value();
+    j_.received = JCH.Received.value();
+  }
+
+  // The job's counted ledger rows by period. The rows that name an invoice
+  // wait for the kinds of the job's invoices, read in one read after its
+  // ledger: a retention invoice's rows (kind 3) are left out. False when a
+  // read failed.
+  bool readLedger(db::KeyReads& reads) {
     enum { Date, Period, Subsidiary, Posted, Billing, Invoice, Side, Amount, Quantity, Code, Journal, Type };
-    // A counted row's signed amount and hours, its period and what it is.
-    struct Counted {
-      int p;
-      rt::Decimal amount, quantity;
-      bool billingRow;
-      std::string journal, type;
-    };
-    auto count = [&](const Counted& c) {
-      const int p = c.p;
-      const rt::Decimal& quantity = c.quantity;
-      const PeriodSplit s = SplitByPeriod(c.amount, p, per.windowFrom, per.firstOfYear, per.current);
-      if (c.billingRow) {
-        const bool billing = c.journal == "S/J", receipt = c.journal == "C/R";
-        if (billing || receipt) {
-          Money& total = billing ? j.billed : j.received;
-          const PeriodColumn col = billing ? kBilled : kReceived;
-          addTo(total, -s.window);
-          addTo(j.period[kPrior][col], -s.prior);
-          addTo(j.period[kYear][col], -s.year);
-          addTo(j.period[kMonth][col], -s.month);
-        }
-        return;
-      }
-      const int t = typeIndex(c.type);
-      if (t < 0) return;
-      addTo(j.jobTotal, s.window);
-      addTo(j.cost[t], s.window);
-      addTo(j.period[kPrior][columnOf(t)], s.prior);
-      addTo(j.period[kYear][columnOf(t)], s.year);
-      addTo(j.period[kMonth][columnOf(t)], s.month);
-      if (t == L) {
-        if (p >= per.windowFrom) hours = hours + quantity;
-        if (p >= per.firstOfYear) {
-          periodHours[kYear] = periodHours[kYear] + quantity;
-          if (p == per.current) periodHours[kMonth] = periodHours[kMonth] + quantity;
-        } else {
-          periodHours[kPrior] = periodHours[kPrior] + quantity;
-        }
-      }
-    };
-    // The rows that name an invoice wait for the kinds of the job's
-    // invoices, read in one read after its ledger: a retention invoice's
-    // rows (kind 3) are left out.
     std::vector<std::pair<std::uint32_t, Counted>> named;
     std::vector<rt::Value> invoices;
     std::unordered_set<std::uint32_t> listed, retention;
@@ -180,10 +150,10 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
         GLT_KEYJOBID,
         {"TransDate", "FiscalPeriod", "SubsidiaryID", "Posted", "JobBilling", "ARInvoiceID", "CreditDebit", "Amount",
          "SubsidiaryQuantity", "CostCode", "JournalID", "CostType"},
-        {rt::Value(job)}, [&](const db::ColumnRow& r) {
-          if (f.SelectedDates == 1 && !inWindow(f, static_cast<rt::Date>(r.integer(Date)))) return;
+        {rt::Value(job_)}, [&](const db::ColumnRow& r) {
+          if (f_.SelectedDates == 1 && !inWindow(f_, static_cast<rt::Date>(r.integer(Date)))) return;
           const int p = static_cast<int>(r.decimal(Period).toInt());
-          if (p > per.current) return;
+          if (p > per_.current) return;
           // The rows the calculation counts, billings and receipts as every
           // family counts them: billing rows are no cost.
           if (!calc::CalcSource::jobLedgerRow(r.text(Subsidiary), r.integer(Posted) != 0)) return;
@@ -197,7 +167,7 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
           if (listed.insert(invoice).second) invoices.emplace_back(static_cast<std::int64_t>(invoice));
           named.emplace_back(invoice, std::move(c));
         });
-    if (!RunReads(reads)) return j;
+    if (!RunReads(reads)) return false;
     if (!invoices.empty() &&
         !db::eachKeyRowOfMany(ARI_KEYINVOICEID, {"InvoiceKind"}, {}, invoices, {},
                               [&](std::size_t at, const db::ColumnRow& r) {
@@ -207,50 +177,123 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
       ReadFailed("ARInv");
     for (const auto& [invoice, c] : named)
       if (!retention.count(invoice)) count(c);
+    return true;
   }
-  if (f.SelectedFP == 0) {
-    const bool dated = f.SelectedDates == 1;
+
+  // The unposted documents the format's switches count (none under a period window).
+  void addUnposted(const UnpostedByJob& unposted) {
+    if (f_.SelectedFP != 0) return;
+    const bool dated = f_.SelectedDates == 1;
     auto both = [&](PeriodColumn c, const rt::Decimal& d) {
-      addTo(j.period[kYear][c], d);
-      addTo(j.period[kMonth][c], d);
+      addTo(j_.period[kYear][c], d);
+      addTo(j_.period[kMonth][c], d);
     };
-    if (f.UDJournal1)
-      for (const UnpostedTime& t : unposted.timesheets(job)) {
-        if (dated && !inWindow(f, t.date)) continue;
-        addTo(j.jobTotal, t.amount);
-        addTo(j.cost[L], t.amount);
+    if (f_.UDJournal1)
+      for (const UnpostedTime& t : unposted.timesheets(job_)) {
+        if (dated && !inWindow(f_, t.date)) continue;
+        addTo(j_.jobTotal, t.amount);
+        addTo(j_.cost[L], t.amount);
         both(kLabor, t.amount);
-        hours = hours + t.hours;
-        periodHours[kYear] = periodHours[kYear] + t.hours;
-        periodHours[kMonth] = periodHours[kMonth] + t.hours;
+        hours_ = hours_ + t.hours;
+        periodHours_[kYear] = periodHours_[kYear] + t.hours;
+        periodHours_[kMonth] = periodHours_[kMonth] + t.hours;
       }
-    if (f.UDJournal2)
-      for (const UnpostedPayable& p : unposted.payables(job)) {
-        if (dated && !inWindow(f, p.invoiceDate)) continue;
-        addTo(j.jobTotal, p.amount);
+    if (f_.UDJournal2)
+      for (const UnpostedPayable& p : unposted.payables(job_)) {
+        if (dated && !inWindow(f_, p.invoiceDate)) continue;
+        addTo(j_.jobTotal, p.amount);
         const int t = CostTypeIndex(p.costType);
         if (t < 0) continue;
-        addTo(j.cost[t], p.amount);
+        addTo(j_.cost[t], p.amount);
         both(columnOf(t), p.amount);
       }
-    if (f.TypeIncome) {
-      const bool window = f.SelectedDates != 0;
-      for (const UnpostedAmount& a : unposted.billings(job)) {
-        if (window && !inWindow(f, a.date)) continue;
-        addTo(j.billed, a.amount);
+    if (f_.TypeIncome) {
+      const bool window = f_.SelectedDates != 0;
+      for (const UnpostedAmount& a : unposted.billings(job_)) {
+        if (window && !inWindow(f_, a.date)) continue;
+        addTo(j_.billed, a.amount);
         both(kBilled, a.amount);
       }
-      for (const UnpostedAmount& a : unposted.receipts(job)) {
-        if (window && !inWindow(f, a.date)) continue;
-        addTo(j.received, a.amount);
+      for (const UnpostedAmount& a : unposted.receipts(job_)) {
+        if (window && !inWindow(f_, a.date)) continue;
+        addTo(j_.received, a.amount);
         both(kReceived, a.amount);
       }
     }
   }
-  j.hours = hours;
-  for (std::size_t r = 0; r < 3; ++r) j.period[r][kHours] = periodHours[r];
-  j.derive();
-  return j;
+
+  // The figures as gathered, hours rounded once, the derived ones worked.
+  ListingFigures finished() {
+    j_.hours = hours_;
+    for (std::size_t r = 0; r < 3; ++r) j_.period[r][kHours] = periodHours_[r];
+    j_.derive();
+    return j_;
+  }
+  // The figures as far as they were gathered (a read failed).
+  const ListingFigures& partial() const { return j_; }
+
+ private:
+  // A counted row's signed amount and hours, its period and what it is.
+  struct Counted {
+    int p;
+    rt::Decimal amount, quantity;
+    bool billingRow;
+    std::string journal, type;
+  };
+
+  void count(const Counted& c) {
+    const int p = c.p;
+    const rt::Decimal& quantity = c.quantity;
+    const PeriodSplit s = SplitByPeriod(c.amount, p, per_.windowFrom, per_.firstOfYear, per_.current);
+    if (c.billingRow) {
+      const bool billing = c.journal == "S/J", receipt = c.journal == "C/R";
+      if (billing || receipt) {
+        Money& total = billing ? j_.billed : j_.received;
+        const PeriodColumn col = billing ? kBilled : kReceived;
+        addTo(total, -s.window);
+        addTo(j_.period[kPrior][col], -s.prior);
+        addTo(j_.period[kYear][col], -s.year);
+        addTo(j_.period[kMonth][col], -s.month);
+      }
+      return;
+    }
+    const int t = typeIndex(c.type);
+    if (t < 0) return;
+    addTo(j_.jobTotal, s.window);
+    addTo(j_.cost[t], s.window);
+    addTo(j_.period[kPrior][columnOf(t)], s.prior);
+    addTo(j_.period[kYear][columnOf(t)], s.year);
+    addTo(j_.period[kMonth][columnOf(t)], s.month);
+    if (t != L) return;
+    if (p >= per_.windowFrom) hours_ = hours_ + quantity;
+    if (p >= per_.firstOfYear) {
+      periodHours_[kYear] = periodHours_[kYear] + quantity;
+      if (p == per_.current) periodHours_[kMonth] = periodHours_[kMonth] + quantity;
+    } else {
+      periodHours_[kPrior] = periodHours_[kPrior] + quantity;
+    }
+  }
+
+  const JCLIMITS_Record& f_;
+  const ListingPeriods& per_;
+  const std::string job_;
+  ListingFigures j_;
+  // Hours are summed as stored (four decimals) and rounded once, at the end.
+  rt::Decimal hours_, periodHours_[3];
+};
+
+}  // namespace
+
+ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods& per, const UnpostedByJob& unposted) {
+  JobGathering job(f, per);
+  db::KeyReads reads;
+  job.addLines(reads);
+  if (!per.ledger)
+    job.readStored(reads);
+  else if (!job.readLedger(reads))
+    return job.partial();
+  job.addUnposted(unposted);
+  return job.finished();
 }
 
 ListingFigures OstrelJobFigures(const JCLIMITS_Record& f) {

@@ -296,11 +296,15 @@ class JobForm : public classlib::WINDOWMANAGER {
   bool takeBillingAction(int f);
   static void fetchPhaseRecord(std::int32_t id);
   void autoCreate();
+  void forceDefaultRetention();
+  void resetDraws();
 
   // JobFormAddresses.cpp
   bool lookupField(const JobLookup& l);
   bool lookupButton(const JobLookup& l);
   bool takeAddressAction(int f);
+  bool takeEnvelopeOrMap(int f);
+  void copyVendorAddress(bool architect);
   void customerChosen();
   void customer2Chosen();
   static bool creditAccepted();

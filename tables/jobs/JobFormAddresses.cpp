@@ -96,65 +96,9 @@ bool JobForm::takeAddressAction(int f) {
     copyCustomerAddress(is(f, "?COPYCUSTADDRESSTOOWNER"));
     return true;
   }
-  static const char* const envelopes[4][2] = {{"?PRINTENVELOPE", "JCHeader  "},
-                                              {"?PRINTENVELOPEOWNER", "JobOwner  "},
-                                              {"?PRINTENVELOPEARCH", "JCArch    "},
-                                              {"?PRINTENVELOPEBANK", "JCBank    "}};
-  for (const auto& e : envelopes)
-    if (is(f, e[0])) {
-      window->update();
-      REPORTFILTER = std::string(e[1]) + jobId();
-      BROWSEENVELOPE();
-      return true;
-    }
-  struct MapButton {
-    const char* button;
-    const char* kind;
-    const char* entry;
-  };
-  static const MapButton maps[] = {{"?MAPJOBSITE", "Job", "?JCH:ADDRESS"},
-                                   {"?MAPARCHITECT", "Architect", "?JCH:ARCHITECTADDRESS"},
-                                   {"?MAPLENDER", "Bank", "?JCH:BANKADDRESS"}};
-  for (const auto& m : maps)
-    if (is(f, m.button)) {
-      window->update();
-      const std::string address = std::string(m.kind) == "Job"         ? JCH.Address.clip()
-                                  : std::string(m.kind) == "Architect" ? JCH.ArchitectAddress.clip()
-                                                                       : JCH.BankAddress.clip();
-      if (!address.empty()) {
-        JOBFIELD = m.kind;
-        DISPLAYMAP();
-      }
-      window->select(feq(m.entry));
-      return true;
-    }
+  if (takeEnvelopeOrMap(f)) return true;
   if (is(f, "?LOOKUPARCHITECT") || is(f, "?LOOKUPBANK")) {
-    window->update();
-    GLOBALREQUEST = classlib::SelectRecord;
-    if (CallProcedure("BROWSEAPVENDOR") == classlib::RequestCompleted) {
-      db::GET(APVENDOR, APV_KEYVENDORID);
-      rt::clearError();
-      if (is(f, "?LOOKUPARCHITECT")) {
-        JCH.ArchitectName = APV.VendorName;
-        JCH.ArchitectAddress = APV.Address;
-        JCH.ArchitectAddress2 = APV.Address2;
-        JCH.ArchitectCity = APV.City;
-        JCH.ArchitectState = APV.State;
-        JCH.ArchitectZip = APV.Zip;
-        JCH.ArchitectPhone = APV.Phone;
-        JCH.ArchitectContact = APV.Contact.clip();
-      } else {
-        JCH.BankName = APV.VendorName;
-        JCH.BankAddress = APV.Address;
-        JCH.BankAddress2 = APV.Address2;
-        JCH.BankCity = APV.City;
-        JCH.BankState = APV.State;
-        JCH.BankZip = APV.Zip;
-        JCH.BankPhone = APV.Phone;
-        JCH.BankContact = APV.Contact.clip();
-      }
-      window->display();
-    }
+    copyVendorAddress(is(f, "?LOOKUPARCHITECT"));
     return true;
   }
   struct Formatted {
@@ -203,6 +147,73 @@ bool JobForm::takeAddressAction(int f) {
     return true;
   }
   return false;
+}
+
+// The envelope and map buttons of the job's addresses; false for another control.
+bool JobForm::takeEnvelopeOrMap(int f) {
+  static const char* const envelopes[4][2] = {{"?PRINTENVELOPE", "JCHeader  "},
+                                              {"?PRINTENVELOPEOWNER", "JobOwner  "},
+                                              {"?PRINTENVELOPEARCH", "JCArch    "},
+                                              {"?PRINTENVELOPEBANK", "JCBank    "}};
+  for (const auto& e : envelopes)
+    if (is(f, e[0])) {
+      window->update();
+      REPORTFILTER = std::string(e[1]) + jobId();
+      BROWSEENVELOPE();
+      return true;
+    }
+  struct MapButton {
+    const char* button;
+    const char* kind;
+    const char* entry;
+  };
+  static const MapButton maps[] = {{"?MAPJOBSITE", "Job", "?JCH:ADDRESS"},
+                                   {"?MAPARCHITECT", "Architect", "?JCH:ARCHITECTADDRESS"},
+                                   {"?MAPLENDER", "Bank", "?JCH:BANKADDRESS"}};
+  for (const auto& m : maps)
+    if (is(f, m.button)) {
+      window->update();
+      const std::string address = std::string(m.kind) == "Job"         ? JCH.Address.clip()
+                                  : std::string(m.kind) == "Architect" ? JCH.ArchitectAddress.clip()
+                                                                       : JCH.BankAddress.clip();
+      if (!address.empty()) {
+        JOBFIELD = m.kind;
+        DISPLAYMAP();
+      }
+      window->select(feq(m.entry));
+      return true;
+    }
+  return false;
+}
+
+// The architect's (or the lender's) name, address and contact from the vendor looked up.
+void JobForm::copyVendorAddress(bool architect) {
+  window->update();
+  GLOBALREQUEST = classlib::SelectRecord;
+  if (CallProcedure("BROWSEAPVENDOR") == classlib::RequestCompleted) {
+    db::GET(APVENDOR, APV_KEYVENDORID);
+    rt::clearError();
+    if (architect) {
+      JCH.ArchitectName = APV.VendorName;
+      JCH.ArchitectAddress = APV.Address;
+      JCH.ArchitectAddress2 = APV.Address2;
+      JCH.ArchitectCity = APV.City;
+      JCH.ArchitectState = APV.State;
+      JCH.ArchitectZip = APV.Zip;
+      JCH.ArchitectPhone = APV.Phone;
+      JCH.ArchitectContact = APV.Contact.clip();
+    } else {
+      JCH.BankName = APV.VendorName;
+      JCH.BankAddress = APV.Address;
+      JCH.BankAddress2 = APV.Address2;
+      JCH.BankCity = APV.City;
+      JCH.BankState = APV.State;
+      JCH.BankZip = APV.Zip;
+      JCH.BankPhone = APV.Phone;
+      JCH.BankContact = APV.Contact.clip();
+    }
+    window->display();
+  }
 }
 
 void JobForm::customerChosen() {

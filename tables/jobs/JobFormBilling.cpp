@@ -171,43 +171,11 @@ bool JobForm::takeBillingAction(int f) {
   }
   if (is(f, "?IMPORTBILLINGPHASES")) return callAndRefresh("IMPORTBILLINGPHASES"), true;
   if (is(f, "?FORCEDEFAULTRETENTION")) {
-    window->update();
-    if (ask("Do you wish to assign the current default retainage percentage of " +
-                std::string(rt::trimView(rt::FORMAT(JCH.DefaultAIARetainage, "n3~%~"))) +
-                " to all scheduled values for this job?",
-            "Confirm Retainage Change", "&Yes|No", 2) != 1)
-      return true;
-    bool done = false;
-    {
-      ui::BusyCursor busy;
-      done = ForceRetainage(jobId(), JCH.DefaultAIARetainage);
-    }
-    if (done) ui::MESSAGE("Process Complete");
-    forcedRefresh();
+    forceDefaultRetention();
     return true;
   }
   if (is(f, "?RESETDRAW")) {
-    classlib::AudibleBeep();
-    if (ask("WARNING! This process will clear all Current and Prior draw |amounts from all the listed scheduled "
-            "value line items. This|process cannot be reversed.||Are you sure you want to clear all draw amounts "
-            "for this job?",
-            "Confirm Clearing of All Draw Amounts", "&Yes|No", 2) != 1)
-      return true;
-    if (ui::MESSAGE("Are you absolutely certain you wish to clear all Current and Prior Draw Amounts for This Job?",
-                    "Final Confirmation", ui::Icon::Exclamation, "&Yes|No", 2) != 1)
-      return true;
-    bool done = false;
-    {
-      ui::BusyCursor busy;
-      done = ResetDrawFigures(jobId());
-    }
-    if (!done) return true;
-    if (ask("The draw figures have now been reset to zero. Would you like to reset the Application Number to 1 as "
-            "well?",
-            "Reset Application Number?") == 1)
-      JCH.AppNo = "1";
-    ui::MESSAGE("Process Complete");
-    forcedRefresh();
+    resetDraws();
     return true;
   }
   if (is(f, "?AUTOCREATE")) {
@@ -243,6 +211,48 @@ bool JobForm::takeBillingAction(int f) {
     return true;
   }
   return false;
+}
+
+// The job's default retainage given to every scheduled value, once confirmed.
+void JobForm::forceDefaultRetention() {
+  window->update();
+  if (ask("Do you wish to assign the current default retainage percentage of " +
+              std::string(rt::trimView(rt::FORMAT(JCH.DefaultAIARetainage, "n3~%~"))) +
+              " to all scheduled values for this job?",
+          "Confirm Retainage Change", "&Yes|No", 2) != 1)
+    return;
+  bool done = false;
+  {
+    ui::BusyCursor busy;
+    done = ForceRetainage(jobId(), JCH.DefaultAIARetainage);
+  }
+  if (done) ui::MESSAGE("Process Complete");
+  forcedRefresh();
+}
+
+// Every scheduled value's current and prior draw cleared, twice confirmed.
+void JobForm::resetDraws() {
+  classlib::AudibleBeep();
+  if (ask("WARNING! This process will clear all Current and Prior draw |amounts from all the listed scheduled "
+          "value line items. This|process cannot be reversed.||Are you sure you want to clear all draw amounts "
+          "for this job?",
+          "Confirm Clearing of All Draw Amounts", "&Yes|No", 2) != 1)
+    return;
+  if (ui::MESSAGE("Are you absolutely certain you wish to clear all Current and Prior Draw Amounts for This Job?",
+                  "Final Confirmation", ui::Icon::Exclamation, "&Yes|No", 2) != 1)
+    return;
+  bool done = false;
+  {
+    ui::BusyCursor busy;
+    done = ResetDrawFigures(jobId());
+  }
+  if (!done) return;
+  if (ask("The draw figures have now been reset to zero. Would you like to reset the Application Number to 1 as "
+          "well?",
+          "Reset Application Number?") == 1)
+    JCH.AppNo = "1";
+  ui::MESSAGE("Process Complete");
+  forcedRefresh();
 }
 
 void JobForm::fetchPhaseRecord(std::int32_t id) {

@@ -19,50 +19,44 @@
 
 namespace tlyjc::jobs {
 
-int CreateDefaultBudget(const DepartmentLayout& layout) {
-  const db::ManagerScope files{Access_LIMLIST, Access_JCCOST, Access_JCCODE};
-  // A list, a line or a dictionary row that could not be read would pass
-  // for the list's end, a line the job lacks or a code without defaults:
-  // every read comes before the first write, and one that failed writes
-  // nothing.
-  const db::ReadScope reads;
-  auto isDefault = [] { return rt::sameTextNoCase(LL.LimitFile.clip(), "DefaultBud"); };
-  CLEAR(LL);
-  LL.LimitFile = "DefaultBud";
-  db::SET(LL_KEYSTRING, LL_KEYSTRING);
-  db::NEXT(LIMLIST);
-  const bool any = rt::ERRORCODE() == 0 && isDefault();
-  rt::clearError();
-  if (!reads.tellUnlessWhole(*Access_LIMLIST.Errors())) return 0;
-  if (!any) return 0;
-  ui::BusyCursor busy;
-  db::LOGOUT(5, JCCOST);
-  const bool own = rt::ERRORCODE() == 0;
-  rt::clearError();
-  const std::string job = JCH.JobID.clip();
-  const int codeLen = COSTCODELEN ? COSTCODELEN : 10;
-  struct Planned {
-    std::string text;
-    std::uint32_t cents = 0;
-    bool coded = false;  // the cost code's dictionary row was found
-    JCCODE_Record code{};
-  };
-  std::vector<Planned> planned;
+namespace {
+
+// A line of the default budget list: its mask text and budget, and the cost
+// code's dictionary row when there is one.
+struct PlannedLine {
+  std::string text;
+  std::uint32_t cents = 0;
+  bool coded = false;  // the cost code's dictionary row was found
+  JCCODE_Record code{};
+};
+
+bool isDefaultBudgetRow() { return rt::sameTextNoCase(LL.LimitFile.clip(), "DefaultBud"); }
+
+// The default budget list's rows, in the list's order.
+std::vector<PlannedLine> defaultBudgetList() {
+  std::vector<PlannedLine> planned;
   CLEAR(LL);
   LL.LimitFile = "DefaultBud";
   db::SET(LL_KEYSTRING, LL_KEYSTRING);
   for (;;) {
     db::NEXT(LIMLIST);
-    if (rt::ERRORCODE() || !isDefault()) break;
+    if (rt::ERRORCODE() || !isDefaultBudgetRow()) break;
     planned.push_back({std::string(LL.StringValue.view()), LL.NumericValue, false, {}});
   }
   rt::clearError();
-  std::vector<Planned> adds;
-  for (Planned& p : planned) {
+  return planned;
+}
+
+// The planned lines the job lacks, each once, with their dictionary rows;
+// stops at a failed read.
+std::vector<PlannedLine> linesToAdd(std::vector<PlannedLine>& planned, const std::string& job, int codeLen,
+                                    const db::ReadScope& reads) {
+  std::vector<PlannedLine> adds;
+  for (PlannedLine& p : planned) {
     if (reads.failure()) break;
     const std::string mask = rt::SUB(p.text, 1, 14);
     // A list naming one line twice adds it once.
-    if (std::any_of(adds.begin(), adds.end(), [&](const Planned& a) { return rt::SUB(a.text, 1, 14) == mask; }))
+    if (std::any_of(adds.begin(), adds.end(), [&](const PlannedLine& a) { return rt::SUB(a.text, 1, 14) == mask; }))
       continue;
     CLEAR(JCC);
     JCC.JobID = job;
@@ -79,51 +73,87 @@ int CreateDefaultBudget(const DepartmentLayout& layout) {
     if (p.coded) p.code = JCD;
     adds.push_back(p);
   }
+  return adds;
+}
+
+// The burden, control account and, for labour, the payroll codes the cost
+// code's dictionary row gives a line of JCC's cost type.
+void takeCodeDefaults(const JCCODE_Record& code) {
+  JCC.Description = code.Description;
+  const std::string type = JCC.CostType.clip();
+  auto burden = [](double b) { return rt::Decimal::fromDouble(b, 2); };
+  if (type == "L") {
+    JCC.PercentBurden = burden(code.LaborBurden);
+    JCC.ControlAccount = code.LaborControl;
+    JCC.WorkersComp = code.WCompCraft;
+    JCC.Liability = code.LBID;
+    JCC.CertifiedCraft = code.CertCraft;
+  } else if (type == "M") {
+    JCC.PercentBurden = burden(code.MaterialBurden);
+    JCC.ControlAccount = code.MaterialControl;
+  } else if (type == "S") {
+    JCC.PercentBurden = burden(code.SubcontractBurden);
+    JCC.ControlAccount = code.SubcontractControl;
+    JCC.OriginalContract = JCC.OriginalBudget;
+  } else if (type == "E") {
+    JCC.PercentBurden = burden(code.EquipmentBurden);
+    JCC.ControlAccount = code.EquipmentControl;
+  } else if (type == "G") {
+    JCC.PercentBurden = burden(code.GeneralBurden);
+    JCC.ControlAccount = code.GeneralControl;
+  } else if (type == "B") {
+    JCC.PercentBurden = rt::Decimal(0);
+    JCC.ControlAccount = code.BurdenControl;
+  }
+}
+
+// The planned line as a new budget line of the job in JCC.
+void primeDefaultLine(const PlannedLine& p, const std::string& job, int codeLen, const DepartmentLayout& layout) {
+  const std::string& text = p.text;
+  Access_JCCOST.PrimeRecord();
+  JCC.JobID = job;
+  JCC.CostCode = rt::SUB(text, 1, codeLen);
+  JCC.CostType = rt::SUB(text, codeLen + 1, 1);
+  JCC.GroupCode = rt::SUB(text, codeLen + 2, 3);
+  JCC.EntryMask = rt::SUB(text, 1, 14);
+  JCC.RecordID = std::string(JCC.JobID.view()) + std::string(rt::FString<10>(JCC.CostCode.clip()).view()) +
+                 JCC.CostType.clip() + std::string(JCC.GroupCode.view());
+  JCC.OriginalBudget = rt::Decimal::fromRaw(p.cents, 2);
+  JCC.CurrentBudget = JCC.OriginalBudget;
+  if (p.coded) takeCodeDefaults(p.code);
+  JCC.ControlAccount =
+      SpliceDepartmentAtSegment(std::string(JCC.ControlAccount.view()), JCH.DepartmentID.clip(), layout);
+}
+
+}  // namespace
+
+int CreateDefaultBudget(const DepartmentLayout& layout) {
+  const db::ManagerScope files{Access_LIMLIST, Access_JCCOST, Access_JCCODE};
+  // A list, a line or a dictionary row that could not be read would pass
+  // for the list's end, a line the job lacks or a code without defaults:
+  // every read comes before the first write, and one that failed writes
+  // nothing.
+  const db::ReadScope reads;
+  CLEAR(LL);
+  LL.LimitFile = "DefaultBud";
+  db::SET(LL_KEYSTRING, LL_KEYSTRING);
+  db::NEXT(LIMLIST);
+  const bool any = rt::ERRORCODE() == 0 && isDefaultBudgetRow();
+  rt::clearError();
+  if (!reads.tellUnlessWhole(*Access_LIMLIST.Errors())) return 0;
+  if (!any) return 0;
+  ui::BusyCursor busy;
+  db::LOGOUT(5, JCCOST);
+  const bool own = rt::ERRORCODE() == 0;
+  rt::clearError();
+  const std::string job = JCH.JobID.clip();
+  const int codeLen = COSTCODELEN ? COSTCODELEN : 10;
+  std::vector<PlannedLine> planned = defaultBudgetList();
+  const std::vector<PlannedLine> adds = linesToAdd(planned, job, codeLen, reads);
   int added = 0;
   if (!reads.failure()) {
-    for (const Planned& p : adds) {
-      const std::string& text = p.text;
-      Access_JCCOST.PrimeRecord();
-      JCC.JobID = job;
-      JCC.CostCode = rt::SUB(text, 1, codeLen);
-      JCC.CostType = rt::SUB(text, codeLen + 1, 1);
-      JCC.GroupCode = rt::SUB(text, codeLen + 2, 3);
-      JCC.EntryMask = rt::SUB(text, 1, 14);
-      JCC.RecordID = std::string(JCC.JobID.view()) + std::string(rt::FString<10>(JCC.CostCode.clip()).view()) +
-                     JCC.CostType.clip() + std::string(JCC.GroupCode.view());
-      JCC.OriginalBudget = rt::Decimal::fromRaw(p.cents, 2);
-      JCC.CurrentBudget = JCC.OriginalBudget;
-      if (p.coded) {
-        const JCCODE_Record& code = p.code;
-        JCC.Description = code.Description;
-        const std::string type = JCC.CostType.clip();
-        auto burden = [](double b) { return rt::Decimal::fromDouble(b, 2); };
-        if (type == "L") {
-          JCC.PercentBurden = burden(code.LaborBurden);
-          JCC.ControlAccount = code.LaborControl;
-          JCC.WorkersComp = code.WCompCraft;
-          JCC.Liability = code.LBID;
-          JCC.CertifiedCraft = code.CertCraft;
-        } else if (type == "M") {
-          JCC.PercentBurden = burden(code.MaterialBurden);
-          JCC.ControlAccount = code.MaterialControl;
-        } else if (type == "S") {
-          JCC.PercentBurden = burden(code.SubcontractBurden);
-          JCC.ControlAccount = code.SubcontractControl;
-          JCC.OriginalContract = JCC.OriginalBudget;
-        } else if (type == "E") {
-          JCC.PercentBurden = burden(code.EquipmentBurden);
-          JCC.ControlAccount = code.EquipmentControl;
-        } else if (type == "G") {
-          JCC.PercentBurden = burden(code.GeneralBurden);
-          JCC.ControlAccount = code.GeneralControl;
-        } else if (type == "B") {
-          JCC.PercentBurden = rt::Decimal(0);
-          JCC.ControlAccount = code.BurdenControl;
-        }
-      }
-      JCC.ControlAccount =
-          SpliceDepartmentAtSegment(std::string(JCC.ControlAccount.view()), JCH.DepartmentID.clip(), layout);
+    for (const PlannedLine& p : adds) {
+      primeDefaultLine(p, job, codeLen, layout);
       if (Access_JCCOST.TryInsert() == db::Level::Benign) {
         ++added;
       } else {
