@@ -29,6 +29,7 @@
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "rt/Utf8.h"
 #include "ui/Dialogs.h"
 
 namespace tlyjc::bonding {
@@ -414,6 +415,9 @@ class BondingBody : public ReportBody {
     const int p = a.pass - 1;
     groupString_ = a.text;
     job_ = j;
+    // A name pasted with a tab or line break prints on its one line, as the
+    // export and the workbook write it.
+    job_.jobName = rt::oneLine(job_.jobName);
     completionDate_ = j.completionDate;
     d_ = DeriveFigures(job_, f.GJournal == 1);
     const std::string band = layout_.job[p];

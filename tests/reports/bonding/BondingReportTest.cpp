@@ -22,6 +22,7 @@
 #include "support/Files.h"
 #include "support/ManagedUser.h"
 #include "support/PageChecks.h"
+#include "support/PageText.h"
 #include "support/Workbook.h"
 
 extern "C" void PRINTJCBONDING();
@@ -529,9 +530,21 @@ TEST_F(BondingReport, TheWorkbookOpensInASpreadsheetAsTheReportPrints) {
 
 // A job name holding a tab and a line break (pasted from a spreadsheet)
 // stays one cell: its line keeps fifteen cells, the lines after it their
-// rows, so the section's sums still take in its contract.
+// rows, so the section's sums still take in its contract. The printed page
+// shows it as the export does, each break a blank.
 TEST_F(BondingReport, ANameWithATabAndALineBreakStaysOneCell) {
   changeC2([] { JCH.JobName = "Completed\ttwo\r\nsecond"; });
+  format_.BondingFormat = "S";
+  std::vector<std::string> printed;
+  preview_->act = [&](report::PreviewSession& p) {
+    tlytest::forEachText(p, [&](int, const report::PageData& d, const report::TextOp& t) {
+      printed.push_back(d.resolvedText(t));
+    });
+    report::qt::renderPage(p.pageFile(1), 80).save(
+        QString::fromStdString(std::string(TLY_SHOT_DIR) + "/bonding_name_with_breaks.png"));
+  };
+  print();
+  EXPECT_NE(std::find(printed.begin(), printed.end(), "Completed two second"), printed.end());
   const auto lines = exported('S');
   ASSERT_GE(lines.size(), 16u);
   const auto c2 = columns(lines[7]);
