@@ -12,6 +12,7 @@
 #include "classlib/Shared.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "db/ReadScope.h"
 #include "db/RelationManager.h"
@@ -130,7 +131,8 @@ class LineForm : public AuxWindow {
     if (f == feq("?JCCOD:COSTCODE")) {
       window->update(f);
       JOBFIELD = JCCOH.JobID.clip();
-      JCCOD.CostCode = NormalizeLineCode(JCCOD.CostCode.view(), COSTCODELEN);
+      const std::string only = onlyLineOfCode(JCCOD.CostCode.clip());
+      JCCOD.CostCode = only.empty() ? NormalizeLineCode(JCCOD.CostCode.view(), COSTCODELEN) : only;
       window->display(f);
       if (!InAcceptAll() && !validateCode()) return Notify;
     } else if (f == feq("?CALLLOOKUP")) {
@@ -230,6 +232,21 @@ class LineForm : public AuxWindow {
     const bool found = rt::ERRORCODE() == 0;
     rt::clearError();
     return found;
+  }
+
+  // A cost code typed without its type letter names the job's only budget
+  // line of that code, when it has exactly one (its entry mask); blank when
+  // it has none or several, or the code is not one typed so.
+  static std::string onlyLineOfCode(const std::string& typed) {
+    if (COSTCODELEN <= 0 || rt::LEN(typed) != COSTCODELEN) return {};
+    std::vector<std::string> masks;
+    if (!db::eachKeyRow(JCC_KEYJOBID, {"EntryMask"}, {rt::Value(JCCOH.JobID.clip())}, [&](const db::ColumnRow& r) {
+          const std::string mask = rt::CLIP(std::string(r.text(0)));
+          if (rt::LEN(mask) > COSTCODELEN && rt::sameTextNoCase(rt::SUB(mask, 1, COSTCODELEN), typed))
+            masks.push_back(mask);
+        }))
+      return {};
+    return masks.size() == 1 ? masks[0] : std::string();
   }
 
   // Opens the budget-line lookup; true when a line was chosen.

@@ -177,6 +177,20 @@ int LocateCodeRow(const std::vector<CodeListRow>& rows, std::string_view typed, 
   return 0;
 }
 
+int NearestCodeRow(const std::vector<CodeListRow>& rows, std::string_view code) {
+  const std::string want = rt::UPPER(rt::CLIP(std::string(code)));
+  int best = 0;
+  std::size_t bestShared = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string have = rt::UPPER(rows[i].code);
+    std::size_t shared = 0;
+    while (shared < want.size() && shared < have.size() && want[shared] == have[shared]) ++shared;
+    if (shared == want.size() && shared == have.size() && !want.empty()) return static_cast<int>(i) + 1;
+    if (shared > bestShared) best = static_cast<int>(i) + 1, bestShared = shared;
+  }
+  return best;
+}
+
 namespace {
 
 constexpr std::int64_t kGreen = 0x008000, kLime = 0x00FF00;
@@ -253,7 +267,8 @@ class BudgetLookup : public siblings::SelectWindow {
     window->setList(list_, &source_);
     Load();
     const std::string preset(JCC.EntryMask.clip());
-    Highlight(RowOfCode(preset) ? RowOfCode(preset) : (source_.rows.empty() ? 0 : 1));
+    const int nearest = RowOfCode(preset) ? RowOfCode(preset) : NearestCodeRow(source_.rows, preset);
+    Highlight(nearest ? nearest : (source_.rows.empty() ? 0 : 1));
     window->alert(ui::Key::Up, feq("?LOOKUPFIELD"));
     window->alert(ui::Key::Down, feq("?LOOKUPFIELD"));
     window->alert(ui::Key::Insert);

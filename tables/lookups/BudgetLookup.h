@@ -50,6 +50,11 @@ void SortCodeList(std::vector<CodeListRow>& rows, int column, bool descending);
 // the code while sorted by code, the first 32 characters of the description
 // while sorted by description. An empty text finds the first row.
 int LocateCodeRow(const std::vector<CodeListRow>& rows, std::string_view typed, bool byDescription);
+// The row of the code a caller hands the lookup: the row of that code, else
+// the first row sharing the longest beginning with it (any case), so a code
+// the job lacks opens beside the lines of its cost code; 0 when none shares
+// a first character (the list then opens on its first row).
+int NearestCodeRow(const std::vector<CodeListRow>& rows, std::string_view code);
 
 // The lookup's width and height when OPENMAX is 1: MAINWIDTH less STARTX
 // but at most 600 wide, MAXHEIGHT high; where either comes to nothing (a

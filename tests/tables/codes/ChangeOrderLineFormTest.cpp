@@ -82,6 +82,36 @@ TEST_F(ChangeOrderLineForm, OkChecksTheCodeAndMarksBlankLines) {
   EXPECT_EQ(count(JCACTCO), 1);
 }
 
+// A cost code typed without its type letter: "02000" is the job's only line
+// of that code, its framing labour (02000L), and is taken as it; "03000",
+// held as material and equipment but not as a subcontract, opens the lookup
+// on the first line of that code (03000E, third by entry mask after 01000S
+// and 02000L), not on the job's first line.
+TEST_F(ChangeOrderLineForm, ACodeWithoutItsTypeTakesItsOnlyLineOrOpensTheLookupBesideIt) {
+  addLine("03000", 'M', "Concrete material", "800", "0", 0);
+  addLine("03000", 'E', "Concrete pump", "300", "0", 0);
+  ui::Script s;
+  s.window("Adding Change Order Detail  (New)")
+      .type("?JCCOD:COSTCODE", "02000")
+      .expect("?JCCOD:COSTCODE", "02000L")
+      .type("?JCCOD:COSTCODE", "03000")
+      .window("BROWSEJCCOST$WINDOW")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control(w.feq("?CODELIST"))->selected, 3); })
+      .press("?SELECT")
+      .expect("?JCCOD:COSTCODE", "03000E")
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  startInsert();
+  tlytest::fromMenu(UpdateJCCOD);
+  EXPECT_TRUE(d.ok()) << d.report();
+  db::CLEAR(JCCOD);
+  JCCOD.COID = coid_;
+  db::SET(JCCOD_KEYCOID, JCCOD_KEYCOID);
+  db::NEXT(JCCOD);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(JCCOD.CostCode.clip(), "03000E");
+}
+
 TEST_F(ChangeOrderLineForm, ZeroCodeIsRefusedAndANewLineGivenUpTakesItsDelays) {
   ui::Script s;
   s.window("Adding Change Order Detail  (New)")

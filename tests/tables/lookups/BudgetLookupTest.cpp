@@ -123,6 +123,29 @@ TEST(BudgetLineOrders, TheFirstOrderWhoseConditionHolds) {
   for (const auto& c : cases) EXPECT_EQ(BudgetLineOrder(c.blank, c.context, c.all, c.inactive), c.order) << c.context;
 }
 
+// The row a code handed to the lookup opens on: its own, else the first row
+// sharing the longest beginning with it, any case; a change order's row
+// (three blanks and its id) is never the nearest to a code.
+TEST(BudgetLookupNearest, ACodeOpensOnItsRowOrTheNearestOne) {
+  std::vector<CodeListRow> rows(5);
+  const char* const codes[] = {"01-100L", "03-200E", "03-200M", "   17", "05-100S"};
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].code = codes[i];
+  struct Case {
+    const char* code;
+    int row;
+  } const cases[] = {
+      {"03-200M", 3},  // its own row
+      {"03-200m", 3},  // any case
+      {"03-200S", 2},  // not held: the first line of its cost code
+      {"03-300S", 2},  // the first sharing "03-"
+      {"05-100S  ", 5},  // trailing blanks are no part of it
+      {"99-000S", 0},  // nothing shared: the caller opens on the first row
+      {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NearestCodeRow(rows, c.code), c.row) << c.code;
+  EXPECT_EQ(NearestCodeRow({}, "03-200S"), 0);
+}
+
 TEST(BudgetLookupSize, OpenMaxKeepsTheLayoutWhereTheMainWindowGivesNothing) {
   struct Case {
     int mainWidth, startX, maxHeight;
