@@ -336,6 +336,13 @@ class JobForm : public classlib::WINDOWMANAGER {
    public:
     std::function<void()> join;
     std::function<void(Row&)> fill;  // colours and icons of the row
+    // The list's own order where its key alone does not give it; a header
+    // sort replaces it until the header sort is cleared.
+    std::string order;
+    int SetSort() override {
+      if (!order.empty() && SortExpression().empty()) SetSortExpression(order);
+      return BROWSECLASS::SetSort();
+    }
     bool ValidateRecord() override {
       if (join) join();
       return true;

@@ -112,6 +112,8 @@ void JobForm::setUpListFigures() {
       c.selFg = s.selFg;
     }
   };
+  // Project managers before superintendents, each by last, first and middle name.
+  lists_[Managers]->order = "+JCM:Type,+UPPER(PRE:LastName),+UPPER(PRE:FirstName),+UPPER(PRE:Middle)";
   lists_[Managers]->fill = [](classlib::BROWSECLASS::Row& r) {
     if (!r.styles.empty()) r.styles[0].icon = JCM.MainManager == 1 || JCM.MainSuper == 1 ? 1 : 2;
   };

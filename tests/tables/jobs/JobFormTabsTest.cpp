@@ -405,6 +405,52 @@ TEST_F(JobTabs, AValueNewToItsDropListIsAddedThroughTheListsForm) {
   db::CLOSE(DROPLIST);
 }
 
+// The job's managers list its project managers, then its superintendents,
+// each by last, first and middle name, whatever their full names and the
+// order the rows were added in.
+TEST_F(JobTabs, ManagersListByTypeThenLastAndFirstName) {
+  db::SHARE(PREMP);
+  db::SHARE(JCMANAGER);
+  const struct {
+    std::uint32_t id;
+    const char *last, *first, *full, *type;
+  } people[] = {{1, "Young", "Al", "Al Young", "Superintendent"},
+                {2, "Stone", "Zed", "Zed Stone", "Project Manager"},
+                {3, "Adams", "Bea", "Bea Adams", "Superintendent"},
+                {4, "Stone", "Amy", "Amy Stone", "Project Manager"},
+                {5, "Moss", "Cy", "Cy Moss", "Project Manager"}};
+  for (const auto& p : people) {
+    Access_PREMP.PrimeRecord();
+    PRE.EmployeeID = p.id;
+    PRE.LastName = p.last;
+    PRE.FirstName = p.first;
+    PRE.FullName = p.full;
+    PRE.Status = 1;
+    ASSERT_EQ(Access_PREMP.Insert(), 0) << rt::ERROR();
+    Access_JCMANAGER.PrimeRecord();
+    JCM.JobID = "J100";
+    JCM.EmployeeID = static_cast<std::int32_t>(p.id);
+    JCM.Type = p.type;
+    ASSERT_EQ(Access_JCMANAGER.Insert(), 0) << rt::ERROR();
+  }
+  auto names = [](ui::Window& w) {
+    std::vector<std::string> out;
+    const ui::ListSource* rows = w.control("?LIST:5")->source;
+    for (int r = 1; r <= rows->rowCount(); ++r) out.push_back(rows->cell(r, 2));
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .call([&](ui::Window& w) {
+        EXPECT_EQ(names(w), (Names{"Cy Moss", "Amy Stone", "Zed Stone", "Bea Adams", "Al Young"}));
+      })
+      .press("?OK");
+  change(s);
+  db::CLOSE(JCMANAGER);
+  db::CLOSE(PREMP);
+}
+
 // The budget and change-order tabs show their lists' sums and counts, rows
 // over budget in red, change orders coloured by status; the notes are
 // tagged one by one, all at once and untagged.
