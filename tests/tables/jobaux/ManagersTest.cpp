@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/FailingReads.h"
+#include "support/ServerCompany.h"
 #include "ui/ControlProps.h"
 
 #include "Fixture.h"
@@ -283,6 +284,34 @@ TEST_F(Managers, JobManagerFormSetsTheMainMarkerAndRefusesTheBlankRow) {
   EXPECT_EQ(NewMainManagerID.get(), 0u);
   EXPECT_EQ(NewMainSuperID.get(), static_cast<std::uint32_t>(JCM.RecordID));
   Relate_JCMANAGER.Close();
+}
+
+// The list and the role queues are in the name key's order, last name then
+// first name, whatever the full names say, on a company file and a server.
+class ManagerOrder : public tlytest::OnBackend<Managers> {};
+
+INSTANTIATE_TEST_SUITE_P(Backends, ManagerOrder, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(ManagerOrder, ListAndRoleQueuesFollowLastThenFirstName) {
+  // Full names that sort otherwise than their last and first names.
+  addEmployee(6, "Reed", "Al", 1, 1, 1, "Zed Reed");
+  addEmployee(7, "Abbot", "Zoe", 1, 1, 0, "Zoe Abbot");
+  std::vector<std::string> names;
+  ui::Script s;
+  s.window("Project Managers and Superintendents")
+      .call([&](ui::Window& w) {
+        const ui::ListSource* rows = w.control("?BROWSE:1")->source;
+        for (int r = 1; r <= rows->rowCount(); ++r) names.push_back(rows->cell(r, 1));
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(BROWSEPREMPMANAGER);
+  EXPECT_TRUE(d.ok()) << d.report();
+  // Abbot Zoe, Ames Cy, Plain Ed, Reed Al, Reed Bo, Stone Ada.
+  EXPECT_EQ(names, (std::vector<std::string>{"Zoe Abbot", "Cy Ames", "Ed Plain", "Zed Reed", "Bo Reed", "Ada Stone"}));
+  EXPECT_EQ(pmIds(), (std::vector<std::uint32_t>{0, 7, 6, 2, 1}));
+  EXPECT_EQ(suIds(), (std::vector<std::uint32_t>{0, 3, 6, 2}));
 }
 
 }  // namespace
