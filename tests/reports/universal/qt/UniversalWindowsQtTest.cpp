@@ -134,6 +134,31 @@ TEST_F(UniversalWindowsQt, ReportsMoveBetweenTheLists) {
   EXPECT_EQ(APL.ReportCodes.clip(), "080201");
 }
 
+// A format another user has locked, in real widgets: "Load Defaults" is
+// disabled with the editing fields; OK and Cancel stay.
+TEST_F(UniversalWindowsQt, ALockedFormatOfAnotherUserDisablesLoadDefaults) {
+  tlytest::addRow(USERFILE, [] { USR.UserID = "BOB"; });
+  addUniversalFormat(5, "Locked month end", "0801", "Preview", [] {
+    APL.UserID = "BOB";
+    APL.Locked = 1;
+  });
+  GLOBALREQUEST = ChangeRecord;
+  ui::QtDriver driver;
+  User user({
+      [](ui::Window& w) {
+        auto enabled = [&](const char* label) { return ui::QtDriver::controlWidget(w, w.feq(label))->isEnabled(); };
+        EXPECT_FALSE(enabled("?LOADDEFAULTS"));
+        EXPECT_FALSE(enabled("?APL:REPORTTITLE"));
+        EXPECT_TRUE(enabled("?OK"));
+        EXPECT_TRUE(enabled("?CANCEL"));
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("universal_report_form_locked.png")));
+        click(w, "?CANCEL");
+      },
+  });
+  UPDATEUNIVERSALREPORTLIMITS();
+  EXPECT_TRUE(user.done());
+}
+
 // A range of one from-job switched to "All" by its radio button and run by
 // "Save and Print": every job runs, each into its own merged PDF, and the
 // row says "All".

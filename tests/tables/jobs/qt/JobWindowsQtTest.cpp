@@ -2,21 +2,27 @@
 // every tab of the form, and a screenshot of each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QPushButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
 
 #include "../JobsFixture.h"
+#include "frame/HandOver.h"
 #include "frame/BrowseListHelpers.h"
 #include "support/QtTestSupport.h"
 #include "support/WindowChecksQt.h"
 #include "tables/jobs/BrowseJCHeader.h"
 #include "tables/jobs/UpdateJCHeader.h"
+
+extern "C" void BROWSEJCHEADERALIAS();
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
@@ -153,6 +159,114 @@ TEST_F(JobWindowsQt, JobSetupsListFollowsTheWindow) {
                 }}});
   tlytest::fromMenu(BROWSEJCHEADER);
   EXPECT_TRUE(robot.done()) << robot.stuck();
+}
+
+// A project manager's user held to his jobs, in real widgets: Job Setup, its
+// Search and "Select a Job" list his one job of three.
+TEST_F(JobWindowsQt, AHeldManagersJobListsHoldHisJobsAlone) {
+  qttest::app();
+  tlyjc::InstallBrowseListHelpers();
+  addJob({"J100", "Bridge over the river", 1, 0, 0, 0, "*7*"});
+  addJob({"J200", "Old school", 1, 0, 0, 0, "*8*"});
+  addJob({"J300", "Harbour", 1, 0, 0, 0, "*8*", "*7*"});
+  db::SHARE(PREMP);
+  Access_PREMP.PrimeRecord();
+  PRE.EmployeeID = 7;
+  PRE.FullName = "Pat Manager";
+  PRE.ProjectManager = 1;
+  PRE.Status = 1;
+  ASSERT_EQ(Access_PREMP.Insert(), 0);
+  db::CLOSE(PREMP);
+  setUser([] {
+    USR.EmployeeID = 7;
+    USR.ManagerFilter = "0";
+  });
+  tlyjc::SearchJobShowActive.set(1);
+  tlyjc::SearchJobShowInactive.set(1);
+  tlyjc::SearchJobShowClosed.set(1);
+  ui::QtDriver driver;
+  auto rows = [](ui::Window& w, const char* list) {
+    auto* tv = qobject_cast<QTreeView*>(widget(w, list));
+    return tv ? tv->model()->rowCount() : -1;
+  };
+  std::vector<std::pair<std::string, Robot::Step>> steps;
+  steps.push_back({"browse", [&] {
+                     ui::Window* w = Robot::window("Job Setup");
+                     if (!w || rows(*w, "?BROWSE:1") != 1) return false;
+                     return click(*w, "?SEARCH");
+                   }});
+  steps.push_back({"search", [&] {
+                     ui::Window* w = Robot::window("Search the Job File");
+                     if (!w || rows(*w, "?LIST1") != 1) return false;
+                     EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_search_held_manager.png")));
+                     return click(*w, "?CANCEL");
+                   }});
+  steps.push_back({"close", [] {
+                     ui::Window* w = Robot::window("Job Setup");
+                     return w && click(*w, "?CLOSE");
+                   }});
+  {
+    Robot robot(steps);
+    tlytest::fromMenu(BROWSEJCHEADER);
+    EXPECT_TRUE(robot.done()) << robot.stuck();
+  }
+  std::vector<std::pair<std::string, Robot::Step>> lookup;
+  lookup.push_back({"select a job", [&] {
+                      ui::Window* w = Robot::window("Select a Job");
+                      if (!w || rows(*w, "?BROWSE:1") != 1) return false;
+                      EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("select_a_job_held_manager.png")));
+                      return click(*w, "?CLOSE");
+                    }});
+  Robot robot(lookup);
+  GLOBALREQUEST = SelectRecord;
+  tlytest::fromMenu(BROWSEJCHEADERALIAS);
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+}
+
+// The target-fringe question in real widgets offers "Fix" and "Ignore and
+// Close".
+TEST_F(JobWindowsQt, TheTargetFringeQuestionOffersFixOrIgnoreAndClose) {
+  qttest::app();
+  addJob({"J100", "Bridge over the river", 1, 0, 7});
+  ASSERT_TRUE(jobExists("J100"));
+  JCH.TargetFringes = 1;
+  JCH.CreationDate = rt::TODAY();
+  db::PUT(JCHEADER);
+  db::SHARE(JCWAGE);
+  Access_JCWAGE.PrimeRecord();
+  JCW.JobID = "J100";
+  JCW.CertifiedID = "LAB";
+  ASSERT_EQ(Access_JCWAGE.Insert(), 0);
+  db::CLOSE(JCWAGE);
+  db::SHARE(SYSTEMS);
+  Access_SYSTEMS.PrimeRecord();
+  ASSERT_EQ(Access_SYSTEMS.Insert(), 0);
+  db::CLOSE(SYSTEMS);
+  ASSERT_TRUE(jobExists("J100"));
+  ui::QtDriver driver;
+  std::vector<std::pair<std::string, Robot::Step>> steps;
+  steps.push_back({"ok", [] {
+                     ui::Window* w = Robot::window("Changing a Job  (J100 - Bridge over the river)");
+                     return w && click(*w, "?OK");
+                   }});
+  steps.push_back({"question", [] {
+                     QMessageBox* b = Robot::messageBox("Do you wish to fix the issue");
+                     if (!b) return false;
+                     std::vector<std::string> texts;
+                     for (QAbstractButton* button : b->buttons()) texts.push_back(button->text().toStdString());
+                     std::sort(texts.begin(), texts.end());
+                     EXPECT_EQ(texts, (std::vector<std::string>{"&Fix", "&Ignore and Close"}));
+                     EXPECT_EQ(b->windowTitle().toStdString(), "Fix Incorrect Setup?");
+                     EXPECT_TRUE(b->grab().save(QString::fromStdString(qttest::shotPath("fix_incorrect_setup.png"))));
+                     for (QAbstractButton* button : b->buttons())
+                       if (button->text() == "&Ignore and Close") button->click();
+                     return true;
+                   }});
+  Robot robot(steps);
+  GLOBALREQUEST = ChangeRecord;
+  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
 }
 
 }  // namespace
