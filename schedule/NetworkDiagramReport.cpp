@@ -19,7 +19,7 @@ class ChartBody : public ReportBody {
  public:
   void bind(ReportRun& run) override { chart_.bind(run.report()); }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     PDFFILENAME = PDFPATH.clip() + "\\Critical Path Chart.pdf";
     EMAILME = 0;
     MAKEPDF = 0;

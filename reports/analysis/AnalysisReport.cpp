@@ -245,7 +245,7 @@ void AnalysisReportBody::printJobTotals(ReportRun& run, const std::string& line,
 
 void AnalysisReportBody::endJob(ReportRun& run, const PanelSums& job) {
   report::Report& r = run.report();
-  const JCLIMITS_Record& f = run.format();
+  const JCLIMITS_Record& f = run.limits().format();
   const bool hoursLast = selection_ && selection_->options().hoursAfterPageBreak;
   const bool hours = f.UsePriorMonthBudgets && bodyOptions_.hoursWorked;
   if (hours && !hoursLast) printHoursWorked(run, JCH.JobID.clip(), true);
@@ -278,7 +278,7 @@ void AnalysisReportBody::endJob(ReportRun& run, const PanelSums& job) {
 bool AnalysisReportBody::printExtendedFooter(ReportRun& run, const char* band, const std::string& line,
                                              const PanelSums& grand, bool spacer) {
   report::Report& r = run.report();
-  const JCLIMITS_Record& f = run.format();
+  const JCLIMITS_Record& f = run.limits().format();
   if (f.CRJournal != 1) return false;
   costring_ = bodyOptions_.grandChangeOrders + std::to_string(ChangeOrderGrandCount) + bodyOptions_.grandEnd;
   fillPanel(grand, true);
@@ -291,13 +291,13 @@ bool AnalysisReportBody::printExtendedFooter(ReportRun& run, const char* band, c
 void AnalysisReportBody::printGrandTotals(ReportRun& run, const std::string& line, const PanelSums& grand,
                                           const char* band, bool spacer) {
   if (printExtendedFooter(run, band, line, grand, spacer)) return;
-  if (SingleJobFormat(run.format()) && !bodyOptions_.grandForOneJob) return;
+  if (SingleJobFormat(run.limits().format()) && !bodyOptions_.grandForOneJob) return;
   printGrandBand(run, band, line, spacer);
 }
 
 void AnalysisReportBody::printGrandBand(ReportRun& run, const char* band, const std::string& line, bool spacer) {
   report::Report& r = run.report();
-  if (run.format().SJournal == 1 && bodyOptions_.grandOnPageOfItsOwn) {
+  if (run.limits().format().SJournal == 1 && bodyOptions_.grandOnPageOfItsOwn) {
     if (r.pageOpen()) r.print("?PAGEBREAK");
   } else if (spacer) {
     run.bar("?SPACE");
@@ -529,7 +529,7 @@ std::vector<std::pair<JCCOD_Record, JCCOH_Record>> ChangeOrdersOfLine(const JCLI
 void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& line, int amountColumn,
                                            std::size_t codePrefix, bool window, int textColumn,
                                            const std::function<void()>& beforeEach) {
-  for (const auto& [detail, header] : ChangeOrdersOfLine(run.format(), line, codePrefix, window)) {
+  for (const auto& [detail, header] : ChangeOrdersOfLine(run.limits().format(), line, codePrefix, window)) {
     if (beforeEach) beforeEach();
     changeOrder_ = detail;
     changeOrderHeader_ = header;
@@ -544,7 +544,7 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
 }
 
 bool AnalysisReportBody::MarkCostToDate(ReportRun& run, const char* marked) {
-  const JCLIMITS_Record& f = run.format();
+  const JCLIMITS_Record& f = run.limits().format();
   const bool mark = f.ECJournal || f.UDJournal1 || f.UDJournal2;
   if (mark) run.report().setText(run.report().control("?COSTTODATEHEADER"), marked);
   return mark;
@@ -560,7 +560,7 @@ std::vector<std::string> AnalysisReportBody::HeadingJobFields() {
 }
 
 void AnalysisReportBody::startSelection(ReportRun& run, SelectionOptions options) {
-  selection_ = std::make_unique<AnalysisSelection>(run.format(), options);
+  selection_ = std::make_unique<AnalysisSelection>(run.limits(), options);
   firstJob_ = true;
   GrandChangeOrder = rt::Decimal();
   ChangeOrderGrandCount = 0;
@@ -575,7 +575,7 @@ void AnalysisReportBody::startSelection(ReportRun& run, SelectionOptions options
 void AnalysisReportBody::walkLines(ReportRun& run, const std::function<void(BreakLevel, const std::string&)>& close,
                                    const std::function<void(const AcceptedLine&)>& take) {
   SeriesBreaks breaks(
-      run.format().PrintOrder.clip() == "G",
+      selection_->byGroupCode(),
       [&](BreakLevel level, const std::string& text) {
         if (level == BreakLevel::Group) {
           groupTotalString_.assign("Group ").append(text).append(" Total:");
@@ -636,7 +636,7 @@ bool AnalysisReportBody::step(ReportRun& run) {
 
 void AnalysisReportBody::printJobTitle(ReportRun& run, const TitleTail& exportTail) {
   report::Report& r = run.report();
-  const JCLIMITS_Record& f = run.format();
+  const JCLIMITS_Record& f = run.limits().format();
   // A report walking its own lines has no selection: the job's change
   // orders are read for it.
   contract_ = selection_ ? WorkOutJobContract(f, selection_->approvedChangeOrders(), selection_->receivablesOutside())

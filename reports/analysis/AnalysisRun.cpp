@@ -44,6 +44,7 @@ ReportRunSettings AnalysisReportSettings(const char* procedure, const char* repo
   s.pdfRequest = &PdfRequested;
   s.viewPdf = &ViewPdfWhenDone;
   s.countedRows = CountRowsOf(JCCOST_Decl);
+  s.jobDateWindow = true;
   return s;
 }
 
@@ -62,14 +63,10 @@ bool SingleJobFormat(const JCLIMITS_Record& f) {
   return false;
 }
 
-AnalysisSelection::AnalysisSelection(JCLIMITS_Record& format, SelectionOptions options)
-    : f_(format), options_(options) {
-  // Open upper bounds mean "to the end", in the run's copy only.
-  CompleteRunLimits(f_);
-  CompleteJobDateWindow(f_);
+AnalysisSelection::AnalysisSelection(const RunLimits& limits, SelectionOptions options)
+    : f_(limits.format()), options_(options), managers_(limits.managers()) {
   jobTo_ = up(f_.JobTo.clip());
   codeTo_ = up(f_.CostCodeTo.clip());
-  managers_ = ManagerLimit(f_, ForcedManagerID);
   // A manager's jobs that could not be read end the selection (the run
   // tells the failure it noted).
   if (managers_.failed()) failed_ = true;
@@ -644,8 +641,8 @@ bool AnalysisSelection::nextJob() {
     // calculation's columns) is tested.
     const bool onePass = options_.calculateJobInOnePass && options_.calculate && f_.UsePriorMonthBudgets == 0;
     const bool calculated = (options_.jobTotal || onePass) && !options_.freshChangeOrderRows && f_.TypeIncome != 1;
-    if (calculated) readJobLinesCalculated(lastJob_, f_.PrintOrder.clip() == "G");
-    else readJobLines(lastJob_, f_.PrintOrder.clip() == "G");
+    if (calculated) readJobLinesCalculated(lastJob_, byGroupCode());
+    else readJobLines(lastJob_, byGroupCode());
     if (failed_) break;
     readJobChangeOrderHeaders(lastJob_);
     if (failed_) break;

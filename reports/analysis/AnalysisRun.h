@@ -160,15 +160,16 @@ struct SelectionOptions {
   // report that prints the job's whole cost and contract beside them (the
   // cost sheets, the trade analysis).
   bool budgetAsOfWindowEnd = true;
+  // The order the lines come in whatever the format's print order: 'G' by
+  // group code, 'N' by cost code; 0 as the format says.
+  char printOrder = 0;
 };
 
 class AnalysisSelection {
  public:
-  // `format` is the run's own copy of the format row; its open upper bounds
-  // are completed here (CompleteRunLimits, CompleteJobDateWindow), and the
-  // manager limit of the run (ForcedManagerID and the format's managers)
-  // read.
-  explicit AnalysisSelection(JCLIMITS_Record& format, SelectionOptions options = {});
+  // `limits` are the run's, its format's open ends completed by the run
+  // frame; the selection takes its manager limit from there too.
+  explicit AnalysisSelection(const RunLimits& limits, SelectionOptions options = {});
   ~AnalysisSelection();
   AnalysisSelection(const AnalysisSelection&) = delete;
   AnalysisSelection& operator=(const AnalysisSelection&) = delete;
@@ -181,6 +182,10 @@ class AnalysisSelection {
   // program: the selection stops. failure() is what to tell the user
   // (standard warning 35 naming the table), empty when it was told already.
   bool failed() const { return failed_; }
+  // The lines come by group code (the options' order, else the format's).
+  bool byGroupCode() const {
+    return options_.printOrder ? options_.printOrder == 'G' : f_.PrintOrder.clip() == "G";
+  }
   const std::optional<tlyjc::MessageRequest>& failure() const { return failure_; }
   // The taken job's cost to date over all its budget lines.
   const rt::Dec<15, 2>& jobTotalCostToDate() const { return jobTotal_; }
@@ -251,10 +256,10 @@ class AnalysisSelection {
   // end leaves out off the line (BudgetAsOfLeavesOut).
   void backOutChangeOrders(JCCOST_Record& line) const;
 
-  JCLIMITS_Record& f_;
+  const JCLIMITS_Record& f_;
   SelectionOptions options_;
   // The jobs the run's manager limit admits, read once.
-  ManagerLimit managers_;
+  const ManagerLimit& managers_;
   bool userDefined_ = false;
   std::string lastJob_;
   bool started_ = false, ended_ = false;

@@ -87,7 +87,7 @@ class BudgetListing : public AnalysisReportBody {
     BindCostTypeRow(r, costType_);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     run.startExport("Job Budget Listing",
                     {"Cost Code\tDescription\tQuantity Estimate\tUnit\tOriginal Budget\tCurrent Budget"});
     SelectionOptions options;
@@ -105,7 +105,7 @@ class BudgetListing : public AnalysisReportBody {
 
  private:
   void printJob(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     startJobWithCostTypes(run);
     const bool detail = f.DetailSummary.clip() == "D";
     sums_.startJob();
@@ -187,7 +187,7 @@ class BudgetListing : public AnalysisReportBody {
   }
 
   void finish(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     const Sums& g = sums_.grand;
     choice_.costToDate = grandCost_;
     choice_.projected = grandProjected_;

@@ -82,7 +82,7 @@ class BudgetRevision : public AnalysisReportBody {
     r.bindField("CTQFPCost", costType_.CTQProjected);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     const bool mark = MarkCostToDate(run, "Cost to-Date*");
     SelectionOptions options;
     options.jobFields = HeadingJobFields();
@@ -101,7 +101,7 @@ class BudgetRevision : public AnalysisReportBody {
 
  private:
   void printJob(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     startJobWithCostTypes(run);
     const bool detail = f.DetailSummary.clip() == "D";
     sums_.startJob();

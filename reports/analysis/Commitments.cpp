@@ -84,7 +84,7 @@ class Commitments : public AnalysisReportBody {
     BindCostTypeRow(r, costType_);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     run.startExport("Purchase Order Review", CommittedExportHeadings());
     startSelection(run, CommittedSelection(true, HeadingJobFields()), sums_);
   }
@@ -114,7 +114,7 @@ class Commitments : public AnalysisReportBody {
 
   void printJob(ReportRun& run) override {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     if (!readCommitments(run)) return;
     startJobWithCostTypes(run);
     sums_.startJob();

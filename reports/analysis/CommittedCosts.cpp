@@ -65,7 +65,7 @@ class CommittedCosts : public AnalysisReportBody {
     BindCostTypeRow(r, costType_);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     run.startExport("Purchase Order Review", CommittedExportHeadings());
     startSelection(run, CommittedSelection(true, HeadingJobFields()), sums_);
     percentGrand_ = {};
@@ -74,7 +74,7 @@ class CommittedCosts : public AnalysisReportBody {
  private:
   void printJob(ReportRun& run) override {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     startJobWithCostTypes(run);
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() == "D";

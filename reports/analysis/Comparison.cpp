@@ -77,7 +77,7 @@ class Comparison : public AnalysisReportBody {
     BindCostTypeRow(r, costType_);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     const bool mark = MarkCostToDate(run, "Cost To-Date*");
     run.startExport("Comparison Job Cost Analysis",
                     {"\t\t% Complete\t\t\tBudget\t\tCurrent\tActual\tProjected\tProjected\tOrig Vs\tTotal",
@@ -96,7 +96,7 @@ class Comparison : public AnalysisReportBody {
 
   void printJob(ReportRun& run) override {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     startJobWithCostTypes(run);
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() != "S";

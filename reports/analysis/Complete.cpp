@@ -177,7 +177,7 @@ class Complete : public AnalysisReportBody {
     }
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     const bool mark = MarkCostToDate(run, "Cost to-Date*");
     run.startExport("Complete Job Cost Analysis",
                     {"\t\tQuantity\t\t\t% Complete\t\t\tBudget\t\tCurrent\tActual\tProjected\tProjected",
@@ -207,7 +207,7 @@ class Complete : public AnalysisReportBody {
   }
 
   void printJob(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     startJobWithCostTypes(run, [] {
       return "\t\t\t\t\t\t\tContract:\t" + ExportMoney(JCH.OriginalContract.value()) + "\t" +
              ExportMoney(JCH.CurrentContract.value());
@@ -334,7 +334,7 @@ class Complete : public AnalysisReportBody {
   }
 
   void changeOrdersAfterLine(ReportRun& run) {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     const bool internalOnly = f.ChangeOrderDetail == 2 || f.ChangeOrderDetail == 3;
     if (!(f.ChangeOrderDetail == 1 || (internalOnly && f.SelectedEquipment == 1))) return;
     const std::string mask = line_.EntryMask.clip();
@@ -431,7 +431,7 @@ class Complete : public AnalysisReportBody {
   }
 
   void finish(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     GrandFigures g;
     g.hoursToDate = sums_.grand.toDateHours.value();
     g.original = sums_.grand.v[Original].value();

@@ -105,7 +105,7 @@ class CostByBillingPhase : public AnalysisReportBody {
     bindHours(run);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits& limits) override {
     run.startExport("Cost & Revenue by Billing Phase",
                     {"\tCode\tDescription\tContract\tBilled to Date\t% Billed\tBudget\tCost to Date\t% Comp.\tEst "
                      "Profit\t% Profit"});
@@ -121,7 +121,7 @@ class CostByBillingPhase : public AnalysisReportBody {
     o.storedCostMustExceed = true;
     startSelection(run, o);
     for (db::File* t : Tables()) tables_.open(*t);
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     detail_ = rt::SUB(f.UDJournal2Text.str(), 1, 1) == "1";
     if (detail_) {
       report::Report& r = run.report();
@@ -471,7 +471,7 @@ class CostByBillingPhase : public AnalysisReportBody {
       shown_.cost = rt::Decimal();
       report::Report& r = run.report();
       for (const PhaseTransaction* t :
-           transactions_.of(jobId_, e.costCode, run.format().ChangeOrderDetail != 0, e.changeOrder)) {
+           transactions_.of(jobId_, e.costCode, run.limits().format().ChangeOrderDetail != 0, e.changeOrder)) {
         transaction_ = *t;
         transDate_ = static_cast<std::int64_t>(t->date);
         run.bar("?TRANSACTIONDETAIL");
@@ -536,7 +536,7 @@ class CostByBillingPhase : public AnalysisReportBody {
   }
   void printJobTotals(ReportRun& run) {
     printTotals(run, "Totals for Job " + jobId_, job_, true);
-    if (run.format().UsePriorMonthBudgets) printHoursWorked(run, jobId_, false);
+    if (run.limits().format().UsePriorMonthBudgets) printHoursWorked(run, jobId_, false);
     job_ = {};
   }
 
@@ -549,7 +549,7 @@ class CostByBillingPhase : public AnalysisReportBody {
   }
 
   void printJob(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     const JCHEADER_Record job = JCH;
     JobRows rows;
     if (!readJob(job.JobID.clip(), rows)) return;

@@ -32,7 +32,7 @@ class CostCodeList : public AnalysisReportBody {
     r.bindField("JCC:Description", line_.Description);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     run.startExport("List of Budgeted Cost Codes", {"Cost Code\tDescription\tVendor / Subcontractor"});
     SelectionOptions options;
     options.jobFields = HeadingJobFields();

@@ -124,7 +124,7 @@ class CostVsBudget : public AnalysisReportBody {
       band_.subtotal[static_cast<int>(level)] = r.band(SubtotalBand(level));
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     const bool mark = MarkCostToDate(run, "To-Date*");
     run.startExport("Cost vs Budget Job Cost Analysis",
                     {"\t\t\tCosts\t\tBudgets\t\tPercent\t\t\t\t\tAccount",
@@ -141,7 +141,7 @@ class CostVsBudget : public AnalysisReportBody {
  private:
   void printJob(ReportRun& run) override {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     ++jobsPrinted_;
     printJobTitle(run);
     jobBase_ = selection_->jobTotalCostToDate().value();
@@ -238,8 +238,8 @@ class CostVsBudget : public AnalysisReportBody {
     show(sums_.grand, grandBase_);
     const std::string grand = totalsLine("Grand Totals this Report:", sums_.grand);
     if (printExtendedFooter(run, "?GRANDTOTALS", grand, sums_.grand.panel(), true)) return;
-    if (SingleJobFormat(run.format())) return;
-    if (run.format().SJournal == 1 && jobsPrinted_ > 0 && r.pageOpen()) r.print(band_.pageBreak);
+    if (SingleJobFormat(run.limits().format())) return;
+    if (run.limits().format().SJournal == 1 && jobsPrinted_ > 0 && r.pageOpen()) r.print(band_.pageBreak);
     run.bar("?GRANDTOTALS");
     r.print(band_.grandTotals);
     run.exportLine(grand);

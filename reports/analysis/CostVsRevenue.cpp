@@ -77,7 +77,7 @@ class CostVsRevenue : public AnalysisReportBody {
     BindCostTypeRow(r, costType_);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     run.startExport("Cost vs. Revenue Job Cost Analysis",
                     {"Cost Code\tDescription\tOriginal Budget\tCurrent Budget\tCost To-Date\tRevenue To-Date\tCost %"
                      "\tProfit\tProfit %"});
@@ -90,7 +90,7 @@ class CostVsRevenue : public AnalysisReportBody {
  private:
   void printJob(ReportRun& run) override {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     startJobWithCostTypes(run);
     sums_.startJob();
     jobProjected_ = Money();

@@ -109,12 +109,10 @@ class CustomJobCost : public AnalysisReportBody {
     BindCostTypeRow(r, costType_);
   }
 
-  void begin(ReportRun& run) override {
-    // The run's limits, completed once in the run's copy: every step and
-    // the job headings read them so.
-    JCLIMITS_Record& f = run.format();
-    CompleteRunLimits(f);
-    managers_.emplace(f, ForcedManagerID);
+  void begin(ReportRun& run, const RunLimits& limits) override {
+    // The run's limits: every step and the job headings read them.
+    const JCLIMITS_Record& f = limits.format();
+    managers_ = &limits.managers();
     run.startExport("Complete Job Cost Analysis",
                     {"Cost Code\tDescription\tCost To-Date\tProjected Expense\tRemaining\tOverrun\tEstimate "
                      "Budget\tRemaining\tOverrun\t% Complete"});
@@ -157,7 +155,7 @@ class CustomJobCost : public AnalysisReportBody {
 
   bool step(ReportRun& run) override {
     if (!opened_) return false;
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     const int lines = run.jobsPerSlice() > 1 ? 25 : 1;
     for (int n = 0; n < lines; ++n) {
       const int level = view_->Next();
@@ -215,7 +213,7 @@ class CustomJobCost : public AnalysisReportBody {
 
   void takeLine(ReportRun& run) {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     line_ = JCC;
     const JCHEADER_Record job = JCH;
     const std::string vendor = vendorName(static_cast<std::uint32_t>(line_.VendorNo));
@@ -330,7 +328,7 @@ class CustomJobCost : public AnalysisReportBody {
   }
 
   void closeLevel(ReportRun& run, BreakLevel level, const std::string& text) {
-    const bool detail = run.format().DetailSummary.clip() == "D";
+    const bool detail = run.limits().format().DetailSummary.clip() == "D";
     separatorCount_ = 0;
     const CostLineFigures& s = level == BreakLevel::SubSeries ? sums_.series2 : sums_.series1;
     rt::Decimal& calc = level == BreakLevel::SubSeries ? groupCalc2_ : groupCalc_;
@@ -353,7 +351,7 @@ class CustomJobCost : public AnalysisReportBody {
   }
 
   void endJob(ReportRun& run) {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     if (f.CostTypeSummary)
       PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& e) {
         return JoinColumns({"", e.CTQDescription.clip(), money(e.CTQCostToDate.value()), money(e.CTQProjected.value()),
@@ -409,7 +407,7 @@ class CustomJobCost : public AnalysisReportBody {
   bool opened_ = false, anyLine_ = false, userDefined_ = false;
   std::unordered_map<std::string, bool> jobsTaken_;
   // The jobs the run's manager limit admits, read as the run starts.
-  std::optional<ManagerLimit> managers_;
+  const ManagerLimit* managers_ = nullptr;
   JCHEADER_Record previousJob_{};
   std::string previousJobId_;
   std::string description_;
@@ -427,6 +425,8 @@ extern "C" void PRINTCUSTOMJOBCOSTREPORT() {
   using namespace tlyjc;
   ReportRunSettings s =
       analysis::AnalysisReportSettings("PrintCustomJobCostReport", "P711$REPORT", "P711$PROGRESSWINDOW");
+  // The job-date window is the custom filter's, as the format sets it.
+  s.jobDateWindow = false;
   s.applyLandscape = false;
   s.parameterLines = 9;
   s.shadingBoxes.push_back("?HEADERSHADING:2");

@@ -137,7 +137,7 @@ class EstimateVsActual : public AnalysisReportBody {
     r.bindField("TTQ:BALANCEPROJ", type_.balanceProj);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     const bool mark = MarkCostToDate(run, "Cost to-Date*");
     run.startExport("Estimated vs Actual Job Cost Analysis",
                     {"\t\t% Complete\t\t\tCurrent Estimates\t\t\t\tActual Costs\t\tCost to Complete",
@@ -154,7 +154,7 @@ class EstimateVsActual : public AnalysisReportBody {
 
  private:
   void printJob(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     printJobTitle(run);
     const bool detail = f.DetailSummary.clip() == "D";
     sums_.startJob();

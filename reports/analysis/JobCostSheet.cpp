@@ -109,11 +109,11 @@ class JobCostSheet : public AnalysisReportBody {
     }
   }
 
-  void begin(ReportRun& run) override {
-    JCLIMITS_Record& f = run.format();
-    // Codes come in code order whatever the format's print order.
-    f.PrintOrder = "N";
+  void begin(ReportRun& run, const RunLimits& limits) override {
+    const JCLIMITS_Record& f = limits.format();
     SelectionOptions options;
+    // Codes come in code order whatever the format's print order.
+    options.printOrder = 'N';
     options.jobFields = {"JobID", "JobName", "CurrentContract", "Closed", "Active"};
     options.calculate = false;
     options.jobTotal = false;
@@ -133,7 +133,7 @@ class JobCostSheet : public AnalysisReportBody {
  private:
   void printJob(ReportRun& run) override {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     const std::string job = JCH.JobID.clip();
     if (jobsPrinted_++ > 0 && f.PaginateJobs) r.print("?PAGEBREAK");
     if (!collect(run, job) || !readTransactions(run, job)) return;
@@ -179,7 +179,7 @@ class JobCostSheet : public AnalysisReportBody {
   // The job's codes from its selected lines (a line at or under the cost
   // exception counts too), their unposted costs and the job's hours.
   bool collect(ReportRun& run, const std::string& job) {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     codes_.clear();
     std::unordered_map<std::string, std::size_t> at;
     // Unposted costs by cost code and type: each line of that mask takes

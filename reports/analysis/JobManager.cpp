@@ -89,7 +89,7 @@ class JobManager : public AnalysisReportBody {
     BindCostTypeRow(r, costType_);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     // The headings never change with the format's options.
     run.startExport("Job Manager Job Cost Analysis",
                     {"\t\t\tQuantity\t\t% Complete\t\tCurrent\tProjected",
@@ -104,7 +104,7 @@ class JobManager : public AnalysisReportBody {
  private:
   void printJob(ReportRun& run) override {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     startJobWithCostTypes(run);
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() != "S";

@@ -130,7 +130,7 @@ class JobPosition : public AnalysisReportBody {
     }
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     run.startExport("Job Position Report",
                     {"\t\t\tQuantity\t\t% Complete\t\tBudget\t\tActual\tCurrent\tProjected\tRemaining",
                      "Cost Code\tDescription\tEstimate\tTo-Date\t\tEstimate\tActual\tCurrent\tEarned\tCost To-Date\t"
@@ -144,7 +144,7 @@ class JobPosition : public AnalysisReportBody {
 
  private:
   void printJob(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     printJobTitle(run);
     const bool detail = f.DetailSummary.clip() == "D";
     sums_.startJob();
@@ -296,7 +296,7 @@ class JobPosition : public AnalysisReportBody {
     const Sums& g = sums_.grand;
     shown_ = g;
     setHoursLine("Grand Totals for this Report", "", g);
-    printGrandTotals(run, exportText_, g.panel(), "?GRANDTOTALS", run.format().DetailSummary.clip() != "D");
+    printGrandTotals(run, exportText_, g.panel(), "?GRANDTOTALS", run.limits().format().DetailSummary.clip() != "D");
   }
 
   std::string vendorName_, exportText_;

@@ -132,7 +132,7 @@ class JobStatus : public AnalysisReportBody {
     r.bind("GRANDCONTRACTACTUAL", [this] { return rt::Value(contractVariant_ ? grand_.current : grand_.billed); });
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits& limits) override {
     SelectionOptions options;
     options.jobFields = HeadingJobFields();
     for (const char* field : {"BeginConstDate", "EstimatedCompletionDate"}) options.jobFields.emplace_back(field);
@@ -147,7 +147,7 @@ class JobStatus : public AnalysisReportBody {
     grand_ = {};
     choice_ = {};
     jobsPrinted_ = 0;
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     // The panel's stripes take the readability bars' colour.
     if (f.ColorBars && f.BarColor > 0) {
       report::Report& r = run.report();
@@ -182,7 +182,7 @@ class JobStatus : public AnalysisReportBody {
   // ---- the job heading
   void printHeading(ReportRun& run) {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     const std::string job = JCH.JobID.clip();
     // The approved change orders and receivables outside the window come
     // off the buffer's contract, billed, retained and received.
@@ -248,7 +248,7 @@ class JobStatus : public AnalysisReportBody {
   // ---- the budget lines and their subtotals
   void printLines(ReportRun& run) {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     const bool detail = f.DetailSummary.clip() == "D";
     const bool byGroup = f.PrintOrder.clip() == "G";
     sums_.startJob();
@@ -296,7 +296,7 @@ class JobStatus : public AnalysisReportBody {
   // ---- the job's totals, panel, phases and hours
   void printJobTotals(ReportRun& run) {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     Sums& job = sums_.job;
     if (!types_.empty()) {
       variance_ = job.cost.value() - job.est.value();
@@ -366,7 +366,7 @@ class JobStatus : public AnalysisReportBody {
 
   void endOfJob(ReportRun& run) {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     if (f.PrintNotes == 1) printNotes(run);
     const bool oneJobRange = f.SelectedJobs == 1 && rt::UPPER(f.JobFrom.clip()) == rt::UPPER(f.JobTo.clip());
     if (f.PaginateJobs == 1 && !oneJobRange) {
@@ -379,7 +379,7 @@ class JobStatus : public AnalysisReportBody {
 
   void finish(ReportRun& run) override {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     // A run that took no job prints nothing (the frame says so).
     if (jobsPrinted_ == 0 || SingleJobFormat(f)) return;
     const Sums& g = sums_.grand;

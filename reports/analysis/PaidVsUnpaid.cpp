@@ -77,7 +77,7 @@ class PaidVsUnpaid : public AnalysisReportBody {
     BindCostTypeRow(r, costType_);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     run.startExport("Accounts Payable: Paid vs Unpaid Invoices",
                     {"\t\tBudgets\t\t\tInvoiced\t\t\tPaid",
                      "Cost Code\tDescription\tOriginal\tCurrent\tCost To-Date\tPercent\tRemaining\tPaid To-Date\t"
@@ -92,7 +92,7 @@ class PaidVsUnpaid : public AnalysisReportBody {
  private:
   void printJob(ReportRun& run) override {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     startJobWithCostTypes(run);
     sums_.startJob();
     jobProjected_ = Money();

@@ -132,16 +132,16 @@ class PayablesCostSheet : public AnalysisReportBody {
     for (const auto& [name, field] : figures) r.bindField(name, *field);
   }
 
-  void begin(ReportRun& run) override {
-    JCLIMITS_Record& f = run.format();
+  void begin(ReportRun& run, const RunLimits& limits) override {
+    const JCLIMITS_Record& f = limits.format();
     run.startExport("Job Cost Sheet",
                     {"\t\t\t\tOriginal\tOriginal\tApproved\tRevised\tActual Cost\tProjected Costs\tPaid\tBalance",
                      "Cost Code\tVendor\tInvoice #\tDate\tEstimate\tContract\tRevisions\tContract\tto Date\tto "
                      "Complete\tto Date\tto Pay"});
     if (f.TypeL) run.report().setText(run.report().control("?VENDORHEADING"), "Vendor / Employee");
-    // Lines come by job and group code, whatever the format's print order.
-    f.PrintOrder = "G";
     SelectionOptions options;
+    // Lines come by job and group code, whatever the format's print order.
+    options.printOrder = 'G';
     options.jobFields = {"JobID",        "JobName",        "ProjectManager", "Superintendent", "SquareFootage1",
                          "SquareFootage2", "OriginalContract", "CurrentContract", "Billed",       "Received",
                          "CustomerID",   "Active",         "Closed"};
@@ -198,7 +198,7 @@ class PayablesCostSheet : public AnalysisReportBody {
       printTotal(run, "?CQTOTAL", c.code + " Totals:", c.all);
     }
     printJobTotals(run, job, total);
-    if (run.format().UsePriorMonthBudgets) printHoursWorked(run, JCH.JobID.clip(), true);
+    if (run.limits().format().UsePriorMonthBudgets) printHoursWorked(run, JCH.JobID.clip(), true);
   }
 
   static std::string date(rt::Date d) { return rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(d), "@d1b"))); }
@@ -215,7 +215,7 @@ class PayablesCostSheet : public AnalysisReportBody {
 
   // The job's lines by code, each with its documents; the job's total.
   bool gather(ReportRun& run, const std::string& job, std::vector<Code>& codes, Amounts& total) {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     std::unordered_map<std::string, rt::Decimal> contracts;
     if (!db::eachKeyRow(JCC_KEYJOBID, {"RecordID", "OriginalContract"}, {rt::Value(job)},
                         [&](const db::ColumnRow& r) { contracts[std::string(r.text(0))] = r.decimal(1); })) {
@@ -339,7 +339,7 @@ class PayablesCostSheet : public AnalysisReportBody {
   // invoices by their distribution lines, subcontract and other invoices
   // coded on the invoice itself.
   bool payables(ReportRun& run, const JCCOST_Record& c, Line& l) {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     const std::string job = c.JobID.clip(), mask = c.EntryMask.clip();
     // Trade invoices' documents by invoice (posted and unposted apart).
     std::unordered_map<std::string, std::size_t> invoices;
@@ -465,7 +465,7 @@ class PayablesCostSheet : public AnalysisReportBody {
   // The job's page header fields and its two export lines.
   void printJobHeading(ReportRun& run, const std::string& job) {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     customer_.clear();
     if (JCH.CustomerID != 0) {
       db::CLEAR(ARCUST);

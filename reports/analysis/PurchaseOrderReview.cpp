@@ -72,7 +72,7 @@ class PurchaseOrderReview : public AnalysisReportBody {
     BindCostTypeRow(r, costType_);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     run.startExport("Purchase Order Review",
                     {"\t\tBudget\t\tUnits\t\t\tCosts\t\t\tUncommitted",
                      "Cost Code\tDescription\tEstimate\tCurrent\tEstimate\tActual\tCost per Unit\tActual\tCommitted\t"
@@ -83,7 +83,7 @@ class PurchaseOrderReview : public AnalysisReportBody {
  private:
   void printJob(ReportRun& run) override {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     startJobWithCostTypes(run);
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() == "D";

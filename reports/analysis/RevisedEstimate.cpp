@@ -159,7 +159,7 @@ class RevisedEstimate : public AnalysisReportBody {
     r.bindField("JOB:PercentProfitAct", job_.percentAct);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits& limits) override {
     const bool mark = MarkCostToDate(run, "Cost To-Date*");
     run.startExport("Revised Estimates Job Cost Analysis",
                     {"\t\tEstimated\tActual\tHours\tActual\tEstimated\tActual\tCost",
@@ -170,14 +170,14 @@ class RevisedEstimate : public AnalysisReportBody {
     options.storedCostMustExceed = true;
     options.exceptionFilters = false;
     startSelection(run, options, sums_);
-    burdenLetters_ = BurdenLetters(run.format().GJournal);
+    burdenLetters_ = BurdenLetters(run.limits().format().GJournal);
     grandOriginal_ = rt::Decimal();
     grandProjected_ = grandRemaining_ = grandVariance_ = grandOverrun_ = rt::Decimal();
   }
 
  private:
   void printJob(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     printJobTitle(run);
     burdenBase_ = jobProjected_ = rt::Decimal();
     const bool detail = f.DetailSummary.clip() == "D";
@@ -283,7 +283,7 @@ class RevisedEstimate : public AnalysisReportBody {
   // The overall burden line: the format's percent of the chosen types'
   // cost to date, added to the job's and the report's costs.
   void printBurden(ReportRun& run) {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     run.bar("?SPACE");
     run.report().print("?SPACE");
     burden_ = burdenBase_ * f.AmountFrom.value() / rt::Decimal(100);

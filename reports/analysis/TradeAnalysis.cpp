@@ -109,8 +109,8 @@ class TradeAnalysis : public AnalysisReportBody {
     }
   }
 
-  void begin(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
+  void begin(ReportRun& run, const RunLimits& limits) override {
+    const JCLIMITS_Record& f = run.limits().format();
     run.startExport("Job Cost Trade Analysis", {});
     SelectionOptions options;
     options.jobFields = HeadingJobFields();
@@ -130,7 +130,7 @@ class TradeAnalysis : public AnalysisReportBody {
 
  private:
   void printJob(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     const std::string job = JCH.JobID.clip();
     std::vector<Entry> entries;
     bool complete = true;
@@ -172,7 +172,7 @@ class TradeAnalysis : public AnalysisReportBody {
   // The job's selected lines as entries in section and code order, and
   // whether every line of the job (selected or not) is fully complete.
   bool readEntries(ReportRun& run, const std::string& job, std::vector<Entry>& entries, bool& complete) {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     struct Reported {
       rt::Decimal percent, finalCost, additional, extra;
     };
@@ -269,7 +269,7 @@ class TradeAnalysis : public AnalysisReportBody {
     run.exportLine("");
     const PanelSums sums{job_.v[kEstimate].value(), job_.v[kJobCosts].value(), job_.v[kCommitted].value()};
     // The extended totals' actual margin prints in the same field.
-    if (run.format().CRJournal == 1)
+    if (run.limits().format().CRJournal == 1)
       profitMargin_ = WorkOutProfit(contract, JCH.Billed.value(), sums.budget, sums.cost, sums.projected).marginAct;
     endJob(run, sums);
     JCH = next;
@@ -282,7 +282,7 @@ class TradeAnalysis : public AnalysisReportBody {
       section_ = kTrades;
       trade_ = general_ = job_ = {};
     }
-    closeJob(run, run.format().DetailSummary.clip() == "D");
+    closeJob(run, run.limits().format().DetailSummary.clip() == "D");
     GrandChangeOrder = rt::Decimal();
     ChangeOrderGrandCount = 0;
   }

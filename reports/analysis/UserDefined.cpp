@@ -118,7 +118,7 @@ class UserDefined : public AnalysisReportBody {
   // control did (a width of 10 or less stays).
   void placeColumns(ReportRun& run) {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     const bool marked = f.ECJournal || f.UDJournal1 || f.UDJournal2;
     columns_ = LayOutUserColumns(f.ColumnLayout.view(), marked);
     if (marked) r.setText(r.control("?COSTTODATEPROMPT:2"), "Cost to-Date*");
@@ -227,8 +227,8 @@ class UserDefined : public AnalysisReportBody {
     r.setControlAt(c, at);
   }
 
-  void begin(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
+  void begin(ReportRun& run, const RunLimits& limits) override {
+    const JCLIMITS_Record& f = run.limits().format();
     placeColumns(run);
     run.startExport(f.NameTo.view(), {});
     bodyOptions_.headingLines = {columns_.heading1, columns_.heading2};
@@ -264,7 +264,7 @@ class UserDefined : public AnalysisReportBody {
   }
 
   void printJob(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     startJobWithCostTypes(run, [] {
       return "\t\t\t\t\t\t\tContract:\t" + money(JCH.OriginalContract.value()) + "\t" +
              money(JCH.CurrentContract.value());
@@ -291,7 +291,7 @@ class UserDefined : public AnalysisReportBody {
   }
 
   void take(ReportRun& run, const AcceptedLine& a) {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     const bool labor = line_.CostType.clip() == "L";
     // In group-code order a job's first line closes the blank group before
     // it, with no figures, unless its own group is blank too.

@@ -212,6 +212,11 @@ std::string CustomerLine(std::uint32_t id) {
 
 BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, std::uint32_t forcedManager,
                              bool userDefined) {
+  return GatherFigures(f, filter, ManagerLimit(f, forcedManager), userDefined);
+}
+
+BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, const ManagerLimit& managers,
+                             bool userDefined) {
   BondingFigures out;
   const bool window = f.SelectedDates || f.SelectedFP;
   std::unique_ptr<ChangeOrdersByJob> changeOrders;
@@ -225,7 +230,6 @@ BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, 
   // Candidates: each job's own row, less those of another manager.
   std::vector<std::string> candidates;
   {
-    const ManagerLimit managers(f, forcedManager);
     for (const JobCalc& r : calc.jobs) {
       if (!r.ownRow) continue;
       const std::string& job = r.jobId;

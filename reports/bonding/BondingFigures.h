@@ -8,6 +8,7 @@
 
 #include "data/tables/JCLIMITS.h"
 #include "reports/bonding/BondingSelection.h"
+#include "reports/common/RunLimits.h"
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
 
@@ -51,6 +52,9 @@ void CutoffFromFiscalPeriod(JCLIMITS_Record& format);
 // run, its cutoff set), for a forced manager (0: none); `userDefined` tells
 // whether the format has user-defined job criteria.
 BondingFigures GatherFigures(const JCLIMITS_Record& format, const JobFilter& filter, std::uint32_t forcedManager,
+                             bool userDefined);
+// The same under a run's manager limit.
+BondingFigures GatherFigures(const JCLIMITS_Record& format, const JobFilter& filter, const ManagerLimit& managers,
                              bool userDefined);
 
 }  // namespace tlyjc::bonding

@@ -155,32 +155,36 @@ class BondingBody : public ReportBody {
     r.bindField("JCL:EffectiveDate", effective_);
   }
 
-  void begin(ReportRun& run) override {
-    JCLIMITS_Record& f = run.format();
+  void begin(ReportRun& run, const RunLimits& limits) override {
+    // The format as set, with the family's own switches (its cutoff, its
+    // bars), which its lines and the frame's bars read.
+    JCLIMITS_Record& set = run.format();
     report::Report& r = run.report();
     forced_ = ApplyForcedManager();
-    if (f.EffectiveDate == 0) f.EffectiveDate = rt::TODAY();
+    if (set.EffectiveDate == 0) set.EffectiveDate = rt::TODAY();
+    // The run's limits, with the cutoff of the format as set.
+    f_ = limits.format();
+    f_.EffectiveDate = set.EffectiveDate;
+    const JCLIMITS_Record& f = f_;
     effective_ = f.EffectiveDate;
     sheet_ = std::make_unique<BondingSheet>(layout_.letter, f.GJournal == 1);
     run.startExport(kTitle, sheet_->headings(f.EffectiveDate), sheet_->columns());
     exportFile_ = f.ECJournal != 0 && !f.ColumnLayout.clip().empty();
     unnamedExport_ = f.ECJournal != 0 && !exportFile_ && !run.universal();
     bool userDefined = false;
-    PublishLimitLines(BondingLimitLines(f, forced_, userDefined));
+    PublishLimitLines(BondingLimitLines(set, forced_, userDefined));
     if (layout_.letter == '1' && !run.universal())
       ui::MESSAGE("This report prints on Legal size paper (8\xC2\xBD\" x 14\").", "Note...");
     placeJobName(r);
     // Readability bars: the family keeps their switch and colour in its own
     // fields of the row.
-    f.ColorBars = f.SelectedRef;
-    f.BarColor = f.RefColor;
-    // Open range ends, for this run only.
-    CompleteRunLimits(f);
+    set.ColorBars = f_.ColorBars = set.SelectedRef;
+    set.BarColor = f_.BarColor = set.RefColor;
     // The family's journal fields hold a department range: an open end is
     // the last department.
-    if (f.SelectedJournals == 1 && f.JournalTo.isZero()) f.JournalTo = rt::Decimal(255);
-    CutoffFromFiscalPeriod(f);
-    figures_ = GatherFigures(f, BuildJobFilter(f), forced_, userDefined);
+    if (f_.SelectedJournals == 1 && f_.JournalTo.isZero()) f_.JournalTo = rt::Decimal(255);
+    CutoffFromFiscalPeriod(f_);
+    figures_ = GatherFigures(f, BuildJobFilter(f), limits.managers(), userDefined);
     for (const char* band : kFlaggedBands) {
       hideIn(r, band, ":ASTERISK");
       hideIn(r, band, ":TILDE");
@@ -200,7 +204,7 @@ class BondingBody : public ReportBody {
       act(run, a);
       if (a.kind == Action::Job && ++jobs >= run.jobsPerSlice()) return true;
     }
-    if (exportFile_) exportFailed_ = !writeExportFile(run.format(), rows_);
+    if (exportFile_) exportFailed_ = !writeExportFile(f_, rows_);
     if (unnamedExport_)
       ui::MESSAGE("Export to File is ticked on this format, but it names no file: no export file was written.|"
                   "Enter the file's name on the Special tab of the format.",
@@ -411,7 +415,7 @@ class BondingBody : public ReportBody {
 
   void printJob(ReportRun& run, const JobFigures& j, const Action& a) {
     report::Report& r = run.report();
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = f_;
     const int p = a.pass - 1;
     groupString_ = a.text;
     job_ = j;
@@ -475,6 +479,9 @@ class BondingBody : public ReportBody {
   }
 
   const Layout& layout_;
+  // The run's limits with the family's own fields: its bars, its cutoff
+  // and its department range.
+  JCLIMITS_Record f_{};
   std::uint32_t forced_ = 0;
   BondingFigures figures_;
   std::vector<Action> plan_;

@@ -312,18 +312,70 @@ void ReportRun::setUpLayout() {
   if (!settings_.landscapeBeforeFont) landscape();
 }
 
+// The walk of the saved formats and the body, as the engine runs its
+// slices: which part the next slice is in, and how far the thermometer got.
+struct ReportRun::Slices {
+  FormatRows& rows;
+  ui::ProgressWindow& window;
+  report::RunControl& control;
+  std::int64_t rowsToRead = 0, rowsRead = 0;
+  bool started = false, haveRow = false, inBody = false, walkEnded = false;
+
+  void readRow() {
+    haveRow = rows.next();
+    if (haveRow) rowsRead += rows.stoodFor();
+    if (!inBody) {
+      window.setTotal(rowsToRead > 0 ? rowsToRead : 1);
+      window.setDone(rowsRead);
+    }
+  }
+};
+
 int ReportRun::execute(ReportBody& body) {
-  result_ = {};
-  pdfPages_ = nullptr;
-  LastReportPdf = {};
-  failing_ = false;
-  failure_.reset();
-  lossesAtStart_ = db::connectionLosses();
   // Every read of the run is watched, and what a pass before it met (a
   // sorting pass's) is the run's too: such a run stops before it prints.
   // Until the run has told a failed read, nothing it writes is written.
   const db::WorkUnit unit(false);
   ReadWatch watch;
+  startRun();
+  if (!loadLayout(body)) {
+    LibraryErrors.SetProcedureName(previousProcedure_);
+    GLOBALRESPONSE = RequestCancelled;
+    return GLOBALRESPONSE;
+  }
+  // A thermometer that shows the formats read through the body needs the
+  // walk's course; one the body drives needs only the row.
+  std::unique_ptr<FormatRows> rows = settings_.formatRows     ? settings_.formatRows()
+                                     : settings_.bodyProgress ? SavedFormatByKey(formatId_)
+                                                              : SavedFormatRows(formatId_, settings_.formatOrder);
+  const std::int64_t rowsToRead = rows->count();
+  ui::ProgressWindow pw("Progress...", rowsToRead, qualified(settings_.resourceFile, settings_.progressLabel));
+  window_ = &pw;
+  runDate_ = rt::TODAY();
+  runTime_ = rt::CLOCK();
+  report::RunControl control;
+  control.preview = preview_;
+  rowsPerSlice_ = &control.rowsPerSlice;
+  Slices slices{*rows, pw, control, rowsToRead};
+  const report::RunOutcome outcome =
+      report::runReport(*report_, pw, control, [&](ui::ProgressWindow&) { return slice(body, slices); });
+  rows->close();
+  takeReadFailure();  // the format's own rows, or the last slice's reads
+  window_ = nullptr;
+  escaped_ = control.escaped;
+  settle(outcome, slices.walkEnded);
+  finish();
+  return GLOBALRESPONSE;
+}
+
+void ReportRun::startRun() {
+  result_ = {};
+  pdfPages_ = nullptr;
+  LastReportPdf = {};
+  failing_ = false;
+  failure_.reset();
+  limits_ = RunLimits();
+  lossesAtStart_ = db::connectionLosses();
   takeReadFailure();
   previousProcedure_ = LibraryErrors.GetProcedureName();
   // The preview's help is the page of the window the report was started
@@ -353,7 +405,9 @@ int ReportRun::execute(ReportBody& body) {
   GLOBALREQUEST = 0;
   GLOBALRESPONSE = 0;
   response_ = RequestCancelled;
+}
 
+bool ReportRun::loadLayout(ReportBody& body) {
   report::ReportLayout layout;
   std::string why;
   if (!report::loadReportLayout(qualified(settings_.resourceFile, settings_.reportLabel), layout, &why) ||
@@ -363,9 +417,7 @@ int ReportRun::execute(ReportBody& body) {
     m.title = settings_.procedureName;
     m.icon = MessageIcon::Exclamation;
     ShowMessage(m);
-    LibraryErrors.SetProcedureName(previousProcedure_);
-    GLOBALRESPONSE = RequestCancelled;
-    return GLOBALRESPONSE;
+    return false;
   }
   report_ = std::make_unique<report::Report>(std::move(layout));
   report::Report& r = *report_;
@@ -375,75 +427,58 @@ int ReportRun::execute(ReportBody& body) {
   r.bind("ReportRunTime", [this] { return rt::Value(static_cast<std::int64_t>(runTime_)); });
   for (int i = 1; i <= 12; ++i) r.bind("LIMIT" + std::to_string(i), [i] { return rt::Value(LimitLine(i).clip()); });
   body.bind(*this);
+  return true;
+}
 
-  // A thermometer that shows the formats read through the body needs the
-  // walk's course; one the body drives needs only the row.
-  std::unique_ptr<FormatRows> rows = settings_.formatRows     ? settings_.formatRows()
-                                     : settings_.bodyProgress ? SavedFormatByKey(formatId_)
-                                                              : SavedFormatRows(formatId_, settings_.formatOrder);
-  const std::int64_t rowsToRead = rows->count();
-  ui::ProgressWindow pw("Progress...", rowsToRead, qualified(settings_.resourceFile, settings_.progressLabel));
-  window_ = &pw;
-  runDate_ = rt::TODAY();
-  runTime_ = rt::CLOCK();
-  report::RunControl run;
-  run.preview = preview_;
-  rowsPerSlice_ = &run.rowsPerSlice;
+bool ReportRun::slice(ReportBody& body, Slices& s) {
+  if (!s.started) {
+    s.started = true;
+    if (failing_) return false;
+    // A lost server connection is told once, when the run stops.
+    if (!s.rows.open() && !db::connectionLost()) ShowStandardWarningNumber(36);
+    s.readRow();
+    if (!s.haveRow) return false;  // no format at all: the report never opens
+    openReport();
+  }
+  if (s.inBody) {
+    const bool more = body.step(*this);
+    takeReadFailure();
+    if (failing_) return false;
+    if (more) return true;
+    s.inBody = false;
+    result_.completed = true;
+    s.readRow();
+  }
+  for (int i = 0; i < s.control.rowsPerSlice && s.haveRow; ++i) {
+    if (*settings_.pdfRequest && !namerSet_) {
+      report_->setPageNamer([](int page) { return ReportPreviewTempFileName(page); });
+      namerSet_ = true;
+    }
+    if (s.rows.matches()) {
+      beginBody(body);
+      s.inBody = true;
+      return !failing_;
+    }
+    s.readRow();
+  }
+  if (s.haveRow) return true;
+  s.walkEnded = true;
+  response_ = RequestCompleted;
+  return false;
+}
 
-  bool started = false, haveRow = false, inBody = false, walkEnded = false;
-  std::int64_t rowsRead = 0;
-  auto readRow = [&] {
-    haveRow = rows->next();
-    if (haveRow) rowsRead += rows->stoodFor();
-    if (!inBody) {
-      pw.setTotal(rowsToRead > 0 ? rowsToRead : 1);
-      pw.setDone(rowsRead);
-    }
-  };
-  const report::RunOutcome outcome = report::runReport(r, pw, run, [&](ui::ProgressWindow&) {
-    if (!started) {
-      started = true;
-      if (failing_) return false;
-      // A lost server connection is told once, when the run stops.
-      if (!rows->open() && !db::connectionLost()) ShowStandardWarningNumber(36);
-      readRow();
-      if (!haveRow) return false;  // no format at all: the report never opens
-      openReport();
-    }
-    if (inBody) {
-      const bool more = body.step(*this);
-      takeReadFailure();
-      if (failing_) return false;
-      if (more) return true;
-      inBody = false;
-      result_.completed = true;
-      readRow();
-    }
-    for (int i = 0; i < run.rowsPerSlice && haveRow; ++i) {
-      if (*settings_.pdfRequest && !namerSet_) {
-        r.setPageNamer([](int page) { return ReportPreviewTempFileName(page); });
-        namerSet_ = true;
-      }
-      if (rows->matches()) {
-        format_ = JCL;
-        result_.found = true;
-        setUpLayout();
-        inBody = true;
-        body.begin(*this);
-        takeReadFailure();
-        return !failing_;
-      }
-      readRow();
-    }
-    if (haveRow) return true;
-    walkEnded = true;
-    response_ = RequestCompleted;
-    return false;
-  });
-  rows->close();
-  takeReadFailure();  // the format's own rows, or the last slice's reads
-  window_ = nullptr;
-  escaped_ = run.escaped;
+void ReportRun::beginBody(ReportBody& body) {
+  format_ = JCL;
+  result_.found = true;
+  // The limits are completed once, from the row as found, before the body
+  // reads any figure; the body is handed them, never the means to make them.
+  limits_ = RunLimits(format_, runDate_, settings_.jobDateWindow);
+  setUpLayout();
+  body.begin(*this, limits_);
+  takeReadFailure();
+}
+
+void ReportRun::settle(report::RunOutcome outcome, bool walkEnded) {
   // A read no slice took: the saved formats' walk, after the body or before
   // it found the format. A report printed whole is still shown; a run that
   // found nothing says why, never that the limits left nothing to print.
@@ -469,8 +504,6 @@ int ReportRun::execute(ReportBody& body) {
   } else {
     endOfRun(static_cast<int>(outcome));
   }
-  finish();
-  return GLOBALRESPONSE;
 }
 
 // The zoom the preview opens at: 1 fits the page, 2 means 100 %.

@@ -10,7 +10,7 @@
 // ReportBody.
 //
 //   struct CostBody : tlyjc::ReportBody {
-//     void begin(ReportRun& run) override { ...limit lines, export header... }
+//     void begin(ReportRun& run, const RunLimits& limits) override { ...limit lines, export header, selection... }
 //     bool step(ReportRun& run) override { ...a few jobs...; return moreJobs; }
 //   };
 //   ReportRunSettings s = AnalysisReportSettings("PrintCostvsBudget", "P12$REPORT", ...);
@@ -19,7 +19,8 @@
 //
 // The run reads the hand-over values (REPORTFILTER, GLO:PRINTPREVIEW, the
 // zoom, UNIVERSALREPORT) once, when it starts, and keeps the format row it
-// found in its own copy (format()), which nothing else overwrites.
+// found in its own copy (format()), which nothing else overwrites, and the
+// limits it completed from that row once (limits()), which it hands the body.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,10 +36,12 @@
 #include "kits/tagHTMLHelp.h"
 #include "report/ReportExport.h"
 #include "report/ReportLayout.h"
+#include "reports/common/RunLimits.h"
 #include "rt/FString.h"
 
 namespace report {
 class Report;
+enum class RunOutcome;
 class PageFileQueue;
 struct PrintOptions;
 }
@@ -205,6 +208,11 @@ struct ReportRunSettings {
   // process's folder, which every thread shares.
   bool restoreStartFolder = true;
 
+  // The family's SelectedJournals names a job date (analysis, summary,
+  // work in progress, unit price): the run's limits complete its open end
+  // too (CompleteJobDateWindow).
+  bool jobDateWindow = false;
+
   // The unattended run (UNIVERSALREPORT 1) skips the preview and messages
   // and always makes the PDF; false: the switch is not read.
   bool honourUniversal = true;
@@ -264,9 +272,10 @@ class ReportBody {
   virtual ~ReportBody() = default;
   // Binds the report's use names (called once, after the layout is loaded).
   virtual void bind(ReportRun& run) = 0;
-  // The format was found and the layout set up: limit lines, export header,
-  // selection. Nothing to print yet.
-  virtual void begin(ReportRun& run) = 0;
+  // The format was found and the layout set up: limit lines (from the
+  // format as set, run.format()), export header, selection (from `limits`,
+  // the run's limits completed once). Nothing to print yet.
+  virtual void begin(ReportRun& run, const RunLimits& limits) = 0;
   // One slice of the body (a few jobs, see ReportRun::jobsPerSlice()):
   // false once the report is printed to its end. A body that cannot go on
   // calls ReportRun::fail() and answers false.
@@ -326,9 +335,13 @@ class ReportRun {
   // ---- for the body
   report::Report& report();
   const ReportRunSettings& settings() const { return settings_; }
-  // The format row as it was found; the body may complete its bounds here.
+  // The format row as it was found (what the limit lines say); the body
+  // may set its family's own switches here (its bars, its cutoff).
   JCLIMITS_Record& format() { return format_; }
   const JCLIMITS_Record& format() const { return format_; }
+  // The run's limits, completed from the row once when it was found (the
+  // view begin() was given).
+  const RunLimits& limits() const { return limits_; }
   // Hand-over values as read at the start.
   bool previewing() const { return preview_; }
   bool universal() const { return universal_; }
@@ -372,6 +385,16 @@ class ReportRun {
   std::int32_t runTime() const { return runTime_; }
 
  private:
+  struct Slices;
+  // The steps of a run: the hand-over values read and the state of an
+  // earlier run dropped; the layout loaded and bound; one slice of the
+  // engine's (the format's walk, then the body); the format found and the
+  // body begun; what the run's end makes of its outcome.
+  void startRun();
+  bool loadLayout(ReportBody& body);
+  bool slice(ReportBody& body, Slices& slices);
+  void beginBody(ReportBody& body);
+  void settle(report::RunOutcome outcome, bool walkEnded);
   void setUpLayout();
   void openReport();
   void endOfRun(int outcome);
@@ -388,6 +411,7 @@ class ReportRun {
   ReportRunSettings settings_;
   ReportRunResult result_;
   JCLIMITS_Record format_{};
+  RunLimits limits_;
   std::unique_ptr<report::Report> report_;
   ui::ProgressWindow* window_ = nullptr;
   // The report's own page list once collected (never copied: on a long run

@@ -5,10 +5,13 @@
 #include "calc/OpenEnds.h"
 #include "data/tables/GLFISCAL.h"
 #include "data/tables/JCMANAGER.h"
+#include "data/tables/PREMP.h"
+#include "data/tables/USERFILE.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "db/KeyText.h"
 #include "db/TableScope.h"
+#include "reports/common/ForcedManager.h"
 #include "reports/common/ReadFailure.h"
 #include "rt/Errors.h"
 #include "rt/FString.h"
@@ -103,6 +106,32 @@ std::vector<std::string> ManagerLimit::jobs() const {
   std::sort(out.begin(), out.end(),
             [](const std::string& a, const std::string& b) { return db::compareKeyText(a, b) < 0; });
   return out;
+}
+
+RunLimits::RunLimits(const JCLIMITS_Record& found, rt::Date today, bool jobDateWindow) : format_(found) {
+  CompleteRunLimits(format_, today);
+  if (jobDateWindow) CompleteJobDateWindow(format_);
+}
+
+std::uint32_t RunLimits::forcedManager() const {
+  if (!forced_) {
+    const USERFILE_Record user = USR;
+    const PREMP_Record employee = PRE;
+    forced_ = ForcedManagerOfUser();
+    USR = user;
+    PRE = employee;
+  }
+  return *forced_;
+}
+
+const ManagerLimit& RunLimits::managers() const {
+  if (!managers_) managers_.emplace(format_, forcedManager());
+  return *managers_;
+}
+
+rt::Date RunLimits::periodWindowEnd() const {
+  if (!periodEnd_) periodEnd_ = PeriodWindowEnd(format_);
+  return *periodEnd_;
 }
 
 }  // namespace tlyjc

@@ -5,6 +5,7 @@
 // those ends or tests a manager in its own code.
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -81,6 +82,34 @@ class ManagerLimit {
 
   bool limits_ = false, failed_ = false;
   std::unordered_set<std::string, NoCaseHash, NoCaseEqual> jobs_;
+};
+
+// What a run hands its body (ReportBody::begin): the format as found,
+// completed once by the run frame (CompleteRunLimits on the run's day, and
+// CompleteJobDateWindow where the family's SelectedJournals names a job
+// date), the jobs its manager limit admits (the signed-on user's forced
+// manager and the format's project manager and superintendent) and its
+// period window's last day (PeriodWindowEnd). The manager limit and the
+// period's end are read the first time a body asks for them, once a run; a
+// failed read is noted for the run as theirs is.
+class RunLimits {
+ public:
+  RunLimits() = default;
+  RunLimits(const JCLIMITS_Record& found, rt::Date today, bool jobDateWindow);
+
+  // The format with its open ends completed.
+  const JCLIMITS_Record& format() const { return format_; }
+  // The manager restriction of the signed-on user (ForcedManagerOfUser;
+  // the buffers it reads into are left as they were), 0 for none.
+  std::uint32_t forcedManager() const;
+  const ManagerLimit& managers() const;
+  rt::Date periodWindowEnd() const;
+
+ private:
+  JCLIMITS_Record format_{};
+  mutable std::optional<std::uint32_t> forced_;
+  mutable std::optional<ManagerLimit> managers_;
+  mutable std::optional<rt::Date> periodEnd_;
 };
 
 }  // namespace tlyjc

@@ -48,8 +48,14 @@ void CompleteSummaryBounds(JCLIMITS_Record& f) {
   CompleteJobDateWindow(f);
 }
 
+SummaryJobs::SummaryJobs(const RunLimits& limits, SummaryJobOptions options)
+    : SummaryJobs(limits.format(), limits.managers(), std::move(options)) {}
+
 SummaryJobs::SummaryJobs(const JCLIMITS_Record& format, std::uint32_t forcedManager, SummaryJobOptions options)
-    : f_(format), options_(options), managers_(format, forcedManager) {
+    : SummaryJobs(format, ManagerLimit(format, forcedManager), std::move(options)) {}
+
+SummaryJobs::SummaryJobs(const JCLIMITS_Record& format, ManagerLimit managers, SummaryJobOptions options)
+    : f_(format), options_(std::move(options)), managers_(std::move(managers)) {
   total_ = db::RECORDS(JCHEADER);
   jobTo_ = up(f_.JobTo.clip());
   // The format's side of the tests, the same for every job.

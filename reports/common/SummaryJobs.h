@@ -55,9 +55,16 @@ struct SummaryJobOptions {
 
 class SummaryJobs {
  public:
-  // `format` is the run's completed copy; `forcedManager` the manager
-  // restriction of the user (0 none).
+  // The jobs of a run's limits (their format completed, their manager
+  // limit), as the run frame hands them to its body.
+  explicit SummaryJobs(const RunLimits& limits, SummaryJobOptions options = {});
+  // `format` is a completed copy of a format (a walk a report makes of its
+  // own: the listings' by name); `forcedManager` the manager restriction of
+  // the user (0 none).
   SummaryJobs(const JCLIMITS_Record& format, std::uint32_t forcedManager, SummaryJobOptions options = {});
+  // A walk of a run's own over a completed copy of its format, limited by
+  // the run's manager limit.
+  SummaryJobs(const JCLIMITS_Record& format, ManagerLimit managers, SummaryJobOptions options = {});
   ~SummaryJobs();
   SummaryJobs(const SummaryJobs&) = delete;
   SummaryJobs& operator=(const SummaryJobs&) = delete;

@@ -109,7 +109,7 @@ class CombinedBody : public ReportBody {
     rule2_ = r.control("?TOTALLINE:2");
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits& limits) override {
     run_ = &run;
     f_ = run.format();
     captions_ = CostTypeCaptions();
@@ -126,8 +126,8 @@ class CombinedBody : public ReportBody {
     if (lines.size() > 12) lines.resize(12);
     SetLimitLines(lines);
     // The lines say the limits as set; the run reads them completed.
-    CompleteRunLimits(f_);
-    managers_ = ManagerLimit(f_, forced_);
+    f_ = limits.format();
+    managers_ = &limits.managers();
 
     o.omitVoided = !f_.ProjectedOverrunAmount.value().isZero();
     o.paidDateMerge = f_.CostToDate == "1";
@@ -397,7 +397,7 @@ class CombinedBody : public ReportBody {
   // The tests a filter does not make: the user-defined job limits, the
   // user's manager and the jobs of the format's managers.
   bool keepJob(const std::string& job) {
-    if (!managers_.admits(job)) return false;
+    if (!managers_->admits(job)) return false;
     if (!userDefined_) return true;
     db::TableScope tables{JCHEADER};
     db::CLEAR(JCHEADER);
@@ -600,7 +600,7 @@ class CombinedBody : public ReportBody {
   std::unordered_map<std::string, BudgetName> budgetNames_;
   std::unique_ptr<ChangeOrdersByJob> changeOrders_;
   // The jobs the run's manager limit admits (the user's and the format's).
-  ManagerLimit managers_;
+  const ManagerLimit* managers_ = nullptr;
   std::int64_t rowsRead_ = 0, rowsTotal_ = 0;
   bool userDefined_ = false;
   // The format's listed jobs, and the jobs read and ready to print.

@@ -122,7 +122,7 @@ class DailyBody : public ReportBody {
     r.bindField("GrandTotal", grand_.v[8]);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits& limits) override {
     run_ = &run;
     f_ = run.format();
     UpgradeDetailFormat(f_);
@@ -137,8 +137,9 @@ class DailyBody : public ReportBody {
     payroll_.readSignedOnUser();
     SetLimitLines(DailyLimitLines(f_, LimitReader{payroll_.rights().payroll, forced_}));
     // The lines say the limits as set; the run reads them completed.
-    CompleteRunLimits(f_);
-    managers_ = ManagerLimit(f_, forced_);
+    f_ = limits.format();
+    UpgradeDetailFormat(f_);
+    managers_ = &limits.managers();
     if (f_.PrintAmounts == 0) hideAmounts();
 
     q_.lines.clear();
@@ -237,7 +238,7 @@ class DailyBody : public ReportBody {
       if (f_.PrintNotes == 0 && JCH.Closed) continue;
       if (f_.Unfinished == 0 && !JCH.Active && !JCH.Closed) continue;
       if (departmentLimit && JCH.DepartmentID.clip() != department) continue;
-      if (!managers_.admits(job)) continue;
+      if (!managers_->admits(job)) continue;
       if (!JobPeoplePass(f_)) continue;
       if (f_.SelectedAmounts >= 1 && f_.SelectedAmounts <= 10) {
         const rt::Decimal d(JobDateOfKind(f_.SelectedAmounts));
@@ -401,7 +402,7 @@ class DailyBody : public ReportBody {
   JCLIMITS_Record f_{};
   std::uint32_t forced_ = 0;
   // The jobs the run's manager limit admits (the user's and the format's).
-  ManagerLimit managers_;
+  const ManagerLimit* managers_ = nullptr;
   PayrollRule payroll_{[](std::string_view table) { ReadFailed(table); }};
   std::unique_ptr<DailyEntries> entries_;
   std::unique_ptr<UnpostedByJob> unposted_;

@@ -115,7 +115,7 @@ class DetailBody : public ReportBody {
     r.bind("EString", [this] { return rt::Value(reason_); });
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     run_ = &run;
     f_ = run.format();
     UpgradeDetailFormat(f_);

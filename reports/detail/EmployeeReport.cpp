@@ -93,7 +93,7 @@ class EmployeeBody : public ReportBody {
     r.bind("EString", [this] { return rt::Value(reason_); });
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     run_ = &run;
     f_ = run.format();
     UpgradeDetailFormat(f_);

@@ -188,8 +188,8 @@ class ChangeOrderListing : public ReportBody {
     r.bind("NOTE:Note", [this] { return rt::Value(note_.Note.clip()); });
   }
 
-  void begin(ReportRun& run) override {
-    JCLIMITS_Record& f = run.format();
+  void begin(ReportRun& run, const RunLimits& limits) override {
+    const JCLIMITS_Record& f = limits.format();
     title_ = f.DetailSummary.clip() == "D" ? "Detail Change Order Listing" : "Summary Change Order Listing";
     if (!run.universal()) PDFFILENAME = rt::CLIP(PDFPATH.view()) + "\\Change Order Listing.pdf";
     EMAILME = 0;
@@ -200,10 +200,8 @@ class ChangeOrderListing : public ReportBody {
                              "Equipment\tGeneral\tBurden"});
     ForcedManagerID = ApplyForcedManager();
     forced_ = ForcedManagerID;
-    SetLimitLines(ChangeOrderListingLimitLines(f, forced_));
-    // The bounds completed for this run only.
-    CompleteRunLimits(f);
-    managers_ = ManagerLimit(f, forced_);
+    SetLimitLines(ChangeOrderListingLimitLines(run.format(), forced_));
+    managers_ = &limits.managers();
     detail_ = f.DetailSummary.clip() == "D";
     // LIMLIST: the format's customer list, tested job by job.
     tables_.open({JCCOH, JCCOD, JCHEADER, JCPHASE, JCCOST, NOTES, ARCUST, LIMLIST});
@@ -213,7 +211,7 @@ class ChangeOrderListing : public ReportBody {
 
   bool step(ReportRun& run) override {
     const std::size_t slice = static_cast<std::size_t>(run.jobsPerSlice()) * 10;
-    readAhead(run.format(), next_, std::min(rows_.size(), next_ + slice));
+    readAhead(run.limits().format(), next_, std::min(rows_.size(), next_ + slice));
     for (std::size_t n = 0; n < slice && next_ < rows_.size(); ++n) {
       printEntry(run, rows_[next_++]);
       run.progress(static_cast<std::int64_t>(next_), static_cast<std::int64_t>(rows_.size()));
@@ -237,7 +235,7 @@ class ChangeOrderListing : public ReportBody {
     if (f.SelectedCustomers == 2 && !JobCustomersPass(f)) return false;
     if (f.PrintAmounts == 0 && JCH.Active == 0) return false;
     if (f.PrintNotes == 0 && JCH.Closed != 0) return false;
-    if (!managers_.admits(JCH.JobID.clipped())) return false;
+    if (!managers_->admits(JCH.JobID.clipped())) return false;
     if (!JobPeoplePass(f)) return false;
     if (userDefined_) {
       ReadJobCustomer();
@@ -407,7 +405,7 @@ class ChangeOrderListing : public ReportBody {
   }
 
   void printEntry(ReportRun& run, const ListedChangeOrder& e) {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     entry_ = e;
     const std::string& status = e.status;
     amount_ = status == "Rejected" || status == "Pending" ? e.requested : e.approved;
@@ -658,7 +656,7 @@ class ChangeOrderListing : public ReportBody {
   db::TableScope tables_;
   std::uint32_t forced_ = 0;
   // The jobs the run's manager limit admits (the user's and the format's).
-  ManagerLimit managers_;
+  const ManagerLimit* managers_ = nullptr;
   struct JobSeen {
     bool passes = false;
     std::string name;

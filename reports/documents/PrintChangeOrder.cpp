@@ -115,7 +115,7 @@ class ChangeOrderPrint : public ReportBody {
            [this] { return rt::Value(static_cast<std::int64_t>(d_.job.SubstantialCompletionDate)); });
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     EXPORTME = 0;
     d_ = ReadDocument(request_, callerJob_);
     PublishBlocks(d_);

@@ -156,7 +156,7 @@ class WorksheetBody : public ReportBody {
     r.bindField("JCC:UnitsToDate", JCC.UnitsToDate);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits& limits) override {
     f_ = run.format();
     readSettings();
     const MethodHeadings h = HeadingsOf(method_);
@@ -173,7 +173,7 @@ class WorksheetBody : public ReportBody {
                          "\tTo-Date\tThis Report\tUnit Name\tLast Report\t" + newHeading_.clip()});
     forced_ = ApplyForcedManager();
     SetLimitLines(WorksheetLimitLines(f_, forced_));
-    managerLimit_ = ManagerLimit(f_, forced_);
+    managerLimit_ = &limits.managers();
     tables_.open({JCHEADER, JCCOST, JCMANAGER, PREMP, APVENDOR, JCCODE});
     // Ranges: blank bounds are open; another choice than 0 or 1 selects no job.
     selecting_ = f_.SelectedJobs == 0 || f_.SelectedJobs == 1;
@@ -229,7 +229,7 @@ class WorksheetBody : public ReportBody {
   bool passes() {
     const std::string job = JCH.JobID.clip();
     if (ranged_ && !f_.JobFrom.clip().empty() && db::compareKeyText(job, f_.JobFrom.clip()) < 0) return false;
-    if (!managerLimit_.admits(job)) return false;
+    if (!managerLimit_->admits(job)) return false;
     if (!JobPeoplePass(f_)) return false;
     if (!f_.CompleteInProcess.clip().empty() && f_.CompleteInProcess.clip() != JCH.Category.clip()) return false;
     const std::string status = f_.ActivityStatus.clip();
@@ -423,7 +423,7 @@ class WorksheetBody : public ReportBody {
   const char* band_ = nullptr;
   std::uint32_t forced_ = 0;
   // The jobs the run's manager limit admits (the user's and the format's).
-  ManagerLimit managerLimit_;
+  const ManagerLimit* managerLimit_ = nullptr;
   bool selecting_ = false, ranged_ = false, linesCleared_ = false, jobsCleared_ = false;
   db::TableScope tables_;  // the jobs, lines and names the worksheet reads
   std::string jobTo_;

@@ -80,7 +80,7 @@ class CodeListBody : public ReportBody {
     r.bindField("PRL:Description", PRL.Description);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     f_ = run.format();
     report::Report& r = run.report();
     short_ = f_.DetailSummary.clip() == "S";

@@ -47,11 +47,12 @@ class LabelBody : public ReportBody {
     if (nameLine_ >= 0) nameSize_ = r.font(nameLine_).size;
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits& limits) override {
     const JCLIMITS_Record& f = run.format();
     // The selection's own walk reads the fields a label prints.
+    ApplyForcedManager();  // tells the user of the restriction, when asked to
     SelectListedJobs(
-        f, ApplyForcedManager(),
+        f, limits,
         [&] {
           jobs_.push_back({JCH.JobID, JCH.JobName, addresses_.size()});
           for (std::string_view field : {JCH.Address.view(), JCH.Address2.view(), JCH.City.view(), JCH.State.view(),

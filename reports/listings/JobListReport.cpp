@@ -61,7 +61,7 @@ class JobListBody : public ReportBody {
     r.bindField("LOC:CustomerDisplay", customerDisplay_);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     f_ = run.format();
     const JobListView v(f_);
     report::Report& r = run.report();
@@ -167,7 +167,7 @@ class JobListBody : public ReportBody {
   void select(ReportRun& run) {
     db::TableScope tables{ARCUST};
     SelectListedJobs(
-        f_, forced_,
+        f_, run.limits(),
         [&] {
           JobEntry e;
           e.JobID = JCH.JobID;

@@ -23,24 +23,28 @@ std::string jobName(const std::string& id) {
 
 }  // namespace
 
-void SelectListedJobs(const JCLIMITS_Record& f, std::uint32_t forcedManager, const std::function<void()>& take,
+void SelectListedJobs(const JCLIMITS_Record& f, const RunLimits& limits, const std::function<void()>& take,
                       const std::function<void(std::int64_t, std::int64_t)>& progress,
                       const std::vector<std::string>& fields) {
-  JCLIMITS_Record walk = f;
   const bool byName = JobListView(f).order() == 'D' && f.SelectedJobs == 1;
   std::string nameFrom, nameTo;
+  JCLIMITS_Record everyJob{};
   if (byName) {
     nameFrom = jobName(f.JobFrom.clip());
     nameTo = f.JobTo.clip().empty() ? std::string(50, 'Z') : jobName(f.JobTo.clip());
-    walk.SelectedJobs = 0;
+    // The range is of the jobs' names: the walk takes every job id, as the
+    // run's limits without a job range do.
+    everyJob = limits.format();
+    everyJob.SelectedJobs = 0;
+    everyJob.JobFrom = "";
+    everyJob.JobTo = kOpenTextEnd;
   }
-  CompleteRunLimits(walk);
   SummaryJobOptions options;
   options.customers = false;
   options.listingStatus = true;
   options.jobFields = {"JobName", "CustomerID"};
   options.jobFields.insert(options.jobFields.end(), fields.begin(), fields.end());
-  SummaryJobs jobs(walk, forcedManager, options);
+  SummaryJobs jobs(byName ? everyJob : limits.format(), limits.managers(), options);
   std::int64_t taken = 0;
   while (jobs.next()) {
     if (byName && (rt::compareText(JCH.JobName.clipped(), nameFrom) < 0 ||

@@ -62,7 +62,7 @@ class TotalsBody : public ReportBody {
     r.bindField("TOTALPYVOLUME", total_.pyVolume);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     const JCLIMITS_Record& f = run.format();
     run.startExport(kTitle, {});
     const std::uint32_t forced = ApplyForcedManager();

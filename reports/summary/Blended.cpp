@@ -588,11 +588,10 @@ class BlendedBody : public ReportBody {
     r.bindField("UDCOSTTYPEG", UDCOSTTYPEG);
     r.bindField("UDCOSTTYPE", UDCOSTTYPE);
   }
-  void begin(ReportRun& run) override {
-    JCLIMITS_Record& f = run.format();
+  void begin(ReportRun& run, const RunLimits& limits) override {
+    const JCLIMITS_Record& f = limits.format();
     forced_ = ApplyForcedManager();
-    SetLimitLines(OrderedLines(SummaryLimitLines(f, forced_)));
-    CompleteSummaryBounds(f);
+    SetLimitLines(OrderedLines(SummaryLimitLines(run.format(), forced_)));
     const bool limit = f.SelectedDates == 1 || f.SelectedFP == 1;
     unposted_ = std::make_unique<UnpostedByJob>(limit ? 0 : f.UDJournal1, limit ? 0 : f.UDJournal2, 0, 0);
     changeOrders_ = std::make_unique<BlendedChangeOrders>();
@@ -601,7 +600,7 @@ class BlendedBody : public ReportBody {
     SummaryJobOptions walk;
     walk.jobFields = BlendedJobFields();
     walk.customers = false;
-    selection_ = std::make_unique<SummaryJobs>(f, forced_, walk);
+    selection_ = std::make_unique<SummaryJobs>(limits, walk);
     lines_ = std::make_unique<BlendedLines>(f, *unposted_, selection_->selectsMostJobs());
     jobs_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(selection_->total(), 0)));
   }
@@ -609,11 +608,11 @@ class BlendedBody : public ReportBody {
     return StepSummaryJobs(
         run, selection_,
         [&] {
-          jobs_.push_back(BlendedHeadInputsOf(run.format(), *lines_));
-          if (jobs_.size() - summed_ == kJobsAhead) sumWindow(run.format());
+          jobs_.push_back(BlendedHeadInputsOf(run.limits().format(), *lines_));
+          if (jobs_.size() - summed_ == kJobsAhead) sumWindow(run.limits().format());
         },
         [&] {
-          sumWindow(run.format());
+          sumWindow(run.limits().format());
           lines_.reset();
           printAll(run);
         });
@@ -641,7 +640,7 @@ class BlendedBody : public ReportBody {
   }
   void printAll(ReportRun& run) {
     if (jobs_.empty()) return;
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     // The jobs stay where they are; their order is sorted.
     std::vector<const BlendedInputs*> order;
     order.reserve(jobs_.size());

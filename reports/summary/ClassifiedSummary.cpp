@@ -32,18 +32,16 @@ void ClassifiedSummary::bind(ReportRun& run) {
   }
 }
 
-void ClassifiedSummary::begin(ReportRun& run) {
-  JCLIMITS_Record& f = run.format();
-  format_ = &f;
+void ClassifiedSummary::begin(ReportRun& run, const RunLimits& limits) {
+  format_ = &limits.format();
   forced_ = ApplyForcedManager();
   run.startExport(exportTitle(), exportHeadings());
-  SetLimitLines(limitLines(f, forced_));
-  CompleteSummaryBounds(f);
+  SetLimitLines(limitLines(run.format(), forced_));
   jobs_.clear();
   classSums_.assign(columns().size(), rt::Decimal());
   grandSums_.assign(columns().size(), rt::Decimal());
   prepare(run);
-  selection_ = std::make_unique<SummaryJobs>(f, forced_, jobOptions());
+  selection_ = std::make_unique<SummaryJobs>(limits, jobOptions());
   JOBFIELD = "OpenFiles";
 }
 

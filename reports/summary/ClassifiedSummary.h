@@ -34,7 +34,7 @@ struct SummaryColumn {
 class ClassifiedSummary : public ReportBody {
  public:
   void bind(ReportRun& run) override;
-  void begin(ReportRun& run) override;
+  void begin(ReportRun& run, const RunLimits& limits) override;
   bool step(ReportRun& run) override;
 
  protected:

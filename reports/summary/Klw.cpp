@@ -205,8 +205,8 @@ class KlwBody : public ReportBody {
         {"LOC:PERCENTCOMPLETE", &KlwJob::percentComplete}};
     for (const auto& [name, member] : fields) r.bindField(name, job_.*member);
   }
-  void begin(ReportRun& run) override {
-    JCLIMITS_Record& f = run.format();
+  void begin(ReportRun& run, const RunLimits& limits) override {
+    const JCLIMITS_Record& f = limits.format();
     forced_ = ApplyForcedManager();
     // Only limits these figures apply: unposted receivables yes, unposted
     // or committed costs no.
@@ -215,23 +215,22 @@ class KlwBody : public ReportBody {
     style.committedLine = false;
     style.colourLine = false;
     std::vector<RankedLine> lines;
-    for (RankedLine& l : SummaryLimitLines(f, forced_, style))
+    for (RankedLine& l : SummaryLimitLines(run.format(), forced_, style))
       if (l.rank != limitrank::Timesheets && l.rank != limitrank::Payables) lines.push_back(std::move(l));
     lines.push_back({limitrank::Payables + 5, UnpostedIncomeLine(f.TypeIncome)});
     SetLimitLines(OrderedLines(std::move(lines)));
-    CompleteSummaryBounds(f);
     unposted_ = std::make_unique<UnpostedByJob>(0, 0, f.TypeIncome, 0);
     JOBFIELD = "OpenFiles";
     // The sheet prints no customer: the walk reads one only for a
     // user-defined test.
     SummaryJobOptions walk;
     walk.customers = false;
-    selection_ = std::make_unique<SummaryJobs>(f, forced_, walk);
+    selection_ = std::make_unique<SummaryJobs>(limits, walk);
   }
   bool step(ReportRun& run) override {
     // The jobs are read a few dozen at a time, their figures in a few reads
     // for the batch, and each prints as it comes.
-    if (next_ == ahead_.size()) readAhead(run.format());
+    if (next_ == ahead_.size()) readAhead(run.limits().format());
     for (int n = 0; n < run.jobsPerSlice() && next_ < ahead_.size(); ++n) {
       const Ahead& a = ahead_[next_];
       JCH = a.job;

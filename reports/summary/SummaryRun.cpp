@@ -56,6 +56,7 @@ ReportRunSettings SummaryReportSettings(const char* procedure, const char* repor
   s.applyColours = options.colours;
   s.bars = BarRhythm::Threes;
   s.countedRows = CountRowsOf(JCCOST_Decl);
+  s.jobDateWindow = true;
   return s;
 }
 

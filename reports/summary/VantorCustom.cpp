@@ -204,8 +204,8 @@ class VantorBody : public ReportBody {
     }
     for (std::size_t k = 0; k < overheads_.size(); ++k) r.bindField("OVERHEAD" + std::to_string(k + 1), overheads_[k]);
   }
-  void begin(ReportRun& run) override {
-    JCLIMITS_Record& f = run.format();
+  void begin(ReportRun& run, const RunLimits& limits) override {
+    const JCLIMITS_Record& f = limits.format();
     forced_ = ApplyForcedManager();
     // Only limits these figures apply: no MSHA category line, no unposted
     // or committed lines (the figures never include them).
@@ -214,7 +214,7 @@ class VantorBody : public ReportBody {
     style.mshaLine = false;
     style.committedLine = false;
     std::vector<RankedLine> lines;
-    for (RankedLine& l : SummaryLimitLines(f, forced_, style)) {
+    for (RankedLine& l : SummaryLimitLines(run.format(), forced_, style)) {
       if (l.rank == r::Timesheets || l.rank == r::Payables) continue;
       if (l.rank == r::JobDate) l.rank = r::Dates + 5;
       if (l.rank == r::UserDefined) l.rank = r::BillingType - 5;
@@ -223,20 +223,19 @@ class VantorBody : public ReportBody {
     SetLimitLines(OrderedLines(std::move(lines)));
     percents_ = UnpackVantorPercents(f.NameTo.str());
     for (std::size_t k = 0; k < overheads_.size(); ++k) overheads_[k] = "(" + std::to_string(percents_[k]) + "%)";
-    CompleteSummaryBounds(f);
     // The walk reads only the fields a job's head takes (and its tests'),
     // and no customer: the report prints none.
     SummaryJobOptions walk;
     walk.jobFields = {"JobID", "JobName", "Salesman", "State", "CurrentContract", "Billed"};
     walk.customers = false;
-    selection_ = std::make_unique<SummaryJobs>(f, forced_, walk);
+    selection_ = std::make_unique<SummaryJobs>(limits, walk);
     heads_.clear();
     next_ = 0;
   }
   bool step(ReportRun& run) override {
     // The jobs' figures are read a few dozen jobs at a time and each job
     // prints as they come: a run holds one batch's.
-    if (next_ == heads_.size()) readAhead(run.format());
+    if (next_ == heads_.size()) readAhead(run.limits().format());
     for (int n = 0; n < run.jobsPerSlice() && next_ < heads_.size(); ++n) {
       VantorHead& h = heads_[next_++];
       printJob(run, std::move(h.job));
@@ -267,7 +266,7 @@ class VantorBody : public ReportBody {
   void printJob(ReportRun& run, VantorJob j) {
     report::Report& r = run.report();
     job_ = std::move(j);
-    if (run.format().ColorCoding) ColourByJobStatus(r, job_.jobId, {"?QJOBID", "?JOBNAME"});
+    if (run.limits().format().ColorCoding) ColourByJobStatus(r, job_.jobId, {"?QJOBID", "?JOBNAME"});
     r.print("?DETAIL");
   }
 

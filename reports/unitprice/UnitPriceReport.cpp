@@ -211,21 +211,20 @@ class UnitPriceBody : public ReportBody {
     r.bindField("GrandOverUnder", grandOverUnder_);
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits& limits) override {
     title_ = kind_.title;
     if (kind_.costToDate) costToDateHeadings(run.report());
     run.startExport(kind_.title, kind_.headings);
     forced_ = ApplyForcedManager();
     SetLimitLines(UnitPriceLimitLines(run.format(), forced_, kind_.groupSort));
-    f_ = run.format();
-    CompleteSummaryBounds(f_);
+    f_ = limits.format();
     if (f_.SelectedCostCodes == 2)
       for (const LIMLIST_Record& l : FormatListRows(f_.LimitID, "CostCode")) codeList_.insert(upper(l.StringValue.str()));
     window_ = f_.SelectedDates == 1 || f_.SelectedFP == 1;
     SummaryJobOptions options;
     options.customers = false;
     options.jobFields = {"JobName"};
-    tests_ = std::make_unique<SummaryJobs>(f_, forced_, options);
+    tests_ = std::make_unique<SummaryJobs>(limits, options);
     // The jobs' rows, narrow, stepped beside the lines (whole rows when a
     // user-defined test may read any field).
     if (!tests_->testsAnyField())
@@ -706,6 +705,7 @@ ReportRunSettings UnitPriceRunSettings(const UnitPriceKind& kind) {
   ReportRunSettings s = FamilyRunSettings(kind.procedure, "reports/unitprice/tlyjcupr", kind.reportLabel,
                                           kind.progressLabel, kind.title);
   s.bars = BarRhythm::None;
+  s.jobDateWindow = true;
   return s;
 }
 

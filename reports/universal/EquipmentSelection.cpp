@@ -173,12 +173,15 @@ CustomFilter EquipmentChargeFilter(const JCLIMITS_Record& f, bool managersApply,
 }
 
 EquipmentSelection SelectEquipmentUsage(const JCLIMITS_Record& format) {
+  return SelectEquipmentUsage(format, RunLimits(format, rt::TODAY(), false));
+}
+
+EquipmentSelection SelectEquipmentUsage(const JCLIMITS_Record& format, const RunLimits& limits) {
   EquipmentSelection s;
   s.forcedManager = ApplyForcedManager();
   s.lines = EquipmentParameterLines(format, s.forcedManager);
   // The selection runs on the run's limits, their open ends completed.
-  JCLIMITS_Record f = format;
-  CompleteRunLimits(f);
+  const JCLIMITS_Record& f = limits.format();
   // User-defined pass lists.
   if (!FormatListRows(f.LimitID, "JCHeaderUD").empty()) {
     s.testsJobs = true;
@@ -215,7 +218,7 @@ EquipmentSelection SelectEquipmentUsage(const JCLIMITS_Record& format) {
     for (const std::string& j : listed) inList.insert(Upper(j));
     const JCHEADER_Record kept = JCH;
     db::TableScope tables{JCHEADER};
-    const ManagerLimit managers(f, s.forcedManager);
+    const ManagerLimit& managers = limits.managers();
     db::SET(JCH_KEYJOBID);
     for (;;) {
       db::NEXT(JCHEADER);

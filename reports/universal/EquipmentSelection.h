@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
+#include "reports/common/RunLimits.h"
 #include "reports/common/CustomFilter.h"
 
 namespace tlyjc::universal {
@@ -42,6 +43,9 @@ CustomFilter EquipmentChargeFilter(const JCLIMITS_Record& f, bool managersApply,
 
 // The whole selection: the manager restriction (with its message when the
 // user asks for it), lines, pass lists, JOBLISTQ and filter.
+// `limits` are the run's (`f` as set, for the lines); without them, the
+// limits a run of `f` would have today.
+EquipmentSelection SelectEquipmentUsage(const JCLIMITS_Record& f, const RunLimits& limits);
 EquipmentSelection SelectEquipmentUsage(const JCLIMITS_Record& f);
 
 }  // namespace tlyjc::universal

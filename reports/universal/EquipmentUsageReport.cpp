@@ -43,7 +43,7 @@ class EquipmentUsageBody : public ReportBody {
     r.bind("RQAmount", [this] { return rt::Value(row().amountValue()); });
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits& limits) override {
     const JCLIMITS_Record f = run.format();
     report::Report& r = run.report();
     // In the PDF folder, with its extension (not a bare name in the
@@ -77,7 +77,7 @@ class EquipmentUsageBody : public ReportBody {
     run.startExport("Equipment Usage by Job",
                     {detail_ ? "\t\tDate\t" + descriptionPrompt + "\tQuantity\tUnit\tRate\tAmount" : "\t\tAmount"});
 
-    const EquipmentSelection selection = SelectEquipmentUsage(f);
+    const EquipmentSelection selection = SelectEquipmentUsage(f, limits);
     SetLimitLines(selection.lines);
     if (!selection.mayGather()) {
       tlymisc::CLOSEDATAMESSAGE = 1;

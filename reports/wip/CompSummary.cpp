@@ -253,10 +253,10 @@ class CompSummary : public ReportBody {
     r.bind("UDCOSTTYPE", [] { return rt::Value(UDCOSTTYPE.clip()); });
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits& limits) override {
     report::Report& r = run.report();
-    JCLIMITS_Record& f = run.format();
-    const JCLIMITS_Record stored = f;
+    const JCLIMITS_Record& f = limits.format();
+    const JCLIMITS_Record& stored = run.format();
     const std::uint32_t forced = ApplyForcedManager();
     SummaryLimitStyle style;
     style.shortPeriodWording = true;
@@ -275,9 +275,8 @@ class CompSummary : public ReportBody {
     if (stored.TypeE == 1)
       if (const int c = r.control("?HIDEGROUP"); c >= 0) r.hide(c);
     run.setProgressText("Generating Comprehensive Summary Report");
-    CompleteSummaryBounds(f);
     JOBFIELD = "OpenFiles";
-    jobs_ = std::make_unique<SummaryJobs>(f, forced);
+    jobs_ = std::make_unique<SummaryJobs>(limits);
     unposted_ = std::make_unique<UnpostedByJob>(0, 0, f.TypeIncome, 0);
     asOf_ = AsOfDate(f);
     lines_.open(JCCOST);
@@ -296,7 +295,7 @@ class CompSummary : public ReportBody {
  private:
 
   void printJob(ReportRun& run) {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     const std::string job = job_.JobID.clip();
     in_ = {};
     in_.estimateMethod = f.TypeE;

@@ -259,9 +259,9 @@ class WipByManager : public CollectedJobsReport<Entry> {
     set("TOTAL", grand_);
   }
 
-  void begin(ReportRun& run) override {
-    JCLIMITS_Record& f = run.format();
-    const JCLIMITS_Record stored = f;
+  void begin(ReportRun& run, const RunLimits& limits) override {
+    const JCLIMITS_Record& f = limits.format();
+    const JCLIMITS_Record& stored = run.format();
     const std::uint32_t forced = ApplyForcedManager();
     // A universal run writes where its caller named the file.
     if (!run.universal()) PDFFILENAME = rt::CLIP(PDFPATH.view()) + "\\WIP by Project Manager Report.pdf";
@@ -278,7 +278,6 @@ class WipByManager : public CollectedJobsReport<Entry> {
       lines.push_back({limitrank::Payables + 1, income});
     SetLimitLines(OrderedLines(std::move(lines)));
     run.setProgressText("Generating Cost by Type Report");
-    CompleteSummaryBounds(f);
     departments_ = DepartmentsKept();
     SummaryJobOptions options;
     options.createdByWindowEnd = true;
@@ -286,7 +285,7 @@ class WipByManager : public CollectedJobsReport<Entry> {
     // customer: the report prints none.
     options.jobFields = {"JobID", "JobName", "CurrentContract", "Billed", "DepartmentID"};
     options.customers = false;
-    auto jobs = std::make_unique<SummaryJobs>(f, forced, options);
+    auto jobs = std::make_unique<SummaryJobs>(limits, options);
     const std::uint8_t unposted = f.SelectedFP == 0;
     unposted_ = std::make_unique<UnpostedByJob>(unposted ? f.UDJournal1 : 0, unposted ? f.UDJournal2 : 0,
                                                unposted ? f.TypeIncome : 0, 0);
@@ -370,7 +369,7 @@ class WipByManager : public CollectedJobsReport<Entry> {
       managerHeader(run);
     }
     report::Report& r = run.report();
-    if (run.format().ColorCoding) {
+    if (run.limits().format().ColorCoding) {
       const std::int32_t c = statusColour(run, n);
       for (const char* name : {"?QJOBID", "?JOBNAME"})
         if (const int ctl = r.control(name); ctl >= 0) r.setTextColour(ctl, c);

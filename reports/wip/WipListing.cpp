@@ -438,10 +438,10 @@ class WipListing : public CollectedJobsReport<Entry> {
     r.bind("NOTE:Note", [this] { return rt::Value(note_.Note.clip()); });
   }
 
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits& limits) override {
     report::Report& r = run.report();
-    JCLIMITS_Record& f = run.format();
-    const JCLIMITS_Record stored = f;
+    const JCLIMITS_Record& f = limits.format();
+    const JCLIMITS_Record& stored = run.format();
     const std::uint32_t forced = ApplyForcedManager();
     // A universal run writes where its caller named the file.
     if (!run.universal()) PDFFILENAME = rt::CLIP(PDFPATH.view()) + "\\Work in Progress Report.pdf";
@@ -457,8 +457,7 @@ class WipListing : public CollectedJobsReport<Entry> {
       style.unpostedLines = false;
       SetLimitLines(OrderedLines(SummaryLimitLines(stored, forced, style)));
       run.setProgressText("Generating Cost by Type Report");
-      CompleteSummaryBounds(f);
-      startCollecting(std::make_unique<SummaryJobs>(f, forced));
+      startCollecting(std::make_unique<SummaryJobs>(limits));
       return;
     }
     per_.mtdYtd = f.GJournal == 1 || f.GJournal == 2;
@@ -485,11 +484,9 @@ class WipListing : public CollectedJobsReport<Entry> {
     if (f.GJournal == 1) lines.push_back({limitrank::BillingType + 1, "Year to Date figures based on Calendar Year"});
     SetLimitLines(OrderedLines(std::move(lines)));
     run.setProgressText("Generating Cost by Type Report");
-    CompleteSummaryBounds(f);
-    if (f.SelectedFP == 0) f.FPFrom = rt::Decimal(1);
-    // The periods, once per format.
+    // The periods, once per format (without a period window, from the first).
     per_.ledger = f.SelectedDates != 0 || f.SelectedFP != 0 || per_.mtdYtd;
-    per_.windowFrom = static_cast<int>(f.FPFrom.value().toInt());
+    per_.windowFrom = f.SelectedFP == 0 ? 1 : static_cast<int>(f.FPFrom.value().toInt());
     const std::vector<FiscalPeriodRow> fiscal = fiscalRows();
     const int windowTo = static_cast<int>(std::min<std::int64_t>(f.FPTo.value().toInt(), 65535));
     per_.current = CurrentPeriod(fiscal, f.SelectedFP != 0, windowTo, rt::TODAY());
@@ -516,7 +513,7 @@ class WipListing : public CollectedJobsReport<Entry> {
     // user-defined test.
     SummaryJobOptions options;
     options.customers = false;
-    auto jobs = std::make_unique<SummaryJobs>(f, forced, options);
+    auto jobs = std::make_unique<SummaryJobs>(limits, options);
     unposted_ = std::make_unique<UnpostedByJob>(f.SelectedFP == 0 ? f.UDJournal1 : 0,
                                                f.SelectedFP == 0 ? f.UDJournal2 : 0,
                                                f.SelectedFP == 0 ? f.TypeIncome : 0,
@@ -535,7 +532,7 @@ class WipListing : public CollectedJobsReport<Entry> {
       e.classification = JCH.Classification.clip().empty() ? "Classification: None"
                                                            : "Classification: " + JCH.Classification.str();
     e.nameString = JCH.JobID.clip() + " - " + JCH.JobName.clip() + "    " + JCH.Phone.clip();
-    e.figures = ostrel_ ? OstrelJobFigures(run.format()) : ListingJobFigures(run.format(), per_, *unposted_);
+    e.figures = ostrel_ ? OstrelJobFigures(run.limits().format()) : ListingJobFigures(run.limits().format(), per_, *unposted_);
     return e;
   }
 
@@ -588,7 +585,7 @@ class WipListing : public CollectedJobsReport<Entry> {
   }
 
   void printEntry(ReportRun& run, std::size_t n) override {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     report::Report& r = run.report();
     row_ = entries_[n];
     const bool grouped = f.PrintNotes != 0;
@@ -619,7 +616,7 @@ class WipListing : public CollectedJobsReport<Entry> {
   }
 
   void changeOrders(ReportRun& run) {
-    const JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record& f = run.limits().format();
     original_ = JCH.OriginalContract.value();
     current_ = JCH.CurrentContract.value();
     std::array<int, 4> counts{};
@@ -688,7 +685,7 @@ class WipListing : public CollectedJobsReport<Entry> {
   }
 
   void finish(ReportRun& run) override {
-    if (run.format().PrintNotes != 0) classFooter(run);
+    if (run.limits().format().PrintNotes != 0) classFooter(run);
     grand_.derive();
     PrintBand(run, "?TOTALS");
     run.exportLine("Grand Totals");

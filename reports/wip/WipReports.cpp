@@ -15,6 +15,7 @@ ReportRunSettings WipReportSettings(const char* procedure, const char* report, c
   s.viewPdf = &ReportViewPdf;
   s.textExportFile = "~TLYJC.TXT";
   s.countedRows = CountRowsOf(JCCOST_Decl);
+  s.jobDateWindow = true;
   return s;
 }
 

@@ -36,7 +36,7 @@ class CollectedJobsReport : public ReportBody {
       for (int n = 0; n < run.jobsPerSlice() * 20; ++n) {
         if (!jobs_->next()) {
           collected_ = true;
-          sortEntries(run.format());
+          sortEntries(run.limits().format());
           break;
         }
         entries_.push_back(collect(run));

@@ -52,8 +52,8 @@ class SelectionOptionsTest : public analysistest::AnalysisReportTest {
     JCL = format_;
     db::ADD(JCLIMITS);
     db::CLOSE(JCLIMITS);
-    JCLIMITS_Record copy = format_;
-    analysis::AnalysisSelection s(copy, options);
+    const RunLimits limits(format_, rt::TODAY(), true);
+    analysis::AnalysisSelection s(limits, options);
     std::vector<std::string> out;
     while (s.nextJob())
       for (const analysis::AcceptedLine& a : s.lines()) out.push_back(a.line->JobID.clip() + " " + a.line->CostCode.clip());

@@ -133,7 +133,7 @@ struct LaborPrices : ReportBody {
     r.bind("JOBAMOUNT", [this] { return rt::Value(jobAmount); });
     r.bind("GRANDAMOUNT", [this] { return rt::Value(grandAmount); });
   }
-  void begin(ReportRun& run) override {
+  void begin(ReportRun& run, const RunLimits&) override {
     const auto& f = run.format();
     SetLimitLines({"Job Costing > Reports > Unit Price Reports", "Report Title: " + f.ReportTitle.clip(),
                    "Jobs: " + f.JobFrom.clip() + " TO " + f.JobTo.clip()});
