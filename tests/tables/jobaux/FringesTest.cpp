@@ -47,8 +47,10 @@ class Fringes : public CompanyTest {
     db::ADD(PRFRINGE);
     Relate_PRFRINGE.Close();
   }
-  static std::vector<int> lines(std::uint16_t table) {
-    std::vector<int> out;
+  // What `of` makes of each line of `table`, in the list's order.
+  template <typename Of>
+  static auto linesAs(std::uint16_t table, Of of) {
+    std::vector<decltype(of())> out;
     Relate_PRUNDET.Open();
     db::CLEAR(PRUNDET);
     PRUD.TableID = table;
@@ -56,10 +58,14 @@ class Fringes : public CompanyTest {
     for (;;) {
       db::NEXT(PRUNDET);
       if (rt::ERRORCODE() || PRUD.TableID != table) break;
-      out.push_back(PRUD.FringeID);
+      out.push_back(of());
     }
+    rt::clearError();
     Relate_PRUNDET.Close();
     return out;
+  }
+  static std::vector<int> lines(std::uint16_t table) {
+    return linesAs(table, [] { return static_cast<int>(PRUD.FringeID); });
   }
   static std::int64_t tables() {
     Relate_PRUNTABL.Open();
@@ -335,19 +341,7 @@ TEST_P(FringeLines, AnyLineOfTheTableIsChangedInPlace) {
   addFringe(7, "Vacation", "Employer", 0, 0);
   // Each line's fringe and weekly hour limit, in the list's order.
   auto stored = [](std::uint16_t table) {
-    std::vector<std::string> out;
-    Relate_PRUNDET.Open();
-    db::CLEAR(PRUNDET);
-    PRUD.TableID = table;
-    db::SET(PRUD_KEYTABLEID, PRUD_KEYTABLEID);
-    for (;;) {
-      db::NEXT(PRUNDET);
-      if (rt::ERRORCODE() || PRUD.TableID != table) break;
-      out.push_back(std::to_string(PRUD.FringeID) + " " + rt::Decimal(PRUD.WeeklyHourLimit).toString());
-    }
-    rt::clearError();
-    Relate_PRUNDET.Close();
-    return out;
+    return linesAs(table, [] { return std::to_string(PRUD.FringeID) + " " + rt::Decimal(PRUD.WeeklyHourLimit).toString(); });
   };
   struct Case {
     const char* name;

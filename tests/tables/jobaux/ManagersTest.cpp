@@ -139,39 +139,31 @@ TEST_F(Managers, NewPasswordKeepsTenCharactersAndNoClearText) {
   EXPECT_FALSE(data::managerPasswordMatches("abcdefghi", PRE.ManagerPasswordHash.view()));
 }
 
+// The current password is the stored 10 characters, no more: a wrong one,
+// or the same characters followed by others, is refused (before, the longer
+// one opened the new password's entry); trailing blanks are no characters of
+// it.
 TEST_F(Managers, WrongCurrentPasswordChangesNothingAndTheRightOneOpensTheNewEntry) {
-  setPassword(1, "secret");
-  ui::Script s;
-  s.window("Changing Job Manager Settings")
-      .call([](ui::Window& w) { EXPECT_TRUE(w.control("?LOC:NEWPASSWORD")->disabled); })
-      .type("?LOC:CURRENTPASSWORD", "guess")
-      .answer(1, "first correctly enter the current password.")
-      .type("?LOC:CURRENTPASSWORD", "secret")
-      .call([](ui::Window& w) { EXPECT_FALSE(w.control("?LOC:NEWPASSWORD")->disabled); })
-      .type("?LOC:NEWPASSWORD", "better")
-      .press("?OK");
-  settings(1, s);
-  load(1);
-  EXPECT_TRUE(data::managerPasswordMatches("better", PRE.ManagerPasswordHash.view()));
-}
-
-// The current password is the stored 10 characters, no more: the same
-// characters followed by others are refused (before, they opened the new
-// password's entry).
-TEST_F(Managers, TheCurrentPasswordFollowedByMoreCharactersIsRefused) {
-  setPassword(1, "abcdefghij");
-  ui::Script s;
-  s.window("Changing Job Manager Settings")
-      .type("?LOC:CURRENTPASSWORD", "abcdefghijXX")
-      .answer(1, "first correctly enter the current password.")
-      .call([](ui::Window& w) { EXPECT_TRUE(w.control("?LOC:NEWPASSWORD")->disabled); })
-      .type("?LOC:CURRENTPASSWORD", "abcdefghij  ")  // trailing blanks are no characters of it
-      .call([](ui::Window& w) { EXPECT_FALSE(w.control("?LOC:NEWPASSWORD")->disabled); })
-      .type("?LOC:NEWPASSWORD", "better")
-      .press("?OK");
-  settings(1, s);
-  load(1);
-  EXPECT_TRUE(data::managerPasswordMatches("better", PRE.ManagerPasswordHash.view()));
+  struct Case {
+    const char *stored, *wrong, *right;
+  };
+  for (const Case& c : {Case{"secret", "guess", "secret"}, Case{"abcdefghij", "abcdefghijXX", "abcdefghij  "}}) {
+    SCOPED_TRACE(c.wrong);
+    setPassword(1, c.stored);
+    ui::Script s;
+    s.window("Changing Job Manager Settings")
+        .call([](ui::Window& w) { EXPECT_TRUE(w.control("?LOC:NEWPASSWORD")->disabled); })
+        .type("?LOC:CURRENTPASSWORD", c.wrong)
+        .answer(1, "first correctly enter the current password.")
+        .call([](ui::Window& w) { EXPECT_TRUE(w.control("?LOC:NEWPASSWORD")->disabled); })
+        .type("?LOC:CURRENTPASSWORD", c.right)
+        .call([](ui::Window& w) { EXPECT_FALSE(w.control("?LOC:NEWPASSWORD")->disabled); })
+        .type("?LOC:NEWPASSWORD", "better")
+        .press("?OK");
+    settings(1, s);
+    load(1);
+    EXPECT_TRUE(data::managerPasswordMatches("better", PRE.ManagerPasswordHash.view()));
+  }
 }
 
 TEST_F(Managers, RemovalAsksAndNoKeepsTheFormOpenWithNothingSaved) {

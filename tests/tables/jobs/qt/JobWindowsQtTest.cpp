@@ -39,6 +39,14 @@ bool click(ui::Window& w, const char* label) {
   return true;
 }
 
+// A robot's step: `button` pressed in the window titled `title` once it is up.
+std::pair<std::string, Robot::Step> pressIn(std::string title, const char* button) {
+  return {title + " " + button, [title, button] {
+            ui::Window* w = Robot::window(title);
+            return w && click(*w, button);
+          }};
+}
+
 using JobWindowsQt = jobtest::JobsCompany;
 
 TEST_F(JobWindowsQt, BrowseListsTheJobsAndTheFormShowsEveryTab) {
@@ -110,10 +118,7 @@ TEST_F(JobWindowsQt, BrowseListsTheJobsAndTheFormShowsEveryTab) {
                      ui::Window* w = Robot::window("Changing a Job  (J100 - Bridge over the river)");
                      return w && click(*w, "?CANCEL");
                    }});
-  steps.push_back({"close", [] {
-                     ui::Window* w = Robot::window("Job Setup");
-                     return w && click(*w, "?CLOSE");
-                   }});
+  steps.push_back(pressIn("Job Setup", "?CLOSE"));
   Robot robot(steps);
   tlytest::fromMenu(BROWSEJCHEADER);
   EXPECT_TRUE(robot.done()) << robot.stuck();
@@ -201,10 +206,7 @@ TEST_F(JobWindowsQt, AHeldManagersJobListsHoldHisJobsAlone) {
                      EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_search_held_manager.png")));
                      return click(*w, "?CANCEL");
                    }});
-  steps.push_back({"close", [] {
-                     ui::Window* w = Robot::window("Job Setup");
-                     return w && click(*w, "?CLOSE");
-                   }});
+  steps.push_back(pressIn("Job Setup", "?CLOSE"));
   {
     Robot robot(steps);
     tlytest::fromMenu(BROWSEJCHEADER);
