@@ -2,7 +2,8 @@
 // address it is opened with ("index.htm?q=…"): nothing throws; an address
 // fills the search box with its words and searches them; each section found
 // holds every word looked for (a word of its index beginning with it), at
-// most 40 are listed, and "Nothing found" only when none is.
+// most 40 are listed, and "Nothing found" only when none is; words typed of
+// which none is looked for (short, common) are told so.
 // Run by node with libFuzzer's arguments as scripts/run-fuzzers.sh gives
 // them (-max_total_time=S, -artifact_prefix=P, folders of inputs): each
 // input of the folders first, then inputs made from them at random, until
@@ -53,9 +54,15 @@ function fail(why) { throw new Error(why); }
 
 // What the box lists after a search of `query`.
 function checkResults(ids, query) {
-  const looked = (query.toLowerCase().match(/[a-z0-9%]+/g) || []).filter((w) => w.length > 2 && stop.indexOf(w) < 0);
+  const typed = query.toLowerCase().match(/[a-z0-9%]+/g) || [];
+  const looked = typed.filter((w) => w.length > 2 && stop.indexOf(w) < 0);
   const items = ids.results.children;
-  if (!looked.length) return;
+  if (!looked.length) {
+    // Words typed, none looked for: the box says why; nothing typed: nothing.
+    if (items.length !== (typed.length ? 1 : 0)) fail("no word looked for, and " + items.length + " lines listed");
+    if (typed.length && !/^Nothing was looked for: /.test(items[0].textContent)) fail("short words not told");
+    return;
+  }
   if (items.length > 40) fail("more than 40 sections listed");
   const listed = items.filter((li) => li.children.length);
   if (listed.length !== items.length && items.length !== 1) fail("\"Nothing found\" beside sections");

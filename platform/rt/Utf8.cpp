@@ -58,8 +58,13 @@ void appendCodePoint(std::string& out, char32_t c) {
   } else if (c < 0x800) {
     out += static_cast<char>(0xC0 | (c >> 6));
     out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
+  } else if (c < 0x10000) {
     out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
@@ -172,8 +177,49 @@ std::string fromWindows1252(std::string_view s) {
   return out;
 }
 
+namespace {
+
+// UTF-16 after its byte-order mark as UTF-8; false with the line (from 1)
+// of a unit that begins no character (an unpaired surrogate, an odd byte
+// at the end).
+bool fromUtf16(std::string_view bytes, bool bigEndian, std::string& out, std::size_t& badLine) {
+  std::size_t line = 1;
+  const auto unit = [&](std::size_t i) -> char32_t {
+    const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+    return bigEndian ? (a << 8 | b) : (b << 8 | a);
+  };
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    if (i + 1 >= bytes.size()) {
+      badLine = line;
+      return false;
+    }
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      badLine = line;
+      return false;
+    }
+    if (c == '\n') ++line;
+    appendCodePoint(out, c);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool decodeImportText(std::string_view bytes, ImportText& out) {
   out = {};
+  // UTF-16, as Windows programs save "Unicode" text, is known by its mark.
+  if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+    std::string utf8;
+    if (!fromUtf16(bytes.substr(2), bytes[0] == '\xFE', utf8, out.badLine)) return false;
+    if ((out.badLine = firstLineNotText(utf8))) return false;
+    if (!utf8.empty() && utf8.back() == 0x1A) utf8.pop_back();
+    out.text = std::move(utf8);
+    return true;
+  }
   if (const std::size_t bad = firstLineNotText(bytes)) {
     out.badLine = bad;
     return false;

@@ -40,12 +40,14 @@ std::string oneLine(std::string_view s);
 std::string fromWindows1252(std::string_view s);
 
 // A text file handed to an import, as the text it stores: UTF-8 as it is
-// (a byte-order mark dropped), any other text read as Windows-1252, the
-// encoding such files have. False with the line (from 1) and why when the
+// (a byte-order mark dropped), UTF-16 (little or big endian) by its
+// byte-order mark, any other text read as Windows-1252, the encoding such
+// files have. False with the line (from 1) and why when the
 // bytes are not text: a NUL or another control byte than tab, line feed,
 // form feed and carriage return (a DOS end-of-file mark closing the file is
 // allowed), or, in a file that is not UTF-8, a byte Windows-1252 leaves
-// undefined.
+// undefined, or in UTF-16 a unit that begins no character.
+inline constexpr const char* kImportEncodings = "UTF-8, UTF-16 with its byte-order mark, or Windows-1252";
 struct ImportText {
   std::string text;
   std::size_t badLine = 0;

@@ -2,12 +2,21 @@
 // be the start of a longer one), best matches first. Reads the word index
 // search-index.js beside it; nothing leaves the computer.
 function helpSearch(query) {
-  var words = query.toLowerCase().match(/[a-z0-9%]+/g) || [];
+  var typed = query.toLowerCase().match(/[a-z0-9%]+/g) || [];
   var list = document.getElementById("results");
   list.innerHTML = "";
   // words the index leaves out (too short, too common) are not looked for
-  words = words.filter(function (w) { return w.length > 2 && HELP_STOP.indexOf(w) < 0; });
-  if (!words.length) return false;
+  var words = typed.filter(function (w) { return w.length > 2 && HELP_STOP.indexOf(w) < 0; });
+  if (!words.length) {
+    if (typed.length) {
+      var why = document.createElement("li");
+      why.textContent = "Nothing was looked for: \u201c" + typed.join(" ") + "\u201d holds only words of one or two " +
+        "letters and common words (such as \u201cthe\u201d), which the search leaves out. Type a word of three " +
+        "letters or more.";
+      list.appendChild(why);
+    }
+    return false;
+  }
   var keys = Object.keys(HELP_WORDS);
   var score = null;
   words.forEach(function (w) {

@@ -197,7 +197,11 @@ class ImportWindow : public AuxWindow {
     }
     preview_.rows = std::move(file.rows);
     window->changed(feq("?PREVIEW"));
-    if (!preview_.rows.empty()) {
+    if (preview_.rows.empty()) {
+      ui::MESSAGE("The file " + path + " holds no billing phases: it is empty" +
+                      (JCL.TypeB == 1 ? ", or holds only its heading line and blank lines." : " or holds only blank lines."),
+                  "Nothing to Import", ui::Icon::Exclamation);
+    } else {
       window->enable(feq("?IMPORT"));
       window->disable(feq("?PREVIEWBUTTON"));
     }

@@ -257,7 +257,9 @@ PhaseFile ReadPhaseFile(std::string_view bytes, char format, bool header, const 
   // Stored as text the windows show: a Windows-1252 file is converted.
   rt::ImportText decoded;
   if (!rt::decodeImportText(bytes, decoded)) {
-    out.error = "Line " + std::to_string(decoded.badLine) + " holds bytes that are not text: this is not a text file";
+    out.error = "Line " + std::to_string(decoded.badLine) +
+                " holds bytes that are not text: this is not a text file (files are read as " +
+                rt::kImportEncodings + ")";
     return out;
   }
   const std::string_view text = decoded.text;

@@ -113,6 +113,15 @@ TEST(Characters, AnImportFileIsStoredAsUtf8Text) {
       {"Caf\xe9\n\x93Main\x94 \x80" "5\n", true, "Caf" + e + "\n\xe2\x80\x9cMain\xe2\x80\x9d " + euro + "5\n", 0},
       {"one\ntwo \x81\n", false, "", 2},   // Windows-1252 leaves 0x81 undefined
       {"one\ntwo\nA\x01" "B\n", false, "", 3},  // a control byte: not text
+      // UTF-16 by its byte-order mark, little and big endian: é is U+00E9,
+      // the clef U+1D11E the surrogate pair D834 DD1E
+      {std::string("\xff\xfe" "1\0,\0C\0a\0f\0\xe9\0\r\0\n\0" "2\0\x34\xd8\x1e\xdd", 24), true,
+       "1,Caf" + e + "\r\n2\xf0\x9d\x84\x9e", 0},
+      {std::string("\xfe\xff\0" "1\0,\0C\0a\0f\0\xe9\0\n\0" "2", 18), true, "1,Caf" + e + "\n2", 0},
+      {std::string("\xff\xfe", 2), true, "", 0},                                  // the mark alone: empty
+      {std::string("\xff\xfe" "a\0\n\0\x00\xdc", 8), false, "", 2},            // a lone low surrogate
+      {std::string("\xff\xfe" "a\0\n\0b\0\x01\0", 10), false, "", 2},         // a control character
+      {std::string("\xff\xfe" "a\0b", 5), false, "", 1},                         // an odd byte at the end
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);

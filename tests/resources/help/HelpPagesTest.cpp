@@ -365,3 +365,33 @@ TEST(HelpPages, ABrokenEscapeInTheAddressOpensWithNoSearch) {
   EXPECT_NE(open("'?q=%E0%A4%A'").find("searched:"), std::string::npos);
   EXPECT_EQ(open("'?q=%E0%A4%A'").find("threw"), std::string::npos);
 }
+
+// A search whose words are all too short or too common for the index lists
+// why nothing was looked for; nothing typed lists nothing; a word looked
+// for lists its section.
+TEST(HelpPages, ASearchOfOnlyShortOrCommonWordsSaysWhyNothingIsListed) {
+  std::string version;
+  if (rt::runToEnd({"node", "--version"}, version) != 0) GTEST_SKIP() << "node is not installed";
+  const std::string script = (kSource / "resources" / "help" / "search.js").string();
+  auto listed = [&](const std::string& query) {
+    const std::string js =
+        "var items=[],list={set innerHTML(v){items=[]},appendChild:function(c){items.push(c.text||c.textContent)}};"
+        "var window={location:{search:''},addEventListener:function(){}};"
+        "var document={getElementById:function(){return list},createElement:function(){return {appendChild:"
+        "function(a){this.text=a.textContent}}},createTextNode:function(){return {}}};"
+        "var HELP_WORDS={budget:[0]},HELP_STOP=['the'],HELP_SECTIONS=[['a.htm','Budgets','Budgets']];"
+        "require('vm').runInThisContext(require('fs').readFileSync('" + script + "','utf8'));"
+        "helpSearch(" + query + ");console.error(items.length+':'+items.join('|'))";
+    std::string out;
+    rt::runToEnd({"node", "-e", js}, out);
+    return out;
+  };
+  EXPECT_EQ(listed("'to do'").rfind("1:Nothing was looked for: \xe2\x80\x9cto do\xe2\x80\x9d holds only words of one or two "
+                                    "letters and common words",
+                                    0),
+            0u)
+      << listed("'to do'");
+  EXPECT_EQ(listed("'The'").rfind("1:Nothing was looked for: \xe2\x80\x9cthe\xe2\x80\x9d", 0), 0u) << listed("'The'");
+  EXPECT_EQ(listed("' ,; '"), "0:\n");
+  EXPECT_EQ(listed("'budget'"), "1:Budgets\n");
+}

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "BudgetsFixture.h"
+#include "support/TableRows.h"
 #include "ui/HeadlessDriver.h"
 
 extern "C" void IMPORTBILLINGPHASES();
@@ -113,6 +114,41 @@ TEST_F(PhaseImport, ABadLineStopsThePreviewWithItsLineAndField) {
   tlytest::fromMenu(IMPORTBILLINGPHASES);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(phases().size(), 1u);
+}
+
+// A file with no phase in it says so rather than preview an empty list; a
+// UTF-16 file previews its phases.
+TEST_F(PhaseImport, AnEmptyFileSaysItHoldsNoPhasesAndAUtf16FilePreviews) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int header;
+    int rows;  // -1: the word, no rows
+  } cases[] = {
+      {"no bytes", "", 0, -1},
+      {"a UTF-8 mark alone", "\xef\xbb\xbf", 0, -1},
+      {"a UTF-16 mark alone", "\xff\xfe", 0, -1},
+      {"its heading alone", "Phase,Description\r\n\r\n", 1, -1},
+      {"UTF-16", std::string("\xff\xfe" "7\0,\0D\0r\0y\0\r\0\n\0", 16), 0, 1},
+  };
+  source("One", dir.file("one.csv"), "C", "P00D00", 0);
+  const std::uint32_t id = JCL.LimitID;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("one.csv", c.bytes);
+    tlytest::editRow(JCLIMITS, JCL_KEYLIMITID, [&] { JCL.LimitID = id; },
+                     [&] { JCL.TypeB = static_cast<std::uint8_t>(c.header); });
+    ui::Script s;
+    s.window("IMPORTBILLINGPHASES$WINDOW").choose("?SOURCES", 1).press("?PREVIEWBUTTON");
+    if (c.rows < 0) s.answer(1, "one.csv holds no billing phases: it is empty");
+    s.call([&](ui::Window& w) {
+       EXPECT_EQ(w.control("?PREVIEW")->source->rowCount(), std::max(c.rows, 0));
+       EXPECT_EQ(w.usable(w.feq("?IMPORT")), c.rows > 0);
+     }).press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(IMPORTBILLINGPHASES);
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
 }
 
 TEST_F(PhaseImport, AMissingFileCanBeChosenAgainAndIsKeptInTheSource) {

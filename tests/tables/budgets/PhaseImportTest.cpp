@@ -221,7 +221,27 @@ TEST(PhaseFile, AWindows1252FileIsStoredAsTheTextItShows) {
   EXPECT_EQ(r.rows[1].description, sixty);
   const PhaseFile bad = ReadPhaseFile("1,a\n2,b\x81\n", 'C', false, layout("P00D00"));
   EXPECT_TRUE(bad.rows.empty());
-  EXPECT_EQ(bad.error, "Line 2 holds bytes that are not text: this is not a text file");
+  EXPECT_EQ(bad.error,
+            "Line 2 holds bytes that are not text: this is not a text file (files are read as UTF-8, UTF-16 with its "
+            "byte-order mark, or Windows-1252)");
+}
+
+// A file saved as "Unicode" by a Windows program is UTF-16 with its mark:
+// read as the same text.
+TEST(PhaseFile, AUtf16FileIsReadAsItsText) {
+  auto utf16 = [](const std::string& ascii, bool big) {
+    std::string out = big ? "\xfe\xff" : "\xff\xfe";
+    for (char c : ascii) out += big ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+  };
+  for (bool big : {false, true}) {
+    const PhaseFile r = ReadPhaseFile(utf16("Phase,Desc\r\n100,Site work\r\n200,Framing\r\n", big), 'C', true,
+                                      layout("P00D00"));
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    ASSERT_EQ(r.rows.size(), 2u) << big;
+    EXPECT_EQ(r.rows[0].phase, "100");
+    EXPECT_EQ(r.rows[1].description, "Framing");
+  }
 }
 
 TEST(PhaseFile, ABadLineStopsWithItsNumberAndNoRows) {
@@ -236,7 +256,9 @@ TEST(PhaseFile, ABinaryFileOrMorePhasesThanTheNumberingHoldsIsRefusedWhole) {
   using namespace std::string_literals;
   const PhaseFile bin = ReadPhaseFile("1,First\n2,Sec\0ond\n3,Third\n"s, 'C', false, layout("P00D00"));
   EXPECT_TRUE(bin.rows.empty());
-  EXPECT_EQ(bin.error, "Line 2 holds bytes that are not text: this is not a text file");
+  EXPECT_EQ(bin.error,
+            "Line 2 holds bytes that are not text: this is not a text file (files are read as UTF-8, UTF-16 with its "
+            "byte-order mark, or Windows-1252)");
   std::string most, tooMany;
   for (std::size_t k = 1; k <= kMostPhases; ++k) most += std::to_string(k) + "\n";
   tooMany = most + "32768\n";
