@@ -15,6 +15,7 @@
 #include "db/ReadFailure.h"
 #include "db/RowUpdate.h"
 #include "db/TableScope.h"
+#include "reports/field/EntryHold.h"
 #include "rt/Errors.h"
 #include "tables/budgets/BudgetRun.h"
 #include "tables/budgets/RowWrites.h"
@@ -300,6 +301,12 @@ bool LinePass(std::string_view job, const std::function<std::string(Lines&)>& bo
 
 std::string WriteAll(LineWrites& writes) { return writes.flush() ? std::string() : writes.failure(); }
 
+// The window's entries are still its own: in the pass's transaction, before
+// any line is written.
+std::string Held(std::string_view job, const KnownEntries* known) {
+  return known && !known->holder.empty() ? StillHeld(job, known->holder) : std::string();
+}
+
 }  // namespace
 
 bool HasPending(std::string_view job) {
@@ -318,6 +325,7 @@ bool HasPending(std::string_view job) {
 bool ReadKnownEntries(std::string_view job, KnownEntries& known) {
   db::TableScope tables{JCCOST};
   KnownEntries read;
+  read.holder = known.holder;
   const bool whole =
       db::eachKeyRow(JCC_KEYJOBID, {"PrimaryRecordID", "FieldReportValue", "FieldReportQuantity", db::kRowVersion},
                      {rt::Value(std::string(job))},
@@ -433,6 +441,7 @@ bool SavePass(std::string_view job, const CompanySettings& s, std::optional<int>
   return copy.done(LinePass(
       job,
       [&](Lines& lines) -> std::string {
+        if (std::string taken = Held(job, known); !taken.empty()) return taken;
         std::vector<std::string> valueFields;
         if (s.method == 1) {
           valueFields = {"PercentComplete"};
@@ -476,6 +485,7 @@ bool UndoPass(std::string_view job, KnownEntries* knownEntries) {
   KnownCopy copy(knownEntries);
   KnownEntries* known = copy.get();
   return copy.done(LinePass(job, [&](Lines& lines) -> std::string {
+    if (std::string taken = Held(job, known); !taken.empty()) return taken;
     LineWrites writes;
     for (Line& l : lines) {
       const bool value = ValuePending(l.f), quantity = QuantityPending(l.f);
@@ -513,6 +523,7 @@ bool ForceAllLines(std::string_view job, ForceRule rule, KnownEntries* knownEntr
     default: fields = {"FieldReportValue", "FieldReportValueChanged"}; break;
   }
   return copy.done(LinePass(job, [&](Lines& lines) -> std::string {
+    if (std::string taken = Held(job, known); !taken.empty()) return taken;
     // Every line is written, also one the rule leaves as it was.
     LineWrites writes;
     for (Line& l : lines) {
@@ -529,6 +540,7 @@ bool GlobalPercentPass(std::string_view job, int method, int percent, int materi
   KnownCopy copy(knownEntries);
   KnownEntries* known = copy.get();
   return copy.done(LinePass(job, [&](Lines& lines) -> std::string {
+    if (std::string taken = Held(job, known); !taken.empty()) return taken;
     const std::vector<std::string> fields = {"FieldReportValue", "FieldReportValueChanged"};
     LineWrites writes;
     for (Line& l : lines) {

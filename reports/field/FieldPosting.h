@@ -84,6 +84,9 @@ struct PendingEntry {
 };
 struct KnownEntries {
   std::map<std::int64_t, PendingEntry> lines;
+  // The window's hold on the job's entries (EntryHold::name()): a pass
+  // given one runs only while the window still holds them.
+  std::string holder;
   // Set by the pass: the lines (entry masks) whose entries another station
   // changed, left as they stand.
   std::vector<std::string> changedElsewhere;

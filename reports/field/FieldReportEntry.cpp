@@ -19,6 +19,7 @@
 #include "frame/CallByName.h"
 #include "frame/SendToWindow.h"
 #include "reports/field/CompletionPercentage.h"
+#include "reports/field/EntryHold.h"
 #include "reports/field/FieldPosting.h"
 #include "reports/field/FieldReportFormat.h"
 #include "rt/Errors.h"
@@ -269,6 +270,7 @@ class FieldReportEntry : public AuxWindow {
     if (helpers_) helpers_->Kill();
     helpers_.reset();
     eip_.Kill();
+    hold_.release();
     const int rv = AuxWindow::Kill();
     files_.close();
     return rv;
@@ -325,7 +327,7 @@ class FieldReportEntry : public AuxWindow {
     } else {
       CLEAR(JCH);
     }
-    if (!shown_.clip().empty() && !sameJob(shown_, jobIdLimit_) && HasPending(shown_.clip())) {
+    if (!shown_.clip().empty() && !sameJob(shown_, jobIdLimit_) && !readOnly_ && HasPending(shown_.clip())) {
       const int answer = ui::MESSAGE("You have entered new field report values for Job " + shown_.clip() +
                                          ".  Do you wish to make these changes permanent?",
                                      "Confirm Saving Changes", ui::Icon::Question, "&Save|&Undo|&Cancel");
@@ -344,10 +346,33 @@ class FieldReportEntry : public AuxWindow {
         return;
       }
     }
+    // The job's entries are this window's while it holds them; held at
+    // another station, the job is shown to read.
+    const EntryHold::Take held =
+        jobIdLimit_.clip().empty() ? (hold_.release(), EntryHold::Take::Held) : hold_.take(jobIdLimit_.clip());
+    if (held == EntryHold::Take::Failed) {
+      Access_JCCOST.Errors()->ThrowFile("Reading", db::displayName(JCFIELDHOLD.name()));
+      jobIdLimit_ = "";
+      shown_ = "";
+      CLEAR(JCH);
+      setReadOnly(false);
+      window->disable(feq("?BROWSE:1"));
+      window->display();
+      return;
+    }
+    setReadOnly(held == EntryHold::Take::Elsewhere);
+    if (readOnly_)
+      ui::MESSAGE("The field report of Job " + jobIdLimit_.clip() + " is open at another station" +
+                      (hold_.heldBy().empty() ? std::string() : " (" + hold_.heldBy() + ")") +
+                      ".  Its entries are shown here to read; they can be changed only there.",
+                  "Field Report Open at Another Station", ui::Icon::Exclamation);
+    known_.holder = hold_.name();
     // The entries on the job's lines as this window finds them: a save or
     // undo takes only these, and those the window puts there itself.
     if (!ReadKnownEntries(jobIdLimit_.clip(), known_)) {
       Access_JCCOST.Errors()->ThrowFile("Reading", db::displayName(JCCOST.name()));
+      hold_.release();
+      setReadOnly(false);
       jobIdLimit_ = "";
       shown_ = "";
       CLEAR(JCH);
@@ -364,6 +389,16 @@ class FieldReportEntry : public AuxWindow {
     brw_.ResetSort(true);
     window->display();
     window->select(feq("?BROWSE:1"));
+  }
+
+  // A job held at another station: its lines to read, nothing to change.
+  void setReadOnly(bool on) {
+    readOnly_ = on;
+    // The list enables its change button by its rows: not the list's then.
+    brw_.ChangeControl = on ? 0 : feq("?CHANGE");
+    for (const char* c : {"?CHANGE", "?GLOBALPERCENT", "?FORCE"}) window->disable(feq(c), on);
+    eip_.SetEditable(kValueColumn, !on);
+    eip_.SetEditable(kQuantityColumn, !on);
   }
 
   void lookupJob() {
@@ -413,6 +448,7 @@ class FieldReportEntry : public AuxWindow {
   }
 
   void force() {
+    if (readOnly_) return;
     ForceRule rule = ForceRule::ZeroAmounts;
     switch (settings_.method) {
       case 1:
@@ -467,7 +503,7 @@ class FieldReportEntry : public AuxWindow {
   }
 
   void globalPercent() {
-    if (shown_.clip().empty()) return;
+    if (shown_.clip().empty() || readOnly_) return;
     CallProcedure("SETCOMPLETIONPERCENTAGE");
     if (GlobalPercentProceed != 1) return;
     const int percent = ModPercentComplete;
@@ -550,7 +586,7 @@ class FieldReportEntry : public AuxWindow {
 
   void closeAsked() {
     window->update();
-    if (!shown_.clip().empty() && HasPending(shown_.clip())) {
+    if (!shown_.clip().empty() && !readOnly_ && HasPending(shown_.clip())) {
       const int a = ui::MESSAGE("You have entered new field report values|for Job " + shown_.clip() +
                                     ".  Do you wish to make |these changes permanent?",
                                 "Confirm Saving Changes", ui::Icon::Question, "&Save && Exit|&Undo|&Cancel");
@@ -578,6 +614,8 @@ class FieldReportEntry : public AuxWindow {
   // Jobs given a global percentage while the window is open, with it.
   std::map<std::string, int> globalPercentJobs_;
   KnownEntries known_;
+  EntryHold hold_;
+  bool readOnly_ = false;
   db::ManagerScope files_;
 };
 

@@ -91,6 +91,7 @@
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCCOSTALIAS.h"
 #include "data/tables/JCEXCEPT.h"
+#include "data/tables/JCFIELDHOLD.h"
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCHEADERALIAS.h"
 #include "data/tables/JCLIMITS.h"
@@ -242,6 +243,7 @@
   T(JCCOH, JCCOH) \
   T(JCCOST, JCC) \
   T(JCEXCEPT, JCE) \
+  T(JCFIELDHOLD, JCFH) \
   T(JCHEADER, JCH) \
   T(JCLIMITS, JCL) \
   T(JCMANAGER, JCM) \

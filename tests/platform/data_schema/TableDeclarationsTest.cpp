@@ -69,8 +69,9 @@ TEST(TableDeclarations, EveryTableAndAliasAndWorkFileIsDeclared) {
 #define TLY_TEST_ALIAS_NAME(alias, table, prefix) names.insert(#alias);
   TLY_ALL_ALIASES(TLY_TEST_ALIAS_NAME)
   // The list the library hands its error object to at start-up.
-  // The suite's 159 and the attachment content table of our own.
-  EXPECT_EQ(names.size(), 160u);
+  // The suite's 159 and two tables of our own: the attachment contents and
+  // the field report entries' holds.
+  EXPECT_EQ(names.size(), 161u);
   for (const char* n : {"JCHEADER", "JCCOST", "JCCOSTALIAS", "SYSTEMS", "CONTROL", "USERFILE", "IMPORT", "IMPORT3",
                         "EXPORT", "GLTRANSALIAS", "USERLOG"})
     EXPECT_TRUE(names.count(n)) << n;

@@ -3,6 +3,7 @@
 // confirmations, Force per method, the global percentage and Send To.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <thread>
 #include <string>
@@ -11,6 +12,7 @@
 #include "FieldFixture.h"
 #include "db/Connection.h"
 #include "classlib/Shared.h"
+#include "reports/field/EntryHold.h"
 #include "reports/field/FieldPosting.h"
 #include "rt/Strings.h"
 #include "support/Files.h"
@@ -491,6 +493,23 @@ class EntryStations : public Entry, public ::testing::WithParamInterface<tlytest
     b.join();
     return done;
   }
+  // Method 2, J1's lines as a save of 30 % leaves them: each 30 % complete
+  // at its final cost (0100L 400 / 0.30 = 1,333.33; 0200M 100 / 0.30 =
+  // 333.33; 0300S no cost: its budget 100), the estimate their sum 1,766.66.
+  static void postedAtThirtyPercent() {
+  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 30 1333.33 0 0 | 2 0");
+  EXPECT_EQ(figures("J1", "0200M"), "0/0 0/0 | 30 333.33 0 0 | 0 0");
+  EXPECT_EQ(figures("J1", "0300S"), "0/0 0/0 | 30 100 0 0 | 0 0");
+  EXPECT_EQ(estimate("J1"), "1766.66");
+  }
+  // The same at 50 %: 0100L 800, 0200M 200, 0300S 100, the estimate
+  // 1,100.00.
+  static void postedAtFiftyPercent() {
+  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 50 800 0 0 | 2 0");
+  EXPECT_EQ(figures("J1", "0200M"), "0/0 0/0 | 50 200 0 0 | 0 0");
+  EXPECT_EQ(figures("J1", "0300S"), "0/0 0/0 | 50 100 0 0 | 0 0");
+  EXPECT_EQ(estimate("J1"), "1100.00");
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, EntryStations, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
@@ -527,10 +546,7 @@ TEST_P(EntryStations, ASaveDoesNotPostEntriesAnotherStationPutThere) {
       })
       .press("?CLOSE");  // nothing pending now: it closes
   run(s);
-  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 30 1333.33 0 0 | 2 0");
-  EXPECT_EQ(figures("J1", "0200M"), "0/0 0/0 | 30 333.33 0 0 | 0 0");
-  EXPECT_EQ(figures("J1", "0300S"), "0/0 0/0 | 30 100 0 0 | 0 0");
-  EXPECT_EQ(estimate("J1"), "1766.66");
+  postedAtThirtyPercent();
 }
 
 // Method 2. B's window is open on J1 before A sets 50 %; B's Undo leaves
@@ -551,10 +567,151 @@ TEST_P(EntryStations, AnUndoDoesNotWipeEntriesAnotherStationPutThere) {
       .press("?CLOSE")
       .answer("&Save && Exit", "for Job J1.  Do you wish to make");
   run(s);
-  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 50 800 0 0 | 2 0");
-  EXPECT_EQ(figures("J1", "0200M"), "0/0 0/0 | 50 200 0 0 | 0 0");
-  EXPECT_EQ(figures("J1", "0300S"), "0/0 0/0 | 50 100 0 0 | 0 0");
-  EXPECT_EQ(estimate("J1"), "1100.00");
+  postedAtFiftyPercent();
+}
+
+// --- a job's entries held by one station's window -----------------------------
+
+// The other station's Field Reports window, on its own thread and
+// connection, driven by its own script while this station's window waits
+// at a step of its own.
+void atOtherStation(ui::Script& s) {
+  std::thread b([&] {
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(BROWSEFIELDREPORT);
+    EXPECT_TRUE(d.ok()) << d.report();
+    db::Connection::closeThread();
+  });
+  b.join();
+}
+
+// The window opened on J1 while another station's window holds it: told
+// so, the lines shown, nothing to change; Close asks nothing.
+ui::Script& openedToRead(ui::Script& s) {
+  return s.window("Field Reports")
+      .type("?JOBIDLIMIT", "J1")
+      .answer(1, "The field report of Job J1 is open at another station")
+      .expect("?JCH:JOBNAME", "Hillside")
+      .call([](ui::Window& w) {
+        EXPECT_TRUE(w.usable(w.feq("?BROWSE:1"))) << "shown to read";
+        for (const char* c : {"?CHANGE", "?GLOBALPERCENT", "?FORCE"}) EXPECT_FALSE(w.usable(w.feq(c))) << c;
+      })
+      .press("?CLOSE");
+}
+
+// Method 2. A sets 50 % on J1 and keeps the window open; B opens J1 after
+// and is told it is open at A, asked nothing about A's entries and can
+// change none; A's Save & Exit posts its own: 0100L 400 / 0.50 = 800,
+// 0200M 100 / 0.50 = 200, 0300S no cost: its budget 100, all 50 %, the
+// estimate 1,100.00. With A's window closed, B takes the job as its own.
+TEST_P(EntryStations, EntriesPendingAtOneStationAreReadOnlyAtAnother) {
+  settings(2, false);
+  ui::Script s;
+  settingPercentOnJ1(s, "50")
+      .call([&](ui::Window&) {
+        ui::Script b;
+        openedToRead(b);
+        atOtherStation(b);
+        EXPECT_EQ(figures("J1", "0100L"), "800/1 0/0 | 30 0 0 0 | 2 0") << "A's entry stays A's";
+      })
+      .press("?CLOSE")
+      .answer("&Save && Exit", "for Job J1.  Do you wish to make");
+  run(s);
+  postedAtFiftyPercent();
+
+  ui::Script b;
+  settingPercentOnJ1(b, "100").press("?CLOSE").answer("&Undo", "for Job J1.  Do you wish to make");
+  atOtherStation(b);
+  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 50 800 0 0 | 2 0") << "B's own entries undone";
+}
+
+// Method 2. B's window is open on J1 before A comes to it: A is told J1 is
+// open at B and cannot set a percentage; B's 30 % and Save & Exit post
+// B's alone: 0100L 400 / 0.30 = 1,333.33, 0200M 100 / 0.30 = 333.33,
+// 0300S its budget 100, the estimate their sum 1,766.66.
+TEST_P(EntryStations, AStationOpeningAJobOpenElsewhereCannotSetItsPercentage) {
+  settings(2, false);
+  ui::Script s;
+  s.window("Field Reports")
+      .type("?JOBIDLIMIT", "J1")
+      .call([&](ui::Window&) {
+        ui::Script a;
+        openedToRead(a);
+        atOtherStation(a);
+        EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 30 0 0 0 | 2 0");
+      })
+      .press("?GLOBALPERCENT")
+      .window("Set Completion Percentage")
+      .type("?MOD:PERCENTCOMPLETE", "30")
+      .press("?PROCEED")
+      .press("?CLOSE")
+      .answer("&Save && Exit", "for Job J1.  Do you wish to make");
+  run(s);
+  postedAtThirtyPercent();
+}
+
+// A pass runs only while its window holds the job: entries a window took
+// before another station took the job over are neither saved nor undone
+// nor set by it, and it says why.
+TEST_P(EntryStations, APassOfAWindowThatNoLongerHoldsTheJobWritesNothing) {
+  settings(2, false);
+  pending("J1", "0100L", "900");
+  tlyjc::field::KnownEntries known;
+  {
+    tlyjc::field::EntryHold a;
+    ASSERT_EQ(a.take("J1"), tlyjc::field::EntryHold::Take::Held);
+    known.holder = a.name();
+    ASSERT_TRUE(tlyjc::field::ReadKnownEntries("J1", known));
+  }
+  tlyjc::field::EntryHold b;
+  ASSERT_EQ(b.take("J1"), tlyjc::field::EntryHold::Take::Held) << "A let go: B takes it";
+  ui::HeadlessDriver d;
+  EXPECT_FALSE(tlyjc::field::SavePass("J1", tlyjc::field::CompanySettings{2, false}, std::nullopt, &known));
+  EXPECT_FALSE(tlyjc::field::UndoPass("J1", &known));
+  EXPECT_FALSE(tlyjc::field::GlobalPercentPass("J1", 2, 50, 50, &known));
+  ASSERT_EQ(d.messages().size(), 3u) << d.report();
+  EXPECT_NE(d.messages()[0].text.find("was taken over by another station while this window was open"),
+            std::string::npos)
+      << d.messages()[0].text;
+  EXPECT_EQ(figures("J1", "0100L"), "900/1 0/0 | 30 0 0 0 | 2 0");
+  EXPECT_EQ(figures("J1", "0200M"), "0/0 0/0 | 0 0 0 0 | 0 0");
+}
+
+// A hold whose window is gone is taken over: one of a program no longer
+// running on this computer, or one not heard from for twelve hours; one of
+// another computer's window heard from lately is not.
+TEST_P(EntryStations, AHoldWhoseWindowIsGoneIsTakenOver) {
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  const std::int32_t now = static_cast<std::int32_t>(std::time(nullptr));
+  struct Case {
+    std::string station;
+    std::int32_t seen;
+    tlyjc::field::EntryHold::Take took;
+  } cases[] = {
+      {std::string(host) + ":999999999:1", now, tlyjc::field::EntryHold::Take::Held},
+      {"office-7:4242:1", now - 13 * 3600, tlyjc::field::EntryHold::Take::Held},
+      {"office-7:4242:1", now - 60, tlyjc::field::EntryHold::Take::Elsewhere},
+  };
+  for (const Case& c : cases) {
+    tlytest::addRow(JCFIELDHOLD, [&] {
+      JCFH.JobID = "J2";
+      JCFH.Station = c.station;
+      JCFH.Seen = c.seen;
+    });
+    {
+      tlyjc::field::EntryHold hold;
+      EXPECT_EQ(hold.take("J2"), c.took) << c.station;
+      if (c.took == tlyjc::field::EntryHold::Take::Elsewhere) EXPECT_EQ(hold.heldBy(), "office-7");
+    }
+    db::OPEN(JCFIELDHOLD);
+    db::CLEAR(JCFIELDHOLD);
+    JCFH.JobID = "J2";
+    db::GET(JCFIELDHOLD, JCFH_KEYJOBID);
+    if (!rt::ERRORCODE()) db::DELETE(JCFIELDHOLD);
+    db::CLOSE(JCFIELDHOLD);
+    rt::clearError();
+  }
 }
 
 }  // namespace

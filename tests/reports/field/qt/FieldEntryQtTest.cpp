@@ -15,6 +15,7 @@
 #include "../FieldFixture.h"
 #include "classlib/Shared.h"
 #include "db/Connection.h"
+#include "reports/field/EntryHold.h"
 #include "reports/field/FieldPosting.h"
 #include "frame/BrowseListHelpers.h"
 #include "support/LayoutChecks.h"
@@ -260,6 +261,34 @@ TEST_F(FieldEntryQt, ASaveOverAnotherStationsEntriesIsToldAndPostsNothing) {
   EXPECT_TRUE(robot.done()) << robot.stuck();
   // B's figures alone: 30 % and B's final cost.
   EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 30 16000 0 0 | 140 0");
+}
+
+// J1's entries held by another station's window: told so, the lines shown
+// to read with nothing to change, and Close closes without a question.
+TEST_F(FieldEntryQt, AJobOpenAtAnotherStationIsShownToRead) {
+  settings(2, false);
+  tlyjc::field::EntryHold elsewhere;
+  ASSERT_EQ(elsewhere.take("J1"), tlyjc::field::EntryHold::Take::Held);
+  ui::QtDriver driver;
+  Robot robot({
+      {"job", enterJobJ1},
+      {"told", [] {
+         QMessageBox* b = Robot::messageBox("is open at another station");
+         if (!b) return false;
+         EXPECT_TRUE(b->grab().save(QString::fromStdString(qttest::shotPath("field_report_open_elsewhere.png"))));
+         return answer("is open at another station", "OK");
+       }},
+      {"to read", [] {
+         ui::Window* w = nullptr;
+         QTreeView* tv = lines(w);
+         if (!tv || Robot::messageBox("another station") || tv->model()->rowCount() != 4) return false;
+         for (const char* c : {"?CHANGE", "?GLOBALPERCENT", "?FORCE"}) EXPECT_FALSE(widget(*w, c)->isEnabled()) << c;
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("field_report_read_only.png")));
+         return click(*w, "?CLOSE");
+       }},
+  });
+  BROWSEFIELDREPORT();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
 }
 
 // The worksheet limits form of a new format, laid out by hand, with its
