@@ -1,7 +1,7 @@
 // What the job bonding settings browse's all-job actions write, field by
 // field, from the browse as the menu opens it: "Update Month-End Figures",
 // "Reset All" and "Recalculate Prior Year". Each is run twice, and its
-// question (or its window) cancelled once.
+// question (or its window) cancelled once; so is one job's settings form.
 //
 // The company: A1 (active; contract 1,200.00 current, 1,000.00 last month;
 // estimated total cost 900.00; prior years 40.00 cost, 60.00 billings,
@@ -56,6 +56,18 @@ const wf::FieldTable kPriorYear = {
     {"JCHEADER", "JobID=A1", "PriorYearsBillings", "800.00", "billing credits less debits to period 12"},
     {"JCHEADER", "JobID=A1", "PriorYearsCost", "450.00", "cost debits less credits to period 12"},
     {"JCHEADER", "JobID=A1", "PriorYearsProfit", "350.00", "billings less cost"},
+};
+
+// One job's settings form, from the browse's Change on A1: the estimated
+// total cost typed, the status set to "Incomplete", and "Update Month-End
+// Budgets" proceeded; all written with OK. The lines' month-end budgets are
+// written with the job, so Cancel leaves them too (written at once, they
+// would outlive a form the user gave up).
+const wf::FieldTable kForm = {
+    {"JCHEADER", "JobID=A1", "EstimatedTotalCost", "950.00", "typed"},
+    {"JCHEADER", "JobID=A1", "CompletionStatus", "I", "\"Incomplete\" chosen"},
+    {"JCHEADER", "JobID=A1", "PriorMonthContract", "1200.00", "the job's current contract"},
+    {"JCCOST", "JobID=A1; EntryMask=0100L", "PriorMonthBudget", "500.00", "the line's current budget"},
 };
 
 class BondingWritersFields : public BondingTest, public ::testing::WithParamInterface<Backend> {
@@ -194,6 +206,27 @@ TEST_P(BondingWritersFields, RecalculatePriorYear) {
   wf::expectFields(kPriorYear, wf::Stage::First, before_, watched_.read());
   fromBrowse(recalc);
   wf::expectFields(kPriorYear, wf::Stage::Again, before_, watched_.read());
+}
+
+TEST_P(BondingWritersFields, OneJobsSettingsForm) {
+  const auto form = [](const char* leave) {
+    return [=](ui::Script& s) {
+      s.choose("?BROWSE:1", 1)
+          .press("?CHANGE:2")
+          .window("Changing Job Parameters  (Active job)")
+          .type("?JCH:ESTIMATEDTOTALCOST", "950")
+          .radio("?STATUS:I")
+          .press("?UPDATEMONTHEND")
+          .answer("&Proceed", "for job A1")
+          .press(leave);
+    };
+  };
+  fromBrowse(form("?CANCEL"));
+  wf::expectFields(kForm, wf::Stage::Cancelled, before_, watched_.read());
+  fromBrowse(form("?OK"));
+  wf::expectFields(kForm, wf::Stage::First, before_, watched_.read());
+  fromBrowse(form("?OK"));
+  wf::expectFields(kForm, wf::Stage::Again, before_, watched_.read());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BondingWritersFields, ::testing::Values(Backend::File, Backend::Server),
