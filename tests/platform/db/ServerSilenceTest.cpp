@@ -290,9 +290,12 @@ class SilentLine {
     char buf[65536];
     while (!stop_) {
       std::vector<pollfd> fds{{listen_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-      for (auto [a, b] : pairs_) {
-        fds.push_back({a, POLLIN, 0});
-        if (b >= 0) fds.push_back({b, POLLIN, 0});
+      {
+        std::lock_guard lock(m_);
+        for (auto [a, b] : pairs_) {
+          fds.push_back({a, POLLIN, 0});
+          if (b >= 0) fds.push_back({b, POLLIN, 0});
+        }
       }
       if (::poll(fds.data(), fds.size(), 200) <= 0) continue;
       std::lock_guard lock(m_);
@@ -357,6 +360,7 @@ class ServerSilenceActionTest : public tlytest::WithPrivateServer<::testing::Tes
   void TearDown() override {
     for (long pid : stopped_) ::kill(static_cast<pid_t>(pid), SIGCONT);
     stopped_.clear();
+    if (!schema_) return;
     CLOSE(TSTJOB);
     worker_.reset();
     Company::close();
