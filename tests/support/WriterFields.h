@@ -208,6 +208,27 @@ inline const RowRead* only(const std::map<std::int64_t, RowRead>& rows, const st
 
 }  // namespace detail
 
+// The activity-log row a writer adds, found by its description: the user,
+// `date`, the clock's time and `area`.
+inline FieldTable logRow(const std::string& description, const std::string& user, const std::string& date,
+                         const std::string& area, const std::string& from) {
+  const std::string row = "Description=" + description;
+  return {{"USERLOG", row, kRowItself, kAdded, from},
+          {"USERLOG", row, "RecordID", kAny, "numbered by the table"},
+          {"USERLOG", row, "UserID", user, "the signed-on user"},
+          {"USERLOG", row, "Date", date, "today"},
+          {"USERLOG", row, "Time", kAny, "now"},
+          {"USERLOG", row, "Area", area, "the area"},
+          {"USERLOG", row, "Description", description, from}};
+}
+
+// Tables one after the other (a family's own rows and a log row).
+inline FieldTable joined(std::initializer_list<FieldTable> parts) {
+  FieldTable out;
+  for (const FieldTable& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
 // What the rows `after` a stage break of the table: each a sentence.
 inline std::vector<std::string> fieldFaults(const FieldTable& table, Stage stage, const Rows& before, const Rows& after) {
   std::vector<std::string> faults;

@@ -26,41 +26,36 @@ namespace wf = tlytest::writerfields;
 using tlytest::Backend;
 
 const char* kLine = "JobID=J1; EntryMask=0100L";
-const char* kLog = "Description=Quick Budget Entry: Job J1, Cost Code 0100L, Current Budget: 1,250.00";
 
-const wf::FieldTable kEntered = {
-    {"JCCOST", kLine, wf::kRowItself, wf::kAdded, "OK on a code and type the job lacks"},
-    {"JCCOST", kLine, "PrimaryRecordID", wf::kAny, "numbered by the table"},
-    {"JCCOST", kLine, "JobID", "J1", "the job"},
-    {"JCCOST", kLine, "CostCode", "0100", "the picked code"},
-    {"JCCOST", kLine, "CostType", "L", "the chosen type"},
-    {"JCCOST", kLine, "RecordID", "J1        0100      L   ", "job (10), code (10), type, a blank group"},
-    {"JCCOST", kLine, "EntryMask", "0100L", "code and type"},
-    {"JCCOST", kLine, "Description", "Framing", "the code's description"},
-    {"JCCOST", kLine, "OriginalBudget", "1250.00", "typed"},
-    {"JCCOST", kLine, "CurrentBudget", "1250.00", "typed"},
-    {"JCCOST", kLine, "OriginalUnitBudget", "10", "typed"},
-    {"JCCOST", kLine, "CurrentUnitBudget", "10", "typed"},
-    {"JCCOST", kLine, "VendorNo", "1", "the vendor, on file"},
-    {"JCCOST", kLine, "UnitName", "EA", "the code's material unit"},
-    {"JCCOST", kLine, "QuantitySource", "I", "quantities from invoices"},
-    // All twelve characters: an account cut to ten would post elsewhere.
-    {"JCCOST", kLine, "ControlAccount", "500099500011", "the code's labour account, whole"},
-    {"JCCOST", kLine, "PercentBurden", "10.00", "the code's labour burden"},
-    {"JCCOST", kLine, "UnitBurden", "2.00", "the code's labour unit burden"},
-    {"JCCOST", kLine, "WorkersComp", "CARP", "labour: the code's craft"},
-    {"JCCOST", kLine, "Liability", "GL1", "labour: the code's liability code"},
-    {"JCCOST", kLine, "CertifiedCraft", "C1", "labour: the code's certified craft"},
-    {"JCHEADER", "JobID=J1", "TotalBudget", "1250.00", "the job's lines' current budgets"},
-    {"USERLOG", kLog, wf::kRowItself, wf::kAdded, "a line entered"},
-    {"USERLOG", kLog, "RecordID", wf::kAny, "numbered by the table"},
-    {"USERLOG", kLog, "UserID", "ADM", "the user"},
-    {"USERLOG", kLog, "Date", "2026-12-16", "today"},
-    {"USERLOG", kLog, "Time", wf::kAny, "now"},
-    {"USERLOG", kLog, "Area", "JC Job Setup", "the area"},
-    {"USERLOG", kLog, "Description", "Quick Budget Entry: Job J1, Cost Code 0100L, Current Budget: 1,250.00",
-     "job, line and current budget"},
-};
+const wf::FieldTable kEntered = wf::joined({
+    {
+      {"JCCOST", kLine, wf::kRowItself, wf::kAdded, "OK on a code and type the job lacks"},
+      {"JCCOST", kLine, "PrimaryRecordID", wf::kAny, "numbered by the table"},
+      {"JCCOST", kLine, "JobID", "J1", "the job"},
+      {"JCCOST", kLine, "CostCode", "0100", "the picked code"},
+      {"JCCOST", kLine, "CostType", "L", "the chosen type"},
+      {"JCCOST", kLine, "RecordID", "J1        0100      L   ", "job (10), code (10), type, a blank group"},
+      {"JCCOST", kLine, "EntryMask", "0100L", "code and type"},
+      {"JCCOST", kLine, "Description", "Framing", "the code's description"},
+      {"JCCOST", kLine, "OriginalBudget", "1250.00", "typed"},
+      {"JCCOST", kLine, "CurrentBudget", "1250.00", "typed"},
+      {"JCCOST", kLine, "OriginalUnitBudget", "10", "typed"},
+      {"JCCOST", kLine, "CurrentUnitBudget", "10", "typed"},
+      {"JCCOST", kLine, "VendorNo", "1", "the vendor, on file"},
+      {"JCCOST", kLine, "UnitName", "EA", "the code's material unit"},
+      {"JCCOST", kLine, "QuantitySource", "I", "quantities from invoices"},
+      // All twelve characters: an account cut to ten would post elsewhere.
+      {"JCCOST", kLine, "ControlAccount", "500099500011", "the code's labour account, whole"},
+      {"JCCOST", kLine, "PercentBurden", "10.00", "the code's labour burden"},
+      {"JCCOST", kLine, "UnitBurden", "2.00", "the code's labour unit burden"},
+      {"JCCOST", kLine, "WorkersComp", "CARP", "labour: the code's craft"},
+      {"JCCOST", kLine, "Liability", "GL1", "labour: the code's liability code"},
+      {"JCCOST", kLine, "CertifiedCraft", "C1", "labour: the code's certified craft"},
+      {"JCHEADER", "JobID=J1", "TotalBudget", "1250.00", "the job's lines' current budgets"},
+    },
+    wf::logRow("Quick Budget Entry: Job J1, Cost Code 0100L, Current Budget: 1,250.00", "ADM", "2026-12-16", "JC Job Setup",
+               "a line entered: job, line and current budget"),
+});
 
 class QuickEntryFields : public tlytest::OnBackend<budgettest::BudgetCompany> {
  protected:

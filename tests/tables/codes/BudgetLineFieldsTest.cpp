@@ -27,42 +27,37 @@ namespace wf = tlytest::writerfields;
 using tlytest::Backend;
 
 const char* kLine = "JobID=J-1; EntryMask=0400L";
-const char* kLog = "Description=Added Budget: Job J-1, Cost Code 0400L, Original Budget: 425.00, Current Budget: 425.00";
 
-const wf::FieldTable kAdded = {
-    {"JCCOST", kLine, wf::kRowItself, wf::kAdded, "OK on a new line"},
-    {"JCCOST", kLine, "PrimaryRecordID", wf::kAny, "numbered by the table"},
-    {"JCCOST", kLine, "JobID", "J-1", "the caller's job"},
-    {"JCCOST", kLine, "RecordID", "J-1       0400      L   ", "job (10), code (10), type, group (3)"},
-    {"JCCOST", kLine, "EntryMask", "0400L", "code, type and group"},
-    {"JCCOST", kLine, "CostCode", "0400", "typed"},
-    {"JCCOST", kLine, "CostType", "L", "chosen"},
-    {"JCCOST", kLine, "Description", "Framing", "the code's description"},
-    {"JCCOST", kLine, "ItemID", "IT-1", "the code's item"},
-    {"JCCOST", kLine, "ControlAccount", "5000", "the code names none: the company's labour account"},
-    {"JCCOST", kLine, "PercentBurden", "7.50", "the code's labour burden"},
-    {"JCCOST", kLine, "UnitBurden", "1.25", "the code's labour unit burden"},
-    {"JCCOST", kLine, "WorkersComp", "CARP", "the code's workers' comp craft (labour)"},
-    {"JCCOST", kLine, "CertifiedCraft", "CC1", "the code's certified craft (labour)"},
-    {"JCCOST", kLine, "Liability", "LB1", "the code's liability craft (labour)"},
-    {"JCCOST", kLine, "UnitName", "Hours", "labour"},
-    {"JCCOST", kLine, "OriginalUnitBudget", "10", "typed"},
-    {"JCCOST", kLine, "CurrentUnitBudget", "10", "no current quantity: the original"},
-    {"JCCOST", kLine, "OriginalBudget", "425.00", "typed"},
-    {"JCCOST", kLine, "CurrentBudget", "425.00", "no current amount: the original"},
-    {"JCCOST", kLine, "UnitCost", "42.5", "the current amount / the current quantity"},
-    {"JCCOST", kLine, "QuantitySource", "I", "a new line's"},
-    // The job's total budget follows its lines.
-    {"JCHEADER", "JobID=J-1", "TotalBudget", "425.00", "the lines' current budgets"},
-    {"USERLOG", kLog, wf::kRowItself, wf::kAdded, "a line added"},
-    {"USERLOG", kLog, "RecordID", wf::kAny, "numbered by the table"},
-    {"USERLOG", kLog, "UserID", "ADM", "the user"},
-    {"USERLOG", kLog, "Date", "2026-12-16", "today"},
-    {"USERLOG", kLog, "Time", wf::kAny, "now"},
-    {"USERLOG", kLog, "Area", "JC Job Setup", "the area"},
-    {"USERLOG", kLog, "Description", "Added Budget: Job J-1, Cost Code 0400L, Original Budget: 425.00, Current Budget: 425.00",
-     "job, code and both budgets"},
-};
+const wf::FieldTable kAdded = wf::joined({
+    {
+      {"JCCOST", kLine, wf::kRowItself, wf::kAdded, "OK on a new line"},
+      {"JCCOST", kLine, "PrimaryRecordID", wf::kAny, "numbered by the table"},
+      {"JCCOST", kLine, "JobID", "J-1", "the caller's job"},
+      {"JCCOST", kLine, "RecordID", "J-1       0400      L   ", "job (10), code (10), type, group (3)"},
+      {"JCCOST", kLine, "EntryMask", "0400L", "code, type and group"},
+      {"JCCOST", kLine, "CostCode", "0400", "typed"},
+      {"JCCOST", kLine, "CostType", "L", "chosen"},
+      {"JCCOST", kLine, "Description", "Framing", "the code's description"},
+      {"JCCOST", kLine, "ItemID", "IT-1", "the code's item"},
+      {"JCCOST", kLine, "ControlAccount", "5000", "the code names none: the company's labour account"},
+      {"JCCOST", kLine, "PercentBurden", "7.50", "the code's labour burden"},
+      {"JCCOST", kLine, "UnitBurden", "1.25", "the code's labour unit burden"},
+      {"JCCOST", kLine, "WorkersComp", "CARP", "the code's workers' comp craft (labour)"},
+      {"JCCOST", kLine, "CertifiedCraft", "CC1", "the code's certified craft (labour)"},
+      {"JCCOST", kLine, "Liability", "LB1", "the code's liability craft (labour)"},
+      {"JCCOST", kLine, "UnitName", "Hours", "labour"},
+      {"JCCOST", kLine, "OriginalUnitBudget", "10", "typed"},
+      {"JCCOST", kLine, "CurrentUnitBudget", "10", "no current quantity: the original"},
+      {"JCCOST", kLine, "OriginalBudget", "425.00", "typed"},
+      {"JCCOST", kLine, "CurrentBudget", "425.00", "no current amount: the original"},
+      {"JCCOST", kLine, "UnitCost", "42.5", "the current amount / the current quantity"},
+      {"JCCOST", kLine, "QuantitySource", "I", "a new line's"},
+      // The job's total budget follows its lines.
+      {"JCHEADER", "JobID=J-1", "TotalBudget", "425.00", "the lines' current budgets"},
+    },
+    wf::logRow("Added Budget: Job J-1, Cost Code 0400L, Original Budget: 425.00, Current Budget: 425.00", "ADM", "2026-12-16", "JC Job Setup",
+               "a line added: job, code and both budgets"),
+});
 
 class BudgetLineFields : public tlytest::OnBackend<codestest::CodesCompany> {
  protected:

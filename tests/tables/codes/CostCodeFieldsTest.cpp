@@ -23,27 +23,23 @@ namespace wf = tlytest::writerfields;
 using tlytest::Backend;
 
 const char* kCode = "CostCode=0400";
-const char* kLog = "Description=Added cost code (0400) Masonry";
 
-const wf::FieldTable kAdded = {
-    {"JCCODE", kCode, wf::kRowItself, wf::kAdded, "OK on a new code"},
-    {"JCCODE", kCode, "RecordID", wf::kAny, "numbered by the table"},
-    {"JCCODE", kCode, "CostCode", "0400", "typed, as the code editor returns it"},
-    {"JCCODE", kCode, "Description", "Masonry", "typed"},
-    {"JCCODE", kCode, "WCompCraft", "CARP", "typed, on file"},
-    {"JCCODE", kCode, "Active", "1", "a new code is active"},
-    {"JCCODE", kCode, "LaborControl", "5000", "the company's labour account"},
-    {"JCCODE", kCode, "BurdenControl", "5900", "the company's burden account"},
-    {"JCCODE", kCode, "LaborBurden", "12.5", "the company's labour burden"},
-    {"JCCODE", kCode, "GeneralUnitBurden", "1.25", "the company's general burden a unit"},
-    {"USERLOG", kLog, wf::kRowItself, wf::kAdded, "a code added; saved again unchanged, none"},
-    {"USERLOG", kLog, "RecordID", wf::kAny, "numbered by the table"},
-    {"USERLOG", kLog, "UserID", "ADM", "the user"},
-    {"USERLOG", kLog, "Date", "2026-12-16", "today"},
-    {"USERLOG", kLog, "Time", wf::kAny, "now"},
-    {"USERLOG", kLog, "Area", "JC Cost Codes", "the area"},
-    {"USERLOG", kLog, "Description", "Added cost code (0400) Masonry", "the code and its description"},
-};
+const wf::FieldTable kAdded = wf::joined({
+    {
+      {"JCCODE", kCode, wf::kRowItself, wf::kAdded, "OK on a new code"},
+      {"JCCODE", kCode, "RecordID", wf::kAny, "numbered by the table"},
+      {"JCCODE", kCode, "CostCode", "0400", "typed, as the code editor returns it"},
+      {"JCCODE", kCode, "Description", "Masonry", "typed"},
+      {"JCCODE", kCode, "WCompCraft", "CARP", "typed, on file"},
+      {"JCCODE", kCode, "Active", "1", "a new code is active"},
+      {"JCCODE", kCode, "LaborControl", "5000", "the company's labour account"},
+      {"JCCODE", kCode, "BurdenControl", "5900", "the company's burden account"},
+      {"JCCODE", kCode, "LaborBurden", "12.5", "the company's labour burden"},
+      {"JCCODE", kCode, "GeneralUnitBurden", "1.25", "the company's general burden a unit"},
+    },
+    wf::logRow("Added cost code (0400) Masonry", "ADM", "2026-12-16", "JC Cost Codes",
+               "a code added (saved again unchanged, none)"),
+});
 
 class CostCodeFields : public tlytest::OnBackend<codestest::CodesCompany> {
  protected:

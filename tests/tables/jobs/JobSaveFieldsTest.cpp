@@ -25,25 +25,21 @@ namespace wf = tlytest::writerfields;
 using tlytest::Backend;
 
 const char* kJob = "JobID=J100";
-const char* kLog = "Description=Job J100: Changed Job Name from Bridge to Bridge Two";
 
-const wf::FieldTable kSaved = {
-    {"JCHEADER", kJob, "JobName", "Bridge Two", "typed"},
-    {"JCHEADER", kJob, "PMList", "*12*", "each project manager's id between stars"},
-    {"JCHEADER", kJob, "SuperList", "*40*", "each other manager's id between stars"},
-    {"JCHEADER", kJob, "Superintendent", "", "cleared: no main superintendent"},
-    {"JCHEADER", kJob, "TotalBudget", "750.00", "the lines' current budgets"},
-    {"JCHEADER", kJob, "Attachments", "1", "an attachment of the job's"},
-    {"JCHEADER", kJob, "FlaggedMessages", "1", "a note of the job's flagged \"F\""},
-    // One row per changed field; saved again unchanged, none.
-    {"USERLOG", kLog, wf::kRowItself, wf::kAdded, "the name changed"},
-    {"USERLOG", kLog, "RecordID", wf::kAny, "numbered by the table"},
-    {"USERLOG", kLog, "UserID", "ADM", "the user"},
-    {"USERLOG", kLog, "Date", "2026-06-15", "today"},
-    {"USERLOG", kLog, "Time", wf::kAny, "now"},
-    {"USERLOG", kLog, "Area", "JC Job Setup", "the area"},
-    {"USERLOG", kLog, "Description", "Job J100: Changed Job Name from Bridge to Bridge Two", "old and new name"},
-};
+const wf::FieldTable kSaved = wf::joined({
+    {
+      {"JCHEADER", kJob, "JobName", "Bridge Two", "typed"},
+      {"JCHEADER", kJob, "PMList", "*12*", "each project manager's id between stars"},
+      {"JCHEADER", kJob, "SuperList", "*40*", "each other manager's id between stars"},
+      {"JCHEADER", kJob, "Superintendent", "", "cleared: no main superintendent"},
+      {"JCHEADER", kJob, "TotalBudget", "750.00", "the lines' current budgets"},
+      {"JCHEADER", kJob, "Attachments", "1", "an attachment of the job's"},
+      {"JCHEADER", kJob, "FlaggedMessages", "1", "a note of the job's flagged \"F\""},
+    },
+    // One log row per changed field; saved again unchanged, none.
+    wf::logRow("Job J100: Changed Job Name from Bridge to Bridge Two", "ADM", "2026-06-15", "JC Job Setup",
+               "the name changed (saved again unchanged, none)"),
+});
 
 class JobSaveFields : public tlytest::OnBackend<jobtest::JobsCompany> {
  protected:
