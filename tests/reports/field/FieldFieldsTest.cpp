@@ -12,6 +12,7 @@
 #include "FieldFixture.h"
 #include "support/MenuState.h"
 #include "support/WriterFields.h"
+#include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 
 extern "C" void BROWSEFIELDREPORT();
