@@ -147,6 +147,27 @@ TEST_F(CloseTestReport, OnlyTransactionsWithTheLimitHeaderAndMinusSign) {
   EXPECT_TRUE(has(t, "Period 4"));
 }
 
+// Ids, reference and journal numbers print without thousands separators.
+TEST_F(CloseTestReport, WholeNumbersCarryNoSeparators) {
+  invoice("J100", 7001, 10);
+  {
+    auto lock = OpenInvoiceQueue.lock();
+    OpenInvoiceQueue.get(1);
+    OpenInvoiceQueue.IQCUSTOMERID = 100023;
+    OpenInvoiceQueue.put();
+  }
+  transaction("J100", 12345678, 20);
+  {
+    auto lock = RecentTransactionQueue.lock();
+    RecentTransactionQueue.get(1);
+    RecentTransactionQueue.TQJOURNALNO = 1234567;
+    RecentTransactionQueue.put();
+  }
+  const auto t = run();
+  for (const char* whole : {"7001", "100023", "12345678", "1234567"}) EXPECT_TRUE(has(t, whole)) << whole;
+  for (const char* grouped : {"7,001", "100,023", "12,345,678", "1,234,567"}) EXPECT_FALSE(has(t, grouped)) << grouped;
+}
+
 TEST_F(CloseTestReport, NothingToPrint) {
   ui::Script s;
   s.allow("Preview").answer(1);
@@ -157,7 +178,7 @@ TEST_F(CloseTestReport, NothingToPrint) {
 }
 
 TEST_F(CloseTestReport, PdfMadeFromTheRunPassesQpdfCheck) {
-  invoice("J100", 12, 10);
+  invoice("J100", 7001, 10);
   transaction("J100", 901, 20);
   GLO.PRINTPREVIEW = 1;
   EMAILME = 0;
