@@ -344,11 +344,19 @@ class CostByBillingPhase : public AnalysisReportBody {
       e.costCode = c.EntryMask.clip();
       e.description = c.Description.clip();
       e.budget = c.OriginalBudget.value();
-      e.cost = BaseCost(f, c);
+      e.cost = UnallocatedCost(f, c);
       e.workOut();
       out.push_back(e);
       changeOrdersAfter(f, rows, e, out);
     }
+  }
+
+  // A line no phase bills costs, under a date or period window, what the
+  // calculation counts inside it (a failed calculation is said and costs
+  // nothing); without one, as a billed line does.
+  rt::Decimal UnallocatedCost(const JCLIMITS_Record& f, const JCCOST_Record& c) const {
+    if (f.SelectedDates == 0 && f.SelectedFP == 0) return BaseCost(f, c);
+    return selection_->calculate(c).ActualCostToDate.value();
   }
 
   // The change orders in a section of their own.

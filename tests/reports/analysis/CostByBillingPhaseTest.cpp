@@ -225,6 +225,40 @@ TEST_F(CostByBillingPhaseTest, PhasesUnallocatedLinesAndTotalsToTheCent) {
   EXPECT_EQ(find(trimmedRun(), "\tGrand Totals:"), nullptr);
 }
 
+// Under a window a line no phase bills costs what the calculation counts
+// inside it, while a billed line keeps its stored cost. March 2026: J1's
+// 200100 S has 300.00 posted on 3/10 and 200.00 on 5/01, 200200 B nothing
+// inside; J2 has no ledger row inside and is left out. Unallocated: budget
+// 10,000 + 3,000 = 13,000.00, cost 300.00 + 0.00 = 300.00 (2 %); the
+// phase's lines 50,000.00 and 25,000.00 as stored.
+TEST_F(CostByBillingPhaseTest, UnallocatedLinesCostTheWindowsLedgerRows) {
+  std::uint32_t id = 0;
+  for (const auto& [date, amount] : {std::pair{rt::DATE(3, 10, 2026), 300}, {rt::DATE(5, 1, 2026), 200}})
+    add(GLTRANS, [&] {
+      GLT.RecordID = ++id;
+      tlytest::ledgerKeys("J1", "200100", "S");
+      GLT.TransDate = date;
+      GLT.Posted = 1;
+      GLT.CreditDebit = "D";
+      GLT.Amount = rt::Decimal(amount);
+    });
+  format_.SelectedDates = 1;
+  format_.DateFrom = rt::DATE(3, 1, 2026);
+  format_.DateTo = rt::DATE(3, 31, 2026);
+  const auto lines = trimmedRun();
+  const std::vector<std::string> unallocated = {
+      "Unallocated\t\tNot assigned to billing phase\t0.00\t0.00\t0%\t0.00\t0.00\t0%",
+      "\t200100S\tLine 200100\t0.00\t0.00\t0%\t10,000.00\t300.00\t3%",
+      "\t200200B\tLine 200200\t0.00\t0.00\t0%\t3,000.00\t0.00\t0%",
+      "\tTotals for Unallocated Cost Codes\t\t0.00\t0.00\t0%\t13,000.00\t300.00\t2%\t-13,000.00\t0%",
+      "",
+  };
+  EXPECT_EQ(section(lines, "Unallocated", "\tBase Contract Totals:"), unallocated);
+  EXPECT_NE(find(lines, "\t100100L\tLine 100100\t0.00\t0.00\t0%\t60,000.00\t50,000.00\t83%"), nullptr);
+  EXPECT_NE(find(lines, "\t100200M\tLine 100200\t0.00\t0.00\t0%\t20,000.00\t25,000.00\t125%"), nullptr);
+  EXPECT_EQ(find(lines, "Job J2 - Mill Street"), nullptr);
+}
+
 // After each code: every change order of the line follows it (three blanks
 // and its id as code), and the base line costs less its change orders'
 // costs, unallocated lines too.
