@@ -1119,6 +1119,21 @@ const std::vector<FamilyCase> kFamilies = {
     {"analysis Q", Kind::Analysis, "Q", analysis,
      both({exportLine(jobTotals(), {{F::Budget, 5}}), exportLine(idAndName(), {{F::Contract, 5}})}),
      {F::Budget, F::Contract}, {kAnalysisPeriodBudget, kAnalysisPeriodContract}, FamilyCase::Analysis},
+    // Cost and revenue by billing phase: a job's lines under its phases or
+    // unallocated (the demo bills a job's lines all in phases or none).
+    {"analysis S", Kind::Analysis, "S", analysis, exportLine(text("\tTotals for Job "), {{F::Budget, 6}, {F::Cost, 7}}),
+     {F::Budget, F::Cost},
+     {{F::Budget, "the lines' original budgets, whatever the window: the change orders print apart",
+       [](const Window&, const Expected&, const std::string& j) {
+         return sqlOf("SELECT SUM(OriginalBudget) FROM JCCOST WHERE rtrim(JobID) = ?1", j, 2);
+       }},
+      {F::Cost, "a line a phase bills costs its stored cost, whatever the window; one no phase bills, the window's",
+       [](const Window& w, const Expected& e, const std::string& j) {
+         const bool phased =
+             !sqlOf("SELECT COUNT(*) FROM JCBILLCODE WHERE rtrim(JobID) = ?1", j, 0).isZero();
+         return phased ? storedCost(w, e, j) : e.cost;
+       },
+       anyWindow}}},
     {"analysis U", Kind::Analysis, "U",
      [](JCLIMITS_Record& f) {
        f.ColumnLayout = "25Code 60Desc 20QTD  12Calc%28CBud 28Cost 28Proj 28OvC  28TOU  28CCost28TCost";
