@@ -1,5 +1,7 @@
 #include "reports/common/ForcedManager.h"
 
+#include <atomic>
+
 #include "data/Globals.h"
 #include "data/tables/PREMP.h"
 #include "data/tables/USERFILE.h"
@@ -12,6 +14,12 @@
 namespace tlyjc {
 
 std::uint32_t ForcedManagerID = 0;
+
+namespace {
+std::atomic<bool> noticeHeld{false};
+}  // namespace
+
+void HoldForcedManagerNotice(bool held) { noticeHeld = held; }
 
 std::uint32_t ForcedManagerOfUser(bool* announce) {
   if (announce) *announce = false;
@@ -33,7 +41,7 @@ std::uint32_t ForcedManagerOfUser(bool* announce) {
 std::uint32_t ApplyForcedManager() {
   bool announce = false;
   const std::uint32_t id = ForcedManagerOfUser(&announce);
-  if (id && announce) CallProcedure("DISPLAYFORCEMANAGERMESSAGE");
+  if (id && announce && !noticeHeld) CallProcedure("DISPLAYFORCEMANAGERMESSAGE");
   return id;
 }
 

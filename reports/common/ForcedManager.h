@@ -11,8 +11,13 @@ namespace tlyjc {
 // `announce` tells whether option 13 asks for the message window.
 std::uint32_t ForcedManagerOfUser(bool* announce = nullptr);
 
-// The restriction, with the message window when the user asks for it.
+// The restriction, with the message window when the user asks for it
+// (unless a run of several reports holds the notice).
 std::uint32_t ApplyForcedManager();
+
+// A run of several reports tells the user once, before its first: while
+// `held`, ApplyForcedManager shows no message window.
+void HoldForcedManagerNotice(bool held);
 
 // The restriction of the run in progress (0 = none), set as a run starts.
 extern std::uint32_t ForcedManagerID;

@@ -18,6 +18,7 @@
 #include "frame/CallByName.h"
 #include "frame/MessageBox.h"
 #include "ui/OpenFile.h"
+#include "reports/common/ForcedManager.h"
 #include "reports/common/FormatTable.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/SavedFormat.h"
@@ -222,6 +223,13 @@ void UniversalRun::runReport(const RunJob& job, const ListedReport& r) {
         unwritten_.push_back(r.title() + ": " + folderFailure_);
       } else {
         UniversalPartFile = part;
+        // A manager's user hears of his jobs' filter once, before the first
+        // report, not once from each.
+        if (!managerTold_) {
+          managerTold_ = true;
+          ApplyForcedManager();
+          HoldForcedManagerNotice(true);
+        }
         CallProcedure(code.launcher);
         UniversalPartFile.clear();
       }
@@ -329,6 +337,7 @@ void UniversalRun::finish() {
     ShowMessage(box);
   }
   UNIVERSALREPORT = 0;
+  if (managerTold_) HoldForcedManagerNotice(false);
   if (GLO.PRINTPREVIEW == 0) GLO.PRINTPREVIEW = 1;
   APL = format_;
 }

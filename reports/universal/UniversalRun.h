@@ -77,6 +77,7 @@ class UniversalRun {
   std::size_t job_ = 0, report_ = 0;
   bool cancelled_ = false, finished_ = false, cancelMerged_ = false;
   bool stopped_ = false;  // a read failed and was told: nothing more runs
+  bool managerTold_ = false;  // the manager's notice was given, and is held
   std::vector<PdfPart> parts_;
   std::vector<std::string> printedNothing_;
   // Reports that printed but whose PDF could not be written: "title: what

@@ -15,6 +15,7 @@
 #include "Fixture.h"
 #include "support/FailingReads.h"
 #include "support/FullDisk.h"
+#include "support/ManagedUser.h"
 #include "classlib/GCALCCLASS.h"
 #include "classlib/INICLASS.h"
 #include "frame/LibraryFrame.h"
@@ -22,6 +23,7 @@
 #include "kits/JSPELL.h"
 #include "frame/CallByName.h"
 #include "report/PdfFile.h"
+#include "reports/common/ForcedManager.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/SavedFormat.h"
 #include "reports/universal/TemporaryFormat.h"
@@ -323,6 +325,38 @@ TEST_F(UniversalRunTest, PayrollLinesFollowTheUsersRights) {
       EXPECT_EQ(shown_[n].texts.find("Smith, J.") != std::string::npos, payroll) << shown_[n].texts;
     }
   }
+}
+
+// A manager's user who asks for the notice hears of his jobs' filter once a
+// run, before its first report, whatever the reports it runs: the analysis
+// (10), the bonding report (23) and the daily detail (28) each would tell
+// him; afterwards a report run alone tells him again.
+TEST_F(UniversalRunTest, AManagersUserIsToldOnceARun) {
+  bondingJobs();
+  line("J100", "01-100", "L", 120, 1500);
+  entry(1, "J100", "01-100", "L", rt::DATE(11, 10, 2026), 11, 120, "Framing crew");
+  tlytest::limitUserToManagerOf(USERID.clip().c_str(), 7, "J100", "Ada Stone");
+  db::OPEN(USERFILE);
+  db::CLEAR(USERFILE);
+  USR.UserID = USERID;
+  db::GET(USERFILE, USR_KEYUSERID);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  USR.Options = "11111111111011111111";  // option 13: tell him
+  db::PUT(USERFILE);
+  db::CLOSE(USERFILE);
+  f_.ReportCodes = "102328";
+  f_.SelectedJobs = 1;
+  f_.JobFrom = f_.JobTo = "J100";
+  ui::Script s;
+  s.window("Jobs Filtered by Manager").press("?OK");
+  s.allow("P607$PROGRESSWINDOW");
+  run(s);
+  EXPECT_EQ(shown_.size(), 3u);
+  ui::Script again;
+  again.window("Jobs Filtered by Manager").press("?OK");
+  ui::HeadlessDriver d(again);
+  EXPECT_EQ(ApplyForcedManager(), 7u);
+  EXPECT_TRUE(d.ok()) << d.report();
 }
 
 TEST_F(UniversalRunTest, SeparateRunsNameTheirJob) {
