@@ -57,6 +57,58 @@ const wf::FieldTable kWayN = wf::joined({
     newMaterialLine("500.00", "1000.00"),
 });
 
+// "Insert a Change Order": an approved change order of the option's
+// number carries the items; the lines' change orders and current budgets
+// rise, and the job's contract and budget-change total with them, as an
+// approved change order moves them.
+const char* kHead = "JobID=J1; ChangeOrderID=OPT-7";
+wf::FieldTable detailOf(const char* mask, const char* amount, const char* quantity) {
+  const std::string row = std::string("JobID=J1; CostCode=") + mask;
+  return {
+      {"JCCOD", row, "CODID", wf::kAny, "numbered by the table"},
+      {"JCCOD", row, "COID", wf::kAny, "the new header's"},
+      {"JCCOD", row, "ChangeOrderID", "OPT-7", "the new header's number"},
+      {"JCCOD", row, "JobID", "J1", "the new header's job"},
+      {"JCCOD", row, "CostCode", mask, "the item's code and type"},
+      {"JCCOD", row, "BudgetRevisionAmt", amount, "the item's"},
+      {"JCCOD", row, "QuantityRevisionAmt", quantity, "the item's"},
+      {"JCCOD", row, "UnitName", "EA", "the item's"},
+      {"JCCOD", row, "VendorID", "42", "the item's"},
+  };
+}
+const wf::FieldTable kWayC = wf::joined({
+    {
+        {"JCCOH", "JobID=J1; COID=2", wf::kRowItself, wf::kAdded, "a change order for the option"},
+        {"JCCOH", "JobID=J1; COID=3", wf::kRowItself, wf::kKept, "inserted again: another", wf::kAdded},
+        {"JCCOH", kHead, "COID", wf::kAny, "numbered by the table"},
+        {"JCCOH", kHead, "JobID", "J1", "the job"},
+        {"JCCOH", kHead, "ChangeOrderID", "OPT-7", "the option's number"},
+        {"JCCOH", kHead, "Status", "Approved", "approved"},
+        {"JCCOH", kHead, "Description", "Deck", "the option's"},
+        {"JCCOH", kHead, "OriginationDate", "2026-12-16", "today"},
+        {"JCCOH", kHead, "RequestedAmt", "2000.00", "the option's"},
+        {"JCCOH", kHead, "RequestedTime", "3", "the option's"},
+        {"JCCOH", kHead, "ApprovedAmt", "2000.00", "the option's requested amount"},
+        {"JCCOH", kHead, "ApprovedTime", "3", "the option's requested time"},
+        {"JCCOH", kHead, "BudgetAmt", "1500.00", "the items' total"},
+        {"JCCOD", "JobID=J1; CODID=3", wf::kRowItself, wf::kAdded, "the first item's detail"},
+        {"JCCOD", "JobID=J1; CODID=4", wf::kRowItself, wf::kAdded, "the second item's detail"},
+        {"JCCOD", "JobID=J1; CODID=5", wf::kRowItself, wf::kKept, "inserted again", wf::kAdded},
+        {"JCCOD", "JobID=J1; CODID=6", wf::kRowItself, wf::kKept, "inserted again", wf::kAdded},
+        {"JCCOST", kL, "ChangeOrders", "1000.00", "the item's amount", "2000.00"},
+        {"JCCOST", kL, "CurrentBudget", "1200.00", "200.00 + the item's 1,000.00", "2200.00"},
+        {"JCCOST", kL, "ChangeOrderUnits", "10", "the item's quantity", "20"},
+        {"JCCOST", kL, "CurrentUnitBudget", "10", "the item's quantity", "20"},
+        {"JCCOST", kM, "ChangeOrders", "500.00", "the item's amount", "1000.00"},
+        {"JCHEADER", "JobID=J1", "CurrentContract", "2000.00", "the approved amount", "4000.00"},
+        {"JCHEADER", "JobID=J1", "ChangeOrderBudgetTotal", "1500.00", "the approved details' amounts", "3000.00"},
+        {"JCHEADER", "JobID=J1", "TotalBudget", "1700.00", "the lines' current budgets", "3200.00"},
+    },
+    detailOf("0100L", "1000.00", "10"),
+    detailOf("0200M", "500.00", "0"),
+    newMaterialLine("0", "0"),
+});
+
 class PurchaseOptionFields : public tlytest::OnBackend<budgettest::BudgetCompany> {
  protected:
   void SetUp() override {
@@ -120,6 +172,15 @@ TEST_P(PurchaseOptionFields, WithoutAChangeOrder) {
   wf::expectFields(kWayN, wf::Stage::First, before_, watched_.read());
   insert("?WAYN", "?PROCEED");
   wf::expectFields(kWayN, wf::Stage::Again, before_, watched_.read());
+}
+
+TEST_P(PurchaseOptionFields, WithAChangeOrder) {
+  insert("?WAYC", "?CANCEL");
+  wf::expectFields(kWayC, wf::Stage::Cancelled, before_, watched_.read());
+  insert("?WAYC", "?PROCEED");
+  wf::expectFields(kWayC, wf::Stage::First, before_, watched_.read());
+  insert("?WAYC", "?PROCEED");
+  wf::expectFields(kWayC, wf::Stage::Again, before_, watched_.read());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PurchaseOptionFields, ::testing::Values(Backend::File, Backend::Server),
