@@ -111,8 +111,8 @@ class ItemOrderFields : public tlytest::OnBackend<ItemTest> {
     ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
     Relate_SYSTEMS.Close();
     {
-      auto lock = OrderLineQueue.lock();
-      OrderLineQueue.free();
+      auto lock = tlyjc::OrderLineQueue.lock();
+      tlyjc::OrderLineQueue.free();
     }
   }
   static wf::Watched watched() {
@@ -145,19 +145,19 @@ class ItemOrderFields : public tlytest::OnBackend<ItemTest> {
     EXPECT_TRUE(d.ok()) << d.report();
   }
   static void orderLine() {
-    auto lock = OrderLineQueue.lock();
-    OrderLineQueue.free();
-    OrderLineQueue.clearBuffer();
-    OrderLineQueue.POQVendorID = 7;
-    OrderLineQueue.POQItemID = "BOX-18";
-    OrderLineQueue.POQItemDescription = "Fitting box";
-    OrderLineQueue.POQUnit = "BOX";
-    OrderLineQueue.POQQtyNeeded = rt::Decimal(25);
-    OrderLineQueue.POQJobID = "J200";
-    OrderLineQueue.POQCostCode = "0100M";
-    OrderLineQueue.POQVendorPrice = 18;
-    OrderLineQueue.POQVendorCatalog = "CS-1840";
-    OrderLineQueue.add();
+    auto lock = tlyjc::OrderLineQueue.lock();
+    tlyjc::OrderLineQueue.free();
+    tlyjc::OrderLineQueue.clearBuffer();
+    tlyjc::OrderLineQueue.POQVendorID = 7;
+    tlyjc::OrderLineQueue.POQItemID = "BOX-18";
+    tlyjc::OrderLineQueue.POQItemDescription = "Fitting box";
+    tlyjc::OrderLineQueue.POQUnit = "BOX";
+    tlyjc::OrderLineQueue.POQQtyNeeded = rt::Decimal(25);
+    tlyjc::OrderLineQueue.POQJobID = "J200";
+    tlyjc::OrderLineQueue.POQCostCode = "0100M";
+    tlyjc::OrderLineQueue.POQVendorPrice = 18;
+    tlyjc::OrderLineQueue.POQVendorCatalog = "CS-1840";
+    tlyjc::OrderLineQueue.add();
   }
 };
 
