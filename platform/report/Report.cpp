@@ -20,13 +20,15 @@ namespace report {
 struct Report::Ctl {
   int band = 0;
   int index = 0;
+  // Its control in the engine's layout, whose bands and controls are never
+  // added to or taken away in a run: found once, not at each print.
+  Control* k = nullptr;
   int getter = -1;  // into sources_
   std::optional<rt::Value> value;
   rt::Picture picture;  // the layout's, read once: pictures never change in a run
   bool numberPicture = false;
   int figureTexts = -1;  // into figureTexts_, for a number picture
   std::string useKey;
-  std::string nameKey;
   FontDef font;
   std::optional<FontMetrics> metrics;
   Colour colour = kNoColour;
@@ -52,6 +54,7 @@ struct Report::Ctl {
 
 struct Report::BandState {
   std::vector<int> controls;  // indices into controls_
+  std::vector<Ctl*> printed;  // the same controls, as render goes over them
   std::vector<int> growing;   // text blocks that grow the band (resize)
 };
 
@@ -62,16 +65,31 @@ std::string key(std::string_view name) {
   return rt::UPPER(name);
 }
 
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // key(name) == upperKey without making the key: reports print bands by name.
 bool keyIs(std::string_view name, std::string_view upperKey) {
   if (!name.empty() && name.front() == '?') name.remove_prefix(1);
   if (name.size() != upperKey.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upperKey[i]) return false;
-  }
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (upperAscii(name[i]) != upperKey[i]) return false;
   return true;
+}
+
+// The hash of a key, the same for every name of it in any case (taken
+// without its leading '?'): its length and its first and last eight
+// characters, each with the bit that tells a letter's case cleared.
+std::uint32_t keyHash(std::string_view key) {
+  constexpr std::uint64_t kCase = 0x2020202020202020ULL;
+  std::uint64_t front = 0, back = 0;
+  if (key.size() >= 8) {
+    std::memcpy(&front, key.data(), 8);
+    std::memcpy(&back, key.data() + key.size() - 8, 8);
+  } else {
+    std::memcpy(&front, key.data(), key.size());
+  }
+  const std::uint64_t h = ((front & ~kCase) * 0x9E3779B97F4A7C15ULL) ^ ((back & ~kCase) * 0xC2B2AE3D27D4EB4FULL) ^ key.size();
+  return static_cast<std::uint32_t>(h >> 32) ^ static_cast<std::uint32_t>(h);
 }
 
 Thou scaled(Thou v, double f) { return static_cast<Thou>(static_cast<double>(v) * f); }
@@ -123,6 +141,50 @@ std::string_view cutToWidth(const FontMetrics& m, std::string_view s, Thou width
 
 }  // namespace
 
+void Report::NameIndex::clear() {
+  entries_.clear();
+  slots_.clear();
+}
+
+void Report::NameIndex::grow() {
+  slots_.assign(std::max<std::size_t>(16, std::bit_ceil(entries_.size() * 2 + 2)), 0);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t e = 0; e < entries_.size(); ++e) {
+    std::size_t at = keyHash(entries_[e].first) & mask;
+    while (slots_[at]) at = (at + 1) & mask;
+    slots_[at] = static_cast<std::int32_t>(e + 1);
+  }
+}
+
+void Report::NameIndex::add(std::string key, int index) {
+  if (!slots_.empty()) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = keyHash(key) & mask; slots_[at]; at = (at + 1) & mask)
+      if (entries_[static_cast<std::size_t>(slots_[at] - 1)].first == key) return;
+  }
+  entries_.emplace_back(std::move(key), index);
+  if (entries_.size() * 2 >= slots_.size()) {
+    grow();
+    return;
+  }
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = keyHash(entries_.back().first) & mask;
+  while (slots_[at]) at = (at + 1) & mask;
+  slots_[at] = static_cast<std::int32_t>(entries_.size());
+}
+
+int Report::NameIndex::find(std::string_view name) const {
+  if (slots_.empty()) return -1;
+  const std::size_t mask = slots_.size() - 1;
+  std::string_view bare = name;
+  if (!bare.empty() && bare.front() == '?') bare.remove_prefix(1);
+  for (std::size_t at = keyHash(bare) & mask; slots_[at]; at = (at + 1) & mask) {
+    const auto& e = entries_[static_cast<std::size_t>(slots_[at] - 1)];
+    if (keyIs(name, e.first)) return e.second;
+  }
+  return -1;
+}
+
 Report::Report(ReportLayout layout) : layout_(std::move(layout)) { index(); }
 
 void Report::setTextsWhole(bool on) { textsWhole = on; }
@@ -134,13 +196,14 @@ int Report::controlCount() const { return static_cast<int>(controls_.size()); }
 void Report::index() {
   controls_.clear();
   bands_.assign(layout_.bands.size(), BandState{});
-  bandKeys_.clear();
+  bandNames_.clear();
+  controlNames_.clear();
   figureTexts_.clear();
   shownFigure_ = nullptr;
   std::unordered_map<std::string, int> figureTextsOf;  // by picture text
   for (int b = 0; b < static_cast<int>(layout_.bands.size()); ++b) {
     const Band& band = layout_.bands[b];
-    bandKeys_.push_back(key(band.name));
+    bandNames_.add(key(band.name), b);
     if (band.kind == BandKind::Header && header_ < 0) header_ = b;
     if (band.kind == BandKind::Footer && footer_ < 0) footer_ = b;
     if (band.kind == BandKind::Form && form_ < 0) form_ = b;
@@ -165,11 +228,15 @@ void Report::index() {
         }
       }
       if (!ctl.use.empty()) c.useKey = key(ctl.use);
-      if (!ctl.name.empty()) c.nameKey = key(ctl.name);
+      if (!ctl.name.empty()) controlNames_.add(key(ctl.name), static_cast<int>(controls_.size()));
       if (ctl.kind == ControlKind::Text && ctl.resize) bands_[b].growing.push_back(static_cast<int>(controls_.size()));
       bands_[b].controls.push_back(static_cast<int>(controls_.size()));
       controls_.push_back(std::move(c));
     }
+  }
+  for (Ctl& c : controls_) {
+    c.k = &layout_.bands[c.band].controls[c.index];
+    bands_[c.band].printed.push_back(&c);
   }
 }
 
@@ -178,7 +245,7 @@ const Report::Ctl* Report::ctl(int i) const {
   return i >= 0 && i < static_cast<int>(controls_.size()) ? &controls_[i] : nullptr;
 }
 
-#define CONTROL(c) layout_.bands[(c).band].controls[(c).index]
+#define CONTROL(c) (*(c).k)
 
 bool Report::open() {
   flush();
@@ -227,17 +294,9 @@ void Report::discardPages() {
   pages_.deleteFiles();
 }
 
-int Report::band(std::string_view name) const {
-  for (int b = 0; b < static_cast<int>(bandKeys_.size()); ++b)
-    if (keyIs(name, bandKeys_[b])) return b;
-  return -1;
-}
+int Report::band(std::string_view name) const { return bandNames_.find(name); }
 
-int Report::control(std::string_view name) const {
-  for (int i = 0; i < static_cast<int>(controls_.size()); ++i)
-    if (!CONTROL(controls_[i]).name.empty() && keyIs(name, controls_[i].nameKey)) return i;
-  return -1;
-}
+int Report::control(std::string_view name) const { return controlNames_.find(name); }
 
 int Report::bandOf(int i) const {
   const Ctl* c = ctl(i);
@@ -299,7 +358,7 @@ void Report::setImage(int i, std::string path) {
 
 std::string Report::text(int i) const {
   const Ctl* c = ctl(i);
-  return c ? layout_.bands[c->band].controls[c->index].text : std::string();
+  return c ? (*c->k).text : std::string();
 }
 
 void Report::setHidden(int i, bool h) {
@@ -307,11 +366,11 @@ void Report::setHidden(int i, bool h) {
 }
 bool Report::hidden(int i) const {
   const Ctl* c = ctl(i);
-  return c && layout_.bands[c->band].controls[c->index].hidden;
+  return c && (*c->k).hidden;
 }
 Rect Report::controlAt(int i) const {
   const Ctl* c = ctl(i);
-  return c ? layout_.bands[c->band].controls[c->index].at : Rect{};
+  return c ? (*c->k).at : Rect{};
 }
 void Report::setControlAt(int i, const Rect& r) {
   if (Ctl* c = ctl(i)) CONTROL(*c).at = r;
@@ -339,14 +398,14 @@ void Report::setTextColour(int i, Colour col) {
 }
 Colour Report::textColour(int i) const {
   const Ctl* c = ctl(i);
-  return c ? layout_.bands[c->band].controls[c->index].font.colour : kNoColour;
+  return c ? (*c->k).font.colour : kNoColour;
 }
 void Report::setFill(int i, Colour col) {
   if (Ctl* c = ctl(i)) CONTROL(*c).fill = col;
 }
 Colour Report::fill(int i) const {
   const Ctl* c = ctl(i);
-  return c ? layout_.bands[c->band].controls[c->index].fill : kNoColour;
+  return c ? (*c->k).fill : kNoColour;
 }
 void Report::setBandFill(int b, Colour col) {
   if (b >= 0 && b < bandCount()) layout_.bands[b].fill = col;
@@ -366,7 +425,7 @@ void Report::setFontStyle(int i, std::uint8_t style) {
 Font Report::font(int i) const {
   const Ctl* c = ctl(i);
   if (!c) return {};
-  const Control& k = layout_.bands[c->band].controls[c->index];
+  const Control& k = (*c->k);
   const Band& b = layout_.bands[c->band];
   Font f = k.font;
   if (isBlank(f.name)) f.name = !isBlank(b.font.name) ? b.font.name : layout_.font.name;
@@ -430,6 +489,60 @@ void Report::makeLandscape(double factor) {
   layout_.at.x = keptHeaderLeft;
 }
 
+// A figure shown through a control's number picture: its text as kept from
+// the last time it showed through that picture, else laid out, measured and
+// kept.
+std::string_view Report::keptFigureText(Ctl& c, const rt::Decimal& figure) {
+  const Control& k = CONTROL(c);
+  // The same figure shown through the same picture is the same text.
+  const rt::Decimal v = shownFigure(figure, c.picture.spec().places);
+  FigureTexts& t = figureTexts_[c.figureTexts];
+  const std::uint64_t key = FigureTexts::key(v);
+  const int set = FigureTexts::set(key);
+  const int first = set * FigureTexts::kWays;
+  for (int i = first; i < first + FigureTexts::kWays; ++i) {
+    if (t.keys[i] != key || !t.used[i]) continue;
+    FigureTexts::Kept& kept = t.kept[i];
+    if (kept.value.raw() == v.raw() && kept.value.scale() == v.scale()) {
+      t.older[set] = static_cast<std::uint8_t>(i == first ? 1 : 0);
+      shownFigure_ = &kept;
+      return kept.text();
+    }
+  }
+  const int way = first + t.older[set];
+  t.older[set] = static_cast<std::uint8_t>(way == first ? 1 : 0);
+  FigureTexts::Kept& slot = t.kept[way];
+  slot.value = v;
+  std::string_view text;
+  slot.inRoom = rt::layFigure(c.picture, v, slot.room, text);
+  if (slot.inRoom) {
+    slot.at = static_cast<std::uint32_t>(text.data() - slot.room);
+  } else {
+    slot.longText.clear();
+    formatTo(slot.longText, v, c.picture);
+    text = slot.longText;
+  }
+  slot.size = static_cast<std::uint32_t>(text.size());
+  const std::string_view clipped = rt::clipView(text);
+  slot.end = static_cast<std::uint32_t>(clipped.size());
+  slot.lead = static_cast<std::uint32_t>(leadingBlanks(clipped));
+  // A new figure is shown by this control first: measured in its font
+  // and alignment now, its fit needs no further call.
+  if (c.metrics) {
+    const bool leadCut = k.align != Align::Left;
+    const std::uint32_t from = leadCut ? slot.lead : 0;
+    slot.width = c.metrics->width(text.substr(from, slot.end - from));
+    slot.widthFont = c.metrics->widths();
+    slot.widthLeadCut = leadCut;
+  } else {
+    slot.width = -1;
+  }
+  t.keys[way] = key;
+  t.used[way] = true;
+  shownFigure_ = &slot;
+  return text;
+}
+
 std::string_view Report::valueText(Ctl& c) {
   const Control& k = CONTROL(c);
   // The picture decides whether a control shows a number, whatever the
@@ -441,55 +554,7 @@ std::string_view Report::valueText(Ctl& c) {
   if (!k.pageNo && c.getter >= 0 && sources_[c.getter].field.format) {
     const FieldSource& f = sources_[c.getter].field;
     c.numeric = c.picture.valid() ? c.numberPicture : f.number;
-    if (f.decimal && c.figureTexts >= 0) {
-      // The same figure shown through the same picture is the same text.
-      const rt::Decimal v = shownFigure(f.decimal(f.at), c.picture.spec().places);
-      FigureTexts& t = figureTexts_[c.figureTexts];
-      const std::uint64_t key = FigureTexts::key(v);
-      const int set = FigureTexts::set(key);
-      const int first = set * FigureTexts::kWays;
-      for (int i = first; i < first + FigureTexts::kWays; ++i) {
-        if (t.keys[i] != key || !t.used[i]) continue;
-        FigureTexts::Kept& kept = t.kept[i];
-        if (kept.value.raw() == v.raw() && kept.value.scale() == v.scale()) {
-          t.older[set] = static_cast<std::uint8_t>(i == first ? 1 : 0);
-          shownFigure_ = &kept;
-          return kept.text();
-        }
-      }
-      const int way = first + t.older[set];
-      t.older[set] = static_cast<std::uint8_t>(way == first ? 1 : 0);
-      FigureTexts::Kept& slot = t.kept[way];
-      slot.value = v;
-      std::string_view text;
-      slot.inRoom = rt::layFigure(c.picture, v, slot.room, text);
-      if (slot.inRoom) {
-        slot.at = static_cast<std::uint32_t>(text.data() - slot.room);
-      } else {
-        slot.longText.clear();
-        formatTo(slot.longText, v, c.picture);
-        text = slot.longText;
-      }
-      slot.size = static_cast<std::uint32_t>(text.size());
-      const std::string_view clipped = rt::clipView(text);
-      slot.end = static_cast<std::uint32_t>(clipped.size());
-      slot.lead = static_cast<std::uint32_t>(leadingBlanks(clipped));
-      // A new figure is shown by this control first: measured in its font
-      // and alignment now, its fit needs no further call.
-      if (c.metrics) {
-        const bool leadCut = k.align != Align::Left;
-        const std::uint32_t from = leadCut ? slot.lead : 0;
-        slot.width = c.metrics->width(text.substr(from, slot.end - from));
-        slot.widthFont = c.metrics->widths();
-        slot.widthLeadCut = leadCut;
-      } else {
-        slot.width = -1;
-      }
-      t.keys[way] = key;
-      t.used[way] = true;
-      shownFigure_ = &slot;
-      return text;
-    }
+    if (f.decimal && c.figureTexts >= 0) return keptFigureText(c, f.decimal(f.at));
     f.format(text_, f.at, c.picture);
     return text_;
   }
@@ -596,9 +661,9 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
   const bool sliced = from > 0 || to != kWhole;
   if (band.fill != kNoColour)
     writer_.box(BoxOp{Rect{ox, oy, width, std::min(height, to) - from}, kNoColour, band.fill, 0, false});
-  for (int i : bands_[b].controls) {
-    Ctl& c = controls_[i];
-    const Control& k = CONTROL(c);
+  for (Ctl* const pc : bands_[b].printed) {
+    Ctl& c = *pc;
+    const Control& k = *c.k;
     if (invisible(band, k)) continue;
     if (sliced && k.kind != ControlKind::Text && (k.at.y < from || k.at.y >= to)) continue;
     // A width of 0 prints nothing; only a line may be that thin.

@@ -296,6 +296,8 @@ class Report {
   static constexpr Thou kWhole = 0x7fffffff;
   // The control's text, valid until the next call (formatted into text_).
   std::string_view valueText(Ctl& c);
+  // A decimal field's text through the control's number picture.
+  std::string_view keptFigureText(Ctl& c, const rt::Decimal& figure);
   std::uint16_t fontId(Ctl& c);
   // Draws a number wider than its control and answers true; false when it fits.
   // `leadCut`: the picture's leading blanks are cut from `s` (not left-aligned).
@@ -306,7 +308,21 @@ class Report {
   std::vector<BandState> bands_;
   int header_ = -1, footer_ = -1, form_ = -1;
   std::vector<Source> sources_;
-  std::vector<std::string> bandKeys_;  // names without '?', upper case
+  // Names without '?', upper case, to indices: made with the layout (whose
+  // names never change in a run), the first band or control of a name
+  // answering for it.
+  class NameIndex {
+   public:
+    void clear();
+    void add(std::string key, int index);
+    int find(std::string_view name) const;
+
+   private:
+    void grow();
+    std::vector<std::pair<std::string, int>> entries_;
+    std::vector<std::int32_t> slots_;  // entry + 1 at the place its hash picks; 0 free
+  };
+  NameIndex bandNames_, controlNames_;
   std::string text_;
   // The last figures formatted through each distinct number picture, with
   // their texts: a subtotal of one line shows the line's own figures again.

@@ -4,6 +4,7 @@
 // cash receipts and the billing and profit block; a page of likely reasons
 // when no job was gathered.
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "data/Globals.h"
@@ -125,6 +126,9 @@ class DetailBody : public ReportBody {
                               : "Job Cost Detail Listing";
     report::Report& r = run.report();
     r.setTitle(title_);
+    descriptions_ = {r.control("?GLQ:DESCRIPTION"), r.control("?GLQ:DESCRIPTION:2")};
+    lineBandName_ = f_.FieldReportsCurrent == 1 ? "?DETAILWRAP" : "?DETAIL";
+    lineBand_ = r.band(lineBandName_);
     if (!f_.PrintAmounts) hide({"?AMOUNTHEAD1", "?AMOUNTHEAD2"});
     using report::ColumnKind;
     constexpr ColumnKind T = ColumnKind::Text;
@@ -470,13 +474,14 @@ class DetailBody : public ReportBody {
     report::Report& r = run_->report();
     // up to the check number, the billed mark or the quantity, a blank apart
     const int width = !rt::clipView(l.checkNo.view()).empty() ? 1950 : !rt::clipView(l.billed.view()).empty() ? 2410 : 2688;
-    for (const char* name : {"?GLQ:DESCRIPTION", "?GLQ:DESCRIPTION:2"})
-      if (const int c = r.control(name); c >= 0) {
+    for (const int c : descriptions_)
+      if (c >= 0) {
         report::Rect at = r.controlAt(c);
         at.w = width;
         r.setControlAt(c, at);
       }
-    band(f_.FieldReportsCurrent == 1 ? "?DETAILWRAP" : "?DETAIL");
+    run_->bar(lineBandName_);
+    r.print(lineBand_);
     out(JoinColumns({rt::CLIP(l.account.view()), std::to_string(l.recordId),
                      Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1")), rt::CLIP(l.periodLabel.view()),
                      rt::CLIP(l.journalString.view()), rt::CLIP(l.description.view()), rt::CLIP(l.checkNo.view()),
@@ -611,6 +616,10 @@ class DetailBody : public ReportBody {
   const JobTotal* job_ = nullptr;
   const CodeTotal* code_ = nullptr;
   const SortLine* line_ = nullptr;
+  // Found once a run: the line's band and its description controls, narrowed per line.
+  const char* lineBandName_ = "?DETAIL";
+  int lineBand_ = -1;
+  std::array<int, 2> descriptions_{-1, -1};
   const ReceiptCode* rcode_ = nullptr;
   const ReceiptLine* rline_ = nullptr;
   LedgerNote note_;

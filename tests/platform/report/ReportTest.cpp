@@ -964,6 +964,95 @@ TEST(ReportEngine, BandsAndControlsAreFoundByNameInAnyCase) {
   EXPECT_EQ(r.control(""), -1) << "controls without a name are not found by an empty one";
 }
 
+// Names are looked up through an index made with the layout: in a layout
+// of many names each is found, the first of a name answers for it, and a
+// name's own second '?' is part of it.
+TEST(ReportEngine, NamesAreFoundAmongManyTheFirstOfANameAnswering) {
+  ReportLayout l = sample::layout();
+  Band many;
+  many.name = "?MANY";
+  many.at = {0, 0, 7500, 200};
+  for (int i = 0; i < 300; ++i)
+    many.controls.push_back(sample::str("?C" + std::to_string(i), "", "", {i * 20, 0, 20, 167}));
+  many.controls.push_back(sample::str("?c7", "", "", {0, 0, 20, 167}));  // a second ?C7
+  many.controls.push_back(sample::str("??QUESTION", "", "", {0, 0, 20, 167}));
+  l.bands.push_back(many);
+  Band again = l.bands[2];  // a second ?DETAIL, with a second ?AMOUNT
+  l.bands.push_back(again);
+  Report r(l);
+  const int detail = r.band("?DETAIL"), first = r.control("?C0");
+  EXPECT_EQ(detail, 2);
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(r.bandOf(first), 6);
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "c" + std::to_string(i);
+    EXPECT_EQ(r.control(name), first + i) << name;
+    EXPECT_EQ(r.control("?" + name), first + i) << name;
+  }
+  EXPECT_EQ(r.control("?C7"), first + 7) << "the first of two";
+  EXPECT_EQ(r.bandOf(r.control("?AMOUNT")), detail) << "the first band's";
+  EXPECT_EQ(r.band("?MANY"), 6);
+  EXPECT_EQ(r.control("??QUESTION"), first + 301);
+  EXPECT_EQ(r.control("??question"), first + 301);
+  EXPECT_EQ(r.control("?QUESTION"), -1);
+  EXPECT_EQ(r.control("QUESTION"), -1);
+  EXPECT_EQ(r.control("?C300"), -1);
+  EXPECT_EQ(r.control("?C-1"), -1);
+}
+
+// Each control is found once, with its band, for every print: what is
+// changed after a band printed (hidden, moved, narrowed, a text or a colour
+// set, a font) shows in its next print, and what is changed back shows as
+// before.
+TEST(ReportEngine, ChangesAfterAPrintShowInTheNextPrint) {
+  SampleRun s;
+  const int id = s.r.control("?JOBID"), name = s.r.control("?JOBNAME"), amount = s.r.control("?AMOUNT");
+  ASSERT_GE(id, 0);
+  ASSERT_GE(name, 0);
+  ASSERT_GE(amount, 0);
+  s.details(1);  // J1 at the top of the detail area
+  s.r.setControlAt(id, {2000, 0, 1000, 167});
+  s.r.hide(amount);
+  s.r.setText(name, "Set by hand");
+  s.r.setTextColour(name, 0x0000FF);
+  s.details(1);  // J2
+  s.r.setControlAt(id, {0, 0, 1000, 167});
+  s.r.unhide(amount);
+  s.r.setControlAt(name, {1100, 0, 300, 167});
+  s.r.setFontSize(name, 12);
+  s.details(1);  // J3
+  s.finish();
+  PageData p;
+  ASSERT_TRUE(readPage(s.r.pages()[0], p));
+  const auto text = [&](std::string_view t) -> const TextOp* {
+    for (const auto& op : p.ops)
+      if (const auto* x = std::get_if<TextOp>(&op); x && x->text == t) return x;
+    return nullptr;
+  };
+  const TextOp *j1 = text("J1"), *j2 = text("J2"), *j3 = text("J3");
+  ASSERT_TRUE(j1 && j2 && j3);
+  EXPECT_EQ(j1->box.x, 500);
+  EXPECT_EQ(j2->box.x, 2500) << "moved after the first print";
+  EXPECT_EQ(j3->box.x, 500) << "moved back";
+  EXPECT_NE(text("1.25"), nullptr);
+  EXPECT_EQ(text("2.25"), nullptr) << "hidden after the first print";
+  EXPECT_NE(text("3.25"), nullptr);
+  EXPECT_NE(text("Job number 1"), nullptr);
+  std::vector<const TextOp*> names;  // the job name's control, print by print
+  for (const auto& op : p.ops)
+    if (const auto* x = std::get_if<TextOp>(&op); x && x->box.x == 1600) names.push_back(x);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0]->text, "Job number 1");
+  EXPECT_EQ(names[0]->colour, kNoColour);
+  EXPECT_EQ(names[1]->text, "Set by hand");
+  EXPECT_EQ(names[1]->colour, 0x0000FF);
+  EXPECT_EQ(p.fonts[names[1]->font].size, 8);
+  EXPECT_EQ(names[2]->box.w, 300);
+  EXPECT_EQ(p.fonts[names[2]->font].size, 12);
+  EXPECT_LT(names[2]->text.size(), std::string("Set by hand").size()) << "cut to its new width";
+  EXPECT_EQ(names[2]->text, std::string("Set by hand").substr(0, names[2]->text.size()));
+}
+
 TEST(ReportEngine, PageFilesArePrivateAndDiscardedOnRequest) {
   SampleRun s;
   s.details(60);
