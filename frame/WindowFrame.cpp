@@ -81,6 +81,7 @@ void WindowFrame::Init(classlib::WINDOWMANAGER& wm, const WindowFrameSetup& setu
     w.alert(ui::Key::F1);
     help_.Init(HELPNAME.clip());
     help_.SetTopic(setup.helpTopic.empty() ? wm.ProcedureName : setup.helpTopic);
+    followTab(w);
     std::lock_guard lock(helpMu);
     framesWithHelp()[&w] = this;
   }
@@ -196,6 +197,9 @@ bool WindowFrame::TakeEvent() {
     w.keepOpen();
     return true;
   }
+  if (w.event() == ui::Event::NewSelection && w.field() && w.control(w.field()) &&
+      w.control(w.field())->kind == ui::Kind::Sheet)
+    followTab(w);
   if (w.event() == ui::Event::AlertKey && takeKey(w)) return true;
   // the window manager recalls history; a control not registered for it has none
   if (!history_.empty() && w.event() == ui::Event::AlertKey && wm_->HistoryKey && w.keyCode() == wm_->HistoryKey) {
@@ -203,6 +207,21 @@ bool WindowFrame::TakeEvent() {
     if (std::find(history_.begin(), history_.end(), f) == history_.end()) return true;
   }
   return false;
+}
+
+void WindowFrame::followTab(ui::Window& w) {
+  if (!setup_.help || setup_.tabHelp.empty()) return;
+  std::string topic = setup_.helpTopic.empty() ? wm_->ProcedureName : setup_.helpTopic;
+  for (const ui::Control& sheet : w.controls()) {
+    if (sheet.kind != ui::Kind::Sheet) continue;
+    int n = 0;
+    for (int t : w.children(sheet.feq)) {
+      if (w.control(t)->kind != ui::Kind::Tab || ++n != std::max(1, sheet.selected)) continue;
+      for (const auto& [tab, part] : setup_.tabHelp)
+        if (t == w.feq(tab)) topic = part;
+    }
+  }
+  help_.SetTopic(topic);
 }
 
 void WindowFrame::Kill() {

@@ -35,6 +35,7 @@
 // helpers (frame/BrowseListHelpers.h) instead.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "classlib/WINDOWMANAGER.h"
@@ -58,6 +59,9 @@ struct WindowFrameSetup {
   // F1's topic (empty: the procedure's name); help false leaves F1 alone.
   std::string helpTopic;
   bool help = true;
+  // The part of the help each tab has (its control, its topic): while one
+  // of them shows, F1 opens its part; another tab opens `helpTopic`.
+  std::vector<std::pair<std::string, std::string>> tabHelp;
   bool place = false;  // at STARTX, STARTY
   bool brandIcon = true;
   bool anyFont = true;
@@ -130,6 +134,8 @@ class WindowFrame : public classlib::WindowComponent {
 
  private:
   bool takeKey(ui::Window& w);
+  // F1's topic made the part of the tab showing (tabHelp).
+  void followTab(ui::Window& w);
   classlib::WINDOWMANAGER* wm_ = nullptr;
   WindowFrameSetup setup_;
   kits::JSPELL spell_;

@@ -170,8 +170,8 @@ void FormatForm::openFrame(WindowFrameSetup fs, const std::vector<const char*>& 
                                                {table_.control("JournalTo"), "?CALENDARJOURNALTO"},
                                                {table_.control("DateFrom"), "?CALENDARDATEFROM"},
                                                {table_.control("DateTo"), "?CALENDARDATETO"}});
+  for (const auto& [tab, part] : tabHelp_) fs.tabHelp.emplace_back(tab, part);
   frame_.Init(*this, fs);
-  followTabHelp();
   if (!owner_.empty()) {
     for (const char* c : editControls) window->disable(feq(c));
     ConfirmCancel = false;
@@ -213,22 +213,8 @@ int FormatForm::TakeSelected() {
   return WINDOWMANAGER::TakeSelected();
 }
 
-void FormatForm::followTabHelp() {
-  if (tabHelp_.empty() || !frame_.Inited()) return;
-  const ui::Control* sheet = window->control(feq("?CURRENTTAB"));
-  if (!sheet) return;
-  int n = 0, shown = 0;
-  for (int t : window->children(sheet->feq))
-    if (window->control(t)->kind == ui::Kind::Tab && ++n == std::max(1, sheet->selected)) shown = t;
-  std::string topic = frameSetup_.helpTopic;
-  for (const auto& [tab, part] : tabHelp_)
-    if (shown != 0 && shown == feq(tab)) topic = part;
-  frame_.Help().SetTopic(topic);
-}
-
 int FormatForm::TakeNewSelection() {
   const int f = window->field();
-  if (f != 0 && f == feq("?CURRENTTAB")) followTabHelp();
   if (isRuleControl(f)) {
     window->update(f);
     applyRules();

@@ -89,8 +89,6 @@ class FormatForm : public classlib::WINDOWMANAGER {
   // format locked by another user then has `editControls` disabled and
   // closes without asking.
   void openFrame(WindowFrameSetup fs, const std::vector<const char*>& editControls);
-  // The help topic of the tab showing (tabHelp_).
-  void followTabHelp();
   // The six cost-type check boxes ("?JCL:TYPEL" …) captioned with the
   // company's cost-type names, where it has them.
   void captionCostTypes();

@@ -16,7 +16,7 @@ class EquipmentUsageBrowse : public FormatBrowse {
   static FormatBrowseSettings settings() {
     FormatBrowseSettings s{"reports/universal/tlyjceq::P617$QUICKWINDOW", "BrowseEquipmentUsageByJobLimits",
                            kEquipmentUsageReport, "UPDATEEQUIPMENTUSAGEBYJOBLIMITS", kEquipmentUsageReport,
-                           "html/JC_Equipment_Usage_By_Job.htm"};
+                           "html/JC_Equipment_Usage_By_Job.htm#saved_reports"};
     s.favouriteFailure = "Inserting MemLimit";
     s.spellProcedure = 83;
     return s;

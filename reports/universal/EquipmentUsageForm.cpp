@@ -29,7 +29,13 @@ class EquipmentUsageForm : public FormatForm {
                      "?JCL:SELECTEDFP"};
     blankTosFilled_ = kJobTo | kCostCodeTo | kDateTo;
     reportKind_ = kEquipmentUsageReport;
-    frameSetup_.helpTopic = "html/JC_Equipment_Usage_By_Job.htm";
+    frameSetup_.helpTopic = "html/JC_Equipment_Usage_By_Job.htm#form";
+    tabHelp_ = {{"?TAB:1", "html/JC_Equipment_Usage_By_Job.htm#jobs_tab"},
+                {"?TAB:2", "html/JC_Equipment_Usage_By_Job.htm#cost_codes_tab"},
+                {"?TAB:3", "html/JC_Equipment_Usage_By_Job.htm#equipment_tab"},
+                {"?TAB:4", "html/JC_Equipment_Usage_By_Job.htm#personnel_tab"},
+                {"?TAB:5", "html/JC_Equipment_Usage_By_Job.htm#dates_tab"},
+                {"?TAB:6", "html/JC_Equipment_Usage_By_Job.htm#report_options_tab"}};
     frameSetup_.autoEntryControls = {"?JCL:CostCodeFrom", "?JCL:CostCodeTo", "?JCL:EQFrom", "?JCL:EQTo",
                                      "?JCL:JobFrom",      "?JCL:JobTo",      "?JCL:ReportTitle"};
     frameSetup_.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},

@@ -49,6 +49,11 @@ class UniversalForm : public FormatForm {
         availableSource_(lists_.available(), GLO.LISTBOXGREENBAR) {
     ruleControls_ = {"?APL:SELECTEDJOBS", "?APL:SELECTEDDATES", "?APL:SELECTEDFP"};
     frameSetup_.helpTopic = "html/JC_Universal_Report.htm#insert_change";
+    tabHelp_ = {{"?TAB:1", "html/JC_Universal_Report.htm#reports_tab"},
+                {"?TAB:2", "html/JC_Universal_Report.htm#jobs_tab"},
+                {"?TAB:3", "html/JC_Universal_Report.htm#options_tab"},
+                {"?TAB:4", "html/JC_Universal_Report.htm#dates_tab"},
+                {"?TAB:5", "html/JC_Universal_Report.htm#output_tab"}};
     frameSetup_.spellProcedure = 80;
     frameSetup_.autoEntryControls = {"?APL:JobFrom", "?APL:JobTo", "?APL:ReportTitle"};
     frameSetup_.lookupEntries = {{"?APL:JOBFROM", "?LOOKUPJOBFROM"},

@@ -105,6 +105,9 @@ class HeaderForm : public AuxWindow {
     window->setRect({STARTX, STARTY, window->at.w, window->at.h});
     Frame.spellProcedure = 142;
     Frame.helpTopic = "html/JC_Change_Order.htm";
+    Frame.tabHelp = {{"?TAB:GENERAL", "html/JC_Change_Order.htm#general_information"},
+                     {"?TAB:NOTES", "html/JC_Change_Order.htm#notes_tab"},
+                     {"?TAB:ATTACHMENTS", "html/JC_Change_Order.htm#attachments_tab"}};
     Frame.autoEntrySection = "UpdateJCCOH";
     Frame.autoEntryControls = {"?JCCOH:ChangeOrderID", "?JCCOH:Description", "?JCCOH:PaymentDescription"};
     Frame.caseRules = {{"?JCCOH:DESCRIPTION", "JCCOH:Description"}};

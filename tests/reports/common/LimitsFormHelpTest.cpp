@@ -20,6 +20,9 @@ extern "C" void UpdateJCAnalysisLimits();
 extern "C" void UPDATEJCSUMMARYLIMITS();
 extern "C" void UPDATEJCDETAILLIMITS();
 extern "C" void UPDATEJCBONDINGLIMITS();
+extern "C" void UPDATEUNIVERSALREPORTLIMITS();
+extern "C" void UPDATEEQUIPMENTUSAGEBYJOBLIMITS();
+extern "C" void BROWSEEQUIPMENTUSAGEBYJOBLIMITS();
 
 namespace {
 
@@ -44,6 +47,7 @@ TEST_F(LimitsFormHelp, F1AndHelpOpenThePartOfTheTabShowing) {
     void (*form)();
     const char* page;
     std::vector<std::pair<const char*, const char*>> tabs;  // tab, its anchor
+    const char* window = "P1$QUICKWINDOW";
   };
   const Family families[] = {
       {UpdateJCAnalysisLimits, "html/JC_Analysis_Reports.htm",
@@ -60,13 +64,28 @@ TEST_F(LimitsFormHelp, F1AndHelpOpenThePartOfTheTabShowing) {
        {{"?TAB:1", "jc_changing_or_inserting_a_bonding_report"},
         {"?TAB:2", "jc_fsbr_figure_mismatch_handling_tab"},
         {"?TAB:3", "jc_fsbr_special_tab"}}},
+      {UPDATEUNIVERSALREPORTLIMITS, "html/JC_Universal_Report.htm",
+       {{"?TAB:1", "reports_tab"},
+        {"?TAB:2", "jobs_tab"},
+        {"?TAB:3", "options_tab"},
+        {"?TAB:4", "dates_tab"},
+        {"?TAB:5", "output_tab"}},
+       "P678$QUICKWINDOW"},
+      {UPDATEEQUIPMENTUSAGEBYJOBLIMITS, "html/JC_Equipment_Usage_By_Job.htm",
+       {{"?TAB:1", "jobs_tab"},
+        {"?TAB:2", "cost_codes_tab"},
+        {"?TAB:3", "equipment_tab"},
+        {"?TAB:4", "personnel_tab"},
+        {"?TAB:5", "dates_tab"},
+        {"?TAB:6", "report_options_tab"}},
+       "P618$QUICKWINDOW"},
   };
   for (const Family& f : families) {
     SCOPED_TRACE(f.page);
     tlytest::HelpOpened help;
     std::vector<std::string> want;
     ui::Script s;
-    s.window("P1$QUICKWINDOW");
+    s.window(f.window);
     // each tab in turn, then back to the first: F1, then the Help button
     auto visit = [&](const std::pair<const char*, const char*>& t) {
       s.tab(t.first).key(ui::Key::F1).press("?HELP");
@@ -85,6 +104,18 @@ TEST_F(LimitsFormHelp, F1AndHelpOpenThePartOfTheTabShowing) {
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(help.topics(), want);
   }
+}
+
+// The equipment usage browse opens the part about its list.
+TEST_F(LimitsFormHelp, TheEquipmentUsageBrowseOpensThePartAboutItsList) {
+  tlytest::HelpOpened help;
+  ui::Script s;
+  s.window("P617$QUICKWINDOW").key(ui::Key::F1).close();
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(BROWSEEQUIPMENTUSAGEBYJOBLIMITS);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(help.topics(), std::vector<std::string>{"html/JC_Equipment_Usage_By_Job.htm#saved_reports"});
+  EXPECT_EQ(tlytest::helpTopicFault("html/JC_Equipment_Usage_By_Job.htm#saved_reports"), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ChangeOrderFixture.h"
 #include "frame/CallByName.h"
 #include "support/FailingReads.h"
+#include "support/HelpPages.h"
 #include "tables/codes/ChangeOrderEffect.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
@@ -229,6 +230,31 @@ TEST_F(ChangeOrderForm, OkWithoutChangesKeepsTotalsAndWritesNoLogRow) {
   EXPECT_EQ(storedJob(), "105000.00/3000.00");
   EXPECT_EQ(line("01000S").current, "13000.00");
   EXPECT_TRUE(logRows().empty());
+}
+
+// F1 and the Help button open the part of the change order's page about
+// the tab showing, each tab its own, and back on the first tab its part.
+TEST_F(ChangeOrderForm, F1AndHelpOpenThePartOfTheTabShowing) {
+  const auto coid = applied("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}});
+  const std::string page = "html/JC_Change_Order.htm#";
+  const char* const parts[][2] = {{"?TAB:NOTES", "notes_tab"},
+                                  {"?TAB:ATTACHMENTS", "attachments_tab"},
+                                  {"?TAB:GENERAL", "general_information"}};
+  tlytest::HelpOpened help;
+  std::vector<std::string> want;
+  ui::Script s;
+  s.window("UPDATEJCCOH$WINDOW");
+  for (const auto& [tab, part] : parts) {
+    s.tab(tab).key(ui::Key::F1).press("?HELP");
+    want.insert(want.end(), 2, page + part);
+    EXPECT_EQ(tlytest::helpTopicFault(page + part), "");
+  }
+  s.press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  start(classlib::ChangeRecord, coid);
+  tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(help.topics(), want);
 }
 
 TEST_F(ChangeOrderForm, StatusCaptionAndUnapproving) {

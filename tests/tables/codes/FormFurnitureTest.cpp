@@ -59,7 +59,7 @@ TEST_F(FormFurniture, CaseRuleOnTheDescriptionAndTheFormsHelpTopic) {
   };
   const Form forms[] = {
       {UpdateJCCOH, [] { db::CLEAR(JCCOH); JCCOH.JobID = "J1"; }, "Adding a Change Order", "?JCCOH:DESCRIPTION",
-       "JCCOH:Description", "html/JC_Change_Order.htm"},
+       "JCCOH:Description", "html/JC_Change_Order.htm#general_information"},
       {UPDATEPURCHASEOPTION, [] { db::CLEAR(JCCOHALIAS); }, "Adding a Purchase Option", "?JCCOH1:DESCRIPTION",
        "JCCOH:Description", "html/PO_Purchase_Options.htm#AddOrChange"},
       {UPDATEJCPHASE, [] { db::CLEAR(JCPHASE); JCP.JobID = "J1"; }, "Adding a Billing Phase  (New)", "?JCP:DESCRIPTION",
