@@ -439,6 +439,25 @@ TEST_P(EveryFamily, DuplicateCopiesTheFormatAndFavouritesAreOncePerUser) {
 // nothing), Change, Duplicate and Print stay, Print hands the format to the
 // launcher, and the favourite is forgotten. A favourite of another kind
 // lists nothing, and Print says a format is needed.
+// Every family's browse has the star (add to favourites) and then the copy
+// (duplicate) button, side by side in that order.
+TEST_P(EveryFamily, TheStarStandsBeforeTheCopyButton) {
+  const Family& f = Families()[GetParam()];
+  ui::Script s;
+  s.window(f.browseWindow)
+      .call([&](ui::Window& w) {
+        const ui::Control* star = w.control("?MEMORIZE");
+        const ui::Control* copy = w.control("?DUPLICATE");
+        ASSERT_TRUE(star && copy) << f.name;
+        EXPECT_LT(star->at.x, copy->at.x) << f.name;
+        EXPECT_EQ(star->at.y, copy->at.y) << f.name;
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  FromMenu(f);
+  EXPECT_TRUE(d.ok()) << f.name << ": " << d.report();
+}
+
 TEST_P(EveryFamily, AFavouriteOpensTheBrowseOnItsFormatAlone) {
   const Family& f = Families()[GetParam()];
   formats(f);
