@@ -372,6 +372,25 @@ TEST_F(JobBrowse, EnterInTheLookupsLocatorChoosesTheJobFound) {
 // controls below it keep to the bottom; the designed height is the least,
 // while the window may lose width (the list giving it up), so that it fits
 // a small screen.
+// The locator is captioned as every browse's: "Locate:" on its row, before it.
+TEST_F(JobBrowse, TheLocatorIsCaptioned) {
+  ui::Script s;
+  s.window("Job Setup")
+      .call([](ui::Window& w) {
+        const ui::Control* prompt = w.control("?JOBLOCATOR:PROMPT");
+        const ui::Control* locator = w.control("?JOBLOCATOR");
+        ASSERT_TRUE(prompt && locator);
+        EXPECT_EQ(prompt->text, "Locate:");
+        EXPECT_FALSE(prompt->hidden);
+        EXPECT_LT(prompt->at.x + prompt->at.w, locator->at.x + 1);
+        EXPECT_LT(std::abs(prompt->at.y - locator->at.y), locator->at.h);
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCHEADER();
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
 TEST_F(JobBrowse, TheListAndItsButtonsFollowTheWindowsSize) {
   ui::Rect opened{}, list0{}, list1{}, list2{}, close0{}, close1{}, shrunk{};
   int minW = 0, minH = 0;
