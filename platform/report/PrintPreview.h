@@ -36,6 +36,9 @@ struct PreviewRequest {
   std::string iniFile;         // "ZEZUZADE.INI": where the preview keeps its texts
   std::string textFile;        // "~TLYJC.TXT"
   std::vector<PreviewChoice> choices;
+  // A word beside the commands about what the preview does not offer
+  // ("This report has no export."); empty: none.
+  std::string note;
   int copies = 1;
   // When set, gets how the user chose to print (printer, copies, pages)
   // when the answer is 1.

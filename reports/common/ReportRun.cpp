@@ -577,6 +577,7 @@ void ReportRun::showPages(report::Report& r) {
   report::PrintOptions chosen;
   pr.print = &chosen;
   if (settings_.exports) pr.choices.push_back({settings_.exportIcon, settings_.exportCaption, &EXPORTME});
+  else pr.note = "This report has no export.";
   GLOBALRESPONSE = static_cast<std::uint8_t>(report::PRINTPREVIEW(pr));
   if (GLOBALRESPONSE == 1) print(r, r.copies(), &chosen);
 }

@@ -146,6 +146,9 @@ QtPreviewDialog::QtPreviewDialog(QWidget* parent) : QDialog(parent) {
   makeCommandButton(print_);
   makeCommandButton(close);
   makeCommandButton(help_);
+  note_ = new QLabel(bar_);
+  note_->setContentsMargins(8, 0, 8, 0);
+  bar_->addWidget(note_);
 
   nav_ = new QToolBar(this);
   nav_->addAction(QStringLiteral("First"), [this] { go(1); });
@@ -316,6 +319,7 @@ void QtPreviewDialog::load(PreviewSession& session) {
   setWindowTitle(req.title.empty() ? QStringLiteral("Print Preview")
                                    : QStringLiteral("Print Preview - ") + QString::fromStdString(req.title));
   addChoices();
+  note_->setText(QString::fromStdString(req.note));
   help_->setVisible(s_->hasHelp());
   help_->setEnabled(s_->hasHelp());
   pageBox_->blockSignals(true);

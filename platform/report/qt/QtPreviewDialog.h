@@ -127,6 +127,7 @@ class QtPreviewDialog : public QDialog {
   QToolBar* bar_ = nullptr;
   QToolBar* nav_ = nullptr;
   QAction* endChoices_ = nullptr;  // the separator after the choices
+  QLabel* note_ = nullptr;         // the request's note, after the commands
   QSplitter* split_ = nullptr;
   bool pageShown_ = false;
   bool chromeHeld_ = false;

@@ -4,6 +4,8 @@
 // report prints so by design goes into `kAllowed` with the reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QImage>
 #include <filesystem>
 #include <cstdint>
@@ -274,6 +276,12 @@ struct CheckingPreview : report::PreviewHost {
   int pages = 0, grandPages = 0;
   void run(report::PreviewSession& s) override {
     pages = s.pageCount();
+    // The preview offers the report's export, or says it has none.
+    const auto& choices = s.request().choices;
+    const bool exports = std::any_of(choices.begin(), choices.end(),
+                                     [](const report::PreviewChoice& c) { return c.text == "Export This Report"; });
+    if (!exports && s.request().note != "This report has no export.")
+      faults.push_back({runName, 0, "neither \"Export This Report\" nor a word that the report has none"});
     int shown = pages > 0 ? 1 : 0;
     for (int p = 1; p <= s.pageCount(); ++p) {
       if (!grandOnly)

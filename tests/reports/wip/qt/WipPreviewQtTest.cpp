@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -21,6 +22,7 @@
 
 extern "C" void PRINTJCWORKINPROGRESS2();
 extern "C" void BROWSEJCSUMMARYLIMITS();
+extern "C" void PRINTJOBSUMMARYSERVER();
 
 namespace {
 
@@ -35,6 +37,40 @@ TEST_F(WipPreviewQt, ByManagerReportInThePreview) {
   const qttest::PreviewShot shot =
       qttest::capturePreview("wip_by_manager_preview.png", [] { tlytest::fromMenu(PRINTJCWORKINPROGRESS2); });
   expectOnePageInked(shot);
+}
+
+// A report without an export (the KLW report, summary type F) says so in its
+// preview's bar, where another offers "Export This Report".
+TEST_F(WipPreviewQt, APreviewWithoutAnExportSaysSo) {
+  company();
+  tlytest::addRow(JCLIMITS, [] {
+    JCL.LimitID = 4;
+    JCL.Report = "Summary Report";
+    JCL.ReportTitle = "KLW";
+    JCL.SummaryType = "F";
+  });
+  REPORTFILTER = "4";
+  QString note;
+  bool exportOffered = true;
+  qttest::Robot robot({{"the preview", [&] {
+                          report::qt::QtPreviewDialog* dlg = qttest::openPreview();
+                          if (!dlg || !dlg->firstPageShown()) return false;
+                          exportOffered = false;
+                          for (QAction* a : dlg->findChildren<QAction*>())
+                            exportOffered = exportOffered || a->text() == "Export This Report";
+                          for (QLabel* l : dlg->findChildren<QLabel*>())
+                            if (l->isVisible() && l->text().contains("export")) note = l->text();
+                          EXPECT_TRUE(dlg->grab().save(QString::fromStdString(qttest::shotPath("preview_without_export.png"))));
+                          dlg->reject();
+                          return true;
+                        }}});
+  {
+    ui::QtDriver driver;
+    tlytest::fromMenu(PRINTJOBSUMMARYSERVER);
+  }
+  EXPECT_TRUE(robot.done());
+  EXPECT_FALSE(exportOffered);
+  EXPECT_EQ(note.toStdString(), "This report has no export.");
 }
 
 // Printed from the family's browse: F1 in the preview and its Help button
