@@ -10,10 +10,12 @@
 // has 0100 L "Old line" (original 100.00, current 150.00, original contract
 // 100.00, 10 and 10 units) and 0900 M "Gone line" (25.00, no postings). The
 // file: 0100 L 5 hrs 200.00 "Framing"; 0200 S 1 ls 500.00 "Sub work"; 0500
-// L 2 hrs 40.00 "New code".
+// L 2 hrs 40.00 "New code". Each way of treating an existing line is
+// imported twice: adding to it and the three replacements.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 
 #include "support/MenuState.h"
 #include "support/ServerCompany.h"
@@ -99,6 +101,55 @@ const wf::FieldTable kImported = {
     {"JCHEADER", "JobID=1001", "TotalBudget", "890.00", "the lines' current budgets", "1630.00", wf::kKept},
 };
 
+// Replacing: the new lines, the removal and the dictionary row as adding
+// makes them; the lines the first import made are existing lines to the
+// second, which gives them the same figures again, so a second import
+// leaves what the first did, but for the original contract of the new
+// labour line when the option replaces the original budget: an existing
+// line's follows it, whatever its type. `existing` is what the option does
+// to 0100 L.
+wf::FieldTable replacing(std::initializer_list<wf::FieldRow> existing, bool original, const char* total,
+                         const char* from) {
+  wf::FieldTable t(existing);
+  for (wf::FieldRow r : kImported) {
+    if (r.row == kOld || r.field == "TotalBudget") continue;
+    r.again = r.row == kNew && r.field == "OriginalContract" && original ? "40.00" : wf::kSame;
+    t.push_back(r);
+  }
+  t.push_back({"JCHEADER", "JobID=1001", "TotalBudget", total, from, wf::kSame, wf::kKept});
+  return t;
+}
+
+// "Replace Existing Current Budget": 0100 L's current budget and units are
+// the file's 200.00 and 5; its original budget, units and contract stay.
+const wf::FieldTable kCurrentReplaced = replacing(
+    {
+        {"JCCOST", kOld, "CurrentBudget", "200.00", "replaced: the budget amount", wf::kSame, wf::kKept},
+        {"JCCOST", kOld, "CurrentUnitBudget", "5", "replaced: the quantity", wf::kSame, wf::kKept},
+    },
+    false, "740.00", "the lines' current budgets: 200 + 500 + 40");
+
+// "Replace Existing Original Budget": the original budget, units and
+// contract are the file's; the current budget stays 150.00.
+const wf::FieldTable kOriginalReplaced = replacing(
+    {
+        {"JCCOST", kOld, "OriginalBudget", "200.00", "replaced: the budget amount", wf::kSame, wf::kKept},
+        {"JCCOST", kOld, "OriginalContract", "200.00", "follows the original budget", wf::kSame, wf::kKept},
+        {"JCCOST", kOld, "OriginalUnitBudget", "5", "replaced: the quantity", wf::kSame, wf::kKept},
+    },
+    true, "690.00", "the lines' current budgets: 150 + 500 + 40");
+
+// "Replace Both Original and Current Budgets".
+const wf::FieldTable kBothReplaced = replacing(
+    {
+        {"JCCOST", kOld, "OriginalBudget", "200.00", "replaced: the budget amount", wf::kSame, wf::kKept},
+        {"JCCOST", kOld, "CurrentBudget", "200.00", "replaced: the budget amount", wf::kSame, wf::kKept},
+        {"JCCOST", kOld, "OriginalContract", "200.00", "follows the original budget", wf::kSame, wf::kKept},
+        {"JCCOST", kOld, "OriginalUnitBudget", "5", "replaced: the quantity", wf::kSame, wf::kKept},
+        {"JCCOST", kOld, "CurrentUnitBudget", "5", "replaced: the quantity", wf::kSame, wf::kKept},
+    },
+    true, "740.00", "the lines' current budgets: 200 + 500 + 40");
+
 class ImportFields : public tlytest::OnBackend<jobaux_test::CompanyTest> {
  protected:
   void SetUp() override {
@@ -125,20 +176,7 @@ class ImportFields : public tlytest::OnBackend<jobaux_test::CompanyTest> {
       JCD.SubcontractBurden = 3;
     });
     addJob("1001", "Harbor Wall");
-    tlytest::addRow(JCCOST, [] {
-      tlytest::budgetKeys("1001", "0100", "L");
-      JCC.OriginalBudget = tlytest::decimal("100.00");
-      JCC.CurrentBudget = tlytest::decimal("150.00");
-      JCC.OriginalContract = tlytest::decimal("100.00");
-      JCC.OriginalUnitBudget = tlytest::decimal("10");
-      JCC.CurrentUnitBudget = tlytest::decimal("10");
-      JCC.Description = "Old line";
-    });
-    tlytest::addRow(JCCOST, [] {
-      tlytest::budgetKeys("1001", "0900", "M");
-      JCC.OriginalBudget = JCC.CurrentBudget = tlytest::decimal("25.00");
-      JCC.Description = "Gone line";
-    });
+    addLines();
     const std::string path = dir.file("est.csv");
     std::ofstream(path, std::ios::binary) << "Code,Type,Qty,Budget,Unit,Desc\r\n"
                                              "0100,L,5,200,hrs,Framing\r\n"
@@ -158,6 +196,29 @@ class ImportFields : public tlytest::OnBackend<jobaux_test::CompanyTest> {
     RemoveBudgets = 0;
     OnBackend::TearDown();
   }
+  static void addLines() {
+    tlytest::addRow(JCCOST, [] {
+      tlytest::budgetKeys("1001", "0100", "L");
+      JCC.OriginalBudget = tlytest::decimal("100.00");
+      JCC.CurrentBudget = tlytest::decimal("150.00");
+      JCC.OriginalContract = tlytest::decimal("100.00");
+      JCC.OriginalUnitBudget = tlytest::decimal("10");
+      JCC.CurrentUnitBudget = tlytest::decimal("10");
+      JCC.Description = "Old line";
+    });
+    tlytest::addRow(JCCOST, [] {
+      tlytest::budgetKeys("1001", "0900", "M");
+      JCC.OriginalBudget = JCC.CurrentBudget = tlytest::decimal("25.00");
+      JCC.Description = "Gone line";
+    });
+  }
+  // The job's lines and the dictionary as they were before any import.
+  void restore() {
+    ASSERT_TRUE(db::Connection::current()->exec("DELETE FROM JCCOST; DELETE FROM JCCODE WHERE CostCode = '0500'"));
+    addLines();
+    tlytest::changeJob("1001", [] { JCH.TotalBudget = rt::Decimal(0); });
+    before_ = watched_.read();
+  }
   // The import window over job 1001 as the job form holds it: Preview,
   // the dictionary question answered Yes when it comes, then `act`.
   static void importWindow(bool dictionaryAsks, const std::function<void(ui::Script&)>& act) {
@@ -175,8 +236,8 @@ class ImportFields : public tlytest::OnBackend<jobaux_test::CompanyTest> {
     db::CLOSE(JCHEADER);
     EXPECT_TRUE(d.ok()) << d.report();
   }
-  static void import(ui::Script& s, bool removes) {
-    s.press("?IMPORT");
+  static void import(ui::Script& s, bool removes, const char* option = "?ADDORREPLACE:A") {
+    s.radio(option).press("?IMPORT");
     if (removes) s.answer("&Yes", "(0900M) Gone line");
     s.answer(1, "The estimate has been successfully imported");
   }
@@ -191,6 +252,23 @@ TEST_P(ImportFields, ImportedTwiceAddingToExistingLines) {
   wf::expectFields(kImported, wf::Stage::First, before_, watched_.read());
   importWindow(false, [](ui::Script& s) { import(s, false); });
   wf::expectFields(kImported, wf::Stage::Again, before_, watched_.read());
+}
+
+TEST_P(ImportFields, ImportedTwiceReplacingExistingLines) {
+  const struct {
+    const char* option;
+    const wf::FieldTable& table;
+  } cases[] = {{"?ADDORREPLACE:C", kCurrentReplaced},
+               {"?ADDORREPLACE:O", kOriginalReplaced},
+               {"?ADDORREPLACE:B", kBothReplaced}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    restore();
+    importWindow(true, [&](ui::Script& s) { import(s, true, c.option); });
+    wf::expectFields(c.table, wf::Stage::First, before_, watched_.read());
+    importWindow(false, [&](ui::Script& s) { import(s, false, c.option); });
+    wf::expectFields(c.table, wf::Stage::Again, before_, watched_.read());
+  }
 }
 
 TEST_P(ImportFields, PreviewedAndClosedWritesOnlyTheDictionaryRow) {
