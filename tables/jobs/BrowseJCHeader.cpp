@@ -129,6 +129,8 @@ class JobList : public classlib::BROWSECLASS {
     icon(11, JCH.CertifiedJob == 1 ? kIconOn : kIconOff);
     icon(12, JCH.TaxExempt == 1 ? kIconOn : kIconOff);
   }
+  // A row a job form is still adding is no job yet.
+  bool ValidateRecord() override { return !(JCH.JobID.clip().empty() && RowBeingAdded()); }
   int Ask(int request) override { return ask ? ask(request) : BROWSECLASS::Ask(request); }
   int BaseAsk(int request) { return BROWSECLASS::Ask(request); }
 };
@@ -346,7 +348,7 @@ class JobBrowse : public classlib::WINDOWMANAGER {
     // the customer's name of the joined column, read with the jobs
     brw_.AddJoin(ARCUST, ARC_KEYCUSTOMERID, {"JCH:CustomerID"});
     brw_.ReadsFields({"JCH:RecordID", "JCH:Closed", "JCH:Active", "JCH:Attachments", "JCH:FlaggedMessages",
-                      "JCH:CertifiedJob", "JCH:TaxExempt"});
+                      "JCH:CertifiedJob", "JCH:TaxExempt", "JCH:AddingStation", "JCH:AddingSeen"});
     brw_.BindLocal("Test", TEST);
     brw_.BindLocal("ShowActive", showActive_);
     brw_.BindLocal("ShowInactive", showInactive_);
@@ -361,22 +363,22 @@ class JobBrowse : public classlib::WINDOWMANAGER {
     };
     order(JCH_KEYCLOSEDJOBID, customer);
     brw_.AddRange("JCH:Closed", rt::Value(std::int64_t{0}));
-    order(JCH_KEYJOBID, customer);
+    order(JCH_KEYLISTEDJOBID, customer);
     order(JCH_KEYCLOSEDJOBID, customer);
     brw_.AddRange("JCH:Closed", rt::Value(std::int64_t{1}));
     order(JCH_KEYACTIVEJOBID, "(JCH:Closed=0 AND " + customer + ")");
     brw_.AddRange("JCH:Active", rt::Value(std::int64_t{0}));
-    order(JCH_KEYJOBID, "((JCH:Active=1 OR JCH:Closed=1) AND " + customer + ")");
+    order(JCH_KEYLISTEDJOBID, "((JCH:Active=1 OR JCH:Closed=1) AND " + customer + ")");
     order(JCH_KEYACTIVEJOBID, customer);
     brw_.AddRange("JCH:Active", rt::Value(std::int64_t{0}));
-    order(JCH_KEYJOBID, "(0=1)");
+    order(JCH_KEYLISTEDJOBID, "(0=1)");
     const std::string managed = std::string("(") + kStatus + " AND " + customer + " AND ";
     // The jobs a project manager, a superintendent, or one who is both manages.
     for (const auto [pm, super] : {std::pair{true, false}, {false, true}, {true, true}}) {
       JobManager m;
       m.projectManager = pm;
       m.superintendent = super;
-      order(JCH_KEYJOBID, managed + m.condition("JCH") + ")");
+      order(JCH_KEYLISTEDJOBID, managed + m.condition("JCH") + ")");
     }
     // Active jobs that are not closed; the range makes its locator search job
     // ids rather than the active flag.

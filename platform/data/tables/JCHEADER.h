@@ -264,5 +264,7 @@
   K(KEYCUSTOMERID, DUP, "CustomerID") \
   K(KEYCUSTOMERID2, DUP, "CustomerID2") \
   K(KEYACTIVEJOBID, DUP | NOCASE, "Active,JobID") \
-  K(KEYCLOSEDJOBID, DUP | NOCASE, "Closed,JobID")
+  K(KEYCLOSEDJOBID, DUP | NOCASE, "Closed,JobID") \
+  /* ours: every row by job id, a blank id first (Job Setup lists them) */ \
+  K(KEYLISTEDJOBID, DUP | NOCASE, "JobID")
 TLY_DECLARE_TABLE(JCHEADER, JCH, TLY_FIELDS_JCHEADER, TLY_KEYS_JCHEADER)

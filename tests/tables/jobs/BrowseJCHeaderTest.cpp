@@ -283,6 +283,60 @@ TEST_F(JobBrowse, AbandonedBlankRowGoesUnlessAFormIsStillAddingIt) {
 }
 
 
+// A job whose id is blank (not the abandoned last row, which opening
+// removes) is listed first, in every order of the check boxes, and Delete
+// removes it without the checks, logging it by its name; the row another
+// station's form is still adding is no job yet and is not listed.
+TEST_F(JobBrowse, AJobWithABlankIdIsListedAndDeleted) {
+  GLO.LOGUSERACTIVITY = 2;
+  db::SHARE(USERLOG);
+  Access_JCHEADER.PrimeRecord();
+  JCH.JobName = "Nameless";
+  JCH.Active = 1;
+  ASSERT_EQ(Access_JCHEADER.Insert(), 0);
+  Access_JCHEADER.PrimeRecord();
+  JCH.AddingStation = "elsewhere:1";
+  JCH.AddingSeen = NowSeconds();
+  ASSERT_EQ(Access_JCHEADER.Insert(), 0);
+  addJob({"J600", "Quay"});  // the blank rows are not the last
+  struct Case {
+    const char* setting;
+    Ids shown;
+  };
+  const Case cases[] = {
+      {"111", {"", "J100", "J200", "J300", "J400", "J500", "J600"}},  // every job
+      {"101", {"", "J100", "J300", "J400", "J500", "J600"}},          // active or closed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    writeJobsSetting(c.setting);
+    Ids seen;
+    ui::Script s;
+    s.window("Job Setup").call([&](ui::Window& w) { seen = ids(w); }).press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(BROWSEJCHEADER);
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(seen, c.shown);
+  }
+  writeJobsSetting("111");
+  Ids after;
+  ui::Script s;
+  s.window("Job Setup")
+      .choose("?BROWSE:1", 1)
+      .press("?DELETE")
+      .answer("&Yes", "Are you sure you want to delete the highlighted job?")
+      .call([&](ui::Window& w) { after = ids(w); })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(BROWSEJCHEADER);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(after, (Ids{"J100", "J200", "J300", "J400", "J500", "J600"}));
+  EXPECT_EQ(count("JCHEADER", "JobName='Nameless'"), 0);
+  EXPECT_EQ(count("JCHEADER", "AddingStation='elsewhere:1'"), 1);  // still being added
+  EXPECT_EQ(count("USERLOG", "Description='Deleted Job Nameless'"), 1);
+  db::CLOSE(USERLOG);
+}
+
 TEST_F(JobBrowse, TheListLayoutIsKeptPerUserAndResetRestoresTheDesign) {
   PRESERVEWINDOWLOCATIONS = 1;
   std::string designed, changed;
