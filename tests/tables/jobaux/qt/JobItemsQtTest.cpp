@@ -197,8 +197,12 @@ TEST_F(JobItemsQt, CreateAfterAnotherStationOrderedTheItemsSaysSo) {
 // The order-line window over a line read with nothing on order: another
 // station orders 15 of its 20 meanwhile; Create orders the 5 left and says so.
 TEST_F(JobItemsQt, OrderLinesCreateAfterAnotherStationOrderedSaysSo) {
-  // a screen the window's designed width fits on
-  qttest::appOnScreen(dir.file("screen.json"), 1280, 800);
+  // A screen the window's designed width fits on. Its layout is checked
+  // only there: in a run of the whole program an earlier test made the
+  // application, on whatever screen the run was given (a smaller one is
+  // OrderLinesShowEveryButtonOnASmallScreen's); the orders are checked on
+  // any.
+  const bool designScreen = qttest::appOnScreen(dir.file("screen.json"), 1280, 800);
   USERID = "ABC";
   addUser("ABC", 0, "00000000000000000000");
   addVendor(1, "Cobalt Supply");
@@ -235,8 +239,10 @@ TEST_F(JobItemsQt, OrderLinesCreateAfterAnotherStationOrderedSaysSo) {
          // ordered: 15 at the other station and 5 here
          EXPECT_EQ(cell(t, 0, 7).trimmed(), "20.00");
          // at its designed width: the list and the buttons as laid out
-         EXPECT_NEAR(t->width(), 592 * ui::QtDriver::widget(*w)->width() / w->at.w, 2);
-         expectEveryButtonInView(*w);
+         if (designScreen) {
+           EXPECT_NEAR(t->width(), 592 * ui::QtDriver::widget(*w)->width() / w->at.w, 2);
+           expectEveryButtonInView(*w);
+         }
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("order_lines_after_other_station.png")));
          QTest::mouseClick(button(*w, "?CLOSE"), Qt::LeftButton);
          return true;
