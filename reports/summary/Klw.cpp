@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/JobCostCalc.h"
@@ -21,6 +22,7 @@
 #include "db/File.h"
 #include "db/TableScope.h"
 #include "report/Report.h"
+#include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobBillingFigures.h"
 #include "reports/common/JobsAhead.h"
@@ -117,8 +119,10 @@ std::vector<KlwJob> KlwFiguresOf(const JCLIMITS_Record& f, const UnpostedByJob& 
   for (KlwJob& j : out)
     j.totalBudget = j.equipmentBudget + j.laborBudget + j.materialBudget + j.otherBudget + j.subcontractBudget;
 
-  // The estimate as of the window: approved change orders originated after
-  // the cut-off come out of the contract and the budgets.
+  // The estimate as of the window: the change orders originated after the
+  // cut-off come out of what the job stores of them, the approved ones'
+  // amounts out of the contract and every revision the budgets hold out of
+  // the budgets (the one rule every family's budget as of a date follows).
   rt::Date cutOff = 0;
   if (f.SelectedDates) cutOff = f.DateTo;
   if (f.SelectedFP) {
@@ -130,8 +134,11 @@ std::vector<KlwJob> KlwFiguresOf(const JCLIMITS_Record& f, const UnpostedByJob& 
     std::vector<std::size_t> laterJob;  // the place in `heads` of each
     if (!db::eachKeyRowOfMany(JCCOH_KEYJOBID, {"Status", "OriginationDate", "COID", "ApprovedAmt"}, {}, jobs, {},
                               [&](std::size_t at, const db::ColumnRow& r) {
-                                if (r.text(0) == "Approved" && static_cast<rt::Date>(r.integer(1)) > cutOff) {
+                                const std::string_view status = r.text(0);
+                                const auto made = static_cast<rt::Date>(r.integer(1));
+                                if (ContractAsOfLeavesOut(status, made, cutOff))
                                   out[at].contract = out[at].contract - r.decimal(3);
+                                if (BudgetAsOfLeavesOut(status, made, cutOff)) {
                                   later.emplace_back(r.integer(2));
                                   laterJob.push_back(at);
                                 }

@@ -7,7 +7,8 @@
 // repeating and non-repeating batches, retention and closed periods; each
 // family runs once per window (none, with the unposted documents of
 // non-repeating batches, one holding every row, a cutoff, ranges ending
-// before and starting after approved change orders, a "From" with no "To",
+// before and starting after approved change orders (and before an internal
+// one), a "From" with no "To",
 // a period window with and without its last period, as users without the
 // payroll and without the executive right, as a manager's user and under a
 // format's project-manager limit) and its figures are read off its export,
@@ -135,7 +136,8 @@ const Window kWindows[] = {
     {"a user without the payroll right", Span::None, 0, 0, 0, 0, 0, false, "NPR", true},
     {"a user without the executive right", Span::None, 0, 0, 0, 0, 0, false, "NEX", true},
     // 100002's orders approved 06/06/26 and 07/06/26 and 100007's of
-    // 06/06/26 come after its end: off the contract and the budget (each job
+    // 06/06/26 come after its end: off the contract and the budget, and
+    // 100007's internal one of 07/06/26 off the budget (each job
     // has ledger rows inside, 100002 its first three).
     {"01/01/26 to 06/05/26, before approved orders", Span::Dates, rt::DATE(1, 1, 2026), rt::DATE(6, 5, 2026), 0, 0,
      rt::DATE(6, 5, 2026)},
@@ -1530,6 +1532,16 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     PRE.Executive = 1;
     db::PUT(PREMP);
     db::CLOSE(PREMP);
+    // 100007's internal change order made on 07/06/26, after the cutoff and
+    // the ranges ending before it: the budgets as of their ends leave it out,
+    // the contracts never held it.
+    db::Connection* c = db::Connection::current();
+    ASSERT_NE(c, nullptr);
+    auto st = c->prepareOnce("UPDATE JCCOH SET OriginationDate = " + std::to_string(rt::DATE(7, 6, 2026)) +
+                             " WHERE rtrim(JobID) = '100007' AND rtrim(Status) = 'Internal'");
+    ASSERT_TRUE(st);
+    ASSERT_EQ(st->step(), db::Stmt::Done);
+    ASSERT_EQ(st->changes(), 1);
     signOn(data::kDemoUser);
   }
   void TearDown() override {

@@ -26,6 +26,11 @@ class KlwTest : public SummaryReportTest {
  protected:
   void SetUp() override {
     SummaryReportTest::SetUp();
+    seed();
+  }
+  // J1 of contract 1,000.00 and budget lines of 680.00 (labor 500.00 and
+  // burden 100.00 of 12 hours, general 50.00, an unknown letter 30.00).
+  void seed() {
     COSTCODELEN = 6;
     format_.SummaryType = "F";
     job("J1", "Harbor Tower", "");
@@ -85,9 +90,27 @@ TEST_F(KlwTest, StoredFigures) {
   EXPECT_EQ(m(j.percentComplete), "100.00") << "capped at 100";
 }
 
-// Under a date window the costs come from the ledger and an approved change
-// order originated after the window's end comes out of the estimate.
-TEST_F(KlwTest, DateWindowCutOff) {
+// On the file and on the server.
+class KlwOnBackend : public KlwTest, public ::testing::WithParamInterface<tlytest::Backend> {
+ protected:
+  void SetUp() override {
+    SummaryReportTest::SetUp();
+    if (GetParam() == tlytest::Backend::Server) moveToServer();
+    if (IsSkipped() || HasFatalFailure()) return;
+    seed();
+  }
+};
+
+// Under a date window (March) the costs come from the ledger and the
+// estimate is as of the window's end, by the rule every family's budget
+// follows: of three change orders, each 100.00 of contract and a labor
+// revision of 40.00 and 1 hour, the approved one made after March 31 comes
+// out of contract and budgets, the internal one made after it out of the
+// budgets only (the contract never held it), the approved one of March 31
+// stays. Contract 1,000.00 - 100.00 = 900.00; labor 600.00 - 40.00 - 40.00
+// = 520.00 of 12 - 1 - 1 = 10 hours; total 680.00 - 80.00 = 600.00.
+TEST_P(KlwOnBackend, DateWindowCutOff) {
+  if (IsSkipped()) return;
   const rt::Date mar1 = rt::DATE(3, 1, 2026), mar31 = rt::DATE(3, 31, 2026);
   format_.SelectedDates = 1;
   format_.DateFrom = mar1;
@@ -119,13 +142,17 @@ TEST_F(KlwTest, DateWindowCutOff) {
   }
   const KlwJob j = figures();
   EXPECT_EQ(m(j.contract), "900.00");
-  EXPECT_EQ(m(j.laborBudget), "560.00");
-  EXPECT_EQ(m(j.hoursBudget), "11.00");
-  EXPECT_EQ(m(j.totalBudget), "640.00");
+  EXPECT_EQ(m(j.laborBudget), "520.00");
+  EXPECT_EQ(m(j.hoursBudget), "10.00");
+  EXPECT_EQ(m(j.totalBudget), "600.00");
+  EXPECT_EQ(m(j.grossProfitEstimate), "300.00");
   EXPECT_EQ(m(j.laborCost), "80.00");
   EXPECT_EQ(m(j.hours), "3.00");
   EXPECT_EQ(m(j.totalCost), "80.00");
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, KlwOnBackend, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& i) { return tlytest::backendName(i.param); });
 
 // A period window without a last period runs to the calendar's last period
 // (period 2, ending 2/28): the approved order of 3/10 was made after it and
