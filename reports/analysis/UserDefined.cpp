@@ -4,6 +4,7 @@
 // each printed band is mirrored column for column in the export.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,8 +31,6 @@ namespace {
 using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 // The blank a figure's column keeps at its right, before the next column.
 constexpr report::Thou kGutter = 30;
-// Where the two-row grand totals' caption ends, portrait.
-constexpr int kGrandCaptionEnd = 1250;
 // Percentages are whole numbers held wide: a level far over its projection
 // shows its true figure.
 using Percent = rt::Dec<9, 0>;
@@ -130,7 +129,8 @@ class UserDefined : public AnalysisReportBody {
     // to the caption's end), so a total too wide for its column prints whole.
     const int grandBand = r.band("?GRANDTOTALS");
     int grandRows = 0;
-    report::Thou rowEnd[2] = {scaled(kGrandCaptionEnd), 0};
+    std::vector<GrandFigure> grand;
+    std::vector<int> placed;
     // The columns an over-paid line shows, left and right edge.
     std::vector<std::pair<report::Thou, report::Thou>> overLine;
     std::vector<std::string> leftOff;
@@ -157,13 +157,11 @@ class UserDefined : public AnalysisReportBody {
         if (grandBand >= 0 && r.bandOf(c) == grandBand) {
           const int row = grandRows++ % 2;
           at.y = row ? 250 : 156;
-          const report::Thou right = at.x + at.w;
-          if (!text && rowEnd[row] + kGutter < at.x) at.x = rowEnd[row] + kGutter;
-          at.w = right - at.x;
-          rowEnd[row] = right;
+          grand.push_back({c, row, text});
         }
         r.setControlAt(c, at);
         r.unhide(c);
+        placed.push_back(c);
       };
       for (const char* heading : {p.column->heading1, p.column->heading2}) {
         if (!heading) continue;
@@ -174,6 +172,26 @@ class UserDefined : public AnalysisReportBody {
         if (const char* value = p.column->valueOn(static_cast<UserBand>(b))) place(value);
       if (p.column->valueOn(kOverLine)) overLine.push_back({x, x + width});
     }
+    std::sort(placed.begin(), placed.end());
+    for (const char* band : {"?GROUPTOTALS", "?GROUPTOTALS2", "?GROUPCODETOTALS", "?JOBTOTALS", "?GRANDTOTALS",
+                             "?GRANDTOTALSFLAT"})
+      clearCaptions(r, r.band(band), placed);
+    // The two-row grand totals stagger their figures over the rows; on its
+    // row a figure reaches left to the one before it or to the caption's
+    // end, so a total too wide for its column prints whole.
+    report::Thou rowEnd[2] = {0, 0};
+    for (const GrandFigure& g : grand) {
+      report::Rect at = r.controlAt(g.control);
+      report::Thou from = rowEnd[g.row];
+      for (const int c : captionsOf(r, grandBand, placed))
+        if (const report::Rect cap = r.controlAt(c); sameRow(cap, at) && cap.x + cap.w <= at.x)
+          from = std::max(from, cap.x + cap.w);
+      const report::Thou right = at.x + at.w;
+      if (!g.text && from + kGutter < at.x) at.x = from + kGutter;
+      at.w = right - at.x;
+      rowEnd[g.row] = right;
+      r.setControlAt(g.control, at);
+    }
     // The marked heading is wider than the column's own: it prints whole in
     // it, in a smaller size where it must (as the first column it has no
     // room to its left).
@@ -181,6 +199,77 @@ class UserDefined : public AnalysisReportBody {
       FitWhole(r, prompt, r.font(prompt).size, r.text(prompt));
     placeOverPaidVendor(r, overLine, scaled(1615), scaled(1250), scaled(2 * kGutter));
     if (!leftOff.empty()) NoteColumnsLeftOff(leftOff);
+  }
+
+  struct GrandFigure {
+    int control, row;
+    bool text;
+  };
+  static bool sameRow(const report::Rect& a, const report::Rect& b) { return std::abs(a.y - b.y) < 40; }
+  // The captions a total band prints of its own (the shown texts no column
+  // placed), in layout order.
+  static std::vector<int> captionsOf(const report::Report& r, int band, const std::vector<int>& placed) {
+    std::vector<int> out;
+    if (band < 0) return out;
+    const auto& controls = r.layout().bands[static_cast<std::size_t>(band)].controls;
+    std::size_t k = 0;
+    for (int c = 0; c < r.controlCount(); ++c) {
+      if (r.bandOf(c) != band) continue;
+      const bool caption = k < controls.size() && controls[k].kind == report::ControlKind::String;
+      ++k;
+      if (caption && !r.hidden(c) && !std::binary_search(placed.begin(), placed.end(), c)) out.push_back(c);
+    }
+    return out;
+  }
+  // A total band's captions stand where they are laid out, at the left
+  // where the default list puts the code and description, unless a figure
+  // of the format's list prints there: then, together as laid out, in the
+  // first room on their row between the band's figures that holds them,
+  // else in the widest such room, narrowed to what it holds.
+  static void clearCaptions(report::Report& r, int band, const std::vector<int>& placed) {
+    const std::vector<int> captions = captionsOf(r, band, placed);
+    if (captions.empty()) return;
+    const report::Rect first = r.controlAt(captions.front());
+    report::Thou from = first.x, to = first.x + first.w;
+    for (const int c : captions) {
+      const report::Rect at = r.controlAt(c);
+      from = std::min(from, at.x);
+      to = std::max(to, at.x + at.w);
+    }
+    std::vector<std::pair<report::Thou, report::Thou>> figures;
+    bool over = false;
+    for (const int c : placed) {
+      if (r.bandOf(c) != band || r.hidden(c)) continue;
+      const report::Rect at = r.controlAt(c);
+      if (!sameRow(at, first)) continue;
+      figures.push_back({at.x, at.x + at.w});
+      over = over || (at.x < to && from < at.x + at.w);
+    }
+    if (!over) return;
+    std::sort(figures.begin(), figures.end());
+    std::vector<std::pair<report::Thou, report::Thou>> rooms;
+    report::Thou at = 0;
+    for (const auto& [start, end] : figures) {
+      if (start - kGutter > at) rooms.push_back({at, start - kGutter});
+      at = std::max(at, end + kGutter);
+    }
+    if (r.reportAt().w > at) rooms.push_back({at, r.reportAt().w});
+    if (rooms.empty()) return;
+    const report::Thou need = to - from;
+    // A room nearly wide enough takes them a little narrowed: they stay at
+    // the left of the page.
+    auto room =
+        std::find_if(rooms.begin(), rooms.end(), [&](const auto& x) { return 10 * (x.second - x.first) >= 9 * need; });
+    if (room == rooms.end())
+      room = std::max_element(rooms.begin(), rooms.end(),
+                              [](const auto& a, const auto& b) { return a.second - a.first < b.second - b.first; });
+    const double scale = std::min(1.0, static_cast<double>(room->second - room->first) / static_cast<double>(need));
+    for (const int c : captions) {
+      report::Rect cap = r.controlAt(c);
+      cap.x = room->first + static_cast<report::Thou>(static_cast<double>(cap.x - from) * scale);
+      cap.w = static_cast<report::Thou>(static_cast<double>(cap.w) * scale);
+      r.setControlAt(c, cap);
+    }
   }
 
   // Limit lines name the columns the page has no room for, in the blank

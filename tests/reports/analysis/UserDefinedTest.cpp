@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ReportFixture.h"
+#include "support/PageText.h"
 #include "reports/analysis/ColumnDesigner.h"
 #include "reports/analysis/UserColumns.h"
 
@@ -428,6 +429,64 @@ TEST_F(UserDefinedTest, GroupOrderTotalsEachCodeGroup) {
   EXPECT_LT(find(lines, "05-200 M A\t"), a);
   EXPECT_LT(a, find(lines, "05-100 M B\t"));
   EXPECT_LT(find(lines, "05-100 M B\t"), b);
+}
+
+// The totals' own captions (the series' and job's names, "Subtotal:", "Job
+// Totals:", "Group ... Total:", "Grand Totals this Report") print clear of
+// the figures of their row whatever the list puts at the left, portrait and
+// landscape: with "Cost" first they move right of it, without "Code" and
+// "Desc" right of the figures; in the default list they stay where "Code"
+// and "Desc" stand ("Subtotal:" at 1,240 of the band, the page's 500 in).
+TEST_F(UserDefinedTest, TotalsCaptionsStandClearOfTheirRowsFigures) {
+  struct Page {
+    int page;
+    report::Rect box;
+    std::string text;
+  };
+  const auto isFigure = [](const std::string& t) {
+    return !t.empty() && t.find_first_not_of("0123456789,.-") == std::string::npos &&
+           t.find_first_of("0123456789") != std::string::npos;
+  };
+  const auto isCaption = [](const std::string& t) {
+    const auto ends = [&](const std::string& e) { return t.size() >= e.size() && t.compare(t.size() - e.size(), e.size(), e) == 0; };
+    return ends(" Series") || ends("Subtotal:") || ends("Job Totals:") || ends(" Total:") || t == "Harbor Tower" ||
+           t == "Grand Totals this Report";
+  };
+  struct Case {
+    const char* list;
+    const char* order;
+    const char* orientation;
+  };
+  for (const Case& c : {Case{"28Cost 25Code 60Desc 28CBud ", "C", "P"}, Case{"28Cost 25Code 60Desc 28CBud ", "C", "L"},
+                        Case{"28Cost 28CBud 28Proj 28Over ", "C", "P"}, Case{"28Cost 28CBud 25Code 60Desc ", "G", "P"},
+                        Case{"25Code 60Desc 28CBud 28Cost ", "C", "P"}}) {
+    SCOPED_TRACE(std::string(c.list) + " " + c.order + " " + c.orientation);
+    format_.ColumnLayout = c.list;
+    format_.PrintOrder = c.order;
+    format_.Orientation = c.orientation;
+    format_.LimitID = format_.LimitID + 1;
+    std::vector<Page> texts;
+    preview_->act = [&](report::PreviewSession& s) {
+      tlytest::forEachText(s, [&](int p, const report::PageData& d, const report::TextOp& t) {
+        texts.push_back({p, t.box, d.resolvedText(t)});
+      });
+    };
+    print();
+    int captions = 0;
+    report::Thou subtotalAt = -1;
+    for (const Page& cap : texts) {
+      if (!isCaption(cap.text)) continue;
+      ++captions;
+      if (cap.text == "Subtotal:") subtotalAt = cap.box.x;
+      for (const Page& fig : texts)
+        if (fig.page == cap.page && isFigure(fig.text) && std::abs(fig.box.y - cap.box.y) < tlytest::kSameRow)
+          EXPECT_FALSE(cap.box.x < fig.box.x + fig.box.w && fig.box.x < cap.box.x + cap.box.w)
+              << "\"" << cap.text << "\" at " << cap.box.x << " + " << cap.box.w << " over " << fig.text << " at "
+              << fig.box.x << " + " << fig.box.w;
+    }
+    EXPECT_GE(captions, 6);
+    if (std::string(c.list).rfind("25Code 60Desc", 0) == 0) { EXPECT_EQ(subtotalAt, 500 + 1240); }
+  }
 }
 
 }  // namespace
