@@ -34,6 +34,8 @@ TEST(JobBrowseOrder, ChecksAndManagerFilterChooseTheOrder) {
   }
 }
 
+using Ids = std::vector<std::string>;
+
 class JobBrowse : public jobtest::JobsCompany {
  protected:
   void SetUp() override {
@@ -51,9 +53,18 @@ class JobBrowse : public jobtest::JobsCompany {
     return out;
   }
   void writeJobsSetting(const char* digits) { rt::IniFile(JobsIniPath()).put("Zentrova Tallyra", "Jobs", digits); }
+  // The jobs Job Setup lists, opened from the menu under the check boxes `digits`.
+  Ids listedUnder(const char* digits) {
+    writeJobsSetting(digits);
+    Ids seen;
+    ui::Script s;
+    s.window("Job Setup").call([&](ui::Window& w) { seen = ids(w); }).press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(BROWSEJCHEADER);
+    EXPECT_TRUE(d.ok()) << d.report();
+    return seen;
+  }
 };
-
-using Ids = std::vector<std::string>;
 
 TEST_F(JobBrowse, WithoutSettingEveryJobShowsInIdOrderAndCloseSavesTheChecks) {
   Ids seen;
@@ -105,16 +116,7 @@ TEST_F(JobBrowse, SettingChoosesTheJobsAndColoursMarkStatus) {
       {"000", {}},
       {"011", {"J200", "J400"}},
   };
-  for (const auto& c : cases) {
-    writeJobsSetting(c.digits);
-    Ids seen;
-    ui::Script s;
-    s.window("Job Setup").call([&](ui::Window& w) { seen = ids(w); }).press("?CLOSE");
-    ui::HeadlessDriver d(s);
-    tlytest::fromMenu(BROWSEJCHEADER);
-    EXPECT_TRUE(d.ok()) << d.report();
-    EXPECT_EQ(seen, c.shown) << c.digits;
-  }
+  for (const auto& c : cases) EXPECT_EQ(listedUnder(c.digits), c.shown) << c.digits;
   writeJobsSetting("111");
   ui::CellStyle closed, inactive, active;
   ui::Script s;
@@ -307,17 +309,7 @@ TEST_F(JobBrowse, AJobWithABlankIdIsListedAndDeleted) {
       {"111", {"", "J100", "J200", "J300", "J400", "J500", "J600"}},  // every job
       {"101", {"", "J100", "J300", "J400", "J500", "J600"}},          // active or closed
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.setting);
-    writeJobsSetting(c.setting);
-    Ids seen;
-    ui::Script s;
-    s.window("Job Setup").call([&](ui::Window& w) { seen = ids(w); }).press("?CLOSE");
-    ui::HeadlessDriver d(s);
-    tlytest::fromMenu(BROWSEJCHEADER);
-    EXPECT_TRUE(d.ok()) << d.report();
-    EXPECT_EQ(seen, c.shown);
-  }
+  for (const Case& c : cases) EXPECT_EQ(listedUnder(c.setting), c.shown) << c.setting;
   writeJobsSetting("111");
   Ids after;
   ui::Script s;
