@@ -52,12 +52,9 @@ class JobSaveFields : public tlytest::OnBackend<jobtest::JobsCompany> {
     tlytest::addRow(SYSTEMS, [] {});
     addJob({"J100", "Bridge"});
     tlytest::changeJob("J100", [] {
-      JCH.CreationDate = rt::DATE(1, 2, 2026);
+      asTheFormKeepsIt();
       JCH.ProjectManager = "Pat Lead";
       JCH.Superintendent = "Old Super";
-      for (auto* f : {&JCH.LaborFlag, &JCH.MaterialFlag, &JCH.SubcontractFlag, &JCH.EquipmentFlag, &JCH.GeneralFlag,
-                      &JCH.BurdenFlag})
-        *f = "0";  // "No Billing", as the form keeps it
     });
     tlytest::addRow(JCMANAGER, [] {
       JCM.JobID = "J100";
@@ -92,19 +89,8 @@ class JobSaveFields : public tlytest::OnBackend<jobtest::JobsCompany> {
     rt::setClockHook(nullptr);
     OnBackend::TearDown();
   }
-  // The job form on J100 as the job list opens it for change; `act` and
-  // then `leave`.
   static void onJ100(const char* title, const std::function<void(ui::Script&)>& act, const char* leave) {
-    ui::Script s;
-    s.window(title);
-    act(s);
-    s.press(leave);
-    if (std::string(leave) == "?CANCEL") s.answer(1, "Are you sure you want to cancel?");
-    ui::HeadlessDriver d(s);
-    ASSERT_TRUE(jobExists("J100"));
-    GLOBALREQUEST = ChangeRecord;
-    tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
-    EXPECT_TRUE(d.ok()) << d.report();
+    changeFromTheList("J100", title, act, leave);
   }
   static void rename(ui::Script& s) { s.type("?JCH:JOBNAME", "Bridge Two"); }
 

@@ -114,12 +114,7 @@ class JobTabWriterFields : public tlytest::OnBackend<jobtest::JobsCompany> {
     for (auto* f : files()) db::SHARE(*f);
     tlytest::addRow(SYSTEMS, [] {});
     addJob({"J100", "Bridge"});
-    tlytest::changeJob("J100", [] {
-      JCH.CreationDate = rt::DATE(1, 2, 2026);
-      for (auto* f : {&JCH.LaborFlag, &JCH.MaterialFlag, &JCH.SubcontractFlag, &JCH.EquipmentFlag, &JCH.GeneralFlag,
-                      &JCH.BurdenFlag})
-        *f = "0";  // "No Billing", as the form keeps it
-    });
+    tlytest::changeJob("J100", asTheFormKeepsIt);
   }
   void TearDown() override {
     for (auto* f : files()) db::CLOSE(*f);
@@ -129,19 +124,8 @@ class JobTabWriterFields : public tlytest::OnBackend<jobtest::JobsCompany> {
   static std::vector<db::File*> files() {
     return {&SYSTEMS, &DROPLIST, &IMAGES, &IMAGEDATA, &NOTES, &JCWAGE, &PRUNTABL, &PRUNDET};
   }
-  // The job form on J100 as the job list opens it for change: `act`, then
-  // `leave`.
   static void onJ100(const std::function<void(ui::Script&)>& act, const char* leave = "?OK") {
-    ui::Script s;
-    s.window("Changing a Job  (J100 - Bridge)");
-    act(s);
-    s.press(leave);
-    if (std::string(leave) == "?CANCEL") s.answer(1, "Are you sure you want to cancel?");
-    ui::HeadlessDriver d(s);
-    ASSERT_TRUE(jobExists("J100"));
-    GLOBALREQUEST = ChangeRecord;
-    tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
-    EXPECT_TRUE(d.ok()) << d.report();
+    changeFromTheList("J100", "Changing a Job  (J100 - Bridge)", act, leave);
   }
   // Each table's writer, its second run (the form opened again and saved
   // unchanged) and its Cancel.

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
 
 #include "classlib/Shared.h"
@@ -16,6 +17,8 @@
 #include "frame/TempDir.h"
 #include "rt/Errors.h"
 #include "support/MenuState.h"
+#include "tables/jobs/UpdateJCHeader.h"
+#include "ui/HeadlessDriver.h"
 #include "rt/Paths.h"
 #include "rt/Strings.h"
 #include "ui/Window.h"
@@ -89,6 +92,30 @@ class JobsCompany : public ::testing::Test {
     change();
     db::PUT(USERFILE);
     ASSERT_EQ(rt::ERRORCODE(), 0);
+  }
+  // The job in the JCH buffer as the job form keeps it when it saves (a
+  // creation date, "No Billing" for each cost type), so that a save of the
+  // form changes only what a test's table lists.
+  static void asTheFormKeepsIt() {
+    JCH.CreationDate = rt::DATE(1, 2, 2026);
+    for (auto* f : {&JCH.LaborFlag, &JCH.MaterialFlag, &JCH.SubcontractFlag, &JCH.EquipmentFlag, &JCH.GeneralFlag,
+                    &JCH.BurdenFlag})
+      *f = "0";
+  }
+  // The job form on `id` as the job list opens it for change, titled
+  // `title`: `act`, then `leave` (a Cancel answered Yes).
+  static void changeFromTheList(const char* id, const char* title, const std::function<void(ui::Script&)>& act,
+                                const char* leave = "?OK") {
+    ui::Script s;
+    s.window(title);
+    act(s);
+    s.press(leave);
+    if (std::string(leave) == "?CANCEL") s.answer(1, "Are you sure you want to cancel?");
+    ui::HeadlessDriver d(s);
+    ASSERT_TRUE(jobExists(id));
+    GLOBALREQUEST = ChangeRecord;
+    tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
+    EXPECT_TRUE(d.ok()) << d.report();
   }
   static bool jobExists(const char* id) {
     CLEAR(JCH);

@@ -52,12 +52,9 @@ class ManagerFields : public tlytest::OnBackend<jobtest::JobsCompany> {
     });
     addJob({"J100", "Bridge", 1, 0, 0, 0, "*12*", "*40*"});
     tlytest::changeJob("J100", [] {
-      JCH.CreationDate = rt::DATE(1, 2, 2026);
+      asTheFormKeepsIt();
       JCH.ProjectManager = "Pat Lead";
       JCH.Superintendent = "Olga Old";
-      for (auto* f : {&JCH.LaborFlag, &JCH.MaterialFlag, &JCH.SubcontractFlag, &JCH.EquipmentFlag, &JCH.GeneralFlag,
-                      &JCH.BurdenFlag})
-        *f = "0";  // "No Billing", as the form keeps it
     });
     struct Person {
       std::uint32_t id;
@@ -93,17 +90,8 @@ class ManagerFields : public tlytest::OnBackend<jobtest::JobsCompany> {
     rt::setClockHook(nullptr);
     OnBackend::TearDown();
   }
-  // The job form on J100 as the job list opens it for change: `act`, OK.
   static void onJ100(const std::function<void(ui::Script&)>& act) {
-    ui::Script s;
-    s.window("Changing a Job  (J100 - Bridge)");
-    act(s);
-    s.press("?OK");
-    ui::HeadlessDriver d(s);
-    ASSERT_TRUE(jobExists("J100"));
-    GLOBALREQUEST = ChangeRecord;
-    tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
-    EXPECT_TRUE(d.ok()) << d.report();
+    changeFromTheList("J100", "Changing a Job  (J100 - Bridge)", act);
   }
   static void addStone(ui::Script& s, const char* leave) {
     s.tab("?TAB:1")
