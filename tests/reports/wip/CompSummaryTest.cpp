@@ -291,3 +291,16 @@ TEST_F(CompSummaryTest, PaidOutByRole) {
 }
 
 }  // namespace
+
+// Called straight from the menu's state, as the summary's letter calls it,
+// the report closes every table it opened (the calculation's own stay open
+// for the next run, as after every report that calculates).
+TEST_F(CompSummaryTest, ADirectCallLeavesNoTableOfItsOwnOpen) {
+  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+  const std::string pdf = rt::pdfFolder() + "/Job Summary Report.pdf";
+  PDFFILENAME = rt::CLIP(PDFPATH.view()) + "\\Job Summary Report.pdf";
+  ui::Script s;
+  s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+  printLaunched(s, {"P77$PROGRESSWINDOW"}, PRINTJCCOMPSUMMARY);
+  EXPECT_NE(tlytest::pdfText(pdf).find("Harbor Tower"), std::string::npos);
+}
