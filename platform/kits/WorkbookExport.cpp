@@ -36,6 +36,9 @@ constexpr const char* kFigure = "#,##0.0##";
 // in points ("ROUND(D7/C7*100,1)"), so the figure shows with a percent
 // sign of its own rather than in a format that would multiply it by 100.
 constexpr const char* kPointsPercent = "#,##0.0##\"%\"";
+// A quantity or a count of hours: separators and up to two places, so
+// 16220 hours read "16,220.0" and never as an amount of money.
+constexpr const char* kQuantity = "#,##0.0#";
 
 // The places a typed number format shows ("#,##0.00" → 2).
 int placesOf(const std::string& format) {
@@ -51,6 +54,7 @@ struct Written {
   int row, col;
   std::string text;
   bool formula;
+  bool quantity;  // a figure the report marked as a quantity (report::exportQuantity)
   OIEXCEL::Cell read;  // a plain cell as its text reads
 };
 
@@ -91,11 +95,12 @@ int WriteWorkbookExport(const report::ExportSource& lines, const std::string& pa
         std::string_view formula;
         if (report::exportedFormula(cell, formula)) {
           sheet.setFormula(r, c, std::string(formula));
-          cells.push_back({r, c, std::string(formula), true, {}});
+          cells.push_back({r, c, std::string(formula), true, false, {}});
         } else {
-          std::string_view points;
+          std::string_view points, figure;
           const bool percent = report::exportedPercent(cell, points);
-          std::string text = rt::oneLine(percent ? points : std::string_view(cell));
+          const bool quantity = !percent && report::exportedQuantity(cell, figure);
+          std::string text = rt::oneLine(percent ? points : quantity ? figure : std::string_view(cell));
           OIEXCEL::Cell read = OIEXCEL::ReadText(text);
           const bool heading = r < headingRows, asText = heading || (!percent && kindOf(c) == ColumnKind::Text);
           if (asText || read.kind == OIEXCEL::Cell::Kind::Text) read.kind = OIEXCEL::Cell::Kind::Text;
@@ -111,7 +116,7 @@ int WriteWorkbookExport(const report::ExportSource& lines, const std::string& pa
           else
             sheet.setText(r, c, text);
           if (read.kind == OIEXCEL::Cell::Kind::Number) ++looks[c][read.typed];
-          cells.push_back({r, c, std::move(text), false, std::move(read)});
+          cells.push_back({r, c, std::move(text), false, quantity, std::move(read)});
         }
       }
       if (tab == std::string::npos) break;
@@ -123,6 +128,7 @@ int WriteWorkbookExport(const report::ExportSource& lines, const std::string& pa
   auto formatOf = [&](const Written& w) -> std::string {
     const std::string typed = w.formula ? std::string() : w.read.typed;
     if (!w.formula && typed.find('%') != std::string::npos) return typed;
+    if (w.quantity) return kQuantity;
     switch (kindOf(w.col)) {
       case ColumnKind::Money:
         return typed.find("_);(") != std::string::npos ? typed : kMoney;

@@ -28,6 +28,7 @@ bool workbookName(const std::string& path) {
 
 constexpr char kFormulaMark = '\x01';
 constexpr char kPercentMark = '\x02';
+constexpr char kQuantityMark = '\x03';
 
 }  // namespace
 
@@ -38,9 +39,9 @@ std::string exportText(std::string_view text) {
 }
 
 void appendExportText(std::string& out, std::string_view text) {
-  // A percent's mark stays the mark of its cell.
-  if (!text.empty() && text.front() == kPercentMark) {
-    out += kPercentMark;
+  // A percent's or a quantity's mark stays the mark of its cell.
+  if (!text.empty() && (text.front() == kPercentMark || text.front() == kQuantityMark)) {
+    out += text.front();
     text.remove_prefix(1);
   }
   // Most texts hold no control character: appended whole.
@@ -67,12 +68,20 @@ bool exportedPercent(std::string_view cell, std::string_view& points) {
   return true;
 }
 
+std::string exportQuantity(std::string_view figure) { return kQuantityMark + rt::oneLine(figure); }
+
+bool exportedQuantity(std::string_view cell, std::string_view& figure) {
+  if (cell.empty() || cell.front() != kQuantityMark) return false;
+  figure = cell.substr(1);
+  return true;
+}
+
 std::string exportedLine(std::string_view line) {
   std::string out;
   out.reserve(line.size());
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
-    if ((c == kFormulaMark || c == kPercentMark) && (i == 0 || line[i - 1] == '\t')) continue;
+    if ((c == kFormulaMark || c == kPercentMark || c == kQuantityMark) && (i == 0 || line[i - 1] == '\t')) continue;
     out += c != '\t' && rt::isControlChar(c) ? ' ' : c;
   }
   return out;

@@ -72,7 +72,12 @@ bool exportedFormula(std::string_view cell, std::string_view& formula);
 std::string exportPercent(std::string_view points);
 // A cell exportPercent made: true, with the figure as printed.
 bool exportedPercent(std::string_view cell, std::string_view& points);
-// A line as the text file has it: formula and percent marks left out, and a control
+// A quantity or a count of hours: the text file has the figure as printed,
+// a workbook the number in a quantity's format, never one that reads as money.
+std::string exportQuantity(std::string_view figure);
+// A cell exportQuantity made: true, with the figure as printed.
+bool exportedQuantity(std::string_view cell, std::string_view& figure);
+// A line as the text file has it: formula, percent and quantity marks left out, and a control
 // character other than a tab (a line break inside a line) a blank, so a
 // line stays one line.
 std::string exportedLine(std::string_view line);

@@ -342,6 +342,8 @@ struct Entry {
 };
 
 std::string amount(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-15.2"))); }
+// Hours print as amounts do; a workbook shows them as hours.
+std::string hours(const rt::Decimal& d) { return report::exportQuantity(amount(d)); }
 std::string percent(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-7.1~%~"))); }
 
 std::string countedCaption(int n, const char* what) {
@@ -546,7 +548,7 @@ class WipListing : public CollectedJobsReport<Entry> {
 
   std::vector<std::string> estimateLine(const ListingFigures& s) const {
     std::vector<std::string> c{"Estimate", amount(s.contract.value()), "", amount(s.budget[L].value()),
-                               amount(s.hoursBudget.value()), amount(s.budget[M].value()), amount(s.budget[S].value()),
+                               hours(s.hoursBudget.value()), amount(s.budget[M].value()), amount(s.budget[S].value()),
                                amount(s.budget[E].value()), amount(s.budget[G].value()), amount(s.budget[B].value()),
                                amount(s.totalBudget.value())};
     if (!per_.mtdYtd) c.push_back(percent(s.estPercent.value()));
@@ -554,13 +556,14 @@ class WipListing : public CollectedJobsReport<Entry> {
   }
   std::vector<std::string> actualLine(const ListingFigures& s) const {
     return {"Actual", amount(s.billed.value()), amount(s.received.value()), amount(s.cost[L].value()),
-            amount(s.hours.value()), amount(s.cost[M].value()), amount(s.cost[S].value()), amount(s.cost[E].value()),
+            hours(s.hours.value()), amount(s.cost[M].value()), amount(s.cost[S].value()), amount(s.cost[E].value()),
             amount(s.cost[G].value()), amount(s.cost[B].value()), amount(s.jobTotal.value()),
             per_.mtdYtd ? amount(s.actualDifference.value()) : percent(s.actPercent.value())};
   }
   std::vector<std::string> periodLine(const ListingFigures& s, int row) const {
     std::vector<std::string> c{kRowCaption[row]};
-    for (std::size_t col = 0; col < kColumns; ++col) c.push_back(amount(s.period[row][col].value()));
+    for (std::size_t col = 0; col < kColumns; ++col)
+      c.push_back(col == kHours ? hours(s.period[row][col].value()) : amount(s.period[row][col].value()));
     c.push_back(amount(s.periodDifference[row].value()));
     return c;
   }

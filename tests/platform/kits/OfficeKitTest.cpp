@@ -396,17 +396,23 @@ std::vector<ExportFamily> exportFamilies() {
   using K = report::ColumnKind;
   std::vector<ExportFamily> f;
   // The work-in-progress listing: amounts as "n-15.2" prints them, the
-  // percent with its sign; nothing declared.
+  // percent with its sign; nothing declared. Its hours are marked as
+  // quantities (report::exportQuantity): up to two places, never money's
+  // look; a change order's amount in the same column stays money.
+  const auto Q = [](const char* figure) { return report::exportQuantity(figure); };
   f.push_back({"wip",
                {"Zentrova Builders", "Work in Progress Listing", "",
                 "Job\tContract/Billed\tReceived\tLabor\tHours\tCost Totals\tPercent",
                 "100 - Harbor View Apartments Phase Two    555-0100",
-                "Estimate\t133,000,000.00\t\t1,250,000.50\t1,200.00\t14,900,000.00\t11.2%",
-                "Actual\t1,000.00\t250.00\t-300,767.12\t12.50\t1,671,111.11\t-0.5%"},
+                "Estimate\t133,000,000.00\t\t1,250,000.50\t" + Q("16,220.00") + "\t14,900,000.00\t11.2%",
+                "Actual\t1,000.00\t250.00\t-300,767.12\t" + Q("12.50") + "\t1,671,111.11\t-0.5%",
+                "\tOriginal Contract:\t10,000.00\tPending Changes:\t1,500.00\t"},
                {4, {}},
                {{"B6", "133,000,000.00"}, {"D7", "-300,767.12"}, {"G6", "11.2%"}, {"G7", "-0.5%"},
-                {"A5", "100 - Harbor View Apartments Phase Two    555-0100"}, {"B4", "Contract/Billed"}},
+                {"A5", "100 - Harbor View Apartments Phase Two    555-0100"}, {"B4", "Contract/Billed"},
+                {"E6", "16,220.0"}, {"E7", "12.5"}, {"E8", "1,500.00"}},
                {{"B6.format", "#,##0.00"}, {"G6.value", "0.112"}, {"G6.format", "0.0%"}, {"G7.value", "-0.005"},
+                {"E6.value", "16220"}, {"E6.format", "#,##0.0#"}, {"E7.value", "12.5"}, {"E8.format", "#,##0.00"},
                 {"A4.bold", "1"}, {"G4.bold", "1"}, {"freeze", "A5"}, {"fit", "1x0"}, {"titles", "$1:$4"}}});
   // A bonding sheet: job ids texts, the amounts money, the totals the
   // report's own formulas (100,000,000 + 33,000,000 = 133,000,000; the

@@ -51,21 +51,25 @@ TEST(ReportExportTest, LinesAreWrittenExactly) {
 }
 
 // A line stays one line: a line break that reached it is a blank, and the
-// marks of a report's own formula and of a percent in points are left out
-// of the text file.
+// marks of a report's own formula, of a percent in points and of a
+// quantity are left out of the text file.
 TEST(ReportExportTest, ExportLinesStayOneLineAndLeaveOutFormulaMarks) {
   TempDir tmp;
   std::string joined;
   appendExportText(joined, exportPercent("12"));
+  std::string hours;
+  appendExportText(hours, exportQuantity("16,220.00"));
   VectorExportSource lines({"C2\t" + exportText("Two\tlines\r\nhere") + "\t5,000\t" + exportFormula("=SUM(C7:C9)") +
-                                "\t" + exportPercent("45") + "\t" + joined,
+                                "\t" + exportPercent("45") + "\t" + joined + "\t" + hours,
                             "A\nB\tC"});
   const std::string file = tmp / "export.txt";
   ASSERT_EQ(writeExportFile(lines, file), 0);
-  EXPECT_EQ(slurp(file), "C2\tTwo lines here\t5,000\t=SUM(C7:C9)\t45\t12\nA B\tC\n");
-  std::string_view points;
+  EXPECT_EQ(slurp(file), "C2\tTwo lines here\t5,000\t=SUM(C7:C9)\t45\t12\t16,220.00\nA B\tC\n");
+  std::string_view points, figure;
   ASSERT_TRUE(exportedPercent(joined, points)) << "a joined column keeps its percent mark";
   EXPECT_EQ(points, "12");
+  ASSERT_TRUE(exportedQuantity(hours, figure)) << "a joined column keeps its quantity mark";
+  EXPECT_EQ(figure, "16,220.00");
 }
 
 // The suggested name is the report's, never a path elsewhere.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "db/Connection.h"
+#include "support/Workbook.h"
 
 extern "C" void PRINTJCWORKINPROGRESS();
 
@@ -67,6 +68,20 @@ TEST_F(WipListingTest, StoredFiguresAndExactExportLines) {
   EXPECT_EQ(lines[14], "Report Parameters:");
   EXPECT_EQ(lines[15], "Job Costing > Reports > Summary Reports");
   EXPECT_EQ(lines[16], "Report Title: Open jobs");
+}
+
+// Chosen as a workbook, the listing's hours show as hours, up to two places
+// (J1's 50 budgeted and 40 worked), its amounts as money; the text file
+// keeps both as printed (above).
+TEST_F(WipListingTest, AWorkbookShowsHoursAsHours) {
+  const std::string book = dir_.file("wip.xlsx");
+  exportToWorkbook(book, [&] { print(PRINTJCWORKINPROGRESS, "P179$PROGRESSWINDOW"); });
+  auto cells = tlytest::workbookCells(book);
+  for (const char* hours : {"E6", "E7", "E12", "E13"})
+    EXPECT_EQ(cells[std::string(hours) + ".format"], "#,##0.0#") << hours;
+  EXPECT_EQ(cells["E6.value"], "50");
+  EXPECT_EQ(cells["E7.value"], "40");
+  EXPECT_EQ(cells["D6.format"], "#,##0.00") << "labor is money";
 }
 
 // A total the listing adds holds what it comes to: J1's hours 40 +
