@@ -170,6 +170,14 @@ std::optional<ReadFailure> untakenReadFailure() {
   return start ? untakenSince(*start) : std::nullopt;
 }
 
+std::optional<ReadFailure> takeOverRefusal() {
+  const std::optional<ReadMark> start = unitStart();
+  if (!start) return std::nullopt;
+  std::optional<ReadFailure> f = untakenSince(*start);
+  if (f) takeOverReadFailures(*start);
+  return f;
+}
+
 WorkUnit::WorkUnit(bool tellsRefusals) : start_(readMark()), outerStart_(tUnitStart), outerTells_(tUnitTells) {
   ++tUnits;
   tUnitStart = start_;

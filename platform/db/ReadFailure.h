@@ -24,8 +24,8 @@
 // the read's error, or inside a transaction its COMMIT rolls back, and the
 // unit's boundary tells the failure once and answers failure. A caller takes a failure over with one
 // call: asking for it (readFailureSince, ReadScope's failure() or whole()
-// answering it), takeOverReadFailures(mark), or telling it through the error
-// object (ERRORCLASS::ThrowFile naming its table).
+// answering it, takeOverRefusal), takeOverReadFailures(mark), or telling it
+// through the error object (ERRORCLASS::ThrowFile naming its table).
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -56,6 +56,10 @@ void takeOverReadFailuresOf(std::string_view table);
 // The first failed read of the thread's unit that nobody took over (none
 // outside a unit); a write or COMMIT is refused while there is one.
 std::optional<ReadFailure> untakenReadFailure();
+// The same, taken over with every other failed read of the unit nobody
+// took over: a step whose write or COMMIT it refuses tells it, in place of
+// the refused write's own failure, and the unit's next step starts clean.
+std::optional<ReadFailure> takeOverRefusal();
 
 // A procedure's or a report's run: what its failed reads end. Units nest; a
 // boundary tells what untaken() answers, then calls takeOver().

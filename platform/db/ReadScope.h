@@ -29,6 +29,8 @@ class ReadScope {
   // System Error Reading JCCost", a lost connection in words) and answers
   // false, with the thread's error that read's.
   bool tellUnlessWhole(ERRORCLASS& errors) const;
+  // Where the scope began (for takeOverReadFailures).
+  ReadMark mark() const { return mark_; }
 
  private:
   ReadMark mark_;

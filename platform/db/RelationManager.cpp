@@ -1,6 +1,7 @@
 #include "db/RelationManager.h"
 
 #include "db/Connection.h"
+#include "db/ReadFailure.h"
 #include "rt/Errors.h"
 
 namespace db {
@@ -223,6 +224,7 @@ int RELATIONMANAGER::write(bool remove) {
       return Level::Notify;
     }
   }
+  const ReadMark reads = readMark();
   bool ok = remove ? applyDelete(0) : applyUpdate();
   if (ok) {
     if (remove)
@@ -235,7 +237,13 @@ int RELATIONMANAGER::write(bool remove) {
     const rt::ErrorState e = rt::saveError();
     if (own) ROLLBACK();
     rt::restoreError(e);
-    if (!restricted_) me_.Errors()->ThrowFile(action, me_.GetName());
+    // A related table's rows that could not be read stopped it: that read is told.
+    if (const std::optional<ReadFailure> f = readFailureSince(reads)) {
+      rt::restoreError(f->error);
+      me_.Errors()->ThrowFile("Reading", f->table);
+    } else if (!restricted_) {
+      me_.Errors()->ThrowFile(action, me_.GetName());
+    }
     return Level::Notify;
   }
   if (own) {

@@ -10,6 +10,7 @@
 #include "frame/LibraryFrame.h"
 #include "reports/bonding/JobParameters.h"
 #include "reports/bonding/PriorYear.h"
+#include "db/ReadFailure.h"
 #include "rt/Errors.h"
 #include "tables/budgets/BudgetRun.h"
 #include "tables/jobaux/AuxWindow.h"
@@ -100,11 +101,12 @@ class ResetWindow : public AuxWindow {
     window->unhide(message);
     window->setProgress(bar, 0);
     window->display();
+    const db::ReadMark reads = db::readMark();
     const auto sums = SumPriorYears(finalFiscal_);
     window->hide(message);
     if (!sums) {
       // Sums of part of the ledger are no job's prior years.
-      budgets::TellNothingChanged(budgets::ReadingFailure("GLTrans"));
+      budgets::TellNothingChanged(budgets::ReadingFailure("GLTrans"), reads);
       window->hide(bar);
       return;
     }

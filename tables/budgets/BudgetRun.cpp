@@ -29,6 +29,10 @@ bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body
   const db::ReadMark reads = db::readMark();
   std::string failure = body();
   if (failure.empty()) failure = ReadingFailureSince(reads);
+  // A failed read of the unit before the run would refuse its COMMIT: that
+  // read is what is told, not the COMMIT.
+  if (failure.empty())
+    if (const std::optional<db::ReadFailure> f = db::takeOverRefusal()) failure = ReadingFailure(*f);
   if (failure.empty()) {
     db::COMMIT();
     if (rt::ERRORCODE()) failure = RowFailure("Committing", "the run");
@@ -38,11 +42,13 @@ bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body
     db::ROLLBACK();
     rt::restoreError(e);
     // Whatever the body made of it, a lost connection undid the run whole.
-    if (db::connectionLosses() != losses)
+    if (db::connectionLosses() != losses) {
+      db::takeOverReadFailures(reads);
       ui::MESSAGE(db::connectionLostText("the run was writing", db::LostWork::Write), db::kConnectionLostTitle,
                   ui::Icon::Exclamation);
-    else
-      TellNothingChanged(failure);
+    } else {
+      TellNothingChanged(failure, reads);
+    }
     return false;
   }
   return true;
@@ -59,14 +65,17 @@ std::string ReadingFailure(std::string_view table, std::string_view row) {
   return text;
 }
 
-std::string ReadingFailureSince(std::uint64_t mark) {
-  const std::optional<db::ReadFailure> f = db::readFailureSince(mark);
-  if (!f) return {};
+std::string ReadingFailure(const db::ReadFailure& failure, std::string_view row) {
   const rt::ErrorState pending = rt::saveError();
-  rt::restoreError(f->error);
-  std::string text = ReadingFailure(f->table);
+  rt::restoreError(failure.error);
+  std::string text = ReadingFailure(failure.table, row);
   rt::restoreError(pending);
   return text;
+}
+
+std::string ReadingFailureSince(std::uint64_t mark) {
+  const std::optional<db::ReadFailure> f = db::readFailureSince(mark);
+  return f ? ReadingFailure(*f) : std::string();
 }
 
 std::string StartFailure(std::string_view doing, std::string busy) {
@@ -80,8 +89,14 @@ void TellStartFailure(std::string_view doing, std::string busy, std::string_view
   ui::MESSAGE(text, lost ? std::string(db::kConnectionLostTitle) : std::string(title), ui::Icon::Exclamation);
 }
 
-void TellNothingChanged(std::string_view failure) {
+void TellNothingChanged(std::string_view failure, std::uint64_t since) {
+  db::takeOverReadFailures(since);
   ui::MESSAGE(std::string(failure) + "||Nothing was changed.", "Process Not Completed", ui::Icon::Exclamation);
+}
+
+void TellNothingChanged(const db::ReadFailure& failure) {
+  db::takeOverReadFailuresOf(failure.table);
+  TellNothingChanged(ReadingFailure(failure), db::readMark());
 }
 
 std::string RowFailure(std::string_view operation, std::string_view row) {

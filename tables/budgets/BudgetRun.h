@@ -11,6 +11,7 @@
 
 namespace db {
 class File;
+struct ReadFailure;
 }
 
 namespace tlyjc::budgets {
@@ -38,6 +39,8 @@ std::string RowFailure(std::string_view operation, std::string_view row);
 // A read of `table` that failed, told with the driver's reason:
 // "database disk image is malformed (11) Reading GLTrans (job J100)".
 std::string ReadingFailure(std::string_view table, std::string_view row = {});
+// The same of a failed read the table layer noted, with its own error.
+std::string ReadingFailure(const db::ReadFailure& failure, std::string_view row = {});
 // The first read of this thread that failed since `mark`, told as
 // ReadingFailure tells it; empty when every read answered. The thread's
 // error is kept.
@@ -54,7 +57,12 @@ void TellStartFailure(std::string_view doing, std::string busy, std::string_view
 
 // Tells a run that stopped before it changed anything: `failure`, then
 // "Nothing was changed.", titled "Process Not Completed" (what
-// RunAllOrNothing shows after its rollback).
-void TellNothingChanged(std::string_view failure);
+// RunAllOrNothing shows after its rollback). What the run's reads met since
+// `since` (db::readMark() at its start) is told with it: the failed reads
+// are taken over in the same call, so nobody tells them again and the
+// unit's next step starts clean.
+void TellNothingChanged(std::string_view failure, std::uint64_t since);
+// The same for a failed read the caller has taken over (ReadingFailure).
+void TellNothingChanged(const db::ReadFailure& failure);
 
 }  // namespace tlyjc::budgets

@@ -9,6 +9,7 @@
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
 #include "db/TableScope.h"
+#include "db/ReadFailure.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
@@ -252,11 +253,12 @@ bool InsertPurchaseOption(std::int32_t coid, char way, std::string_view jobText)
     return false;
   }
   const JCCOH_Record option = JCCOH1;
+  const db::ReadMark reads = db::readMark();
   const std::optional<std::vector<Item>> read = readItems(coid);
   if (!read) {
     // An option inserted without the items that could not be read would be
     // another option.
-    TellNothingChanged(ReadingFailure("JCCOD", "option " + std::to_string(coid)));
+    TellNothingChanged(ReadingFailure("JCCOD", "option " + std::to_string(coid)), reads);
     return false;
   }
   const std::vector<Item>& items = *read;

@@ -246,10 +246,10 @@ class RunWindow : public ClosingWindow {
     if (!listed) {
       // Findings with rows missing would let jobs close unwarned.
       const std::optional<db::ReadFailure> f = reads.failure();
-      const rt::ErrorState pending = rt::saveError();
-      if (f) rt::restoreError(f->error);
-      budgets::TellNothingChanged(budgets::ReadingFailure(f ? f->table : std::string("the closing test's rows")));
-      rt::restoreError(pending);
+      if (f)
+        budgets::TellNothingChanged(*f);
+      else
+        budgets::TellNothingChanged(budgets::ReadingFailure("the closing test's rows"), reads.mark());
       return false;
     }
     const std::size_t invoices = *open;
@@ -288,7 +288,7 @@ class RunWindow : public ClosingWindow {
       if (!f) return false;
       db::ROLLBACK();
       rt::restoreError(f->error);
-      budgets::TellNothingChanged(budgets::ReadingFailure(f->table));
+      budgets::TellNothingChanged(*f);
       return true;
     };
     db::CLEAR(NETUSER);
@@ -352,7 +352,7 @@ class RunWindow : public ClosingWindow {
       const bool found = Access_USERFILE.TryFetch(USR_KEYUSERID) == db::Level::Benign;
       if (const std::optional<db::ReadFailure> f = reads.failure()) {
         rt::restoreError(f->error);
-        budgets::TellNothingChanged(budgets::ReadingFailure(f->table));
+        budgets::TellNothingChanged(*f);
         return;
       }
       if (found && USR.BackupBeforePosting && !PREPOSTBACKUP()) return;
@@ -441,7 +441,7 @@ class RunWindow : public ClosingWindow {
     }
     if (const std::optional<db::ReadFailure> f = reads.failure()) {
       rt::restoreError(f->error);
-      budgets::TellNothingChanged(budgets::ReadingFailure(f->table));
+      budgets::TellNothingChanged(*f);
       return false;
     }
     setTags(kept);
@@ -482,7 +482,7 @@ class RunWindow : public ClosingWindow {
     if (!changeJobs(ledger)) return false;
     if (const std::optional<db::ReadFailure> f = reads.failure()) {
       rt::restoreError(f->error);
-      budgets::TellNothingChanged(budgets::ReadingFailure(f->table));
+      budgets::TellNothingChanged(*f);
       return false;
     }
     return true;

@@ -263,7 +263,7 @@ OrderRun writeOrders(std::vector<OrderRequest>& lines, const OrderLineHook& afte
       for (OrderRequest& req : lines) req.stored = false;
       run.vendors.clear();
       if (unread)
-        budgets::TellNothingChanged(text);
+        budgets::TellNothingChanged(text, reads);
       else
         ui::MESSAGE(text);
     } else {

@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/ReadScope.h"
 #include "frame/MessageBox.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -203,19 +204,25 @@ struct BudgetLine {
 };
 
 // A read the phases' work cannot do without: when it failed, says so (the
-// work then writes nothing) and answers false.
-bool readOrTold(bool read, const char* table) {
-  if (!read)
-    ShowMessage({budgets::ReadingFailure(table) + "||Nothing was changed.", "Record Retrieval Error",
-                 MessageIcon::Exclamation});
-  return read;
+// work then writes nothing), with the read taken over in the telling, and
+// answers false.
+bool readOrTold(const db::ReadScope& reads, bool read, const char* table) {
+  if (read) return true;
+  const std::optional<db::ReadFailure> f = reads.failure();
+  ShowMessage({(f ? budgets::ReadingFailure(*f) : budgets::ReadingFailure(table)) + "||Nothing was changed.",
+               "Record Retrieval Error", MessageIcon::Exclamation});
+  return false;
 }
+
+// The same for a walk, which stops at a failed read as at its end.
+bool wholeOrTold(const db::ReadScope& reads, const char* table) { return readOrTold(reads, reads.whole(), table); }
 
 // The job's budget lines in code order, only the fields a phase takes;
 // nothing when they could not be read (told).
 std::optional<std::vector<BudgetLine>> budgetLines(const std::string& job) {
   std::vector<BudgetLine> lines;
-  if (!readOrTold(db::eachKeyRow(JCC_KEYJOBCODETYPE, {"EntryMask", "CostCode", "Description", "UnitName", "CurrentBudget"},
+  const db::ReadScope reads;
+  if (!readOrTold(reads, db::eachKeyRow(JCC_KEYJOBCODETYPE, {"EntryMask", "CostCode", "Description", "UnitName", "CurrentBudget"},
                                  {rt::Value(job)}, [&](const db::ColumnRow& r) {
                                    lines.push_back({std::string(r.text(0)), std::string(r.text(1)),
                                                     std::string(r.text(2)), std::string(r.text(3)),
@@ -230,7 +237,8 @@ std::optional<std::vector<BudgetLine>> budgetLines(const std::string& job) {
 // case); nothing when they could not be read (told).
 std::optional<std::set<std::string>> attachedMasks(const std::string& job) {
   std::set<std::string> masks;
-  if (!readOrTold(db::eachKeyRow(JCB_KEYJOBCODE, {"CostCode"}, {rt::Value(job)},
+  const db::ReadScope reads;
+  if (!readOrTold(reads, db::eachKeyRow(JCB_KEYJOBCODE, {"CostCode"}, {rt::Value(job)},
                                  [&](const db::ColumnRow& r) { masks.insert(upper(std::string(r.text(0)))); }),
                   "JCBillCode"))
     return std::nullopt;
@@ -246,7 +254,8 @@ struct PhaseFigures {
 // finds it); nothing when they could not be read (told).
 std::optional<std::map<std::string, PhaseFigures>> phasesByNumber(const std::string& job) {
   std::map<std::string, PhaseFigures> phases;
-  if (!readOrTold(db::eachKeyRow(JCP_KEYJOBPHASE, {"PhaseNumber", "RecordID", "ContractAmount"}, {rt::Value(job)},
+  const db::ReadScope reads;
+  if (!readOrTold(reads, db::eachKeyRow(JCP_KEYJOBPHASE, {"PhaseNumber", "RecordID", "ContractAmount"}, {rt::Value(job)},
                                  [&](const db::ColumnRow& r) {
                                    phases.emplace(upper(std::string(r.text(0))),
                                                   PhaseFigures{static_cast<std::int32_t>(r.integer(1)),
@@ -463,6 +472,7 @@ bool TrackChangeOrdersInPhases(const std::string& job, bool on) {
     rt::Decimal amount;
   };
   std::vector<Co> approved;
+  const db::ReadScope reads;
   CLEAR(JCCOH);
   JCCOH.JobID = job;
   db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
@@ -488,6 +498,8 @@ bool TrackChangeOrdersInPhases(const std::string& job, bool on) {
     }
     rt::clearError();
   }
+  // A change order left out would leave its phase's amount wrong.
+  if (!wholeOrTold(reads, "JCCOH")) return false;
   JobBatch batch({&JCPHASE});
   if (!batch.ok()) return false;
   for (const auto& [phase, amount] : added) {

@@ -49,7 +49,11 @@ bool JobBatch::commit() {
     ShowMessage({failure, "", MessageIcon::Exclamation});
     return false;
   }
-  if (const std::optional<db::ReadFailure> f = db::readFailureSince(reads_)) {
+  std::optional<db::ReadFailure> f = db::readFailureSince(reads_);
+  // A read of the unit that failed before the batch would refuse its
+  // COMMIT: that read is what is told.
+  if (!f) f = db::takeOverRefusal();
+  if (f) {
     // Rows the batch could not read are rows it wrote wrong or left out.
     db::ROLLBACK();
     open_ = false;
