@@ -23,6 +23,13 @@ SinkState& sinkState() {
 }
 }  // namespace
 
+std::string fileFailureTitle(std::string_view operation) {
+  if (operation == "Reading" || operation == "Getting") return "Record Retrieval Error";
+  if (operation == "Inserting") return "Record Insert Error";
+  if (operation == "Deleting") return "Delete Operation Error";
+  return "Update Operation Error";
+}
+
 ERRORCLASS& defaultErrors() {
   static ERRORCLASS e;
   return e;
@@ -55,11 +62,14 @@ int ERRORCLASS::ThrowFile(std::string_view operation, std::string_view fileName)
     m.text = connectionLostText(doing, operation == "Getting" || operation == "Reading" ? LostWork::Read : LostWork::Write);
     m.title = kConnectionLostTitle;
   } else {
-    m.text = rt::ERROR();
+    // The database's own reason (a damaged page, the column a constraint
+    // refused) with its code, then what failed on which table.
+    m.text = code == rt::kFileDriver ? rt::errorSummary() : rt::ERROR();
     m.text += " ";
     m.text.append(operation);
     m.text += " ";
     m.text.append(fileName);
+    m.title = fileFailureTitle(operation);
   }
   if (ERRORSTATUSCLASS* st = Status()) {
     st->Capture(std::string(fileName));

@@ -1,9 +1,11 @@
 #pragma once
 // ERRORCLASS: the error object through which procedures and file managers
-// report. A file failure shows the runtime's error text followed by the
-// operation and the table (" Inserting JCLimits") in an untitled box; a lost
-// connection to the company's server is told in words, titled "Connection
-// Lost" (db/ConnectionLoss.h).
+// report. A file failure shows the runtime's error text (for a driver's
+// error the database's reason and code, "database disk image is malformed
+// (11)"), then the operation and the table (" Inserting JCLimits"), titled
+// by the operation as the standard warnings title it ("Record Retrieval
+// Error" for a read); a lost connection to the company's server is told in
+// words, titled "Connection Lost" (db/ConnectionLoss.h).
 //
 // Showing goes through a replaceable sink: the window layer installs one that
 // opens a message box; the default one records the message (see recorded())
@@ -52,9 +54,10 @@ class ERRORCLASS {
   void SetProcedureName(std::string_view name = {});
   std::string GetProcedureName() const;
 
-  // A failed file operation: the runtime's error text, a blank, `operation`
-  // ("Inserting", "Saving", "Deleting", "Getting"), a blank and the table's
-  // name. Returns the button pressed.
+  // A failed file operation: the runtime's error text (the database's
+  // reason and code, rt::errorSummary, for a driver's error), a blank, `operation` ("Inserting", "Saving", "Deleting", "Getting",
+  // "Reading"), a blank and the table's name, under fileFailureTitle.
+  // Returns the button pressed.
   int ThrowFile(std::string_view operation, std::string_view fileName);
   // Any message; `title` empty gives an untitled box.
   int ThrowMessage(std::string_view text, std::string_view title = {}, int icon = 0, int buttons = 1);
@@ -78,6 +81,11 @@ class ERRORCLASS {
   mutable std::mutex mu_;
   std::string procedure_;
 };
+
+// The title of a failed file operation's box: "Record Retrieval Error"
+// (Reading, Getting), "Record Insert Error", "Delete Operation Error",
+// "Update Operation Error" (Saving and the rest).
+std::string fileFailureTitle(std::string_view operation);
 
 // The error object file managers report through until SETERRORS gives them
 // another (the library's own, or the one handed to its INIT).

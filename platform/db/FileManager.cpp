@@ -14,7 +14,8 @@ std::string displayName(std::string_view table) {
       "JCWage",     "MemLimit", "NetUser",  "Notes",    "PODetail", "POMaster", "PRFringe", "PRUnDet",
       "PRUnTabl",   "Systems",  "Control",  "UserFile", "UserLog",  "LimList",  "JCManager", "JCPiece",
       "JCExcept",   "JCCertH",  "LBFmt",    "UserDef",  "JCCOH",    "JCCOD",    "APDetail", "APDetPmt",
-      "APInv",      "APInvPmt", "ARCust",   "ARInv",    "ARRcpt",   "GLTrans",  "GLFiscal", "PRTrans"};
+      "APInv",      "APInvPmt", "ARCust",   "ARInv",    "ARRcpt",   "GLTrans",  "GLFiscal", "PRTrans",
+      "APVendor",   "ARInvB",   "ARRcptB",  "GLMaster", "PRDetail", "PREmp"};
   for (const char* k : known) {
     if (std::strlen(k) != table.size()) continue;
     bool same = true;
@@ -29,7 +30,9 @@ std::string displayName(std::string_view table) {
   return std::string(table);
 }
 
-FILEMANAGER::FILEMANAGER(File& file) : file_(file), name_(displayName(file.name())) {}
+// An alias is named by the table it reads, as a failed read of it is.
+FILEMANAGER::FILEMANAGER(File& file)
+    : file_(file), name_(displayName(file.decl().table ? file.decl().table : file.name())) {}
 
 int FILEMANAGER::TryOpen() {
   if (useCount_ == 0 || !file_.isOpen()) {

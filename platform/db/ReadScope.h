@@ -7,7 +7,7 @@
 //
 //   db::ReadScope reads;
 //   for (db::NEXT(JCCOST); !rt::ERRORCODE() && ...; db::NEXT(JCCOST)) rows.push_back(...);
-//   if (!reads.tellUnlessWhole(*Access_JCCOST.Errors())) rows.clear();   // "File System Error Reading JCCost"
+//   if (!reads.tellUnlessWhole(*Access_JCCOST.Errors())) rows.clear();   // "database disk image is malformed (11) Reading JCCost"
 //
 // Every read of the thread counts (db/ReadFailure.h notes each that
 // fails), whoever made it and whatever it made of the answer.
@@ -25,8 +25,9 @@ class ReadScope {
   std::optional<ReadFailure> failure() const { return readFailureSince(mark_); }
   bool whole() const { return !failure(); }
   // True when every read answered; otherwise tells the first that failed
-  // through `errors` as a window tells a read it could not make ("File
-  // System Error Reading JCCost", a lost connection in words) and answers
+  // through `errors` as a window tells a read it could not make (its
+  // reason, "Reading" and the table, titled "Record Retrieval Error"; a lost
+  // connection in words) and answers
   // false, with the thread's error that read's.
   bool tellUnlessWhole(ERRORCLASS& errors) const;
   // Where the scope began (for takeOverReadFailures).

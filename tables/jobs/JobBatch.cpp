@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "db/ErrorClass.h"
 #include "frame/MessageBox.h"
 #include "rt/Errors.h"
 
@@ -35,7 +36,11 @@ bool JobBatch::fail(const std::string& operation) {
   rt::clearError();
   if (open_) db::ROLLBACK();
   open_ = false;
-  ShowMessage({text, "", MessageIcon::Exclamation});
+  // A file operation's failure is titled as the error object titles it.
+  std::string title;
+  for (const char* op : {"Reading", "Getting", "Inserting", "Saving", "Deleting"})
+    if (operation.rfind(std::string(" ") + op + " ", 0) == 0) title = db::fileFailureTitle(op);
+  ShowMessage({text, title, MessageIcon::Exclamation});
   return false;
 }
 

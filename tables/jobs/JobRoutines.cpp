@@ -8,6 +8,7 @@
 #include "classlib/Constants.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ErrorClass.h"
 #include "db/ReadScope.h"
 #include "db/TableScope.h"
 #include "frame/CallByName.h"
@@ -157,7 +158,9 @@ int CreateDefaultBudget(const DepartmentLayout& layout) {
       if (Access_JCCOST.TryInsert() == db::Level::Benign) {
         ++added;
       } else {
-        ShowMessage({rt::ERROR() + " Inserting " + Access_JCCOST.GetName(), "", MessageIcon::Exclamation});
+        // The database's reason names what it refused (a column a newer schema requires).
+        ShowMessage({(rt::ERRORCODE() == rt::kFileDriver ? rt::errorSummary() : rt::ERROR()) + " Inserting " + Access_JCCOST.GetName(), db::fileFailureTitle("Inserting"),
+                     MessageIcon::Exclamation});
       }
       rt::clearError();
     }

@@ -17,8 +17,8 @@
 namespace tlyjc {
 
 // The reads a lookup makes to build its rows, answered as a whole
-// (db::ReadScope): a read that failed is told ("File System Error Reading
-// JCCost") once the rows are built, through the library's error object, and
+// (db::ReadScope): a read that failed is told ("database disk image is
+// malformed (11) Reading JCCost") once the rows are built, through the library's error object, and
 // those rows are not shown as if they were all there.
 //
 //   LookupReads reads;

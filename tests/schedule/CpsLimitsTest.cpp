@@ -242,7 +242,7 @@ TEST_F(CpsLimits, FavouritesThatCannotBeReadAddNone) {
   BrowseCPSLimits();
   db::clearReadFaults();
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading MemLimit"});
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("MemLimit")});
   EXPECT_EQ(db::RECORDS(MEMLIMIT), 0);
 }
 
@@ -260,7 +260,7 @@ TEST_F(CpsLimits, AnOwnerThatCannotBeReadKeepsTheLockedFormat) {
       .press("?DELETE")
       .call([](ui::Window&) {
         db::clearReadFaults();
-        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading UserFile"});
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("UserFile")});
       })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
@@ -283,7 +283,7 @@ TEST_F(CpsLimits, UsersThatCannotBeReadOfferNoneAndAreTold) {
       .call([](ui::Window& w) {
         db::clearReadFaults();
         EXPECT_TRUE(w.control("?JCL:USERID")->items.empty());
-        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading UserFile"});
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("UserFile")});
       })
       .expect("?JCL:USERID", "ADM")
       .press("?CANCEL")

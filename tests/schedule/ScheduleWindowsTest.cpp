@@ -298,7 +298,7 @@ TEST_F(ScheduleWindows, APrerequisiteThatCannotBeCheckedIsNotAdded) {
       .call([](ui::Window& w) {
         db::clearReadFaults();
         EXPECT_EQ(w.control("?PREREQUISITELIST")->source->rowCount(), 0);
-        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCActPre"});
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("JCActPre")});
       })
       .press("?CANCEL")
       .press("?CLOSE");
@@ -324,11 +324,11 @@ TEST_F(ScheduleWindows, ActivitiesOrDelaysThatCannotBeReadOpenNothingAndWriteNot
   db::PUT(JCACT);
   struct Case {
     const char* table;
-    const char* told;
+    std::string told;
     bool positionsKept;  // the activities themselves were read whole: they are numbered
   };
-  for (const Case& c : {Case{"JCACT", "File System Error Reading JCAct", true},
-                        Case{"JCACTCO", "File System Error Reading JCActCO", false}}) {
+  for (const Case& c : {Case{"JCACT", tlytest::toldReading("JCAct"), true},
+                        Case{"JCACTCO", tlytest::toldReading("JCActCO"), false}}) {
     SCOPED_TRACE(c.table);
     auto stored = [&] {
       std::vector<std::pair<std::int32_t, std::uint32_t>> rows;
@@ -363,7 +363,7 @@ TEST_F(ScheduleWindows, AMoveOverRowsThatCannotBeReadMovesNothing) {
         EXPECT_EQ(w.control("?LIST2")->source->rowCount(), 0);
         const auto told = db::ERRORCLASS::recorded(true);
         ASSERT_EQ(told.size(), 2u);
-        for (const auto& t : told) EXPECT_EQ(t.text, "File System Error Reading JCAct");
+        for (const auto& t : told) EXPECT_EQ(t.text, tlytest::toldReading("JCAct"));
       })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
@@ -410,11 +410,11 @@ TEST_F(ScheduleWindows, LinksOrPrerequisitesThatCannotBeReadAreNeitherShownNorSa
   struct Case {
     const char* table;
     bool onOk;  // the failure meets OK's deletion, not the opening
-    const char* told;
+    std::string told;
   };
-  for (const Case& c : {Case{"JCACTLNK", false, "File System Error Reading JCActLnk"},
-                        Case{"JCACTPRE", false, "File System Error Reading JCActPre"},
-                        Case{"JCACTLNK", true, "File System Error Reading JCActLnk"}}) {
+  for (const Case& c : {Case{"JCACTLNK", false, tlytest::toldReading("JCActLnk")},
+                        Case{"JCACTPRE", false, tlytest::toldReading("JCActPre")},
+                        Case{"JCACTLNK", true, tlytest::toldReading("JCActLnk")}}) {
     SCOPED_TRACE(std::string(c.table) + (c.onOk ? " on OK" : " on opening"));
     db::ERRORCLASS::recorded(true);
     auto damage = [&](ui::Window&) { db::failReads(c.table, {.after = 1}); };

@@ -6,6 +6,7 @@
 //   tlytest::FailingReads damaged("GLTRANS");                            // its next read
 //   tlytest::FailingReads midway("JCHEADER", {.after = 40, .stays = true});  // 40 rows, then every read
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/ErrorClass.h"
@@ -16,6 +17,11 @@ namespace tlytest {
 // What the failed read says, in the warnings and process messages that
 // quote the driver's words.
 inline const std::string kDamagedPage = "database disk image is malformed";
+
+// How a window tells a failed read of `table` (as stored, as messages name
+// it): the database's reason, the operation and the table, in a box titled
+// "Record Retrieval Error".
+inline std::string toldReading(std::string_view table) { return kDamagedPage + " (11) Reading " + std::string(table); }
 
 // The messages told since the last look, oldest first; looking clears them.
 inline std::vector<std::string> toldSinceLastLook() {

@@ -4,7 +4,7 @@
 // says; no window may open and the answer is what was told, oldest first.
 //
 //   EXPECT_EQ(tlytest::toldOpeningNothing("SYSTEMS", {}, [] { tlytest::fromMenu(UPDATEJCCODE); }),
-//             std::vector<std::string>{"File System Error Reading Systems"});
+//             std::vector<std::string>{tlytest::toldReading("Systems")});
 #include <gtest/gtest.h>
 
 #include <functional>

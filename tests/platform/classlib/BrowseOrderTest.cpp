@@ -125,7 +125,7 @@ TEST_F(BrowseOrder, ARowThatCannotBeReadListsNothingAndIsTold) {
       EXPECT_EQ(periods(w), Rows{});
     }, c.pageSize);
     db::clearReadFaults();
-    EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading GLFiscal"});
+    EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("GLFiscal")});
   }
   BrowsePeriods("", [](ui::Window& w) { EXPECT_EQ(periods(w), (Rows{"60", "40", "20"})); });
 }
@@ -149,7 +149,7 @@ TEST_F(BrowseOrder, ACountThatCannotBeReadShowsNoCountAndNoRows) {
   }, 1, true);
   db::clearReadFaults();
   GLO.RECORDCOUNTS = 0;
-  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading GLFiscal"});
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("GLFiscal")});
 }
 
 TEST_F(BrowseOrder, OpensOnTheBufferedKeyOrTheNextInADescendingKey) {

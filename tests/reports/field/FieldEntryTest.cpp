@@ -378,7 +378,7 @@ TEST_F(Entry, SettingsThatCannotBeReadOpenNoWindow) {
   settings(2, false);
   pending("J1", "0100L", "1234");
   EXPECT_EQ(tlytest::toldOpeningNothing("SYSTEMS", {}, [] { tlytest::fromMenu(BROWSEFIELDREPORT); }),
-            std::vector<std::string>{"File System Error Reading Systems"});
+            std::vector<std::string>{tlytest::toldReading("Systems")});
   EXPECT_EQ(figures("J1", "0100L"), "1234/1 0/0 | 30 0 0 0 | 2 0");
 }
 

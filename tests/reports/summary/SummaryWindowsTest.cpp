@@ -352,7 +352,7 @@ TEST_F(SummaryWindows, AFormatThatCannotBeReadOpensNoForm) {
     EXPECT_TRUE(d.ok()) << d.report();
   }
   EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
-  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Getting JCLimits"});
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::kDamagedPage + " (11) Getting JCLimits"});
   ASSERT_TRUE(tlytest::fetchFormat(3));
   EXPECT_EQ(JCL.ReportTitle.clip(), title);
 }

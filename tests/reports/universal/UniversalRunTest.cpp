@@ -475,7 +475,7 @@ TEST_F(UniversalRunTest, AJobThatCannotBeReadStopsTheRunAndLeavesNoFormatBehind)
     const tlytest::FailingReads damaged("JCHEADER");
     EXPECT_FALSE(run.step()) << "the run stops at the job it could not read";
   }
-  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCHeader"});
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("JCHeader")});
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(shown_.empty());
   nothingLeft(0);

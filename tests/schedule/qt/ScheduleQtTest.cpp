@@ -11,6 +11,7 @@
 #include "../ScheduleFixture.h"
 #include "db/ErrorClass.h"
 #include "db/ReadFailure.h"
+#include "support/FailingReads.h"
 #include "schedule/ScheduleOrder.h"
 #include "schedule/ScheduleProcedures.h"
 #include "support/QtTestSupport.h"
@@ -155,7 +156,7 @@ TEST_F(ScheduleQt, AMoveOverRowsThatCannotBeReadListsNothing) {
   EXPECT_TRUE(robot.done()) << "the user could not: " << robot.stuck();
   const auto told = db::ERRORCLASS::recorded(true);
   ASSERT_EQ(told.size(), 2u);  // by the move and by the list it refreshes
-  for (const auto& t : told) EXPECT_EQ(t.text, "File System Error Reading JCAct");
+  for (const auto& t : told) EXPECT_EQ(t.text, tlytest::toldReading("JCAct"));
   EXPECT_EQ(activity(a).TempSort, 1);
   EXPECT_EQ(activity(b).TempSort, 2);
   EXPECT_EQ(activity(c).TempSort, 3);

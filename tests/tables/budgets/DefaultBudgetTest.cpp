@@ -145,7 +145,7 @@ TEST_F(DefaultBudget, RowsThatCannotBeReadListNoneAndSaveNothing) {
       .call([](ui::Window& w) {
         db::clearReadFaults();
         EXPECT_EQ(w.control("?LIST")->source->rowCount(), 0);
-        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading LimList"});
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("LimList")});
       })
       .press("?INSERT")
       .window("Record Will Be Added")
@@ -155,7 +155,7 @@ TEST_F(DefaultBudget, RowsThatCannotBeReadListNoneAndSaveNothing) {
       .press("?OK")
       .call([](ui::Window&) {
         db::clearReadFaults();
-        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCode"});
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("JCCode")});
       })
       .press("?CANCEL")
       .press("?CLOSE");

@@ -137,7 +137,7 @@ TEST_F(Duplicate, LinesThatCannotBeReadListNoneAndCopyNothing) {
       .call([](ui::Window& w) {
         db::clearReadFaults();
         EXPECT_EQ(w.control("?AVAILABLE")->source->rowCount(), 0);
-        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCost"});
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("JCCost")});
       })
       .type("?TARGETGROUP", "B")
       .press("?PROCEED")

@@ -182,7 +182,7 @@ TEST_F(PurchaseOption, ItemsThatCannotBeReadInsertNothingAndSayWhy) {
     EXPECT_TRUE(d.windowsOpened().empty()) << d.windowsOpened().front();
     const auto told = db::ERRORCLASS::recorded();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].text, "File System Error Reading JCCOD");
+    EXPECT_EQ(told[0].text, tlytest::toldReading("JCCOD"));
   }
   EXPECT_EQ(changeOrders(), 0);
   EXPECT_EQ(figures("0100L"), "200.00/0.00/200.00/0.0000");

@@ -152,7 +152,7 @@ TEST_F(QuickEntry, ARowThatCannotBeReadAddsNoLineAndIsTold) {
   // The table damaged, and as the message names it.
   for (const auto& [table, named] : {std::pair{"SYSTEMS", "Systems"}, {"JCCODE", "JCCode"}, {"JCCOST", "JCCost"}}) {
     SCOPED_TRACE(table);
-    const std::string name = table, told = std::string("File System Error Reading ") + named;
+    const std::string name = table, told = tlytest::toldReading(named);
     db::ERRORCLASS::recorded(true);
     ui::Script s;
     s.window("Quick Budget Entry")

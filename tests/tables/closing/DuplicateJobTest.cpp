@@ -394,7 +394,7 @@ TEST_F(Duplication, ChoicesThatCannotBeReadOpenNoWindowAndAddNone) {
   }
   ASSERT_EQ(count("JCLIMITS", "Report='Duplicate Existing Job'"), 1);
   EXPECT_EQ(tlytest::toldOpeningNothing("JCLIMITS", {}, [] { tlytest::fromMenu(DUPLICATEJOB); }),
-            std::vector<std::string>{"File System Error Reading JCLimits"});
+            std::vector<std::string>{tlytest::toldReading("JCLimits")});
   EXPECT_EQ(count("JCLIMITS", "Report='Duplicate Existing Job'"), 1);
   EXPECT_EQ(count("JCLIMITS", "Report='Duplicate Existing Job' AND SelectedEquipment=1"), 1);
 }

@@ -404,7 +404,7 @@ TEST_F(EstimateImport, SettingsThatCannotBeReadAddNoDictionaryCode) {
   tlytest::fromMenu(IMPORTFROMESTIMATING);
   db::clearReadFaults();
   ASSERT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading Systems"});
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("Systems")});
   EXPECT_EQ(count("JCCODE", "CostCode='0500'"), 0);
 }
 

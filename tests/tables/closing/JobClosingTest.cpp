@@ -363,7 +363,7 @@ TEST_F(JobClosing, SettingsThatCannotBeReadOpenNoClosing) {
   tagJobs({"J1"});
   CloseType.set("Close");
   EXPECT_EQ(tlytest::toldOpeningNothing("SYSTEMS", {}, [] { tlytest::fromCaller(CloseJobs, {&JCHEADER}); }),
-            std::vector<std::string>{"File System Error Reading Systems"});
+            std::vector<std::string>{tlytest::toldReading("Systems")});
   EXPECT_EQ(tags(), 1u);
 }
 
@@ -647,7 +647,7 @@ TEST_F(JobClosing, APeriodThatCannotBeReadKeepsItsDescriptionAndIsTold) {
   CloseJobTest();
   db::clearReadFaults();
   ASSERT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading GLFiscal"});
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("GLFiscal")});
 }
 
 // The later postings of a tagged job as each user may see them: the
@@ -763,7 +763,7 @@ TEST_F(ClosingPayrollRights, FindingsThatCannotBeReadAreToldAndCloseNothing) {
       tlytest::fromCaller(CloseJobTest, {&JCHEADER});
       EXPECT_TRUE(d.ok()) << d.report();
       EXPECT_TRUE(d.windowsOpened().empty());
-      EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{std::string("File System Error Reading ") + c.named});
+      EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading(c.named)});
     }
     {
       ui::Script run;

@@ -128,7 +128,7 @@ TEST_F(LineForm, OkRefusesBadKeysWithTheirMessages) {
 TEST_F(LineForm, SettingsThatCannotBeReadAreToldAndSaveNoLine) {
   startInsert();
   EXPECT_EQ(tlytest::toldOpeningNothing("SYSTEMS", {}, [] { tlytest::fromMenu(UPDATEJCCOST); }),
-            std::vector<std::string>{"File System Error Reading Systems"});
+            std::vector<std::string>{tlytest::toldReading("Systems")});
   std::unique_ptr<tlytest::FailingReads> damaged;
   ui::Script s;
   s.window("Adding a Cost Code Budget")
@@ -142,7 +142,7 @@ TEST_F(LineForm, SettingsThatCannotBeReadAreToldAndSaveNoLine) {
       .press("?OK")
       .call([&](ui::Window&) {
         damaged.reset();
-        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading Systems"});
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("Systems")});
         EXPECT_EQ(lines(), 0);
       })
       .press("?CANCEL");

@@ -161,7 +161,7 @@ TEST_F(ChangeOrderSaveTest, PhasesThatCannotBeReadOfferNone) {
     tlytest::FailingReads damaged("JCPHASE", {.after = 1, .stays = true});
     EXPECT_EQ(captions(), (std::vector<std::string>{"* None *", each}));
   }
-  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCPhase"});
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("JCPhase")});
 }
 
 TEST_F(ChangeOrderSaveTest, ApproveThenDeleteLeavesEverythingAsBefore) {

@@ -172,7 +172,7 @@ TEST_F(ChangeOrderForm, AChangeOrderWhoseLinesCannotBeReadDoesNotOpen) {
   EXPECT_TRUE(d.windowsOpened().empty());
   const auto told = db::ERRORCLASS::recorded();
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].text, "File System Error Reading JCCOD");
+  EXPECT_EQ(told[0].text, tlytest::toldReading("JCCOD"));
   EXPECT_EQ(tlyjc::StoredLines(coid).size(), 2u);
   EXPECT_EQ(storedJob(), "105000.00/3200.00");
   EXPECT_EQ(line("02000L").current, "5200.00");
@@ -211,7 +211,7 @@ TEST_F(ChangeOrderForm, ADrawLineFollowsTheAmountOrPhasesThatCannotBeReadSaveNot
     const auto told = db::ERRORCLASS::recorded(true);
     ASSERT_EQ(told.size(), damaged ? 1u : 0u);
     if (damaged) {
-      EXPECT_EQ(told[0].text, "File System Error Reading JCPhase");
+      EXPECT_EQ(told[0].text, tlytest::toldReading("JCPhase"));
     }
     // Saved: the draw line and the contract take the 1,000.00 more.
     EXPECT_EQ(phase(draw), damaged ? "5000.00/0.00" : "6000.00/0.00");

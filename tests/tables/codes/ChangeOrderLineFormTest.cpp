@@ -141,12 +141,12 @@ TEST_F(ChangeOrderLineForm, DelaysOverRowsThatCannotBeReadAreToldAndNotWritten) 
   struct Case {
     const char* table;
     db::ReadFault fault;
-    const char* told;
+    std::string told;
   };
   const Case cases[] = {
-      {"JCACT", {.after = 1, .stays = true}, "File System Error Reading JCAct"},       // the second activity
-      {"JCACTLNK", {.after = 1, .stays = true}, "File System Error Reading JCActLnk"},  // the second link
-      {"JCACTCO", {.stays = true}, "File System Error Reading JCActCO"},               // the stored delay
+      {"JCACT", {.after = 1, .stays = true}, tlytest::toldReading("JCAct")},       // the second activity
+      {"JCACTLNK", {.after = 1, .stays = true}, tlytest::toldReading("JCActLnk")},  // the second link
+      {"JCACTCO", {.stays = true}, tlytest::toldReading("JCActCO")},               // the stored delay
   };
   const std::uint32_t first = 1, second = linkActivity("Deck");  // "Erect steel" is the first
   ASSERT_NE(first, second);

@@ -52,7 +52,7 @@ TEST_F(Form, SettingsThatCannotBeReadOpenNoNewCode) {
                                           classlib::RequestGlobal() = classlib::InsertRecord;
                                           tlytest::fromMenu(UPDATEJCCODE);
                                         }),
-            std::vector<std::string>{"File System Error Reading Systems"});
+            std::vector<std::string>{tlytest::toldReading("Systems")});
   EXPECT_NE(classlib::ResponseGlobal(), classlib::RequestCompleted);
   EXPECT_EQ(logRows(), before);
 }

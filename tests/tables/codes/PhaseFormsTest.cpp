@@ -274,7 +274,7 @@ TEST_F(PhaseCodes, APhaseThatCannotBeReadDetachesNothing) {
     tlytest::FailingReads damaged("JCPHASE", {.stays = true});
     EXPECT_EQ(available(), std::vector<std::string>{});
   }
-  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCPhase"});
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("JCPhase")});
   EXPECT_EQ(count(JCBILLCODE), 1);
   // Every line but the attached 01000S, by code.
   EXPECT_EQ(available(), (std::vector<std::string>{"01000M", "01000M001", "02000L"}));

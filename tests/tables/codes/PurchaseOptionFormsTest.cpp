@@ -185,7 +185,7 @@ TEST_F(OptionForms, OkOverLinesThatCannotBeReadSavesNothing) {
       .press("?OK")
       .call([](ui::Window&) {
         db::clearReadFaults();
-        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCOD"});
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("JCCOD")});
       })
       .press("?OK");  // the form stayed open
   ui::HeadlessDriver d(s);

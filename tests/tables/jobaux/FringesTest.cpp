@@ -132,7 +132,7 @@ TEST_F(Fringes, LinesThatCannotBeReadOpenNoFringeForm) {
       .press("?INSERT")
       .call([](ui::Window&) {
         db::clearReadFaults();
-        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading PRUnDet"});
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("PRUnDet")});
       })
       .press("?INSERT")
       .window("Adding a Fringe Benefit")

@@ -323,7 +323,7 @@ TEST_F(ItemBreakdown, ViewItemListsTheJobsPurchaseOrderLinesOfTheItem) {
 TEST_F(ItemBreakdown, OrderLinesThatCannotBeReadListNothingAndAreTold) {
   boltsOnOrder();
   // The table damaged, and as the message names it.
-  for (const auto& [table, named] : {std::pair{"PODETAIL", "PODetail"}, {"POMASTER", "POMaster"}, {"APVENDOR", "APVENDOR"}}) {
+  for (const auto& [table, named] : {std::pair{"PODETAIL", "PODetail"}, {"POMASTER", "POMaster"}, {"APVENDOR", "APVendor"}}) {
     SCOPED_TRACE(table);
     const std::string name = table;
     db::ERRORCLASS::recorded(true);
@@ -345,7 +345,7 @@ TEST_F(ItemBreakdown, OrderLinesThatCannotBeReadListNothingAndAreTold) {
     db::clearReadFaults();
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(rows, 0);
-    EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{std::string("File System Error Reading ") + named});
+    EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading(named)});
   }
 }
 

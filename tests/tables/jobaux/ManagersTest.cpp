@@ -216,7 +216,7 @@ TEST_F(Managers, EmployeesThatCannotBeReadListNobodyAndSayWhy) {
   auto su = SuperintendentQueue.lock();
   EXPECT_EQ(ProjectManagerQueue.records(), 0u);
   EXPECT_EQ(SuperintendentQueue.records(), 0u);
-  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading PREMP"});
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("PREmp")});
 }
 
 TEST_F(Managers, JobManagerFormSetsTheMainMarkerAndRefusesTheBlankRow) {

@@ -319,7 +319,7 @@ TEST_F(OrderLines, AVendorThatCannotBeReadIsToldNotLookedUp) {
       .type("?POQVENDORID", "1")
       .call([](ui::Window&) {
         db::clearReadFaults();
-        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading APVENDOR"});
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("APVendor")});
       })
       .expect("?LOC:VENDORNAME", "")
       .type("?POQVENDORID", "1")
@@ -341,7 +341,7 @@ TEST_F(OrderLines, ARowThatCannotBeReadMakesNoOrderAndSaysWhy) {
   settings(1, 5000, 8.25);
   // The table damaged, and as the message names it.
   for (const auto& [table, named] : {std::pair{"SYSTEMS", "Systems"},
-                                     {"APVENDOR", "APVENDOR"},
+                                     {"APVENDOR", "APVendor"},
                                      {"USERFILE", "UserFile"},
                                      {"PODETAIL", "PODetail"}}) {
     SCOPED_TRACE(table);

@@ -239,7 +239,7 @@ TEST_F(SmallWindows, BondingOverLinesThatCannotBeReadDoesNotOpen) {
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_TRUE(d.windowsOpened().empty());
   }
-  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCost"});
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("JCCost")});
 }
 
 TEST_F(SmallWindows, BondingMonthEndTwiceAndReset) {

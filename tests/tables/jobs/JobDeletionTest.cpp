@@ -271,7 +271,7 @@ TEST_F(JobDeletion, AnActivityTableThatCannotBeReadIsToldAndTheJobStays) {
     const char* table;
     std::uint64_t readFirst;  // rows read before the damage
     const char* named;        // as messages name it
-  } cases[] = {{"GLTRANS", 0, "GLTrans"}, {"PRDETAIL", 0, "PRDETAIL"}, {"APDETAIL", 0, "APDetail"}};
+  } cases[] = {{"GLTRANS", 0, "GLTrans"}, {"PRDETAIL", 0, "PRDetail"}, {"APDETAIL", 0, "APDetail"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
     const auto before = rowsOf("J100");
@@ -284,7 +284,7 @@ TEST_F(JobDeletion, AnActivityTableThatCannotBeReadIsToldAndTheJobStays) {
       tlytest::fromMenu(BROWSEJCHEADER);
       EXPECT_TRUE(d.ok()) << d.report();
     }
-    EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{std::string("File System Error Reading ") + c.named});
+    EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading(c.named)});
     EXPECT_EQ(rowsOf("J100"), before);
   }
   // Called alone it answers the failure, never "none".
@@ -328,7 +328,7 @@ TEST_F(JobDeletion, OpenBillingsThatCannotBeReadListNoneAndKeepTheJob) {
   }
   const auto told = db::ERRORCLASS::recorded(true);
   ASSERT_EQ(told.size(), 2u);
-  for (const auto& m : told) EXPECT_EQ(m.text, "File System Error Reading ARInv");
+  for (const auto& m : told) EXPECT_EQ(m.text, tlytest::toldReading("ARInv"));
   EXPECT_TRUE(jobExists("J300"));
 }
 
@@ -347,7 +347,7 @@ TEST_F(JobDeletion, ARowThatCannotBeReadUndoesTheDeletion) {
     }
     const auto told = db::ERRORCLASS::recorded(true);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].text.rfind("File System Error Reading ", 0), 0u) << told[0].text;
+    EXPECT_EQ(told[0].text.rfind(tlytest::kDamagedPage + " (11) Reading ", 0), 0u) << told[0].text;
     EXPECT_EQ(rowsOf("J100"), before);
   }
 }

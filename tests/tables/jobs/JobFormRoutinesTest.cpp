@@ -653,7 +653,7 @@ TEST_F(JobRows, ADropListThatCannotBeReadLearnsAndOffersNothing) {
   }
   const auto told = db::ERRORCLASS::recorded(true);
   ASSERT_EQ(told.size(), 2u);
-  for (const auto& m : told) EXPECT_EQ(m.text, "File System Error Reading DropList");
+  for (const auto& m : told) EXPECT_EQ(m.text, tlytest::toldReading("DropList"));
   EXPECT_EQ(count("DROPLIST", "FieldName='JCH County' AND StringVal='Sonoma'"), 1);
   EXPECT_EQ(DropListValues("JCH County"), (std::vector<std::string>{"Marin", "Sonoma"}));
   db::CLOSE(DROPLIST);
@@ -677,7 +677,7 @@ TEST_F(JobRows, ADepartmentOverLinesThatCannotBeReadChangesNone) {
     tlytest::FailingReads damaged("JCCOST", {.after = 1, .stays = true});
     EXPECT_FALSE(SpliceDepartmentIntoBudgetLines("J100", "07", l));
   }
-  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCost"});
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("JCCost")});
   EXPECT_EQ(count("JCCOST", "JobID='J100' AND ControlAccount='10205000'"), 2);
 }
 
@@ -774,13 +774,13 @@ TEST_F(JobRows, DefaultBudgetOverAFailedReadWritesNothingAndTellsOnce) {
   struct Case {
     const char* table;
     db::ReadFault fault;
-    const char* told;
+    std::string told;
   } cases[] = {
-      {"LIMLIST", {.after = 0, .stays = true}, "File System Error Reading LimList"},
-      {"LIMLIST", {.after = 2, .stays = true}, "File System Error Reading LimList"},
-      {"JCCOST", {.after = 0, .stays = false}, "File System Error Reading JCCost"},
-      {"JCCODE", {.after = 0, .stays = true}, "File System Error Reading JCCode"},
-      {"JCCODE", {.after = 2, .stays = false}, "File System Error Reading JCCode"},
+      {"LIMLIST", {.after = 0, .stays = true}, tlytest::toldReading("LimList")},
+      {"LIMLIST", {.after = 2, .stays = true}, tlytest::toldReading("LimList")},
+      {"JCCOST", {.after = 0, .stays = false}, tlytest::toldReading("JCCost")},
+      {"JCCODE", {.after = 0, .stays = true}, tlytest::toldReading("JCCode")},
+      {"JCCODE", {.after = 2, .stays = false}, tlytest::toldReading("JCCode")},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -372,7 +372,7 @@ TEST_F(JobTabs, PromptsThatCannotBeReadAreToldAndNotSavedOver) {
         .press("?OK");
     change(s);
     db::clearReadFaults();
-    EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading UserDef"});
+    EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("UserDef")});
     EXPECT_EQ(count("USERDEF", "1=1"), 1);
     EXPECT_EQ(count("USERDEF", "File='JCHeader' AND U1='Permit Number' AND U2='Inspector' AND COALESCE(U3,'')=''"), 1);
     EXPECT_EQ(count("JCHEADER", atOpening ? "JobID='J100' AND UD3='A-17'" : "JobID='J100' AND UD3='A-18'"), 1);
@@ -551,7 +551,7 @@ TEST_F(JobTabs, SettingsThatCannotBeReadOpenNoForm) {
                                           GLOBALREQUEST = ChangeRecord;
                                           tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
                                         }),
-            std::vector<std::string>{"File System Error Reading Systems"});
+            std::vector<std::string>{tlytest::toldReading("Systems")});
   EXPECT_EQ(count("JCHEADER", "JobID='J100' AND CurrentContract=1100000 AND OriginalContract=1000000"), 1);
 }
 
@@ -566,14 +566,14 @@ TEST_F(JobTabs, CaptionsAndCustomerNotesThatCannotBeReadStayAsTheyWereAndAreTold
   struct Case {
     const char* table;
     db::ReadFault fault;
-    const char* told;  // once, though several pieces of the refresh read the table
+    std::string told;  // once, though several pieces of the refresh read the table
     std::vector<std::string> notesShown;
   };
   const Case cases[] = {
       // the Attachments list and the captions
-      {"IMAGES", {.stays = true}, "File System Error Reading Images", {"Gate code 4711", "Pays late"}},
+      {"IMAGES", {.stays = true}, tlytest::toldReading("Images"), {"Gate code 4711", "Pays late"}},
       // the Notes list, the captions and the customer's notes
-      {"NOTES", {.after = 2, .stays = true}, "File System Error Reading Notes", {}},
+      {"NOTES", {.after = 2, .stays = true}, tlytest::toldReading("Notes"), {}},
   };
   customer(5, "Acme Builders");
   db::SHARE(NOTES);
@@ -653,7 +653,7 @@ TEST_F(JobTabs, ACustomerThatCannotBeReadIsToldAndKeptAsTyped) {
         .press("?OK");
     change(s);
     db::clearReadFaults();
-    EXPECT_EQ(told, std::vector<std::string>{"File System Error Reading ARCust"});
+    EXPECT_EQ(told, std::vector<std::string>{tlytest::toldReading("ARCust")});
     EXPECT_EQ(count("JCHEADER", "JobID='J100' AND CustomerID=5"), 1);
   }
 }
@@ -1088,7 +1088,7 @@ TEST_F(JobTabs, RecalcOverChangeOrdersThatCannotBeReadKeepsTheContract) {
       .answer("&Yes", "This process will recalculate the 'Approved Changes'")
       .call([](ui::Window&) {
         db::clearReadFaults();
-        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCOH"});
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("JCCOH")});
       })
       .expect("?APPROVEDCHANGES", "1,000.00")  // 11,000.00 less the original 10,000.00, as stored
       .press("?OK");
@@ -1165,7 +1165,7 @@ TEST_F(JobTabs, OrdersOverItemsThatCannotBeReadAreToldAndNotMade) {
   db::PUT(JCCOST);
   for (const auto& [table, named] : {std::pair{"INMASTER", "INMaster"}, {"INVENDOR", "INVENDOR"}}) {
     SCOPED_TRACE(table);
-    const std::string name = table, told = std::string("File System Error Reading ") + named;
+    const std::string name = table, told = tlytest::toldReading(named);
     db::ERRORCLASS::recorded(true);
     ui::Script s;
     s.window("Changing a Job  (J100 - Bridge)")
@@ -1212,7 +1212,7 @@ TEST_F(JobTabs, ALastDateWorkedOverLinesThatCannotBeReadOffersNothing) {
       .answer("&Yes", "This process will search the Payroll Detail")
       .call([](ui::Window&) {
         db::clearReadFaults();
-        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading PRDETAIL"});
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("PRDetail")});
       })
       .press("?OK");
   change(s);

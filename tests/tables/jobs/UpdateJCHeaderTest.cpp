@@ -135,7 +135,7 @@ TEST_F(JobForm, ADefaultBudgetOverADictionaryThatCannotBeReadIsToldAndMakesNoLin
       .type("?JCH:JOBNAME", "Pier")
       .call([](ui::Window&) {
         db::clearReadFaults();
-        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCode"});
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("JCCode")});
         EXPECT_EQ(count("JCCOST", "JobID='J099'"), 0);
       })
       .press("?OK");
@@ -156,7 +156,7 @@ TEST_F(JobForm, AnIdThatCannotBeCheckedIsToldAndNotSaved) {
       .press("?OK")
       .call([](ui::Window&) {
         db::clearReadFaults();
-        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCHeader"});
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("JCHeader")});
         EXPECT_EQ(count("JCHEADER", "JobName='Pier'"), 0);  // the new job's row holds the id alone
       })
       .press("?OK");

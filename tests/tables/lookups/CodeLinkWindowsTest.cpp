@@ -116,7 +116,7 @@ TEST_F(CodeLinks, LinksThatCannotBeReadOpenNothing) {
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_TRUE(d.windowsOpened().empty());
   }
-  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCodeLink"});
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("JCCodeLink")});
   EXPECT_EQ(links(), before);
 }
 
@@ -223,7 +223,7 @@ TEST_F(CodeLinks, CostCodesThatCannotBeReadListNoneAndAreTold) {
       .call([](ui::Window& w) {
         db::clearReadFaults();
         EXPECT_EQ(w.control("?JCDL:COSTCODE")->source->rowCount(), 0);
-        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCode"});
+        EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("JCCode")});
       })
       .press("?CANCEL")
       .press("?CLOSE");

@@ -261,7 +261,7 @@ TEST_F(LookupsQt, ACostCodeDropOverCodesThatCannotBeReadListsNone) {
   tlytest::fromMenu(BROWSEJCDLINK);
   db::clearReadFaults();
   EXPECT_TRUE(robot.done()) << robot.stuck();
-  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{"File System Error Reading JCCode"});
+  EXPECT_EQ(tlytest::toldSinceLastLook(), std::vector<std::string>{tlytest::toldReading("JCCode")});
 }
 
 }  // namespace
