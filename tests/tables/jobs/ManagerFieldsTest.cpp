@@ -1,7 +1,8 @@
 // What a manager added on the job form's managers list writes, field by
 // field: the new row from the manager form, the mark the job's earlier main
 // superintendent loses, and what the job's OK then derives into the job
-// (its main superintendent's name and its managers' lists). The job is
+// (its main superintendent's name and its managers' lists); and the main
+// project manager's row changed into the main superintendent's. The job is
 // opened again and saved unchanged, and the manager form cancelled once.
 //
 // J100 "Bridge" (created 2 January 2026) has project manager 12 Pat Lead
@@ -37,6 +38,21 @@ const wf::FieldTable kAdded = {
     {"JCMANAGER", "JobID=J100; EmployeeID=40", "MainSuper", "0", "the new main superintendent takes the mark"},
     {"JCHEADER", "JobID=J100", "Superintendent", "Sam Stone", "the new main superintendent's full name"},
     {"JCHEADER", "JobID=J100", "SuperList", "*40*41*", "each other manager's id between stars"},
+};
+
+// The main project manager's row changed: made a superintendent, Sam
+// Stone, the main one.
+const char* kChanged = "JobID=J100; EmployeeID=41";
+const wf::FieldTable kChangedToSuper = {
+    {"JCMANAGER", kChanged, "EmployeeID", "41", "the superintendent chosen"},
+    {"JCMANAGER", kChanged, "Type", "Superintendent", "the superintendent title chosen"},
+    {"JCMANAGER", kChanged, "MainManager", "0", "cleared with the type"},
+    {"JCMANAGER", kChanged, "MainSuper", "1", "its main box ticked"},
+    {"JCMANAGER", "JobID=J100; EmployeeID=40", "MainSuper", "0", "the new main superintendent takes the mark"},
+    {"JCHEADER", "JobID=J100", "ProjectManager", "", "cleared: no main project manager left"},
+    {"JCHEADER", "JobID=J100", "Superintendent", "Sam Stone", "the new main superintendent's full name"},
+    {"JCHEADER", "JobID=J100", "PMList", "", "no project manager left"},
+    {"JCHEADER", "JobID=J100", "SuperList", "*41*40*", "each other manager's id between stars, in the rows' order"},
 };
 
 class ManagerFields : public tlytest::OnBackend<jobtest::JobsCompany> {
@@ -114,6 +130,23 @@ TEST_P(ManagerFields, AddedAsTheMainSuperintendentThenSavedAgain) {
   wf::expectFields(kAdded, wf::Stage::First, before_, watched_.read());
   onJ100([](ui::Script&) {});
   wf::expectFields(kAdded, wf::Stage::Again, before_, watched_.read());
+}
+
+TEST_P(ManagerFields, TheMainManagerMadeTheMainSuperintendentThenSavedAgain) {
+  const auto change = [](ui::Script& s) {
+    s.tab("?TAB:1")
+        .choose("?LIST:5", 1)  // Pat Lead, the project manager
+        .press("?CHANGE:9")
+        .window("Record Will Be Changed")
+        .choose("?LOC:TYPE", 2)
+        .choose("?SUPERLIST", 3)
+        .check("?JCM:MAINSUPER", true)
+        .press("?OK");
+  };
+  onJ100(change);
+  wf::expectFields(kChangedToSuper, wf::Stage::First, before_, watched_.read());
+  onJ100([](ui::Script&) {});
+  wf::expectFields(kChangedToSuper, wf::Stage::Again, before_, watched_.read());
 }
 
 TEST_P(ManagerFields, TheManagerFormCancelledWritesNothing) {
