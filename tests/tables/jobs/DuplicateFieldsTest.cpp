@@ -19,7 +19,7 @@
 
 #include <string>
 
-#include "JobsFixture.h"
+#include "JobFieldsFixture.h"
 #include "tables/jobs/UpdateJCHeader.h"
 #include "support/MenuState.h"
 #include "support/ServerCompany.h"
@@ -152,13 +152,10 @@ const wf::FieldTable kWindowCancelled = {
     {"JCLIMITS", "Report=Duplicate Existing Job", "Orientation", "S", "Budget Options as it opened"},
 };
 
-class DuplicateFields : public tlytest::OnBackend<jobtest::JobsCompany> {
+class DuplicateFields : public jobtest::JobFieldsCompany {
  protected:
   void SetUp() override {
-    OnBackend::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    rt::setClockHook([] { return rt::ClockReading{rt::DATE(6, 15, 2026), 100}; });
-    JOBIDLEN = 4;
+    if (!startCompany()) return;
     tlytest::addRow(SYSTEMS, [] {});
     addJob({"J100", "Bridge"});
     addJob({"J200", "Source"});
@@ -229,10 +226,6 @@ class DuplicateFields : public tlytest::OnBackend<jobtest::JobsCompany> {
       POD.RequiredDate = rt::DATE(6, 10, 2026);
     });
     before_ = watched_.read();
-  }
-  void TearDown() override {
-    rt::setClockHook(nullptr);
-    OnBackend::TearDown();
   }
   // The job form on J100 as the job list opens it; its Duplicate button
   // answered "Different Job", `window` answering the duplication window,

@@ -11,7 +11,7 @@
 // does not hold yet. User activity is logged.
 #include <gtest/gtest.h>
 
-#include "JobsFixture.h"
+#include "JobFieldsFixture.h"
 #include "support/MenuState.h"
 #include "support/ServerCompany.h"
 #include "support/TableRows.h"
@@ -41,13 +41,10 @@ const wf::FieldTable kSaved = wf::joined({
                "the name changed (saved again unchanged, none)"),
 });
 
-class JobSaveFields : public tlytest::OnBackend<jobtest::JobsCompany> {
+class JobSaveFields : public jobtest::JobFieldsCompany {
  protected:
   void SetUp() override {
-    OnBackend::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    rt::setClockHook([] { return rt::ClockReading{rt::DATE(6, 15, 2026), 100}; });
-    JOBIDLEN = 4;
+    if (!startCompany()) return;
     GLO.LOGUSERACTIVITY = 2;
     tlytest::addRow(SYSTEMS, [] {});
     addJob({"J100", "Bridge"});
@@ -56,17 +53,8 @@ class JobSaveFields : public tlytest::OnBackend<jobtest::JobsCompany> {
       JCH.ProjectManager = "Pat Lead";
       JCH.Superintendent = "Old Super";
     });
-    tlytest::addRow(JCMANAGER, [] {
-      JCM.JobID = "J100";
-      JCM.EmployeeID = 12;
-      JCM.Type = "Project Manager";
-      JCM.MainManager = 1;
-    });
-    tlytest::addRow(JCMANAGER, [] {
-      JCM.JobID = "J100";
-      JCM.EmployeeID = 40;
-      JCM.Type = "Superintendent";
-    });
+    addJobManager("J100", 12, "Project Manager", true);
+    addJobManager("J100", 40, "Superintendent");
     tlytest::addRow(IMAGES, [] {
       IMG.Type = "JCHeader";
       IMG.StringID = "J100";
@@ -86,8 +74,7 @@ class JobSaveFields : public tlytest::OnBackend<jobtest::JobsCompany> {
   }
   void TearDown() override {
     GLO.LOGUSERACTIVITY = 0;
-    rt::setClockHook(nullptr);
-    OnBackend::TearDown();
+    JobFieldsCompany::TearDown();
   }
   static void onJ100(const char* title, const std::function<void(ui::Script&)>& act, const char* leave) {
     changeFromTheList("J100", title, act, leave);

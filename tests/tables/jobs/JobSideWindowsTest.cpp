@@ -114,14 +114,7 @@ class WageForm : public SideWindows {
  protected:
   void SetUp() override {
     SideWindows::SetUp();
-    Access_PRCERT.PrimeRecord();
-    PRC.CertifiedID = "CARP";
-    PRC.Description = "Carpenter";
-    PRC.RegularRate = 30;
-    PRC.OvertimeRate = 45;
-    PRC.PremiumRate = 60;
-    ASSERT_EQ(Access_PRCERT.Insert(), 0);
-    TRACKPREMIUM = 1;
+    addCarpenterCraft();
   }
   void add(ui::Script& s) {
     Access_JCWAGE.PrimeRecord();

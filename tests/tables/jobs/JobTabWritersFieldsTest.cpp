@@ -17,7 +17,7 @@
 #include <ctime>
 #include <fstream>
 
-#include "JobsFixture.h"
+#include "JobFieldsFixture.h"
 #include "support/MenuState.h"
 #include "support/ServerCompany.h"
 #include "support/TableRows.h"
@@ -104,13 +104,10 @@ const wf::FieldTable kWageDeleted = {
     {"PRUNDET", "FringeID=2", wf::kRowItself, wf::kDeleted, "the table's lines, with it", wf::kSame},
 };
 
-class JobTabWriterFields : public tlytest::OnBackend<jobtest::JobsCompany> {
+class JobTabWriterFields : public jobtest::JobFieldsCompany {
  protected:
   void SetUp() override {
-    OnBackend::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    rt::setClockHook([] { return rt::ClockReading{rt::DATE(6, 15, 2026), 100}; });
-    JOBIDLEN = 4;
+    if (!startCompany()) return;
     for (auto* f : files()) db::SHARE(*f);
     tlytest::addRow(SYSTEMS, [] {});
     addJob({"J100", "Bridge"});
@@ -118,8 +115,7 @@ class JobTabWriterFields : public tlytest::OnBackend<jobtest::JobsCompany> {
   }
   void TearDown() override {
     for (auto* f : files()) db::CLOSE(*f);
-    rt::setClockHook(nullptr);
-    OnBackend::TearDown();
+    JobFieldsCompany::TearDown();
   }
   static std::vector<db::File*> files() {
     return {&SYSTEMS, &DROPLIST, &IMAGES, &IMAGEDATA, &NOTES, &JCWAGE, &PRUNTABL, &PRUNDET};

@@ -17,6 +17,7 @@
 #include "frame/TempDir.h"
 #include "rt/Errors.h"
 #include "support/MenuState.h"
+#include "support/TableRows.h"
 #include "tables/jobs/UpdateJCHeader.h"
 #include "ui/HeadlessDriver.h"
 #include "rt/Paths.h"
@@ -101,6 +102,29 @@ class JobsCompany : public ::testing::Test {
     for (auto* f : {&JCH.LaborFlag, &JCH.MaterialFlag, &JCH.SubcontractFlag, &JCH.EquipmentFlag, &JCH.GeneralFlag,
                     &JCH.BurdenFlag})
       *f = "0";
+  }
+  // A manager row of `job`: employee `employee` of role `type`, the main one
+  // of his role when `main` (MainManager or MainSuper by the role).
+  static void addJobManager(const char* job, std::uint32_t employee, const char* type, bool main = false) {
+    tlytest::addRow(JCMANAGER, [&] {
+      JCM.JobID = job;
+      JCM.EmployeeID = employee;
+      JCM.Type = type;
+      if (main && std::string(type) == "Superintendent") JCM.MainSuper = 1;
+      else if (main) JCM.MainManager = 1;
+    });
+  }
+  // The carpenters' craft (CARP) at 30, 45 and 60 an hour, premium hours
+  // tracked.
+  static void addCarpenterCraft() {
+    Access_PRCERT.PrimeRecord();
+    PRC.CertifiedID = "CARP";
+    PRC.Description = "Carpenter";
+    PRC.RegularRate = 30;
+    PRC.OvertimeRate = 45;
+    PRC.PremiumRate = 60;
+    ASSERT_EQ(Access_PRCERT.Insert(), 0);
+    TRACKPREMIUM = 1;
   }
   // The job form on `id` as the job list opens it for change, titled
   // `title`: `act`, then `leave` (a Cancel answered Yes).

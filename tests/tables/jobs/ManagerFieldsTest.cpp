@@ -11,7 +11,7 @@
 // active project manager. Added: Sam Stone as the main superintendent.
 #include <gtest/gtest.h>
 
-#include "JobsFixture.h"
+#include "JobFieldsFixture.h"
 #include "support/MenuState.h"
 #include "support/ServerCompany.h"
 #include "support/TableRows.h"
@@ -55,13 +55,10 @@ const wf::FieldTable kChangedToSuper = {
     {"JCHEADER", "JobID=J100", "SuperList", "*41*40*", "each other manager's id between stars, in the rows' order"},
 };
 
-class ManagerFields : public tlytest::OnBackend<jobtest::JobsCompany> {
+class ManagerFields : public jobtest::JobFieldsCompany {
  protected:
   void SetUp() override {
-    OnBackend::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    rt::setClockHook([] { return rt::ClockReading{rt::DATE(6, 15, 2026), 100}; });
-    JOBIDLEN = 4;
+    if (!startCompany()) return;
     tlytest::addRow(SYSTEMS, [] {
       SYS.ProjectManagerTitle = "Project Manager";
       SYS.SuperintendentTitle = "Superintendent";
@@ -87,24 +84,10 @@ class ManagerFields : public tlytest::OnBackend<jobtest::JobsCompany> {
         PRE.ProjectManager = static_cast<std::uint8_t>(p.pm);
         PRE.Superintendent = static_cast<std::uint8_t>(p.super);
       });
-    tlytest::addRow(JCMANAGER, [] {
-      JCM.JobID = "J100";
-      JCM.EmployeeID = 12;
-      JCM.Type = "Project Manager";
-      JCM.MainManager = 1;
-    });
-    tlytest::addRow(JCMANAGER, [] {
-      JCM.JobID = "J100";
-      JCM.EmployeeID = 40;
-      JCM.Type = "Superintendent";
-      JCM.MainSuper = 1;
-    });
+    addJobManager("J100", 12, "Project Manager", true);
+    addJobManager("J100", 40, "Superintendent", true);
     tlyjc::FillRoleQueues();  // as the job list fills them
     before_ = watched_.read();
-  }
-  void TearDown() override {
-    rt::setClockHook(nullptr);
-    OnBackend::TearDown();
   }
   static void onJ100(const std::function<void(ui::Script&)>& act) {
     changeFromTheList("J100", "Changing a Job  (J100 - Bridge)", act);

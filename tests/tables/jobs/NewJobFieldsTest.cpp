@@ -10,7 +10,7 @@
 // 2026.
 #include <gtest/gtest.h>
 
-#include "JobsFixture.h"
+#include "JobFieldsFixture.h"
 #include "support/MenuState.h"
 #include "support/ServerCompany.h"
 #include "support/TableRows.h"
@@ -71,13 +71,10 @@ const wf::FieldTable kAdded = {
     // are edited, not when a form opens.
 };
 
-class NewJobFields : public tlytest::OnBackend<jobtest::JobsCompany> {
+class NewJobFields : public jobtest::JobFieldsCompany {
  protected:
   void SetUp() override {
-    OnBackend::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    rt::setClockHook([] { return rt::ClockReading{rt::DATE(6, 15, 2026), 100}; });
-    JOBIDLEN = 4;
+    if (!startCompany()) return;
     COSTCODELEN = 4;
     tlytest::addRow(SYSTEMS, [] {
       SYS.NextJobID = "J099";
@@ -101,10 +98,6 @@ class NewJobFields : public tlytest::OnBackend<jobtest::JobsCompany> {
       JCD.WCompCraft = "CARP";
     });
     before_ = watched_.read();
-  }
-  void TearDown() override {
-    rt::setClockHook(nullptr);
-    OnBackend::TearDown();
   }
   static void form(std::uint8_t request, const std::function<void(ui::Script&)>& act) {
     ui::Script s;

@@ -43,14 +43,8 @@ class WageRateFields : public tlytest::OnBackend<jobtest::JobsCompany> {
     if (IsSkipped() || HasFatalFailure()) return;
     for (auto* f : files()) db::SHARE(*f);
     addJob({"J100", "Bridge", 1, 0, 0});
-    Access_PRCERT.PrimeRecord();
-    PRC.CertifiedID = "CARP";
-    PRC.Description = "Carpenter";
-    PRC.RegularRate = 30;
-    PRC.OvertimeRate = 45;
-    PRC.PremiumRate = 60;
-    ASSERT_EQ(Access_PRCERT.Insert(), 0);
-    TRACKPREMIUM = 1;
+    addCarpenterCraft();
+    if (HasFatalFailure()) return;
     before_ = watched_.read();
   }
   void TearDown() override {
