@@ -19,6 +19,7 @@
 
 #include "bench/RawStatement.h"
 #include "bench/ScratchFolder.h"
+#include "classlib/ReportExportSource.h"
 #include "data/DemoCompany.h"
 #include "data/Globals.h"
 #include "data/tables/JCLIMITS.h"
@@ -26,6 +27,7 @@
 #include "db/Connection.h"
 #include "db/File.h"
 #include "report/PrintPreview.h"
+#include "report/ReportExport.h"
 #include "report/qt/QtRenderers.h"
 #include "rt/DateTime.h"
 #include "ui/HeadlessDriver.h"
@@ -34,12 +36,24 @@ namespace benchreports {
 
 // With TLY_BENCH_PDF naming a file the preview makes the PDF there instead
 // (to compare a report's text before and after a change with pdftotext).
-// A benchmark that times the PDF itself sets `pdf` for its runs.
+// A benchmark that times the PDF itself sets `pdf` for its runs. With
+// TLY_BENCH_EXPORT naming a file the report is exported there (to compare
+// two builds' exports).
 struct ClosingPreview : report::PreviewHost {
   int pages = 0;
   std::string pdf;
   void run(report::PreviewSession& s) override {
     pages = s.pageCount();
+    if (const char* out = std::getenv("TLY_BENCH_EXPORT"); out && *out) {
+      const auto& choices = s.request().choices;
+      for (std::size_t i = 0; i < choices.size(); ++i)
+        if (choices[i].text == "Export This Report") {
+          classlib::InstallReportExportSource();
+          report::setExportDestinationChooser([path = std::string(out)](const std::string&) { return path; });
+          s.choose(i);
+          return;
+        }
+    }
     const char* env = std::getenv("TLY_BENCH_PDF");
     if (!pdf.empty() || (env && *env)) s.choose(1);
     else s.close();

@@ -63,6 +63,13 @@ const std::string& ExportColumn::of(const rt::Decimal& figure) {
   return text_;
 }
 
+void ExportColumn::to(ExportRow& row, const rt::Decimal& figure) const {
+  if (!row.kept()) return;
+  const rt::Decimal d = report::shownFigure(figure, picture_.spec().places);
+  if (percent_) row.percent(d, picture_);
+  else row.figure(d, picture_);
+}
+
 rt::Decimal PercentOf(const rt::Decimal& part, const rt::Decimal& whole) {
   return whole == rt::Decimal() ? rt::Decimal() : part * rt::Decimal(100) / whole;
 }

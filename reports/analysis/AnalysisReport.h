@@ -46,6 +46,8 @@ class ExportColumn {
   explicit ExportColumn(const char* picture, bool percent = false) : picture_(picture), percent_(percent) {}
   // Valid until the next call.
   const std::string& of(const rt::Decimal& figure);
+  // The figure as the column shows it, kept typed in `row`.
+  void to(ExportRow& row, const rt::Decimal& figure) const;
 
  private:
   rt::Picture picture_;

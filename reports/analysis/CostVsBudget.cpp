@@ -55,14 +55,6 @@ class KeptPercent {
   bool kept_ = false;
 };
 
-// Appends each text and a tab after it.
-void appendColumns(std::string& out, std::initializer_list<std::string_view> texts) {
-  for (std::string_view t : texts) {
-    report::appendExportText(out, t);  // a text stays one cell
-    out.push_back('\t');
-  }
-}
-
 struct Sums {
   Money toDate, remaining, projected, original, current, variance;
   void add(const Sums& s) {
@@ -173,18 +165,19 @@ class CostVsBudget : public AnalysisReportBody {
       run.bar("?COSTS");
       r.print(band_.costs);
       if (exports) {
-        std::string out;
-        out.reserve(192);
-        appendColumns(out, {rt::clipView(costCodeDisplay_), line_.Description.clipped(),
-                            column_[kToDate].of(figures_.ActualCostToDate.value()),
-                            column_[kRemaining].of(remaining_.value()),
-                            column_[kProjected].of(figures_.ProjectedCost.value()),
-                            column_[kOriginal].of(line_.OriginalBudget.value()),
-                            column_[kCurrent].of(line_.CurrentBudget.value()), column_[kOver].of(overCurrent_.value()),
-                            column_[kFieldReport].of(figures_.FieldReportPercent.value()),
-                            column_[kCalc].of(figures_.CalcPercent.value()), column_[kCost].of(costPercent_.value()),
-                            subcontractor_, line_.ControlAccount.clipped()});
-        run.exportLine(std::move(out));
+        ExportRow row = run.exportRow();
+        row.texts({rt::clipView(costCodeDisplay_), line_.Description.clipped()});
+        column_[kToDate].to(row, figures_.ActualCostToDate.value());
+        column_[kRemaining].to(row, remaining_.value());
+        column_[kProjected].to(row, figures_.ProjectedCost.value());
+        column_[kOriginal].to(row, line_.OriginalBudget.value());
+        column_[kCurrent].to(row, line_.CurrentBudget.value());
+        column_[kOver].to(row, overCurrent_.value());
+        column_[kFieldReport].to(row, figures_.FieldReportPercent.value());
+        column_[kCalc].to(row, figures_.CalcPercent.value());
+        column_[kCost].to(row, costPercent_.value());
+        row.texts({subcontractor_, line_.ControlAccount.clipped(), {}});
+        run.exportLine(row);
       }
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_);
     });
@@ -192,7 +185,7 @@ class CostVsBudget : public AnalysisReportBody {
     run.bar("?JOBTOTALS");
     r.print(band_.jobTotals);
     if (exports) {
-      run.exportLine(totalsLine(std::string(LastJobDescription.clipped()) + " Subtotal:", sums_.job));
+      run.exportLine(totalsLine(run, std::string(LastJobDescription.clipped()) + " Subtotal:", sums_.job));
       run.exportLine("");
     }
     endJob(run, sums_.job.panel());
@@ -206,7 +199,7 @@ class CostVsBudget : public AnalysisReportBody {
     run.bar(SubtotalBand(level));
     r.print(band_.subtotal[static_cast<int>(level)]);
     if (run.settings().exports) {
-      run.exportLine(totalsLine(caption, s));
+      run.exportLine(totalsLine(run, caption, s));
       run.exportLine("");
     }
     if (framed) r.print(band_.space);
@@ -220,14 +213,20 @@ class CostVsBudget : public AnalysisReportBody {
   }
 
   // The export line of the totals in `s`, after show(s).
-  std::string totalsLine(std::string_view caption, const Sums& s) {
-    std::string out;
-    out.reserve(160);
-    appendColumns(out, {caption, {}, column_[kToDate].of(s.toDate.value()), column_[kRemaining].of(s.remaining.value()),
-                        column_[kProjected].of(s.projected.value()), column_[kOriginal].of(s.original.value()),
-                        column_[kCurrent].of(s.current.value()), column_[kOver].of(shown_.over), {},
-                        column_[kCalc].of(shown_.calc), column_[kCost].of(shown_.cost)});
-    return out;
+  ExportRow totalsLine(ReportRun& run, std::string_view caption, const Sums& s) const {
+    ExportRow row = run.exportRow();
+    row.texts({caption, {}});
+    column_[kToDate].to(row, s.toDate.value());
+    column_[kRemaining].to(row, s.remaining.value());
+    column_[kProjected].to(row, s.projected.value());
+    column_[kOriginal].to(row, s.original.value());
+    column_[kCurrent].to(row, s.current.value());
+    column_[kOver].to(row, shown_.over);
+    row.text({});
+    column_[kCalc].to(row, shown_.calc);
+    column_[kCost].to(row, shown_.cost);
+    row.text({});
+    return row;
   }
 
   void finish(ReportRun& run) override {
@@ -236,7 +235,7 @@ class CostVsBudget : public AnalysisReportBody {
     // of none) closes with the grand totals, measured against the printed
     // jobs' own costs.
     show(sums_.grand, grandBase_);
-    const std::string grand = totalsLine("Grand Totals this Report:", sums_.grand);
+    const std::string grand = totalsLine(run, "Grand Totals this Report:", sums_.grand).str();
     if (printExtendedFooter(run, "?GRANDTOTALS", grand, sums_.grand.panel(), true)) return;
     if (SingleJobFormat(run.limits().format())) return;
     if (run.limits().format().SJournal == 1 && jobsPrinted_ > 0 && r.pageOpen()) r.print(band_.pageBreak);

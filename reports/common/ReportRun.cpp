@@ -246,6 +246,10 @@ void ReportRun::exportLine(std::string_view line) {
   exportLines_.add(line);
 }
 
+void ReportRun::exportLine(const ExportRow& row) {
+  if (settings_.exports && row.lines() == &exportLines_) exportLines_.add(row);
+}
+
 void ReportRun::takeReadFailure() {
   if (db::connectionLosses() != lossesAtStart_) {
     // The company's server went away during the run: some read was cut,
@@ -745,7 +749,7 @@ void ReportRun::finish() {
         RXQUEUE.Line.assign(s);
         RXQUEUE.add();
       };
-      for (std::size_t i = 0; i < exportLines_.size(); ++i) add(exportLines_[i]);
+      for (std::size_t i = 0; i < exportLines_.size(); ++i) add(exportLines_.line(i));
       exportLines_.clear();
       if (settings_.parameterBlock) {
         add("");

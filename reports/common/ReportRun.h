@@ -36,6 +36,7 @@
 #include "kits/tagHTMLHelp.h"
 #include "report/ReportExport.h"
 #include "report/ReportLayout.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/RunLimits.h"
 #include "rt/FString.h"
 
@@ -373,6 +374,11 @@ class ReportRun {
   void startExport(std::string_view title, const std::vector<std::string>& headings,
                    std::vector<report::ColumnKind> columns = {});
   void exportLine(std::string_view line);
+  // A line of typed cells, made into its text only when the user exports
+  // (ExportRow); exportRow() is an empty one for this run, keeping nothing
+  // when the report does not export.
+  ExportRow exportRow() { return ExportRow(settings_.exports ? &exportLines_ : nullptr); }
+  void exportLine(const ExportRow& row);
   // The body cannot go on (a table it reads failed, the calculation ended
   // the program): the run stops after this slice, shows `why` once its
   // progress window has closed (nothing when the failure was already told),
@@ -431,8 +437,9 @@ class ReportRun {
   std::uint64_t lossesAtStart_ = 0;  // db::connectionLosses() when the run began
   int barCounter_ = 0;
   std::int64_t highestShown_ = 0;
-  // Lines for the export, handed to RXQUEUE only when the user exports.
-  rt::TextLines exportLines_;
+  // Lines for the export, handed to RXQUEUE (typed rows made text) only
+  // when the user exports.
+  ExportLines exportLines_;
   report::ExportLayout exportLayout_;
   int response_ = 2;
   int* rowsPerSlice_ = nullptr;

@@ -482,11 +482,17 @@ class DetailBody : public ReportBody {
       }
     run_->bar(lineBandName_);
     r.print(lineBand_);
-    out(JoinColumns({rt::CLIP(l.account.view()), std::to_string(l.recordId),
-                     Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1")), rt::CLIP(l.periodLabel.view()),
-                     rt::CLIP(l.journalString.view()), rt::CLIP(l.description.view()), rt::CLIP(l.checkNo.view()),
-                     rt::CLIP(l.billed.view()), fmt(l.quantity.value(), "@n-10.2"), rt::CLIP(l.unit.view()),
-                     fmt(l.amount.value(), "@n-15.2")}));
+    static const rt::Picture date("@d1"), quantity("@n-10.2"), amount("@n-15.2");
+    if (ExportRow row = run_->exportRow(); row.kept()) {
+      row.texts({rt::clipView(l.account.view()), std::to_string(l.recordId)})
+          .figure(static_cast<long long>(l.transDate), date)
+          .texts({rt::clipView(l.periodLabel.view()), rt::clipView(l.journalString.view()),
+                  rt::clipView(l.description.view()), rt::clipView(l.checkNo.view()), rt::clipView(l.billed.view())})
+          .padded(l.quantity.value(), quantity)
+          .text(rt::clipView(l.unit.view()))
+          .padded(l.amount.value(), amount);
+      run_->exportLine(row);
+    }
     if (f_.PrintTransactionNotes) printNote(l.recordId);
   }
 

@@ -136,6 +136,10 @@ int costColumn(std::string_view type) {
 }
 
 std::string money15(const Money& d) { return rt::FORMAT(d, "@n-15.2"); }
+const rt::Picture& money15Picture() {
+  static const rt::Picture picture("@n-15.2");
+  return picture;
+}
 std::string date1b(rt::Date d) { return rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(d), "@d1b"))); }
 
 // Totals of one change-order type: contract, budget, profit.
@@ -437,28 +441,34 @@ class ChangeOrderListing : public ReportBody {
     }
     if (detail_) {
       band(run, "?JCCOHDETAIL");
-      run.exportLine(JoinColumns({e.changeOrderId, date1b(e.origination), e.fullDescription, "", status, e.user,
-                                  money15(amount_)}));
+      if (ExportRow row = run.exportRow(); row.kept()) {
+        row.texts({e.changeOrderId, date1b(e.origination), e.fullDescription, {}, status, e.user});
+        run.exportLine(row.padded(amount_, money15Picture()));
+      }
       descriptionAndNotes(run, f);
     }
     details(run, f);
     profit_ = amount_ - totCosts_;
     rejected_ = status == "Rejected" ? "(Rejected)" : "";
-    const std::string profitLine = "\t\t\t\t\tEstimated Profit\t" + money15(profit_) + "\t" + rejected_;
     if (detail_) {
       band(run, "?LINE");
       band(run, "?COTOTALS");
-      std::string costs = "\t\t\t\t\tTotal Costs\t" + money15(totCosts_);
-      for (const Money& m : totColumn_) costs += "\t" + money15(m);
+      ExportRow costs = run.exportRow();
+      costs.texts({{}, {}, {}, {}, {}, "Total Costs"}).padded(totCosts_, money15Picture());
+      for (const Money& m : totColumn_) costs.padded(m, money15Picture());
       run.exportLine(costs);
     } else {
       band(run, "?JCCOHSUMMARY");
-      std::string line = JoinColumns({e.changeOrderId, date1b(e.origination), e.fullDescription, "", status, e.user,
-                                      money15(e.approved)});
-      for (const Money& m : totColumn_) line += "\t" + money15(m);
+      ExportRow line = run.exportRow();
+      line.texts({e.changeOrderId, date1b(e.origination), e.fullDescription, {}, status, e.user});
+      line.padded(e.approved, money15Picture());
+      for (const Money& m : totColumn_) line.padded(m, money15Picture());
       run.exportLine(line);
     }
-    run.exportLine(profitLine);
+    run.exportLine(run.exportRow()
+                       .texts({{}, {}, {}, {}, {}, "Estimated Profit"})
+                       .padded(profit_, money15Picture())
+                       .text(rejected_));
     run.exportLine("");
     if (!detail_) descriptionAndNotes(run, f);
     static const char* const kStatuses[] = {"Internal", "Approved", "Pending", "Rejected"};
@@ -608,9 +618,10 @@ class ChangeOrderListing : public ReportBody {
           run.exportLine("Cost Detail:");
         }
         band(run, "?JCCODDETAIL");
-        std::string line =
-            JoinColumns({"", ccDescription_, "", "", money15(d.quantity), d.unit, money15(d.revision)});
-        for (const Money& m : column_) line += "\t" + money15(m);
+        ExportRow line = run.exportRow();
+        line.texts({{}, ccDescription_, {}, {}}).padded(d.quantity, money15Picture()).text(d.unit);
+        line.padded(d.revision, money15Picture());
+        for (const Money& m : column_) line.padded(m, money15Picture());
         run.exportLine(line);
       }
       first = false;

@@ -318,26 +318,20 @@ class WorksheetBody : public ReportBody {
     vendorName_ = vendor(JCC.VendorNo);
     run.bar(band_);
     r.print(band_);
-    row_.clear();
-    for (std::string_view cell : {rt::clipView(JCC.EntryMask.view()), rt::clipView(JCC.Description.view()),
-                                  std::string_view(vendorName_)}) {
-      row_.append(OneCell(cell));
-      row_ += '\t';
-    }
-    if (f_.UsePriorMonthBudgets == 1) AppendFigure(row_, rt::Decimal(JCC.CurrentUnitBudget), BudgetPicture());
-    row_ += '\t';
-    AppendFigure(row_, rt::Decimal(JCC.UnitsToDate), AmountPicture());
-    row_ += "\t________\t";
-    row_.append(OneCell(rt::clipView(JCC.UnitName.view())));
-    row_ += '\t';
+    ExportRow row = run.exportRow();
+    if (!row.kept()) return;
+    row.texts({rt::clipView(JCC.EntryMask.view()), rt::clipView(JCC.Description.view()), vendorName_});
+    if (f_.UsePriorMonthBudgets == 1) row.figure(rt::Decimal(JCC.CurrentUnitBudget), BudgetPicture());
+    else row.text({});
+    row.figure(rt::Decimal(JCC.UnitsToDate), AmountPicture()).text("________").text(rt::clipView(JCC.UnitName.view()));
     switch (method_) {
-      case 1: AppendFigure(row_, JCC.PercentComplete, PercentPicture()); break;
-      case 2: AppendFigure(row_, rt::Decimal(JCC.CostToCompleteReported), AmountPicture()); break;
-      case 3: AppendFigure(row_, rt::Decimal(JCC.AddlCostToCompleteReported), AmountPicture()); break;
-      default: AppendFigure(row_, rt::Decimal(JCC.ExtraCostReported), AmountPicture()); break;
+      case 1: row.figure(JCC.PercentComplete, PercentPicture()); break;
+      case 2: row.figure(rt::Decimal(JCC.CostToCompleteReported), AmountPicture()); break;
+      case 3: row.figure(rt::Decimal(JCC.AddlCostToCompleteReported), AmountPicture()); break;
+      default: row.figure(rt::Decimal(JCC.ExtraCostReported), AmountPicture()); break;
     }
-    row_ += "\t________";
-    run.exportLine(row_);
+    row.text("________");
+    run.exportLine(row);
   }
 
   static const rt::Picture& BudgetPicture() {
@@ -443,7 +437,6 @@ class WorksheetBody : public ReportBody {
   rt::FString<25> prompt1_, prompt2_;
   rt::FString<15> value1_, value2_;
   std::string vendorName_;
-  std::string row_;  // the export row being built, its room kept
 };
 
 }  // namespace

@@ -317,35 +317,18 @@ void JobBlock::budget(ReportRun& run, const std::vector<const BudgetLine*>& line
     totalCurrent_ += l->CurrentBudget.value();
     totalCostToDate_ += l->CostToDate.value();
     r.print("?BUDGET");
-    // The line's export row made in one kept buffer (a row a budget line
-    // is most of the listing's export): the cells as join makes them.
     static const rt::Picture money("@n-15.2");
-    std::string& row = exportRow_;
-    row.clear();
-    auto text = [&row](std::string_view c) { report::appendExportText(row, rt::clipView(c)); };
-    auto amount = [&](const rt::Decimal& v) {
-      number_.clear();
-      money.formatTo(number_, v);
-      text(rt::trimView(number_));
-    };
-    text(l->EntryMask.view());
-    row += '\t';
-    text(l->Description.view());
-    row += '\t';
-    amount(l->OriginalBudget.value());
-    row += '\t';
-    amount(l->CurrentBudget.value());
-    row += '\t';
-    amount(l->CostToDate.value());
-    row += '\t';
-    amount(l->UnitBudget.value());
-    row += '\t';
-    text(l->UnitName.view());
-    row += '\t';
-    amount(l->UnitsToDate.value());
-    row += '\t';
-    text(l->Subcontractor.view());
-    run.exportLine(row);
+    if (ExportRow row = run.exportRow(); row.kept()) {
+      row.texts({rt::clipView(l->EntryMask.view()), rt::clipView(l->Description.view())})
+          .figure(l->OriginalBudget.value(), money)
+          .figure(l->CurrentBudget.value(), money)
+          .figure(l->CostToDate.value(), money)
+          .figure(l->UnitBudget.value(), money)
+          .text(rt::clipView(l->UnitName.view()))
+          .figure(l->UnitsToDate.value(), money)
+          .text(rt::clipView(l->Subcontractor.view()));
+      run.exportLine(row);
+    }
   }
   r.print("?BUDGETTOTAL");
   run.exportLine(join({"", "", pic(totalOriginal_, "@n-15.2"), pic(totalCurrent_, "@n-15.2"),

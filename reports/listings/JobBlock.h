@@ -58,8 +58,6 @@ class JobBlock {
   void notes(ReportRun& run);
   void userDefined(ReportRun& run);
   void billingPhases(ReportRun& run);
-  // A budget line's export row and a figure's text, kept from line to line.
-  std::string exportRow_, number_;
   void phaseCodes(ReportRun& run);
   void unassignedCodes(ReportRun& run);
   void billingInfo(ReportRun& run);

@@ -76,41 +76,6 @@ int compareNoCase(const Text& a, const Text& b) {
   return upper(a.str()).compare(upper(b.str()));
 }
 
-// One export row built in place: cells separated by tabs, texts clipped,
-// numbers through their pictures left-justified and clipped.
-class ExportRow {
- public:
-  ExportRow& text(std::string_view t) {
-    next();
-    out_.append(OneCell(rt::clipView(t)));
-    return *this;
-  }
-  ExportRow& number(const rt::Decimal& d, const rt::Picture& picture) {
-    next();
-    const std::size_t at = out_.size();
-    picture.formatTo(out_, d);
-    const std::size_t first = out_.find_first_not_of(' ', at);
-    if (first == std::string::npos) out_.resize(at);
-    else {
-      out_.erase(at, first - at);
-      out_.resize(out_.find_last_not_of(' ') + 1);
-    }
-    return *this;
-  }
-  ExportRow& empty(int cells) {
-    for (int i = 0; i < cells; ++i) next();
-    return *this;
-  }
-  const std::string& str() const { return out_; }
-
- private:
-  void next() {
-    if (cells_++) out_ += '\t';
-  }
-  std::string out_;
-  int cells_ = 0;
-};
-
 // The code list: entries in blocks that never move, one allocation a block.
 class EntryStore {
  public:
@@ -542,43 +507,43 @@ class UnitPriceBody : public ReportBody {
   // columns of its layout) and an empty row.
   void exportStandard(ReportRun& run) {
     const UnitPriceValues& v = values_;
-    ExportRow est = estimatedRow();
-    est.number(v.EstMaterialUnitPrice, pricePicture()).number(v.EstAssemblyUnitPrice, pricePicture());
-    run.exportLine(est.str());
-    ExportRow act = actualRow();
-    act.number(v.ActMaterialUnitPrice, pricePicture()).number(v.ActAssemblyUnitPrice, pricePicture());
-    run.exportLine(act.str());
+    ExportRow est = estimatedRow(run);
+    est.figure(v.EstMaterialUnitPrice, pricePicture()).figure(v.EstAssemblyUnitPrice, pricePicture());
+    run.exportLine(est);
+    ExportRow act = actualRow(run);
+    act.figure(v.ActMaterialUnitPrice, pricePicture()).figure(v.ActAssemblyUnitPrice, pricePicture());
+    run.exportLine(act);
     run.exportLine("");
   }
 
   void exportCostToDate(ReportRun& run) {
-    ExportRow est = estimatedRow();
-    est.number(entry_.EstimatedCostToDate, amountPicture());
-    run.exportLine(est.str());
-    ExportRow act = actualRow();
-    act.number(entry_.ActualCostToDate, amountPicture()).number(entry_.OverUnder, amountPicture());
-    run.exportLine(act.str());
+    ExportRow est = estimatedRow(run);
+    est.figure(entry_.EstimatedCostToDate, amountPicture());
+    run.exportLine(est);
+    ExportRow act = actualRow(run);
+    act.figure(entry_.ActualCostToDate, amountPicture()).figure(entry_.OverUnder, amountPicture());
+    run.exportLine(act);
     run.exportLine("");
   }
 
   // The columns both layouts share, up to the labor price per unit.
-  ExportRow estimatedRow() const {
+  ExportRow estimatedRow(ReportRun& run) const {
     const UnitPriceValues& v = values_;
-    ExportRow r;
-    r.text(entry_.CostCode.view()).text(entry_.GroupCode.view()).text(entry_.Description.view());
-    r.text(entry_.UnitName.view()).text("Estimated:");
-    r.number(entry_.EstLaborQuantity, quantityPicture()).number(entry_.EstMaterialQuantity, quantityPicture());
-    r.number(v.EstPercentComplete, percentPicture()).number(v.EstProductAnalysis, ratioPicture());
-    r.number(v.EstAvgLaborCost, ratioPicture()).number(v.EstLaborUnitPrice, pricePicture());
+    ExportRow r = run.exportRow();
+    r.text(rt::clipView(entry_.CostCode.view())).text(rt::clipView(entry_.GroupCode.view()));
+    r.text(rt::clipView(entry_.Description.view())).text(rt::clipView(entry_.UnitName.view())).text("Estimated:");
+    r.figure(entry_.EstLaborQuantity, quantityPicture()).figure(entry_.EstMaterialQuantity, quantityPicture());
+    r.figure(v.EstPercentComplete, percentPicture()).figure(v.EstProductAnalysis, ratioPicture());
+    r.figure(v.EstAvgLaborCost, ratioPicture()).figure(v.EstLaborUnitPrice, pricePicture());
     return r;
   }
-  ExportRow actualRow() const {
+  ExportRow actualRow(ReportRun& run) const {
     const UnitPriceValues& v = values_;
-    ExportRow r;
-    r.empty(4).text("Actual:");
-    r.number(entry_.ActLaborQuantity, quantityPicture()).number(entry_.ActMaterialQuantity, quantityPicture());
-    r.number(v.ActPercentComplete, percentPicture()).number(v.ActProductAnalysis, ratioPicture());
-    r.number(v.ActAvgLaborCost, ratioPicture()).number(v.ActLaborUnitPrice, pricePicture());
+    ExportRow r = run.exportRow();
+    r.texts({{}, {}, {}, {}, "Actual:"});
+    r.figure(entry_.ActLaborQuantity, quantityPicture()).figure(entry_.ActMaterialQuantity, quantityPicture());
+    r.figure(v.ActPercentComplete, percentPicture()).figure(v.ActProductAnalysis, ratioPicture());
+    r.figure(v.ActAvgLaborCost, ratioPicture()).figure(v.ActLaborUnitPrice, pricePicture());
     return r;
   }
 

@@ -120,6 +120,7 @@ struct LaborPrices : ReportBody {
   std::function<void(const std::string&)> beforeJob;  // a test's fault at a job
   std::string failAt;  // the body cannot go on at this job
   bool pagePerJob = false;  // a page break after every job's totals
+  bool typed = false;  // the lines kept as typed cells, made text only on export
 
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
@@ -168,11 +169,24 @@ struct LaborPrices : ReportBody {
         jobHours += c.hours;
         jobAmount += c.amount;
         grandAmount += c.amount;
-        run.exportLine(c.job + "\t" + c.costCode + "\t" + num(c.hours, "@n-10.2") + "\t" + num(c.amount));
+        if (typed) {
+          // pictures made for the line: the run keeps its own copy of each
+          const rt::Picture hoursPicture("@n-10.2"), amountPicture("@n-14.2");
+          run.exportLine(run.exportRow().text(c.job).text(c.costCode).figure(c.hours, hoursPicture).figure(c.amount,
+                                                                                                          amountPicture));
+        } else {
+          run.exportLine(c.job + "\t" + c.costCode + "\t" + num(c.hours, "@n-10.2") + "\t" + num(c.amount));
+        }
       }
       run.bar("?JOBTOTALS");
       r.print("?JOBTOTALS");
-      run.exportLine("\tJob Totals:\t" + num(jobHours, "@n-10.2") + "\t" + num(jobAmount));
+      if (typed) {
+        static const rt::Picture hoursPicture("@n-10.2"), amountPicture("@n-14.2");
+        run.exportLine(run.exportRow().text("").text("Job Totals:").figure(jobHours, hoursPicture).figure(jobAmount,
+                                                                                                       amountPicture));
+      } else {
+        run.exportLine("\tJob Totals:\t" + num(jobHours, "@n-10.2") + "\t" + num(jobAmount));
+      }
       if (pagePerJob) {
         r.print("?PAGEBREAK");
         run.restartBars();
@@ -698,6 +712,39 @@ TEST_F(ReportRunTest, LongExportKeepsEveryLineInItsOrder) {
   EXPECT_EQ(got.size(), want.size());
   EXPECT_TRUE(got == want) << "first difference at byte "
                            << std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin();
+}
+
+// Lines kept as typed cells export as the same text, to the byte, through
+// the run's blocks; a run the user does not export formats none of their
+// figures.
+TEST_F(ReportRunTest, TypedLinesExportAsTheirTextAndOnlyWhenExported) {
+  costs_.clear();
+  for (int i = 0; i < 2500; ++i)
+    costs_.push_back({"J1", "03-" + std::to_string(i) + std::string(i % 300, 'c'),
+                      rt::Decimal::fromRaw(i % 7 == 0 ? 0 : (i % 2 ? -1 : 1) * (i * 37 + 5), 2),
+                      rt::Decimal::fromRaw(static_cast<std::int64_t>(i) * 123457, 2)});
+  preview_->act = [](PreviewSession& s) { s.choose(2); };
+  run(3, script());
+  const std::string asText = slurp(dir_ / "export.txt");
+  fs::remove(dir_ / "export.txt");
+  body_.typed = true;
+  const std::uint64_t before = ExportLines::figuresFormatted();
+  run(3, script());
+  EXPECT_EQ(ExportLines::figuresFormatted() - before, 2u * 2500 + 2);
+  const std::string typed = slurp(dir_ / "export.txt");
+  EXPECT_EQ(typed.size(), asText.size());
+  EXPECT_TRUE(typed == asText) << "first difference at byte "
+                               << std::mismatch(typed.begin(), typed.end(), asText.begin(), asText.end()).first -
+                                      typed.begin();
+  EXPECT_NE(typed.find("J1\t03-1c\t-0.42\t1,234.57\n"), std::string::npos);
+
+  fs::remove(dir_ / "export.txt");
+  preview_->act = [](PreviewSession&) {};
+  const std::uint64_t unexported = ExportLines::figuresFormatted();
+  run(3, script());
+  EXPECT_TRUE(result_.completed);
+  EXPECT_FALSE(fs::exists(dir_ / "export.txt"));
+  EXPECT_EQ(ExportLines::figuresFormatted(), unexported);
 }
 
 // A report that does not export offers no export choice and queues nothing.
