@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "RecordedErrorsCompany.h"
 #include "TempDir.h"
 #include "data/Globals.h"
 #include "data/tables/JCCOST.h"
@@ -72,13 +73,11 @@ std::int64_t costLines() {
   return n;
 }
 
-class FailClosedTest : public ::testing::Test {
+class FailClosedTest : public tlytest::RecordedErrorsCompany {
  protected:
   void SetUp() override {
-    db::ERRORCLASS::setPrint(false);
-    db::ERRORCLASS::recorded(true);
-    ASSERT_TRUE(db::Company::create(dir_.file("co.tps")));
-    ASSERT_TRUE(db::Company::open(dir_.file("co.tps")));
+    RecordedErrorsCompany::SetUp();
+    if (HasFatalFailure()) return;
     db::OPEN(JCHEADER);
     for (const char* j : {"100001", "100002", "100003"}) {
       db::CLEAR(JCHEADER);
@@ -95,12 +94,10 @@ class FailClosedTest : public ::testing::Test {
     RegisterProcedure("ReadsThenWritesInATransaction", &ReadsThenWritesInATransaction);
   }
   void TearDown() override {
-    db::clearReadFaults();
     RegisterProcedure("ReadsThenWrites", nullptr);
     RegisterProcedure("ReadsThenWritesInATransaction", nullptr);
-    db::Company::close();
+    RecordedErrorsCompany::TearDown();
   }
-  tlytest::TempDir dir_;
 };
 
 struct StatementCase {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "RecordedErrorsCompany.h"
 #include "TempDir.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
@@ -18,20 +19,7 @@
 
 namespace filefailurewords {
 
-class FileFailureWords : public ::testing::Test {
- protected:
-  void SetUp() override {
-    db::ERRORCLASS::setPrint(false);
-    db::ERRORCLASS::recorded(true);
-    ASSERT_TRUE(db::Company::create(dir_.file("co.tps")));
-    ASSERT_TRUE(db::Company::open(dir_.file("co.tps")));
-  }
-  void TearDown() override {
-    db::clearReadFaults();
-    db::Company::close();
-  }
-  tlytest::TempDir dir_;
-};
+class FileFailureWords : public tlytest::RecordedErrorsCompany {};
 
 // The failed read noted by the table layer (what a report's warning names)
 // and the one a window's file manager tells name the table alike; an alias
