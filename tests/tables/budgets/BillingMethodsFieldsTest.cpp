@@ -50,13 +50,7 @@ class BillingMethodsFields : public tlytest::OnBackend<budgettest::BudgetCompany
     OnBackend::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     for (const auto& [job, sort, text] : {std::tuple{"J1", 1, 0}, {"J1", 2, 1}, {"J1", 3, 0}, {"J2", 1, 0}}) {
-      db::CLEAR(JCP);
-      JCP.JobID = job;
-      JCP.PhaseNumber = std::to_string(sort);
-      JCP.SortID = static_cast<std::uint16_t>(sort);
-      JCP.TextFlag = static_cast<std::uint8_t>(text);
-      JCP.MaterialFlag = 4;
-      db::ADD(JCPHASE);
+      addPhase(job, sort, text);
       ASSERT_EQ(rt::ERRORCODE(), 0);
     }
     before_ = watched_.read();

@@ -30,24 +30,15 @@ class Methods : public budgettest::BudgetCompany {
  protected:
   void SetUp() override {
     BudgetCompany::SetUp();
-    phase("J1", 1, 0);
-    phase("J1", 2, 1);  // a text line
-    phase("J1", 3, 0);
-    phase("J2", 1, 0);
+    addPhase("J1", 1, 0);
+    addPhase("J1", 2, 1);  // a text line
+    addPhase("J1", 3, 0);
+    addPhase("J2", 1, 0);
     db::CLEAR(JCH);
     JCH.JobID = "J1";
     JCH.LaborFlag = "6";
     JCH.MaterialFlag = "5";
     JCH.LaborMarkup = money("9");
-  }
-  static void phase(const char* job, int sort, int text) {
-    db::CLEAR(JCP);
-    JCP.JobID = job;
-    JCP.PhaseNumber = std::to_string(sort);
-    JCP.SortID = static_cast<std::uint16_t>(sort);
-    JCP.TextFlag = static_cast<std::uint8_t>(text);
-    JCP.MaterialFlag = 4;
-    db::ADD(JCPHASE);
   }
   static std::vector<std::string> phases() {
     std::vector<std::string> out;

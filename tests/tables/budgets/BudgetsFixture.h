@@ -77,6 +77,26 @@ class BudgetCompany : public ::testing::Test {
     SYS.AccountSegment3 = 4;
     db::PUT(SYSTEMS);
   }
+  // A billing phase of `job` numbered and sorted `sort`, a text line when
+  // `text`, its material billed by method 4.
+  static void addPhase(const char* job, int sort, int text) {
+    db::CLEAR(JCP);
+    JCP.JobID = job;
+    JCP.PhaseNumber = std::to_string(sort);
+    JCP.SortID = static_cast<std::uint16_t>(sort);
+    JCP.TextFlag = static_cast<std::uint8_t>(text);
+    JCP.MaterialFlag = 4;
+    db::ADD(JCPHASE);
+  }
+  // The company's names of the six cost types, as quick entry shows them.
+  static void nameCostTypes() {
+    SYS.UDCOSTTYPEL = "Labor";
+    SYS.UDCOSTTYPEM = "Material";
+    SYS.UDCOSTTYPES = "Subcontract";
+    SYS.UDCOSTTYPEE = "Equipment";
+    SYS.UDCOSTTYPEG = "General";
+    SYS.UDCOSTTYPE = "Burden";
+  }
   static void addCode(const char* code, const char* description, int active = 1) {
     Access_JCCODE.PrimeRecord();
     JCD.CostCode = code;

@@ -66,12 +66,7 @@ class QuickEntryFields : public tlytest::OnBackend<budgettest::BudgetCompany> {
     GLO.LOGUSERACTIVITY = 2;
     db::SET(SYSTEMS);
     db::NEXT(SYSTEMS);
-    SYS.UDCOSTTYPEL = "Labor";
-    SYS.UDCOSTTYPEM = "Material";
-    SYS.UDCOSTTYPES = "Subcontract";
-    SYS.UDCOSTTYPEE = "Equipment";
-    SYS.UDCOSTTYPEG = "General";
-    SYS.UDCOSTTYPE = "Burden";
+    nameCostTypes();
     db::PUT(SYSTEMS);
     Access_JCCODE.PrimeRecord();
     JCD.CostCode = "0100";

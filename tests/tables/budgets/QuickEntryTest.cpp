@@ -30,12 +30,7 @@ class QuickEntry : public budgettest::BudgetCompany {
     departmentalCompany();
     db::SET(SYSTEMS);
     db::NEXT(SYSTEMS);
-    SYS.UDCOSTTYPEL = "Labor";
-    SYS.UDCOSTTYPEM = "Material";
-    SYS.UDCOSTTYPES = "Subcontract";
-    SYS.UDCOSTTYPEE = "Equipment";
-    SYS.UDCOSTTYPEG = "General";
-    SYS.UDCOSTTYPE = "Burden";
+    nameCostTypes();
     SYS.MaterialControl = "6000";
     db::PUT(SYSTEMS);
     Access_JCCODE.PrimeRecord();
