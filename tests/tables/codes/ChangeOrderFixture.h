@@ -6,6 +6,7 @@
 // buffer as the job form holds it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "support/MenuState.h"
+#include "ui/HeadlessDriver.h"
 
 namespace cotest {
 
@@ -34,6 +36,30 @@ inline std::string money(const rt::Decimal& d) { return d.rescaled(2).toString()
 
 class ChangeOrderCompany : public ::testing::Test {
  protected:
+  // A billing phase form, `procedure`, on job J1 as its phase list starts
+  // it: a new phase numbered `number` (InsertRecord) or the stored phase of
+  // that number (ChangeRecord), `act` answering its window and `before`
+  // run once the driver is set.
+  static void phaseFormOfJ1(void (*procedure)(), int request, const char* number,
+                            const std::function<void(ui::Script&)>& act, const std::function<void()>& before = {}) {
+    ui::Script s;
+    act(s);
+    ui::HeadlessDriver d(s);
+    if (before) before();
+    db::CLEAR(JCPHASE);
+    JCP.JobID = "J1";
+    if (request == classlib::ChangeRecord) {
+      db::SET(JCP_KEYJOBID, JCP_KEYJOBID);
+      for (db::NEXT(JCPHASE); !rt::ERRORCODE() && JCP.PhaseNumber.clip() != number; db::NEXT(JCPHASE)) {
+      }
+      ASSERT_EQ(rt::ERRORCODE(), 0);
+    } else {
+      tlyjc::NextPhaseNumber.set(number);
+    }
+    classlib::RequestGlobal() = static_cast<std::uint8_t>(request);
+    tlytest::fromCaller(procedure, {&JCPHASE});  // the phase list holds its row
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
   // The company's location: a file, unless a test puts it on a server.
   virtual std::string location() { return dir_.file("c.tly"); }
   void SetUp() override {

@@ -90,23 +90,7 @@ class DrawAndUnitPricePhaseFields : public tlytest::OnBackend<cotest::ChangeOrde
   // The form as the job form's list starts it: a new phase of J1 under the
   // number it proposes, or the stored phase `number`.
   static void form(void (*procedure)(), int request, const char* number, const std::function<void(ui::Script&)>& act) {
-    ui::Script s;
-    act(s);
-    ui::HeadlessDriver d(s);
-    readJob();
-    db::CLEAR(JCPHASE);
-    JCP.JobID = "J1";
-    if (request == classlib::ChangeRecord) {
-      db::SET(JCP_KEYJOBID, JCP_KEYJOBID);
-      for (db::NEXT(JCPHASE); !rt::ERRORCODE() && JCP.PhaseNumber.clip() != number; db::NEXT(JCPHASE)) {
-      }
-      ASSERT_EQ(rt::ERRORCODE(), 0);
-    } else {
-      tlyjc::NextPhaseNumber.set(number);
-    }
-    classlib::RequestGlobal() = static_cast<std::uint8_t>(request);
-    tlytest::fromCaller(procedure, {&JCPHASE});  // the phase list holds its row
-    EXPECT_TRUE(d.ok()) << d.report();
+    phaseFormOfJ1(procedure, request, number, act, readJob);
   }
   static void typeTheValue(ui::Script& s) {
     s.window("Adding a Scheduled Value  (New)")

@@ -55,24 +55,7 @@ class PhaseFormFields : public tlytest::OnBackend<cotest::ChangeOrderCompany> {
     OnBackend::TearDown();
   }
   static void form(int request, const std::function<void(ui::Script&)>& act) {
-    ui::Script s;
-    act(s);
-    ui::HeadlessDriver d(s);
-    db::CLEAR(JCPHASE);
-    if (request == classlib::ChangeRecord) {
-      JCP.JobID = "J1";
-      JCP.PhaseNumber = "3";
-      db::SET(JCP_KEYJOBID, JCP_KEYJOBID);
-      for (db::NEXT(JCPHASE); !rt::ERRORCODE() && JCP.PhaseNumber.clip() != "3"; db::NEXT(JCPHASE)) {
-      }
-      ASSERT_EQ(rt::ERRORCODE(), 0);
-    } else {
-      JCP.JobID = "J1";
-      tlyjc::NextPhaseNumber.set("3");
-    }
-    classlib::RequestGlobal() = static_cast<std::uint8_t>(request);
-    tlytest::fromCaller(UPDATEJCPHASE, {&JCPHASE});  // the phase list holds its row
-    EXPECT_TRUE(d.ok()) << d.report();
+    phaseFormOfJ1(UPDATEJCPHASE, request, "3", act);
   }
   static void typeThePhase(ui::Script& s) {
     s.window("Adding a Billing Phase  (New)")
