@@ -142,14 +142,7 @@ class ChangeOrderDeleteFields : public tlytest::OnBackend<cotest::ChangeOrderCom
       JCH.TotalBudget = cotest::dec("20000");
     }
     db::PUT(JCHEADER);
-    db::CLEAR(JCCOD);
-    JCCOD.COID = coid;
-    db::SET(JCCOD_KEYCOID, JCCOD_KEYCOID);
-    db::NEXT(JCCOD);
-    db::CLEAR(JCACTCO);
-    JCAC.CODID = JCCOD.CODID;
-    JCAC.ActivityID = 7;
-    db::ADD(JCACTCO);
+    delayFirstLine(coid, 7);
     db::CLEAR(NOTES);
     NOTE.FileName = "JCCOH";
     NOTE.EntityID = std::to_string(coid);

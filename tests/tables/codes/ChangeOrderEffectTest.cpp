@@ -190,14 +190,7 @@ TEST_F(ChangeOrderSaveTest, ApproveThenDeleteLeavesEverythingAsBefore) {
   IMG.Type = "JCCOH";
   IMG.NumericID = coid;
   db::ADD(IMAGES);
-  db::CLEAR(JCCOD);
-  JCCOD.COID = coid;
-  db::SET(JCCOD_KEYCOID, JCCOD_KEYCOID);
-  db::NEXT(JCCOD);
-  db::CLEAR(JCACTCO);
-  JCAC.CODID = JCCOD.CODID;
-  JCAC.ActivityID = 1;
-  db::ADD(JCACTCO);
+  delayFirstLine(coid, 1);
   const auto other = addChangeOrder("CO-2", "Pending", "10", {{"02000L", "1", "0"}});
 
   JCH.JobName = "edited again";

@@ -36,6 +36,18 @@ inline std::string money(const rt::Decimal& d) { return d.rescaled(2).toString()
 
 class ChangeOrderCompany : public ::testing::Test {
  protected:
+  // A schedule delay of activity `activity` on change order `coid`'s first
+  // line.
+  static void delayFirstLine(std::int32_t coid, std::uint32_t activity) {
+    db::CLEAR(JCCOD);
+    JCCOD.COID = coid;
+    db::SET(JCCOD_KEYCOID, JCCOD_KEYCOID);
+    db::NEXT(JCCOD);
+    db::CLEAR(JCACTCO);
+    JCAC.CODID = JCCOD.CODID;
+    JCAC.ActivityID = activity;
+    db::ADD(JCACTCO);
+  }
   // A billing phase form, `procedure`, on job J1 as its phase list starts
   // it: a new phase numbered `number` (InsertRecord) or the stored phase of
   // that number (ChangeRecord), `act` answering its window and `before`
