@@ -69,6 +69,17 @@ int WriteWorkbookExport(const report::ExportSource& lines, const std::string& pa
   if (!xl.INIT() || !xl.NEWWORKBOOK()) return said();
   const report::ExportLayout layout = lines.layout();
   const int headingRows = static_cast<int>(std::min<std::size_t>(layout.headingRows, lines.lineCount()));
+  // The rows that head columns: the top block and the lines the report
+  // named; the sheet stays in view down to the first run of named ones.
+  std::vector<bool> headingRow(lines.lineCount(), false);
+  for (int r = 0; r < headingRows; ++r) headingRow[static_cast<std::size_t>(r)] = true;
+  int frozenRows = headingRows;
+  for (const std::size_t n : layout.headingLines) {
+    if (n >= lines.lineCount()) continue;
+    const int r = static_cast<int>(n);
+    if (r >= headingRows && (frozenRows == headingRows || r == frozenRows)) frozenRows = r + 1;
+    headingRow[n] = true;
+  }
   auto kindOf = [&](int col) {
     return static_cast<std::size_t>(col) < layout.columns.size() ? layout.columns[static_cast<std::size_t>(col)]
                                                                  : ColumnKind::Typed;
@@ -102,7 +113,7 @@ int WriteWorkbookExport(const report::ExportSource& lines, const std::string& pa
           const bool quantity = !percent && report::exportedQuantity(cell, figure);
           std::string text = rt::oneLine(percent ? points : quantity ? figure : std::string_view(cell));
           OIEXCEL::Cell read = OIEXCEL::ReadText(text);
-          const bool heading = r < headingRows, asText = heading || (!percent && kindOf(c) == ColumnKind::Text);
+          const bool heading = headingRow[row], asText = heading || (!percent && kindOf(c) == ColumnKind::Text);
           if (asText || read.kind == OIEXCEL::Cell::Kind::Text) read.kind = OIEXCEL::Cell::Kind::Text;
           // A percent in points, by the column or the cell's own mark, is
           // its hundredth in a percent format.
@@ -153,6 +164,11 @@ int WriteWorkbookExport(const report::ExportSource& lines, const std::string& pa
     const std::string headings = "A1:" + corner + std::to_string(headingRows);
     if (!xl.SETNUMBERFORMAT(headings, "@") || !xl.SETCELLFONTSTYLE(headings, "Bold")) return said();
   }
+  for (std::size_t r = static_cast<std::size_t>(headingRows); r < headingRow.size(); ++r) {
+    if (!headingRow[r]) continue;
+    const std::string row = "A" + std::to_string(r + 1) + ":" + corner + std::to_string(r + 1);
+    if (!xl.SETNUMBERFORMAT(row, "@") || !xl.SETCELLFONTSTYLE(row, "Bold")) return said();
+  }
   for (const Written& w : cells) {
     const std::string address = columnName(static_cast<std::size_t>(w.col)) + std::to_string(w.row + 1);
     bool ok = false;
@@ -161,7 +177,7 @@ int WriteWorkbookExport(const report::ExportSource& lines, const std::string& pa
       ok = xl.SETNUMBERFORMAT(address, formatOf(w)) &&
            (v ? xl.WRITEFORMULA(address, w.text, *v) : xl.WRITEFORMULA(address, w.text));
     } else if (w.read.kind == OIEXCEL::Cell::Kind::Text) {
-      ok = (w.row < headingRows || xl.SETNUMBERFORMAT(address, "@")) && xl.WRITETOCELL(address, rt::Value(w.text));
+      ok = (headingRow[static_cast<std::size_t>(w.row)] || xl.SETNUMBERFORMAT(address, "@")) && xl.WRITETOCELL(address, rt::Value(w.text));
     } else if (w.read.kind == OIEXCEL::Cell::Kind::Number) {
       const std::string format = formatOf(w);
       ok = (format.empty() || xl.SETNUMBERFORMAT(address, format)) && xl.WRITETOCELL(address, rt::Value(w.read.number));
@@ -172,7 +188,7 @@ int WriteWorkbookExport(const report::ExportSource& lines, const std::string& pa
   }
   // The headings stay in view and print on every page; the sheet prints as
   // wide as one page.
-  if (headingRows > 0 && !xl.FREEZEPANES("A" + std::to_string(headingRows + 1))) return said();
+  if (frozenRows > 0 && !xl.FREEZEPANES("A" + std::to_string(frozenRows + 1))) return said();
   if (!xl.FITTOPAGES(1, 0, headingRows > 0 ? "1:" + std::to_string(headingRows) : std::string())) return said();
   if (!xl.SAVEAS(path, OIEXCEL::FormatWorkbook)) return said();
   xl.CLOSEWORKBOOK();

@@ -21,10 +21,14 @@ enum class ColumnKind { Typed, Text, Money, Percent, Number, Date };
 
 // The shape of an export: how many lines at its top name the report and its
 // columns (bold in a workbook, kept in view and printed on every page) and
-// what each column holds (columns past the list are Typed).
+// what each column holds (columns past the list are Typed). A report whose
+// column headings come with each section, below lines of its own, names
+// those lines (their numbers from 0, in order): bold in a workbook, and the
+// sheet kept in view down to the first run of them.
 struct ExportLayout {
   std::size_t headingRows = 0;
   std::vector<ColumnKind> columns;
+  std::vector<std::size_t> headingLines;
 };
 
 // Where the export lines come from (the data library's export queue).

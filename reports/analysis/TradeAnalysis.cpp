@@ -236,9 +236,9 @@ class TradeAnalysis : public AnalysisReportBody {
       run.exportLine("\tInsurance and Fees");
       return;
     }
-    run.exportLine(JoinColumns({"", s == kTrades ? "Trades" : "General Requirements", "", "", "Estimate", "", "",
-                                "Committed Cost", "", "Savings (+)"}));
-    run.exportLine("Cost Code\tDescription\tContractor\tOriginal\tRevisions\tTotal\tJob Cost\tAnticipated\tTotal\tOverrun (-)");
+    run.exportHeadingLine(JoinColumns({"", s == kTrades ? "Trades" : "General Requirements", "", "", "Estimate", "", "",
+                                       "Committed Cost", "", "Savings (+)"}));
+    run.exportHeadingLine("Cost Code\tDescription\tContractor\tOriginal\tRevisions\tTotal\tJob Cost\tAnticipated\tTotal\tOverrun (-)");
   }
 
   // The open section's totals (Insurance and Fees has none).

@@ -250,6 +250,12 @@ void ReportRun::exportLine(const ExportRow& row) {
   if (settings_.exports && row.lines() == &exportLines_) exportLines_.add(row);
 }
 
+void ReportRun::exportHeadingLine(std::string_view line) {
+  if (!settings_.exports) return;
+  exportLayout_.headingLines.push_back(exportLines_.size());
+  exportLines_.add(line);
+}
+
 void ReportRun::takeReadFailure() {
   if (db::connectionLosses() != lossesAtStart_) {
     // The company's server went away during the run: some read was cut,

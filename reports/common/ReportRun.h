@@ -379,6 +379,9 @@ class ReportRun {
   // when the report does not export.
   ExportRow exportRow() { return ExportRow(settings_.exports ? &exportLines_ : nullptr); }
   void exportLine(const ExportRow& row);
+  // An export line heading the columns below it (a section's headings, where
+  // the report has no headings of its own at the top).
+  void exportHeadingLine(std::string_view line);
   // The body cannot go on (a table it reads failed, the calculation ended
   // the program): the run stops after this slice, shows `why` once its
   // progress window has closed (nothing when the failure was already told),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ReportFixture.h"
+#include "support/Workbook.h"
 
 namespace {
 
@@ -94,6 +95,25 @@ TEST_F(TradeAnalysisTest, SectionsTotalsAndCompletedJobs) {
   };
   EXPECT_EQ(from(lines, "J1  Harbor Tower", want.size()), want);
   EXPECT_EQ(find(lines, "J3  Quay Road"), nullptr) << "a job without lines prints nothing";
+}
+
+// Chosen as a workbook, each section's two heading rows are bold and the
+// sheet stays in view down to the first section's (rows 5 and 6, below the
+// job's title on row 4); the lines between them are not bold. The trades
+// print four lines (rows 7-10) and their totals (row 11).
+TEST_F(TradeAnalysisTest, AWorkbookBoldsAndFreezesItsSectionHeadings) {
+  change("J1", "01-110", [] { JCC.CostToDate = rt::Decimal(100); });
+  const std::string book = dir_.file("trade.xlsx");
+  exportToWorkbook(book, [&] { print(); });
+  auto cells = tlytest::workbookCells(book);
+  EXPECT_EQ(cells["freeze"], "A7");
+  EXPECT_EQ(cells["B5.value"], "'Trades'");
+  EXPECT_EQ(cells["A6.value"], "'Cost Code'");
+  EXPECT_EQ(cells["B12.value"], "'General Requirements'");
+  for (const char* bold : {"A1", "A2", "B5", "E5", "A6", "J6", "B12", "A13"})
+    EXPECT_EQ(cells[std::string(bold) + ".bold"], "1") << bold;
+  for (const char* plain : {"A4", "A7", "D7", "C11"}) EXPECT_EQ(cells.count(std::string(plain) + ".bold"), 0u) << plain;
+  EXPECT_EQ(cells["D7.type"], "n") << "the figures below the headings stay numbers";
 }
 
 // Extra cost (method 4): budget and extra, whatever the costs; without a
