@@ -30,7 +30,8 @@ Taken takeRowFields(File& f, std::int64_t rowid, std::int64_t versionBefore, con
   struct Snapshot {
     Connection* c;
     bool own;
-    explicit Snapshot(Connection* conn) : c(conn), own(conn->server() && !conn->inTransaction()) {
+    explicit Snapshot(Connection* conn)
+        : c(conn), own(conn->server() && !conn->inTransaction() && !detail::snapshotOpenOn(*conn)) {
       const rt::ErrorState e = rt::saveError();
       c->exec(own ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "SAVEPOINT tly_take");
       rt::restoreError(e);

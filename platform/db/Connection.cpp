@@ -348,6 +348,8 @@ void Connection::removeLive(LiveWalk* w) {
 
 void Connection::quiesce() {
   while (!live_.empty()) live_.back()->park();
+  // A write, a transaction or the latest reads: a read snapshot ends first.
+  detail::parkSnapshot(*this);
 }
 
 std::string zeroLiteral(const FieldMeta& f) {
@@ -447,6 +449,7 @@ bool Connection::ensureTable(const TableMeta& meta, const std::string& table, bo
   // Schema work under the schema lock so two stations do not race on it; in
   // the caller's transaction, a savepoint keeps a failure from undoing it.
   const bool ownTxn = !inTxn_;
+  if (ownTxn) detail::parkSnapshot(*this);
   if (ownTxn ? !lockSchema() : !exec("SAVEPOINT tly_schema")) return false;
   if (!ownTxn && server_ && !exec("SELECT pg_advisory_xact_lock(7403, hashtext(current_schema()))")) return false;
   bool ok = true;

@@ -1383,6 +1383,8 @@ std::string serverParams(const std::string& sql, int* count) {
 }
 
 void sendTogether(std::span<Stmt* const> reads) {
+  // The reads sent ahead of their steps are the snapshot's too.
+  if (detail::tSnapshotWanted) detail::beginWantedSnapshot();
   std::vector<PgStmt*> batch;
   for (Stmt* s : reads) {
     auto* p = dynamic_cast<PgStmt*>(s);

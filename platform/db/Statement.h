@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db/ReadFailure.h"
+#include "db/ReadSnapshot.h"
 
 namespace db {
 
@@ -51,8 +52,10 @@ class Stmt : public Params, public Row {
   // Runs the statement on its first step; Error leaves the thread's error set
   // (40 duplicate key, 32 locked, 5 read-only, 90 other). A read that fails
   // is noted on the thread (db/ReadFailure.h), and an armed test fault on a
-  // table it reads fails it here.
+  // table it reads fails it here. Inside a db::ReadSnapshot scope a read
+  // begins the scope's snapshot when it has none yet, and a write ends it.
   int step() {
+    if (detail::snapshotAtStake()) detail::beforeStep(readText().empty());
     if (detail::readFaultsArmed()) [[unlikely]]
       if (detail::readFaultTrips(readText())) return Error;
     const int rc = stepRow();
