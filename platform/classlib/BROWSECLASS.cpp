@@ -21,6 +21,7 @@
 #include "db/TextFile.h"
 #include "db/ErrorClass.h"
 #include "db/ReadScope.h"
+#include "db/ReadSnapshot.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Queue.h"
@@ -583,6 +584,8 @@ bool BROWSECLASS::keptWhole(const db::ReadScope& reads) {
 void BROWSECLASS::fetchMore() {
   if (exhausted_ || !order_ || (Eip && Eip->Editing())) return;
   const db::ReadScope reads;
+  // A page's rows and their joins read one state of the company.
+  const db::ReadSnapshot snapshot;
   readMore();
   keptWhole(reads);
 }
@@ -631,6 +634,7 @@ void BROWSECLASS::stripe(int from, int to) {
 // Every row at once, in the order of the sort expressions (ties keep key order).
 void BROWSECLASS::loadSorted() {
   const db::ReadScope reads;
+  const db::ReadSnapshot snapshot;
   readSorted();
   keptWhole(reads);
 }
@@ -731,6 +735,7 @@ ui::CellStyle BROWSECLASS::style(int row, int column) const {
 void BROWSECLASS::ResetSort(bool) {
   if (!wm_ || !wm_->window || orders_.empty()) return;
   const db::ReadScope refresh;
+  const db::ReadSnapshot snapshot;
   told_ = false;
   int o = SetSort();
   if (o >= 1 && o <= static_cast<int>(orders_.size())) order_ = o;

@@ -13,6 +13,7 @@
 #include "frame/PdfReportGenerator.h"
 #include "frame/ReportDisplayStrings.h"
 #include "db/ReadFailure.h"
+#include "db/ReadSnapshot.h"
 #include "frame/StandardWarnings.h"
 #include "frame/WindowFrame.h"
 #include "reports/common/ReadFailure.h"
@@ -347,6 +348,10 @@ int ReportRun::execute(ReportBody& body) {
   // Until the run has told a failed read, nothing it writes is written.
   const db::WorkUnit unit(false);
   ReadWatch watch;
+  // The run's reads see one state of the company, whatever another station
+  // posts meanwhile; it ends when the pages are made (the preview and the
+  // output read nothing of the company's), or however the run ends.
+  std::optional<db::ReadSnapshot> snapshot(std::in_place);
   startRun();
   if (!loadLayout(body)) {
     LibraryErrors.SetProcedureName(previousProcedure_);
@@ -370,6 +375,7 @@ int ReportRun::execute(ReportBody& body) {
   const report::RunOutcome outcome =
       report::runReport(*report_, pw, control, [&](ui::ProgressWindow&) { return slice(body, slices); });
   rows->close();
+  snapshot.reset();
   takeReadFailure();  // the format's own rows, or the last slice's reads
   window_ = nullptr;
   escaped_ = control.escaped;
