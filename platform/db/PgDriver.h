@@ -37,9 +37,9 @@ std::string locationWithoutPassword(const std::string& location);
 // the location. Beside them, the reply limit: how long the program waits for
 // any answer of the server before it takes the connection for lost (the
 // connection-lost message, nothing of the transaction written): the
-// session's `statement_timeout` (options='-c statement_timeout=60s' in the
+// connection's `statement_timeout` (options='-c statement_timeout=60s' in the
 // location, or the server's setting for the role or database) and as long
-// again, at most 30 seconds more; 5 minutes when the session has none. The
+// again, at most 30 seconds more; 5 minutes when the connection has none. The
 // limit holds for the user's action (rt/UserAction.h): once one wait of it
 // went unanswered, its later waits and connections, on any thread, end
 // with that one.

@@ -77,7 +77,7 @@ const wf::FieldTable kDuplicated = {
     {"POMASTER", kOrder, "OrderedBy", "Pat", "the source's", wf::kSame, "Pat"},
     {"POMASTER", kOrder, "IssueDate", "2026-06-15", "today", wf::kSame, "2026-06-15"},
     {"POMASTER", kOrder, "OrderDate", "2026-06-15", "the second order date: today", wf::kSame, "2026-06-15"},
-    {"POMASTER", kOrder, "RequiredDate", "2026-06-20", "moved on by the 10 days since the issue", wf::kSame, "2026-06-20"},
+    {"POMASTER", kOrder, "RequiredDate", "2026-06-20", "moved on by the 10 days since the source's issue date", wf::kSame, "2026-06-20"},
     {"POMASTER", kOrder, "ReceivedDate", "", "cleared", wf::kSame, ""},
     {"POMASTER", kOrder, "Status", "0", "open", wf::kSame, "0"},
     {"POMASTER", kOrder, "TaxRate", "0", "cleared", wf::kSame, "0"},
