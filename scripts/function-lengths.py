@@ -3,7 +3,8 @@
 (platform/data) or the host program longer than LIMIT lines, from the line of
 its opening brace to that of its closing one: a long function is split along
 its steps. ALLOWED holds the functions that are long by nature (a table
-written out as code) and those waiting for a rewrite under way.
+written out as code); an allowed function no longer over the limit is taken
+off.
 
   scripts/function-lengths.py            # the functions over the limit
   scripts/function-lengths.py --all N    # every function longer than N lines
@@ -22,8 +23,6 @@ ALLOWED = {
     ("platform/data/DemoCompany.cpp", "Builder::chargeLine"): "the demo ledger's rows, written out",
     ("app/Procedures.cpp", "procedures"): "the procedure table, one row a procedure",
     ("frame/StandardWarnings.cpp", "DescribeStandardWarning"): "the standard warnings' texts, one case a warning",
-    ("reports/common/ReportRun.cpp", "ReportRun::execute"): "being split along the run's steps",
-    ("tables/jobaux/PurchaseOrders.cpp", "WritePurchaseOrders"): "being rewritten with the orders' writing",
 }
 
 
@@ -132,14 +131,15 @@ def main():
         rel = os.path.relpath(path, ROOT)
         for n, name, first in functions(path):
             if (rel, name) in ALLOWED:
-                seen.add((rel, name))
+                if n > LIMIT:
+                    seen.add((rel, name))
             elif n > LIMIT:
                 over.append("%s:%d  %s, %d lines" % (rel, first, name, n))
     stale = ["%s  %s" % k for k in ALLOWED if k not in seen]
     if over:
         print("Longer than %d lines; split them along their steps:\n  %s" % (LIMIT, "\n  ".join(over)))
     if stale:
-        print("Allowed in scripts/function-lengths.py but not found; take them off:\n  " + "\n  ".join(stale))
+        print("Allowed in scripts/function-lengths.py but not found or not over the limit; take them off:\n  " + "\n  ".join(stale))
     return 1 if over or stale else 0
 
 
