@@ -216,18 +216,25 @@ class PayablesCostSheet : public AnalysisReportBody {
   // The job's lines by code, each with its documents; the job's total.
   bool gather(ReportRun& run, const std::string& job, std::vector<Code>& codes, Amounts& total) {
     const JCLIMITS_Record& f = run.limits().format();
+    // The job's contracts, labour rows, payables and managers in one batch:
+    // a round trip a job on a server rather than one a read.
     std::unordered_map<std::string, rt::Decimal> contracts;
-    if (!db::eachKeyRow(JCC_KEYJOBID, {"RecordID", "OriginalContract"}, {rt::Value(job)},
-                        [&](const db::ColumnRow& r) { contracts[std::string(r.text(0))] = r.decimal(1); })) {
-      ReadFailed("JCCost");
-      return false;
-    }
+    db::KeyReads reads;
+    reads.add(JCC_KEYJOBID, {"RecordID", "OriginalContract"}, {rt::Value(job)},
+              [&](const db::ColumnRow& r) { contracts[std::string(r.text(0))] = r.decimal(1); });
+    addLabourRead(reads);
+    const bool anyPayables = std::any_of(selection_->lines().begin(), selection_->lines().end(),
+                                         [](const AcceptedLine& al) { return al.line->CostType.clip() != "L"; });
+    jobPayables_ = {};
+    if (anyPayables) addJobPayablesReads(reads, job, f.UDJournal2 != 0);
+    addManagersRead(reads, job);
+    addCodeDescriptionsRead(reads);
+    if (!RunReads(reads)) return false;
     std::unordered_map<std::string, LineHourSplit> splits;
     if (f.UsePriorMonthBudgets && !ReadLineHourSplits(job, splits)) return false;
     std::unordered_map<std::string, rt::Decimal> unpostedTime;
     if (unposted_)
       for (const UnpostedTime& t : unposted_->timesheets(job)) unpostedTime[rt::UPPER(t.code)] += t.amount;
-    if (!readLabour()) return false;
     std::unordered_map<std::string, std::size_t> at;
     for (const AcceptedLine& al : selection_->lines()) {
       const JCCOST_Record& c = *al.line;
@@ -246,8 +253,10 @@ class PayablesCostSheet : public AnalysisReportBody {
       l.a.v[kRevised] = c.CurrentBudget.value();
       if (f.UsePriorMonthBudgets && (type == "L" || type == "B"))
         AddLineHours(job, type, c.UnitsToDate.value(), c.CostToDate.value(), splits[c.RecordID.clip()]);
-      const bool read = type == "L" ? labour(c, l) : payables(run, c, l);
-      if (!read) return false;
+      if (type == "L")
+        labour(c, l);
+      else
+        payables(c, l);
       if (type == "L") {
         const auto u = unpostedTime.find(rt::UPPER(mask));
         if (u != unpostedTime.end()) l.a.v[kCost] += u->second;
@@ -269,18 +278,26 @@ class PayablesCostSheet : public AnalysisReportBody {
     return true;
   }
 
+  // The descriptions of the job's codes not read before (none for a code
+  // without a row), a code's first row in its key.
+  void addCodeDescriptionsRead(db::KeyReads& reads) {
+    std::vector<rt::Value> codes;
+    std::vector<std::optional<std::string>*> into;
+    for (const AcceptedLine& al : selection_->lines())
+      if (const auto [it, added] = codeDescriptions_.try_emplace(rt::UPPER(al.line->CostCode.clip())); added) {
+        codes.emplace_back(al.line->CostCode.clip());
+        into.push_back(&it->second);
+      }
+    if (codes.empty()) return;
+    reads.add(JCD_KEYCOSTCODE, {"Description"}, {}, codes, {},
+              [into = std::move(into)](std::size_t at, const db::ColumnRow& r) {
+                if (!*into[at]) *into[at] = std::string(r.text(0));
+              });
+  }
   std::string codeDescription(const JCCOST_Record& c) {
-    const std::string code = rt::UPPER(c.CostCode.clip());
-    auto it = codeDescriptions_.find(code);
-    if (it == codeDescriptions_.end()) {
-      db::CLEAR(JCCODE);
-      JCD.CostCode = c.CostCode;
-      db::GET(JCCODE, JCD_KEYCOSTCODE);
-      it = codeDescriptions_.emplace(code, rt::ERRORCODE() == 0 ? std::optional<std::string>(JCD.Description.str())
-                                                                : std::nullopt)
-               .first;
-    }
-    return rt::CLIP(rt::SUB(it->second ? *it->second : c.Description.str(), 1, 50));
+    const auto it = codeDescriptions_.find(rt::UPPER(c.CostCode.clip()));
+    const std::optional<std::string>* stored = it == codeDescriptions_.end() ? nullptr : &it->second;
+    return rt::CLIP(rt::SUB(stored && *stored ? **stored : c.Description.str(), 1, 50));
   }
 
   // The job's labour lines' ledger rows, read together, by line.
@@ -290,7 +307,7 @@ class PayablesCostSheet : public AnalysisReportBody {
     rt::Decimal amount;
     std::uint32_t employee = 0, payrollTransaction = 0;
   };
-  bool readLabour() {
+  void addLabourRead(db::KeyReads& reads) {
     labourRows_.clear();
     std::vector<rt::Value> ids;
     std::vector<std::vector<LabourRow>*> rowsOf;
@@ -300,20 +317,20 @@ class PayablesCostSheet : public AnalysisReportBody {
           ids.emplace_back(it->first);
           rowsOf.push_back(&it->second);
         }
-    const bool read = db::eachKeyRowOfMany(
-        GLT_KEYSUBSIDIARYCODE,
-        {"SubsidiaryID", "CodeTypeGroup", "TransDate", "CreditDebit", "Amount", "EmployeeID", "PRTransIID", "Description"},
-        {}, ids, {}, [&](std::size_t at, const db::ColumnRow& r) {
-          rowsOf[at]->push_back({std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(3)),
-                                 std::string(r.text(7)), static_cast<rt::Date>(r.integer(2)), r.decimal(4),
-                                 static_cast<std::uint32_t>(r.integer(5)), static_cast<std::uint32_t>(r.integer(6))});
-        });
-    if (!read) ReadFailed("GLTrans");
-    return read;
+    if (ids.empty()) return;
+    reads.add(GLT_KEYSUBSIDIARYCODE,
+              {"SubsidiaryID", "CodeTypeGroup", "TransDate", "CreditDebit", "Amount", "EmployeeID", "PRTransIID",
+               "Description"},
+              {}, ids, {}, [rowsOf = std::move(rowsOf)](std::size_t at, const db::ColumnRow& r) {
+                rowsOf[at]->push_back({std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(3)),
+                                       std::string(r.text(7)), static_cast<rt::Date>(r.integer(2)), r.decimal(4),
+                                       static_cast<std::uint32_t>(r.integer(5)),
+                                       static_cast<std::uint32_t>(r.integer(6))});
+              });
   }
 
   // A labour line's ledger rows, one document per employee and day.
-  bool labour(const JCCOST_Record& c, Line& l) {
+  void labour(const JCCOST_Record& c, Line& l) {
     std::unordered_map<std::string, std::size_t> days;
     for (const LabourRow& r : labourRows_[c.RecordID.clip()]) {
       if (r.subsidiary != "J") continue;
@@ -332,15 +349,13 @@ class PayablesCostSheet : public AnalysisReportBody {
       d.amount += amount;
       d.paid += amount;
     }
-    return true;
   }
 
   // Any other line's payables: posted and (when asked) unposted trade
   // invoices by their distribution lines, subcontract and other invoices
   // coded on the invoice itself.
-  bool payables(ReportRun& run, const JCCOST_Record& c, Line& l) {
-    const JCLIMITS_Record& f = run.limits().format();
-    const std::string job = c.JobID.clip(), mask = c.EntryMask.clip();
+  void payables(const JCCOST_Record& c, Line& l) {
+    const std::string mask = c.EntryMask.clip();
     // Trade invoices' documents by invoice (posted and unposted apart).
     std::unordered_map<std::string, std::size_t> invoices;
     auto trade = [&](bool posted, const Payable& p, const rt::Decimal& paid) {
@@ -369,15 +384,10 @@ class PayablesCostSheet : public AnalysisReportBody {
       const auto it = of.find(rt::UPPER(mask));
       return it == of.end() ? std::span<const Payable>() : std::span<const Payable>(it->second);
     };
-    bool read = readJobPayables(job, f.UDJournal2 != 0);
-    if (read) {
-      for (const Payable& p : rows(jobPayables_.postedTrade)) trade(true, p, p.paid);
-      for (const Payable& p : rows(jobPayables_.postedWhole)) whole(p.header, p.amount, p.paid);
-      for (const Payable& p : rows(jobPayables_.unpostedTrade)) trade(false, p, rt::Decimal());
-      for (const Payable& p : rows(jobPayables_.unpostedWhole)) whole(p.header, p.amount, rt::Decimal());
-    }
-    if (!read) ReadFailed("APInv");
-    return read;
+    for (const Payable& p : rows(jobPayables_.postedTrade)) trade(true, p, p.paid);
+    for (const Payable& p : rows(jobPayables_.postedWhole)) whole(p.header, p.amount, p.paid);
+    for (const Payable& p : rows(jobPayables_.unpostedTrade)) trade(false, p, rt::Decimal());
+    for (const Payable& p : rows(jobPayables_.unpostedWhole)) whole(p.header, p.amount, rt::Decimal());
   }
 
   struct Invoice {
@@ -394,60 +404,62 @@ class PayablesCostSheet : public AnalysisReportBody {
   // A job's payables rows by upper-cased code, type and group, each list in
   // the order its key gives: read once a job rather than four reads a line.
   struct JobPayables {
-    std::string job;
-    bool unposted = false, read = false;
     std::unordered_map<std::string, std::vector<Payable>> postedTrade, postedWhole, unpostedTrade, unpostedWhole;
   };
-  bool readJobPayables(const std::string& job, bool unposted) {
-    JobPayables& p = jobPayables_;
-    if (p.read && p.job == job && p.unposted == unposted) return true;
-    p = JobPayables{job, unposted, false, {}, {}, {}, {}};
+  void addJobPayablesReads(db::KeyReads& reads, const std::string& job, bool unposted) {
     const std::vector<rt::Value> key = {rt::Value(job)};
     const auto whole = [](const db::ColumnRow& r) { return r.text(2) == "S" || r.text(2) == "R"; };
-    bool read =
-        db::eachKeyRow(APD_KEYJOBCODETYPE, {"InvoiceID", "Amount", "AmountPaid", "CodeTypeGroup"}, key,
-                       {API_KEYINVOICEID, "InvoiceID", {"VendorID", "Kind", "InvoiceNo", "InvoiceDate"}},
-                       [&](const db::ColumnRow& r) {
-                         p.postedTrade[rt::UPPER(r.text(3))].push_back(
-                             {static_cast<std::int32_t>(r.integer(0)),
-                              {r.integer(4), std::string(r.text(5)), std::string(r.text(6)),
-                               static_cast<rt::Date>(r.integer(7))},
-                              r.decimal(1),
-                              r.decimal(2)});
-                       }) &&
-        db::eachKeyRow(API_KEYJOBCOSTCODE,
-                       {"InvoiceID", "VendorID", "Kind", "InvoiceNo", "InvoiceDate", "Amount", "AmountDeducted",
-                        "AmountPaid", "CodeTypeGroup"},
-                       key, [&](const db::ColumnRow& r) {
-                         if (!whole(r)) return;
-                         p.postedWhole[rt::UPPER(r.text(8))].push_back(
-                             {0,
-                              {r.integer(1), std::string(r.text(2)), std::string(r.text(3)),
-                               static_cast<rt::Date>(r.integer(4))},
-                              r.decimal(5) - r.decimal(6),
-                              r.decimal(7)});
-                       });
-    if (read && unposted)
-      read = db::eachKeyRow(APDB_KEYJOBCODETYPE, {"InvoiceID", "Amount", "CodeTypeGroup"}, key,
-                            {APIB_KEYINVOICEID, "InvoiceID", {"VendorID", "Kind", "InvoiceDate", "BatchNo"}},
-                            [&](const db::ColumnRow& r) {
-                              if (!payablesBatches_->counts(r.text(6))) return;
-                              p.unpostedTrade[rt::UPPER(r.text(2))].push_back(
-                                  {static_cast<std::int32_t>(r.integer(0)),
-                                   {r.integer(3), std::string(r.text(4)), "", static_cast<rt::Date>(r.integer(5))},
-                                   r.decimal(1),
-                                   {}});
-                            }) &&
-             db::eachKeyRow(APIB_KEYJOBCODE,
-                            {"InvoiceID", "VendorID", "Kind", "InvoiceDate", "Amount", "CodeTypeGroup", "BatchNo"},
-                            key, [&](const db::ColumnRow& r) {
-                              if (!whole(r) || !payablesBatches_->counts(r.text(6))) return;
-                              p.unpostedWhole[rt::UPPER(r.text(5))].push_back(
-                                  {0, {r.integer(1), std::string(r.text(2)), "", static_cast<rt::Date>(r.integer(3))},
-                                   r.decimal(4), {}});
-                            });
-    p.read = read;
-    return read;
+    JobPayables& p = jobPayables_;
+    reads.add(APD_KEYJOBCODETYPE, {"InvoiceID", "Amount", "AmountPaid", "CodeTypeGroup"}, key,
+              {{API_KEYINVOICEID, "InvoiceID", {"VendorID", "Kind", "InvoiceNo", "InvoiceDate"}}},
+              [&p](const db::ColumnRow& r) {
+                p.postedTrade[rt::UPPER(r.text(3))].push_back(
+                    {static_cast<std::int32_t>(r.integer(0)),
+                     {r.integer(4), std::string(r.text(5)), std::string(r.text(6)), static_cast<rt::Date>(r.integer(7))},
+                     r.decimal(1),
+                     r.decimal(2)});
+              });
+    reads.add(API_KEYJOBCOSTCODE,
+              {"InvoiceID", "VendorID", "Kind", "InvoiceNo", "InvoiceDate", "Amount", "AmountDeducted", "AmountPaid",
+               "CodeTypeGroup"},
+              key, [&p, whole](const db::ColumnRow& r) {
+                if (!whole(r)) return;
+                p.postedWhole[rt::UPPER(r.text(8))].push_back(
+                    {0,
+                     {r.integer(1), std::string(r.text(2)), std::string(r.text(3)), static_cast<rt::Date>(r.integer(4))},
+                     r.decimal(5) - r.decimal(6),
+                     r.decimal(7)});
+              });
+    if (!unposted) return;
+    reads.add(APDB_KEYJOBCODETYPE, {"InvoiceID", "Amount", "CodeTypeGroup"}, key,
+              {{APIB_KEYINVOICEID, "InvoiceID", {"VendorID", "Kind", "InvoiceDate", "BatchNo"}}},
+              [this, &p](const db::ColumnRow& r) {
+                if (!payablesBatches_->counts(r.text(6))) return;
+                p.unpostedTrade[rt::UPPER(r.text(2))].push_back(
+                    {static_cast<std::int32_t>(r.integer(0)),
+                     {r.integer(3), std::string(r.text(4)), "", static_cast<rt::Date>(r.integer(5))},
+                     r.decimal(1),
+                     {}});
+              });
+    reads.add(APIB_KEYJOBCODE, {"InvoiceID", "VendorID", "Kind", "InvoiceDate", "Amount", "CodeTypeGroup", "BatchNo"},
+              key, [this, &p, whole](const db::ColumnRow& r) {
+                if (!whole(r) || !payablesBatches_->counts(r.text(6))) return;
+                p.unpostedWhole[rt::UPPER(r.text(5))].push_back(
+                    {0, {r.integer(1), std::string(r.text(2)), "", static_cast<rt::Date>(r.integer(3))}, r.decimal(4), {}});
+              });
+  }
+  // The job's project manager and superintendent (the first of each role
+  // whose employee has a name), cut to 32.
+  void addManagersRead(db::KeyReads& reads, const std::string& job) {
+    manager_.clear();
+    site_.clear();
+    reads.add(JCM_KEYJOBID, {"EmployeeID", "Type"}, {rt::Value(job)}, {{PRE_KEYEMPLOYEEID, "EmployeeID", {"FullName"}}},
+              [this](const db::ColumnRow& row) {
+                const std::string_view role = row.text(1);
+                std::string& to = role == "Project Manager" ? manager_ : role == "Superintendent" ? site_ : manager_;
+                if ((role != "Project Manager" && role != "Superintendent") || !to.empty()) return;
+                to = rt::CLIP(rt::SUB(std::string(row.text(2)), 1, 32));
+              });
   }
   // "(number) name", cut to 50; the number whole.
   static std::string display(std::uint32_t number, const std::string& name) {
@@ -468,35 +480,25 @@ class PayablesCostSheet : public AnalysisReportBody {
     const JCLIMITS_Record& f = run.limits().format();
     customer_.clear();
     if (JCH.CustomerID != 0) {
-      db::CLEAR(ARCUST);
-      ARC.CustomerID = JCH.CustomerID;
-      db::GET(ARCUST, ARC_KEYCUSTOMERID);
-      if (rt::ERRORCODE() == 0) customer_ = ARC.CustomerName.clip();
+      // Read once a customer.
+      auto it = customers_.find(JCH.CustomerID);
+      if (it == customers_.end()) {
+        db::CLEAR(ARCUST);
+        ARC.CustomerID = JCH.CustomerID;
+        db::GET(ARCUST, ARC_KEYCUSTOMERID);
+        it = customers_.emplace(JCH.CustomerID, rt::ERRORCODE() == 0 ? ARC.CustomerName.clip() : std::string()).first;
+      }
+      customer_ = it->second;
     }
     if (f.ColorCoding) {
       const std::int32_t colour = JobStatusColour(JCH.Closed == 1, JCH.Active != 0);
       for (const char* name : {"?JCH:JOBID", "?JCH:JOBNAME"}) r.setTextColour(r.control(name), colour);
     }
-    std::string manager, site;
-    const bool managersRead = db::eachKeyRow(JCM_KEYJOBID, {"EmployeeID", "Type"}, {rt::Value(job)}, [&](const db::ColumnRow& row) {
-      const std::string role(row.text(1));
-      std::string& to = role == "Project Manager" ? manager : role == "Superintendent" ? site : manager;
-      if ((role != "Project Manager" && role != "Superintendent") || !to.empty()) return;
-      const auto id = static_cast<std::uint32_t>(row.integer(0));
-      db::CLEAR(PREMP);
-      PRE.EmployeeID = id;
-      db::GET(PREMP, PRE_KEYEMPLOYEEID);
-      if (rt::ERRORCODE() == 0) to = rt::CLIP(rt::SUB(PRE.FullName.str(), 1, 32));
-    });
-    if (!managersRead) {
-      ReadFailed("JCManager");
-      return;
-    }
-    run.exportLine(JoinColumns({"Job ID:", job, "", "", "Customer:", customer_, "", "", "Project Manager:", manager}));
+    run.exportLine(JoinColumns({"Job ID:", job, "", "", "Customer:", customer_, "", "", "Project Manager:", manager_}));
     // Square feet are a plain number, not money: no grouping, no decimals
     // the figure does not have (2000, 2512.5).
     run.exportLine(JoinColumns({"Job Name:", JCH.JobName.clip(), "", "", "Gross SF:",
-                                JCH.SquareFootage1.value().normalized().toString(), "", "", "Site Manager:", site}));
+                                JCH.SquareFootage1.value().normalized().toString(), "", "", "Site Manager:", site_}));
   }
 
   void printJobTotals(ReportRun& run, const std::string& job, const Amounts& t) {
@@ -558,12 +560,14 @@ class PayablesCostSheet : public AnalysisReportBody {
   std::unique_ptr<PayablesBatches> payablesBatches_;
   PayrollRule payroll_{[](std::string_view table) { ReadFailed(table); }};
   db::TableScope tables_;  // the invoices, ledger and names the sheet reads
-  std::string heading_, type_, label_, customer_, exportText_;
+  std::string heading_, type_, label_, customer_, exportText_, manager_, site_;
   Document document_;
   Amounts shown_;
   Money sf_[8], changeOrders_, zero_, profit_[5], percent_[5];
+  // By upper-cased code; pointers into it wait for a batch's reads.
   std::unordered_map<std::string, std::optional<std::string>> codeDescriptions_;
   std::unordered_map<std::uint32_t, std::string> employees_;
+  std::unordered_map<std::uint32_t, std::string> customers_;  // names by id
   std::unordered_map<std::string, std::vector<LabourRow>> labourRows_;  // the job's, by record id
   JobPayables jobPayables_;
 };

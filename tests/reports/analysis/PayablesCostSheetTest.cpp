@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ReportFixture.h"
+#include "support/ServerCompany.h"
 #include "support/Workbook.h"
 
 namespace {
@@ -286,6 +287,152 @@ TEST_F(PayablesCostSheetTest, NothingToPrintAndFirstPage) {
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   EXPECT_EQ(text.find("Report Title:"), std::string::npos) << "no limit lines in the footer";
   picture(pdf, "job_cost_sheet_ap");
+}
+
+// Each job of a run reads its contracts, labour, payables and managers in
+// one batch: on a company file and on a server every job shows its own
+// customer, managers, invoices and labour days, and a job with none shows
+// none of the job before it. P1: customer 1, manager Ann Pike, trade
+// invoice T-31 of 100.00 and 10.00 of labour; P2: customer 2, site manager
+// Bo Sands, no invoice nor labour; P3: customer 1 again, manager Cy Hale,
+// subcontract S-33 of 300.00 and 30.00 of labour. Each job's three lines
+// budget 500.00: P1 costs 110.00 (projected 400 + 490 + 500), P3 330.00
+// (500 + 470 + 200), 300.00 of it unpaid.
+class PayablesSheetJobs : public analysistest::AnalysisReportTest,
+                          public ::testing::WithParamInterface<tlytest::Backend> {
+ protected:
+  void SetUp() override {
+    AnalysisReportTest::SetUp();
+    if (GetParam() == tlytest::Backend::Server) moveToServer();
+    if (HasFatalFailure() || IsSkipped()) return;
+    progress_ = "P502$PROGRESSWINDOW";
+    estimateSystems();
+    grantPayroll(true, true);
+    for (const auto& [id, name] : std::vector<std::pair<std::uint32_t, const char*>>{
+             {5, "Dana Reyes"}, {11, "Ann Pike"}, {12, "Bo Sands"}, {13, "Cy Hale"}})
+      add(PREMP, [&] {
+        PRE.EmployeeID = id;
+        PRE.FullName = name;
+      });
+    for (const auto& [id, name] : std::vector<std::pair<std::uint32_t, const char*>>{{1, "Customer One"}, {2, "Customer Two"}})
+      add(ARCUST, [&] {
+        ARC.CustomerID = id;
+        ARC.CustomerName = name;
+      });
+    add(APVENDOR, [] {
+      APV.VendorID = 7;
+      APV.VendorName = "Bayside";
+    });
+    struct Job {
+      const char* id;
+      std::uint32_t customer, manager;
+      const char* role;
+      int labour;
+    };
+    for (const Job& j : {Job{"P1", 1, 11, "Project Manager", 10}, Job{"P2", 2, 12, "Superintendent", 0},
+                         Job{"P3", 1, 13, "Project Manager", 30}}) {
+      add(JCHEADER, [&] {
+        JCH.JobID = j.id;
+        JCH.JobName = std::string("Job ") + j.id;
+        JCH.Active = 1;
+        JCH.CustomerID = j.customer;
+      });
+      add(JCMANAGER, [&] {
+        JCM.JobID = j.id;
+        JCM.EmployeeID = j.manager;
+        JCM.Type = j.role;
+      });
+      budgetLine(j.id, "01-100", "M", "", 500, 0);
+      budgetLine(j.id, "01-200", "L", "", 500, 0);
+      budgetLine(j.id, "02-100", "S", "", 500, 0);
+      if (j.labour)
+        add(GLTRANS, [&] {
+          GLT.RecordID = ++ledger_;
+          tlytest::ledgerKeys(j.id, "01-200", "L");
+          GLT.SubsidiaryID = "J";
+          GLT.TransDate = rt::DATE(3, 2, 2026);
+          GLT.CreditDebit = "D";
+          GLT.Amount = rt::Decimal(j.labour);
+          GLT.EmployeeID = 5;
+        });
+    }
+    add(APINV, [] {
+      API.InvoiceID = 31;
+      API.VendorID = 7;
+      API.Kind = "T";
+      API.InvoiceNo = "T-31";
+      API.InvoiceDate = rt::DATE(3, 5, 2026);
+    });
+    add(APDETAIL, [] {
+      APD.DetailID = 1;
+      APD.InvoiceID = 31;
+      APD.DetailType = "Job";
+      APD.JobID = "P1";
+      APD.CodeTypeGroup = "01-100M";
+      APD.Amount = rt::Decimal(100);
+      APD.AmountPaid = rt::Decimal(100);
+    });
+    add(APINV, [] {
+      API.InvoiceID = 33;
+      API.VendorID = 7;
+      API.Kind = "S";
+      API.InvoiceNo = "S-33";
+      API.InvoiceDate = rt::DATE(3, 6, 2026);
+      API.JobID = "P3";
+      API.CodeTypeGroup = "02-100S";
+      API.Amount = rt::Decimal(300);
+    });
+    format_.AnalysisType = "N";
+    format_.UDJournal2 = 1;
+  }
+  // The job's lines, from its first heading line to its totals.
+  static std::vector<std::string> jobLines(const std::vector<std::string>& all, const std::string& job) {
+    std::vector<std::string> out;
+    bool in = false;
+    for (const std::string& l : all) {
+      if (l.rfind("Job ID:\t" + job + "\t", 0) == 0) in = true;
+      if (!in) continue;
+      out.push_back(l);
+      if (l.rfind("Job " + job + " Totals", 0) == 0) break;
+    }
+    return out;
+  }
+  std::int32_t ledger_ = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, PayablesSheetJobs, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(PayablesSheetJobs, EveryJobShowsItsOwnDocumentsAndNames) {
+  const auto lines = estimateRun();
+  struct Case {
+    const char* job;
+    std::vector<std::string> want;  // the job's lines that name a person or a document, and its totals
+  };
+  const std::vector<Case> cases = {
+      {"P1",
+       {"Job ID:\tP1\t\t\tCustomer:\tCustomer One\t\t\tProject Manager:\tAnn Pike",
+        "Job Name:\tJob P1\t\t\tGross SF:\t0\t\t\tSite Manager:\t",
+        "\t(7) Bayside\tT-31\t3/05/26 M\t\t\t\t\t100.00\t\t100.00\t",
+        "\t(5) Dana Reyes\t\t3/02/26 L\t\t\t\t\t10.00\t\t10.00\t",
+        "Job P1 Totals\t\t\tTotal Costs:\t1,500.00\t0.00\t0.00\t1,500.00\t110.00\t1,390.00\t110.00\t0.00\t"}},
+      {"P2",
+       {"Job ID:\tP2\t\t\tCustomer:\tCustomer Two\t\t\tProject Manager:\t",
+        "Job Name:\tJob P2\t\t\tGross SF:\t0\t\t\tSite Manager:\tBo Sands",
+        "Job P2 Totals\t\t\tTotal Costs:\t1,500.00\t0.00\t0.00\t1,500.00\t0.00\t1,500.00\t0.00\t0.00\t"}},
+      {"P3",
+       {"Job ID:\tP3\t\t\tCustomer:\tCustomer One\t\t\tProject Manager:\tCy Hale",
+        "Job Name:\tJob P3\t\t\tGross SF:\t0\t\t\tSite Manager:\t",
+        "\t(5) Dana Reyes\t\t3/02/26 L\t\t\t\t\t30.00\t\t30.00\t",
+        "\t(7) Bayside\tS-33\t3/06/26 S\t\t\t\t\t300.00\t\t0.00\t",
+        "Job P3 Totals\t\t\tTotal Costs:\t1,500.00\t0.00\t0.00\t1,500.00\t330.00\t1,170.00\t30.00\t300.00\t"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> named;
+    for (const std::string& l : jobLines(lines, c.job))
+      if (l.rfind("Job ", 0) == 0 || l.find('(') != std::string::npos) named.push_back(l);
+    EXPECT_EQ(named, c.want) << c.job;
+  }
 }
 
 }  // namespace
