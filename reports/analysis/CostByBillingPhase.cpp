@@ -19,6 +19,7 @@
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCPHASE.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
 #include "reports/common/ExportColumns.h"
@@ -186,6 +187,7 @@ class CostByBillingPhase : public AnalysisReportBody {
     std::vector<JCCOD_Record> changeOrderRows;
     std::vector<JCCOH_Record> headers;
     std::unordered_map<std::int32_t, std::size_t> headerOf;  // by COID
+    JCHEADER_Record job{};
     const JCCOST_Record* line(const std::string& mask) const {
       const auto it = lineOf.find(Up(mask));
       return it == lineOf.end() ? nullptr : &lines[it->second];
@@ -196,49 +198,37 @@ class CostByBillingPhase : public AnalysisReportBody {
     }
   };
 
-  // Reads `table` from the key's first row of `job` while `same` holds.
-  template <class Same, class Take>
-  static bool readRows(db::File& table, const char* name, const db::Key& key, Same same, Take take) {
-    db::SET(key, key);
-    for (;;) {
-      db::NEXT(table);
-      if (ReadFailed(name)) return false;
-      if (rt::ERRORCODE() || !same()) return true;
-      take();
+  // The job's rows of the five tables, whole, in their keys' order: one
+  // batch, a round trip a job on a server rather than one a table.
+  // With the ledger detail, the job's whole row as well (cleared where it
+  // has none), for the detail's filter.
+  static bool readJob(const std::string& job, bool detail, JobRows& rows) {
+    const std::vector<rt::Value> key = {rt::Value(job)};
+    db::KeyReads reads;
+    if (detail) {
+      db::CLEAR(JCHEADER);
+      rows.job = JCH;
+      reads.add(JCH_KEYJOBID, db::fieldNames(JCHEADER_Decl), key, [&](const db::ColumnRow& r) { r.load(&rows.job); });
     }
-  }
-
-  bool readJob(const std::string& job, JobRows& rows) {
-    const std::string upJob = Up(job);
-    const auto ofJob = [&](const auto& field) { return Up(field.clip()) == upJob; };
-    bool ok = true;
-    db::CLEAR(JCCOST);
-    JCC.JobID = job;
-    ok = ok && readRows(JCCOST, "JCCost", JCC_KEYJOBID, [&] { return ofJob(JCC.JobID); }, [&] {
-           rows.lineOf.emplace(Up(JCC.EntryMask.clip()), rows.lines.size());
-           rows.lines.push_back(JCC);
-         });
-    db::CLEAR(JCPHASE);
-    JCP.JobID = job;
-    ok = ok && readRows(JCPHASE, "JCPhase", JCP_KEYJOBID, [&] { return ofJob(JCP.JobID); },
-                                        [&] { rows.phases.push_back(JCP); });
-    db::CLEAR(JCBILLCODE);
-    JCB.JobID = job;
-    ok = ok && readRows(JCBILLCODE, "JCBillCode", JCB_KEYJOBCODE, [&] { return ofJob(JCB.JobID); }, [&] {
-           rows.billedBy[JCB.JCPRecordID].push_back(JCB.CostCode.clip());
-           rows.billed.insert(Up(JCB.CostCode.clip()));
-         });
-    db::CLEAR(JCCOD);
-    JCCOD.JobID = job;
-    ok = ok && readRows(JCCOD, "JCCOD", JCCOD_KEYJOBCOSTCODE, [&] { return ofJob(JCCOD.JobID); },
-                                      [&] { rows.changeOrderRows.push_back(JCCOD); });
-    db::CLEAR(JCCOH);
-    JCCOH.JobID = job;
-    ok = ok && readRows(JCCOH, "JCCOH", JCCOH_KEYJOBID, [&] { return ofJob(JCCOH.JobID); }, [&] {
-           rows.headerOf.emplace(JCCOH.COID, rows.headers.size());
-           rows.headers.push_back(JCCOH);
-         });
-    return ok;
+    reads.add(JCC_KEYJOBID, db::fieldNames(JCCOST_Decl), key, [&](const db::ColumnRow& r) {
+      JCCOST_Record& line = rows.lines.emplace_back();
+      r.load(&line);
+      rows.lineOf.emplace(Up(line.EntryMask.clip()), rows.lines.size() - 1);
+    });
+    reads.add(JCP_KEYJOBID, db::fieldNames(JCPHASE_Decl), key,
+              [&](const db::ColumnRow& r) { r.load(&rows.phases.emplace_back()); });
+    reads.add(JCB_KEYJOBCODE, {"JCPRecordID", "CostCode"}, key, [&](const db::ColumnRow& r) {
+      rows.billedBy[static_cast<std::int32_t>(r.integer(0))].emplace_back(r.text(1));
+      rows.billed.insert(Up(std::string(r.text(1))));
+    });
+    reads.add(JCCOD_KEYJOBCOSTCODE, db::fieldNames(JCCOD_Decl), key,
+              [&](const db::ColumnRow& r) { r.load(&rows.changeOrderRows.emplace_back()); });
+    reads.add(JCCOH_KEYJOBID, db::fieldNames(JCCOH_Decl), key, [&](const db::ColumnRow& r) {
+      JCCOH_Record& header = rows.headers.emplace_back();
+      r.load(&header);
+      rows.headerOf.emplace(header.COID, rows.headers.size() - 1);
+    });
+    return RunReads(reads);
   }
 
   // The change-order lines after base line `base` (with the base's group).
@@ -560,8 +550,8 @@ class CostByBillingPhase : public AnalysisReportBody {
     const JCLIMITS_Record& f = run.limits().format();
     const JCHEADER_Record job = JCH;
     JobRows rows;
-    if (!readJob(job.JobID.clip(), rows)) return;
-    if (detail_ && !transactions_.readJob(job.JobID.clip(), payroll_)) return;
+    if (!readJob(job.JobID.clip(), detail_, rows)) return;
+    if (detail_ && !transactions_.readJob(job.JobID.clip(), rows.job, payroll_)) return;
     JCH = job;
     const std::vector<Entry> entries = entriesOf(f, rows);
     if (entries.empty()) return;

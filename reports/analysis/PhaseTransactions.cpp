@@ -332,7 +332,7 @@ void PhaseTransactions::fileRow(bool approved, std::unordered_map<std::string, s
   }
 }
 
-bool PhaseTransactions::readJob(const std::string& jobId, PayrollRule& payroll) {
+bool PhaseTransactions::readJob(const std::string& jobId, const JCHEADER_Record& jobRow, PayrollRule& payroll) {
   rows_.clear();
   byLine_.clear();
   payablesInvoices_.clear();
@@ -373,10 +373,7 @@ bool PhaseTransactions::readJob(const std::string& jobId, PayrollRule& payroll) 
       GLT = row;
       lastJob = job;
       jobRead = true;
-      db::CLEAR(JCHEADER);
-      JCH.JobID = GLT.JobID;
-      db::GET(JCHEADER, JCH_KEYJOBID);
-      if (rt::ERRORCODE() != 0) db::CLEAR(JCHEADER);
+      JCH = jobRow;
     }
     if (!test->test() || !payroll.showsRow(GLT.EmployeeID, GLT.PRTransIID, GLT.Description.view())) return;
     passed.push_back(GLT);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/tables/GLTRANS.h"
+#include "data/tables/JCHEADER.h"
 #include "data/tables/JCLIMITS.h"
 #include "db/KeyCursor.h"
 #include "db/RecordBinder.h"
@@ -61,11 +62,12 @@ class PhaseTransactions {
   // Takes the format and its filter for the run; false when the filter does
   // not compile (error set): no transaction is read then.
   bool start(const JCLIMITS_Record& f, CustomFilter filter);
-  // The transactions of `job` through the filter, an employee's pay only
-  // where `payroll` shows it, in place of the last job's. Jobs come in the
-  // order of their ids as the job key compares them. False when the
-  // ledger's read failed (noted for the report).
-  bool readJob(const std::string& job, PayrollRule& payroll);
+  // The transactions of `job` through the filter (its JCH: fields those of
+  // `jobRow`, the job's whole row), an employee's pay only where `payroll`
+  // shows it, in place of the last job's. Jobs come in the order of their
+  // ids as the job key compares them. False when the ledger's read failed
+  // (noted for the report).
+  bool readJob(const std::string& job, const JCHEADER_Record& jobRow, PayrollRule& payroll);
   // The transactions of the job's entry mask (and, when `byChangeOrder`, of
   // change order `changeOrder` only; blank is the base), in queue order.
   std::vector<const PhaseTransaction*> of(const std::string& job, const std::string& entryMask, bool byChangeOrder,

@@ -581,6 +581,34 @@ TEST_P(PhaseDetailTest, EachJobListsItsOwnTransactions) {
   EXPECT_EQ(at("\tGJ 12-6"), -1);
 }
 
+// Each job reads its lines, phases, billed codes, change orders and their
+// headers in one batch, on both backends: J1 shows its phases and the rows
+// of its change orders 001, 002 and 003 after their codes (budgets
+// 3,000.00, 1,000.00 and 500.00), J2 no phase and only its own 001 of
+// 300.00, with its own line's budget.
+TEST_P(PhaseDetailTest, EachJobShowsItsOwnPhasesAndChangeOrders) {
+  format_.ChangeOrderDetail = 1;
+  const auto lines = trimmedRun();
+  // A section's headings, lines and change-order rows: type or code, id
+  // or mask, budget.
+  const auto rows = [](const std::vector<std::string>& section) {
+    std::vector<std::string> out;
+    for (const std::string& l : section) {
+      const auto c = columns(l);
+      if (c.size() == 9 && (c[0] == "Billing Phase" || c[0] == "Unallocated" || c[0].empty()))
+        out.push_back(c[0] + "|" + c[1] + "|" + c[6]);
+    }
+    return out;
+  };
+  const std::vector<std::string> j1 = {"Billing Phase|01|0.00",  "|100100L|60,000.00", "|001|3,000.00",
+                                       "|100200M|20,000.00",     "|002|1,000.00",      "Billing Phase|02|0.00",
+                                       "Unallocated||0.00",      "|200100S|10,000.00", "|003|500.00",
+                                       "|200200B|3,000.00"};
+  EXPECT_EQ(rows(section(lines, "Job J1", "Job J2")), j1);
+  const std::vector<std::string> j2 = {"Unallocated||0.00", "|100100L|1,000.00", "|001|300.00"};
+  EXPECT_EQ(rows(section(lines, "Job J2", "Report Parameters:")), j2);
+}
+
 // A ledger that cannot be read stops the report with one "Record Retrieval
 // Error": no report prints without the detail it was asked for.
 TEST_P(PhaseDetailTest, AFailedLedgerReadStopsTheReport) {
