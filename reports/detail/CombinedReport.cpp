@@ -262,31 +262,30 @@ class CombinedBody : public ReportBody {
   void readLedgerRows(ReportRun& run, const std::string& job) {
     budgetNames_.clear();
     g_->nextJob();
+    // The job's row (cleared where it has none), the ledger rows the filter
+    // lets through and what the job's lines name, in one batch; then what
+    // the rows name besides, read together, and each row filed in its order.
     db::CLEAR(JCHEADER);
-    JCH.JobID = job;
-    db::GET(JCHEADER, JCH_KEYJOBID);
-    if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
-    // The rows the filter lets through; then what they name, read together,
-    // and each filed in its order.
     std::vector<CombinedRow> rows;
     std::vector<std::string> codes;  // each row's subsidiary code
-    if (!db::eachKeyRow(GLT_KEYJOBID, ledgerFields(), {rt::Value(job)}, [&](const db::ColumnRow& r) {
-          if (++rowsRead_ % 256 == 0) run.progress(rowsRead_, rowsTotal_);
-          loadFiltered(r);
-          if (!filter_->test()) return;
-          rows.emplace_back().line = LedgerLineOf(r);
-          codes.emplace_back(r.text(kSubsidiaryCode));
-        })) {
-      ReadFailed("GLTrans");
+    db::KeyReads jobReads;
+    jobReads.add(JCH_KEYJOBID, db::fieldNames(JCHEADER_Decl), {rt::Value(job)},
+                 [](const db::ColumnRow& r) { r.load(&JCH); });
+    jobReads.add(GLT_KEYJOBID, ledgerFields(), {rt::Value(job)}, [&](const db::ColumnRow& r) {
+      if (++rowsRead_ % 256 == 0) run.progress(rowsRead_, rowsTotal_);
+      loadFiltered(r);
+      if (!filter_->test()) return;
+      rows.emplace_back().line = LedgerLineOf(r);
+      codes.emplace_back(r.text(kSubsidiaryCode));
+    });
+    budgetLinesOf(job, jobReads);
+    g_->names.apInvoicesOfJob(job, jobReads);
+    if (!RunReads(jobReads)) {
+      budgetsAhead_ = {};
       closeLedger();
       return;
     }
     if (rows.empty()) return;
-    // What the job's lines name, read for the job at once.
-    db::KeyReads jobReads;
-    budgetLinesOf(job, jobReads);
-    g_->names.apInvoicesOfJob(job, jobReads);
-    if (!RunReads(jobReads)) return;
     db::KeyReads named;
     otherBudgetLines(codes, named);
     g_->readAhead(rows, named);
@@ -365,12 +364,18 @@ class CombinedBody : public ReportBody {
     b.description = rt::CLIP(r.text(1));
     return b;
   }
-  // Adds to a batch the read of a job's budget lines; a line another job's
-  // row names is read by its id.
+  // Adds to a batch the read of a job's budget lines, their names and the
+  // budgets the job may print; a line another job's row names is read by
+  // its id.
   void budgetLinesOf(const std::string& job, db::KeyReads& reads) {
-    reads.add(JCC_KEYJOBID, {"CostCode", "Description", "RecordID"}, {rt::Value(job)}, [this](const db::ColumnRow& r) {
-      budgetNames_.try_emplace(CombinedGathering::key(r.text(2)), budgetNameOf(r));
-    });
+    budgetsAhead_ = {CombinedGathering::key(job), {}};
+    reads.add(JCC_KEYJOBID,
+              {"CostCode", "Description", "RecordID", "CostType", "GroupCode", "EntryMask", "OriginalBudget"},
+              {rt::Value(job)}, [this](const db::ColumnRow& r) {
+                budgetNames_.try_emplace(CombinedGathering::key(r.text(2)), budgetNameOf(r));
+                budgetsAhead_.second.push_back({std::string(r.text(0)), rt::CLIP(r.text(3)), rt::CLIP(r.text(4)),
+                                                rt::CLIP(r.text(5)), rt::CLIP(r.text(1)), r.decimal(6)});
+              });
   }
   // Adds to a batch the read of the budget lines the job's rows name that
   // are not the job's own, each by its id (none found: no code).
@@ -408,8 +413,13 @@ class CombinedBody : public ReportBody {
     return pass;
   }
 
-  // A job's budget lines and change-order lines.
+  // A job's budget lines (read with its ledger rows when it has any) and
+  // change-order lines.
   void readBudgets(const std::string& job) {
+    if (budgetsAhead_.first == CombinedGathering::key(job)) {
+      g_->budgets(job, budgetsAhead_.second, changeOrders());
+      return;
+    }
     std::vector<CombinedGathering::BudgetLine> lines;
     if (!db::eachKeyRow(JCC_KEYJOBID, {"CostCode", "CostType", "GroupCode", "EntryMask", "Description", "OriginalBudget"},
                         {rt::Value(job)}, [&](const db::ColumnRow& r) {
@@ -598,6 +608,8 @@ class CombinedBody : public ReportBody {
   std::size_t nextJob_ = 0;
   std::vector<Load> loads_;
   std::unordered_map<std::string, BudgetName> budgetNames_;
+  // The job last read with its ledger rows (its key) and its budget lines.
+  std::pair<std::string, std::vector<CombinedGathering::BudgetLine>> budgetsAhead_;
   std::unique_ptr<ChangeOrdersByJob> changeOrders_;
   // The jobs the run's manager limit admits (the user's and the format's).
   const ManagerLimit* managers_ = nullptr;

@@ -637,6 +637,14 @@ class CombinedRows : public ::testing::TestWithParam<tlytest::Backend> {
   // The jobs whose totals the export holds.
   std::vector<std::string> jobsPrinted(const JCLIMITS_Record& f, const std::vector<std::string>& listed,
                                        bool nothing = false) {
+    std::vector<std::string> jobs;
+    for (const std::string& l : exported(f, listed, nothing))
+      if (l.rfind("Job ", 0) == 0 && l.find(" Totals:") != std::string::npos) jobs.push_back(l.substr(4, l.find(" Totals:") - 4));
+    return jobs;
+  }
+  // The export of a run of `f` (stored with its listed jobs).
+  std::vector<std::string> exported(const JCLIMITS_Record& f, const std::vector<std::string>& listed,
+                                    bool nothing = false) {
     db::OPEN(JCLIMITS);
     db::CLEAR(JCLIMITS);
     JCL = f;
@@ -657,11 +665,10 @@ class CombinedRows : public ::testing::TestWithParam<tlytest::Backend> {
     ui::HeadlessDriver d(sc);
     tlytest::reportFromMenu(PRINTJCDETAILCOMBINED);
     EXPECT_TRUE(d.ok()) << d.report();
-    std::vector<std::string> jobs;
+    std::vector<std::string> lines;
     std::stringstream in(tlytest::slurp(dir_.file("export.txt")));
-    for (std::string l; std::getline(in, l);)
-      if (l.rfind("Job ", 0) == 0 && l.find(" Totals:") != std::string::npos) jobs.push_back(l.substr(4, l.find(" Totals:") - 4));
-    return jobs;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
   }
   tlytest::TempDir dir_;
   std::unique_ptr<tlytest::ServerSchema> schema_;
@@ -687,6 +694,40 @@ TEST_P(CombinedRows, ValuesStayValues) {
   f.Salesman = "";
   f.SelectedCustomers = 2;
   EXPECT_TRUE(jobsPrinted(f, {}, true).empty());
+}
+
+// Each job's budget lines come with its ledger rows in one batch, on both
+// backends: with budget info every job's code 1000, base section and job
+// totals show its own line's original budget and what is left of it after
+// the job's row
+// (J2 200.00 less 20.00, J3 300.00 less 30.00, O'NEIL 100.00 less 10.00).
+TEST_P(CombinedRows, EveryJobShowsItsOwnBudgets) {
+  int budget = 0;
+  for (const char* job : {"O'NEIL", "J2", "J3"})
+    add(JCCOST, [&] {
+      tlytest::budgetKeys(job, "1000", "M");
+      JCC.Description = "Stone";
+      JCC.OriginalBudget = rt::Decimal(budget += 100);
+    });
+  JCLIMITS_Record f{};
+  tlyjc::detail::DefaultDetailFormat(f, "ADM");
+  f.LimitID = 1;
+  f.DetailSummary = "B";
+  f.SelectedEquipment = 1;
+  f.UsePriorMonthBudgets = 1;
+  // The budget rows' figures in order, each job's totals line marked: the
+  // code's and the base section's two rows before it, the job's after it.
+  std::string got;
+  for (const std::string& l : exported(f, {})) {
+    if (l.rfind("\t\t\t\t\t", 0) == 0) got += " " + l.substr(5, l.find('\t', 5) - 5);
+    if (l.rfind("Job ", 0) == 0 && l.find(" Totals:") != std::string::npos)
+      got += " [" + l.substr(4, l.find(" Totals:") - 4) + "]";
+  }
+  const std::string want =
+      " 200.00 180.00 200.00 180.00 [J2] 200.00 180.00"
+      " 300.00 270.00 300.00 270.00 [J3] 300.00 270.00"
+      " 100.00 90.00 100.00 90.00 [O'NEIL] 100.00 90.00";
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace
