@@ -41,16 +41,16 @@ std::string ExportPercentFigure(const rt::Decimal& value, const rt::Picture& pic
   return report::exportPercent(ExportFigure(value, picture));
 }
 
-namespace {
-const rt::Picture& MoneyPicture() {
+const rt::Picture& ExportMoneyPicture() {
   static const rt::Picture money("@n-15.2");
   return money;
 }
-}  // namespace
 
-std::string ExportMoney(const rt::Decimal& value) { return ExportFigure(value, MoneyPicture()); }
+std::string ExportMoney(const rt::Decimal& value) { return ExportFigure(value, ExportMoneyPicture()); }
 
-void AppendExportMoney(std::string& out, const rt::Decimal& value) { AppendFigure(out, value, MoneyPicture()); }
+void AppendExportMoney(std::string& out, const rt::Decimal& value) {
+  AppendFigure(out, value, ExportMoneyPicture());
+}
 
 const std::string& ExportColumn::of(const rt::Decimal& figure) {
   const rt::Decimal d = report::shownFigure(figure, picture_.spec().places);
@@ -218,7 +218,7 @@ void AnalysisReportBody::bindLevelField(ReportRun& run, const std::string& name,
   run.report().bindField(name, field.value());
 }
 
-void AnalysisReportBody::printSubtotal(ReportRun& run, const char* rule, const char* band, const std::string& line,
+void AnalysisReportBody::printSubtotal(ReportRun& run, const char* rule, const char* band, const BandLine& line,
                                        bool framed) {
   report::Report& r = run.report();
   if (framed && rule) {
@@ -227,7 +227,7 @@ void AnalysisReportBody::printSubtotal(ReportRun& run, const char* rule, const c
   }
   run.bar(band);
   r.print(band);
-  run.exportLine(line);
+  line.to(run);
   run.exportLine("");
   if (framed) {
     run.bar("?SPACE");
@@ -242,10 +242,17 @@ void AnalysisReportBody::printLevelSubtotal(ReportRun& run, BreakLevel level, co
                 framed);
 }
 
-void AnalysisReportBody::printJobTotals(ReportRun& run, const std::string& line, const PanelSums& job) {
+ExportRow AnalysisReportBody::LevelRow(ReportRun& run, BreakLevel level, std::string_view caption) {
+  ExportRow row = run.exportRow();
+  if (level == BreakLevel::Series) row.text(caption).text({});
+  else row.text({}).text(caption);
+  return row;
+}
+
+void AnalysisReportBody::printJobTotals(ReportRun& run, const BandLine& line, const PanelSums& job) {
   run.bar("?JOBTOTALS");
   run.report().print("?JOBTOTALS");
-  run.exportLine(line);
+  line.to(run);
   run.exportLine("");
   endJob(run, job);
 }
@@ -282,7 +289,7 @@ void AnalysisReportBody::endJob(ReportRun& run, const PanelSums& job) {
   if (hours && hoursLast) printHoursWorked(run, JCH.JobID.clip(), true);
 }
 
-bool AnalysisReportBody::printExtendedFooter(ReportRun& run, const char* band, const std::string& line,
+bool AnalysisReportBody::printExtendedFooter(ReportRun& run, const char* band, const BandLine& line,
                                              const PanelSums& grand, bool spacer) {
   report::Report& r = run.report();
   const JCLIMITS_Record& f = run.limits().format();
@@ -295,14 +302,14 @@ bool AnalysisReportBody::printExtendedFooter(ReportRun& run, const char* band, c
   return true;
 }
 
-void AnalysisReportBody::printGrandTotals(ReportRun& run, const std::string& line, const PanelSums& grand,
+void AnalysisReportBody::printGrandTotals(ReportRun& run, const BandLine& line, const PanelSums& grand,
                                           const char* band, bool spacer) {
   if (printExtendedFooter(run, band, line, grand, spacer)) return;
   if (SingleJobFormat(run.limits().format()) && !bodyOptions_.grandForOneJob) return;
   printGrandBand(run, band, line, spacer);
 }
 
-void AnalysisReportBody::printGrandBand(ReportRun& run, const char* band, const std::string& line, bool spacer) {
+void AnalysisReportBody::printGrandBand(ReportRun& run, const char* band, const BandLine& line, bool spacer) {
   report::Report& r = run.report();
   if (run.limits().format().SJournal == 1 && bodyOptions_.grandOnPageOfItsOwn) {
     if (r.pageOpen()) r.print("?PAGEBREAK");
@@ -311,7 +318,7 @@ void AnalysisReportBody::printGrandBand(ReportRun& run, const char* band, const 
     r.print("?SPACE");
   }
   r.print(band);
-  run.exportLine(line);
+  line.to(run);
   run.exportLine("");
 }
 
@@ -347,32 +354,34 @@ void AnalysisReportBody::fillPanel(const PanelSums& sums, bool grand) {
   p.profit = WorkOutProfit(p.contract, p.billed, sums.budget, sums.cost, sums.projected);
 }
 
-namespace {
-std::string percent(const rt::Decimal& d) {
-  static const rt::Picture picture("@n-10.2~%~");
-  return ExportFigure(d, picture);
-}
-}  // namespace
-
 void AnalysisReportBody::exportPanel(ReportRun& run, bool grand) {
+  static const rt::Picture percent("@n-10.2~%~");
+  const rt::Picture& money = ExportMoneyPicture();
   const Panel& p = panel_;
   const ProfitFigures& g = p.profit;
   run.exportLine("\t\t\t\t\tEstimate\t\t\tActual\t\t\tProjected");
-  auto line = [&](std::string c1, std::string v1, const char* c4, std::string v4, const char* c7, std::string v7,
-                  const char* c10, std::string v10) {
-    run.exportLine(JoinColumns({"", c1, v1, "", c4, v4, "", c7, v7, "", c10, v10}));
+  struct Cell {
+    std::string_view caption;
+    const rt::Decimal& v;
+    bool percent;
   };
-  const auto m = ExportMoney;
-  line(grand ? "Original Contract Totals:" : "Original Contract:", m(p.original), "Contract Amount:", m(p.contract),
-       "Billed to Date:", m(p.billed), "Contract Amount:", m(p.contract));
-  line(costring_, m(p.changeOrders), "Budget:", m(p.sums.budget), "Total Costs:", m(p.sums.cost),
-       "Projected Costs:", m(p.sums.projected));
-  line(grand ? "Revised Contract Totals:" : "Revised Contract:", m(p.contract), "Gross Profit:", m(g.grossEst),
-       "Gross Profit:", m(g.grossAct), "Gross Profit:", m(g.grossProj));
-  line("Actual Billed to Date:", m(p.billed), "Profit % of Cost:", percent(g.percentEst), "Profit % of Cost:",
-       percent(g.percentAct), "Profit % of Cost:", percent(g.percentProj));
-  line("Unbilled Balance:", m(p.unbilled), "Profit Margin:", percent(g.marginEst), "Profit Margin:",
-       percent(g.marginAct), "Profit Margin:", percent(g.marginProj));
+  auto line = [&](Cell c1, Cell c4, Cell c7, Cell c10) {
+    ExportRow row = run.exportRow();
+    for (const Cell& c : {c1, c4, c7, c10}) row.text({}).text(c.caption).figure(c.v, c.percent ? percent : money);
+    run.exportLine(row);
+  };
+  line({grand ? "Original Contract Totals:" : "Original Contract:", p.original, false},
+       {"Contract Amount:", p.contract, false}, {"Billed to Date:", p.billed, false},
+       {"Contract Amount:", p.contract, false});
+  line({costring_, p.changeOrders, false}, {"Budget:", p.sums.budget, false}, {"Total Costs:", p.sums.cost, false},
+       {"Projected Costs:", p.sums.projected, false});
+  line({grand ? "Revised Contract Totals:" : "Revised Contract:", p.contract, false},
+       {"Gross Profit:", g.grossEst, false}, {"Gross Profit:", g.grossAct, false},
+       {"Gross Profit:", g.grossProj, false});
+  line({"Actual Billed to Date:", p.billed, false}, {"Profit % of Cost:", g.percentEst, true},
+       {"Profit % of Cost:", g.percentAct, true}, {"Profit % of Cost:", g.percentProj, true});
+  line({"Unbilled Balance:", p.unbilled, false}, {"Profit Margin:", g.marginEst, true},
+       {"Profit Margin:", g.marginAct, true}, {"Profit Margin:", g.marginProj, true});
 }
 
 void AnalysisReportBody::printExtendedHeader(ReportRun& run) {
@@ -388,14 +397,13 @@ void AnalysisReportBody::printExtendedHeader(ReportRun& run) {
   auto pair = [this](std::size_t i, bool value) {
     return i < pairs_.size() ? (value ? pairs_[i].second : pairs_[i].first) : std::string();
   };
-  const auto m = ExportMoney;
-  const std::string right[7][2] = {{"Original Contract: ", m(JCH.OriginalContract.value())},
-                                   {costring_, m(contract_.changeOrderTotal)},
-                                   {"Revised Contract:", m(JCH.CurrentContract.value())},
-                                   {"Billed to Date:", m(JCH.Billed.value())},
-                                   {"Unbilled Balance:", m(contract_.unbilled)},
-                                   {"Received to Date:", m(JCH.Received.value())},
-                                   {"Unpaid Balance:", m(contract_.unpaid)}};
+  const std::pair<std::string_view, rt::Decimal> right[7] = {{"Original Contract: ", JCH.OriginalContract.value()},
+                                                             {costring_, contract_.changeOrderTotal},
+                                                             {"Revised Contract:", JCH.CurrentContract.value()},
+                                                             {"Billed to Date:", JCH.Billed.value()},
+                                                             {"Unbilled Balance:", contract_.unbilled},
+                                                             {"Received to Date:", JCH.Received.value()},
+                                                             {"Unpaid Balance:", contract_.unpaid}};
   const std::string left[7][2] = {{"Job #:", JCH.JobID.clip()},
                                   {"Job Name:", JCH.JobName.clip()},
                                   {"", address_[0]},
@@ -404,14 +412,11 @@ void AnalysisReportBody::printExtendedHeader(ReportRun& run) {
                                   {"", ""},
                                   {"", ""}};
   for (std::size_t i = 0; i < 7; ++i) {
-    std::vector<std::string> c(14);
-    c[0] = left[i][0];
-    c[1] = rt::CLIP(left[i][1]);
-    c[7] = pair(i, false);
-    c[8] = pair(i, true);
-    c[12] = right[i][0];
-    c[13] = right[i][1];
-    run.exportLine(JoinColumns(c));
+    ExportRow row = run.exportRow();
+    row.texts({left[i][0], rt::CLIP(left[i][1]), {}, {}, {}, {}, {}, pair(i, false), pair(i, true), {}, {}, {},
+               right[i].first})
+        .figure(right[i].second, ExportMoneyPicture());
+    run.exportLine(row);
   }
   run.exportLine("");
 }
@@ -435,8 +440,8 @@ void AnalysisReportBody::printNotes(ReportRun& run) {
       any = true;
     }
     r.print("?NOTE");
-    run.exportLine(JoinColumns({rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(note_.Date), "@d1b"))), note_.Heading.clip(),
-                                note_.Note.clip()}));
+    run.exportLine(run.exportRow().texts({rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(note_.Date), "@d1b"))),
+                                          note_.Heading.clip(), note_.Note.clip()}));
   }
   if (!any || !bodyOptions_.notesHeading) return;
   r.print("?SPACE");
@@ -459,15 +464,17 @@ void AnalysisReportBody::printHoursWorked(ReportRun& run, const std::string& job
                            "?OTQ:BURDENEDAVGRATE"})
     if (const int c = r.control(name); c >= 0) r.setHidden(c, !burdened);
   r.print("?HOURSWORKED");
-  const auto m = ExportMoney;
+  const rt::Picture& m = ExportMoneyPicture();
   run.exportLine("Summary of Hours Worked\t\tRegular\tOvertime\tTotal");
-  run.exportLine("\tHours Worked\t" + m(hours_.REGHOURS.value()) + "\t" + m(hours_.OVTHOURS.value()) + "\t" +
-                 m(hours_.TOTALHOURS.value()));
-  run.exportLine("\tAverage Rate\t" + m(hours_.AVGREGRATE.value()) + "\t" + m(hours_.AVGOVTRATE.value()) + "\t" +
-                 m(hours_.AVGRATE.value()));
+  const auto line = [&](std::string_view caption, const rt::Decimal& regular, const rt::Decimal& overtime,
+                        const rt::Decimal& total) {
+    run.exportLine(run.exportRow().text({}).text(caption).figure(regular, m).figure(overtime, m).figure(total, m));
+  };
+  line("Hours Worked", hours_.REGHOURS.value(), hours_.OVTHOURS.value(), hours_.TOTALHOURS.value());
+  line("Average Rate", hours_.AVGREGRATE.value(), hours_.AVGOVTRATE.value(), hours_.AVGRATE.value());
   if (burdenedRow)
-    run.exportLine("\tAverage Rate (Burdened)\t" + m(hours_.BURDENEDAVGREGRATE.value()) + "\t" +
-                   m(hours_.BURDENEDAVGOVTRATE.value()) + "\t" + m(hours_.BURDENEDAVGRATE.value()));
+    line("Average Rate (Burdened)", hours_.BURDENEDAVGREGRATE.value(), hours_.BURDENEDAVGOVTRATE.value(),
+         hours_.BURDENEDAVGRATE.value());
   run.exportLine("");
 }
 
@@ -542,11 +549,15 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
     changeOrderHeader_ = header;
     run.bar("?CHANGEORDERS");
     run.report().print("?CHANGEORDERS");
-    std::vector<std::string> cells(static_cast<std::size_t>(std::max(textColumn, amountColumn) + 1));
-    cells[static_cast<std::size_t>(textColumn)] = "C/O: " + detail.ChangeOrderID.clip() + " " +
-                                                  header.Description.clip() + "    " + header.Status.clip();
-    cells[static_cast<std::size_t>(amountColumn)] = ExportMoney(detail.BudgetRevisionAmt.value());
-    run.exportLine(JoinColumns(cells));
+    ExportRow row = run.exportRow();
+    for (int i = 0; i <= std::max(textColumn, amountColumn); ++i) {
+      if (i == amountColumn) row.figure(detail.BudgetRevisionAmt.value(), ExportMoneyPicture());
+      else if (i == textColumn)
+        row.text("C/O: " + detail.ChangeOrderID.clip() + " " + header.Description.clip() + "    " +
+                 header.Status.clip());
+      else row.text({});
+    }
+    run.exportLine(row);
   }
 }
 
@@ -679,10 +690,15 @@ void AnalysisReportBody::printJobTitle(ReportRun& run, const TitleTail& exportTa
     run.bar("?JOBTITLE");
     r.print("?JOBTITLE");
     std::string title = JCH.JobID.clip() + bodyOptions_.titleGap + JCH.JobName.clip() + (exportTail ? exportTail() : "");
-    if (bodyOptions_.titleContract)
-      title += "\t\t\tContract:\t" + ExportMoney(JCH.OriginalContract.value()) + "\t" +
-               ExportMoney(JCH.CurrentContract.value());
-    run.exportLine(title);
+    if (bodyOptions_.titleContract) {
+      title += "\t\t\tContract:\t";
+      run.exportLine(run.exportRow()
+                         .literal(title)
+                         .figure(JCH.OriginalContract.value(), ExportMoneyPicture())
+                         .figure(JCH.CurrentContract.value(), ExportMoneyPicture()));
+    } else {
+      run.exportLine(title);
+    }
   }
   for (const std::string& line : bodyOptions_.headingLines) run.exportLine(line);
   if (f.PrintNotes && !bodyOptions_.notesBeforeTitle) printNotes(run);

@@ -35,6 +35,8 @@ void ExportFigureTo(std::string& out, const rt::Decimal& value, const rt::Pictur
 // figure as `picture` writes it, a workbook the percent in a percent format.
 std::string ExportPercentFigure(const rt::Decimal& value, const rt::Picture& picture);
 std::string ExportMoney(const rt::Decimal& value);
+// The picture ExportMoney writes with, for a typed row's money cell.
+const rt::Picture& ExportMoneyPicture();
 // The same text appended to `out`.
 void AppendExportMoney(std::string& out, const rt::Decimal& value);
 // A column's export text, formatted again only when the figure it shows
@@ -75,6 +77,29 @@ struct FigureSums {
     for (const auto& m : v) out.append("\t").append(ExportMoney(m.value()));
     return out;
   }
+  // Each figure a money cell of `row`.
+  void moneyTo(ExportRow& row) const {
+    for (const auto& m : v) row.figure(m.value(), ExportMoneyPicture());
+  }
+};
+
+// A band's export line as a report hands it to the family's printing: a row
+// of typed cells, or a line the report made as text.
+class BandLine {
+ public:
+  BandLine(const ExportRow& row) : row_(&row) {}  // NOLINT(google-explicit-constructor)
+  BandLine(const std::string& text) : text_(text) {}  // NOLINT(google-explicit-constructor)
+  BandLine(const char* text) : text_(text) {}  // NOLINT(google-explicit-constructor)
+  void to(ReportRun& run) const {
+    if (row_) run.exportLine(*row_);
+    else run.exportLine(text_);
+  }
+  // The line's text, as its export would write it.
+  std::string str() const { return row_ ? row_->str() : std::string(text_); }
+
+ private:
+  const ExportRow* row_ = nullptr;
+  std::string_view text_;
 };
 
 // A labour or burden line's posted hours and pay split (overtime with the
@@ -226,6 +251,9 @@ class AnalysisReportBody : public ReportBody {
   // first column, a sub-series' or group's in the second.
   void printLevelSubtotal(ReportRun& run, BreakLevel level, const std::string& caption, const std::string& columns,
                           bool framed, const char* rule = "?LINE");
+  // The export row of a level's subtotal, its caption in place; the report
+  // adds its columns and hands it to printSubtotal.
+  static ExportRow LevelRow(ReportRun& run, BreakLevel level, std::string_view caption);
 
   // The captions of the subtotal, job and grand bands, and each level's
   // sums (`Sums::v`, one figure per name) as GROUP<name>2, GROUP<name>,
@@ -285,9 +313,9 @@ class AnalysisReportBody : public ReportBody {
 
   // A subtotal band with its export line and an empty one; framed (detail
   // mode) between the rule band `rule` (none when null) and a spacer.
-  void printSubtotal(ReportRun& run, const char* rule, const char* band, const std::string& line, bool framed);
+  void printSubtotal(ReportRun& run, const char* rule, const char* band, const BandLine& line, bool framed);
   // `?JOBTOTALS` with its export line and an empty one, then endJob().
-  void printJobTotals(ReportRun& run, const std::string& line, const PanelSums& job);
+  void printJobTotals(ReportRun& run, const BandLine& line, const PanelSums& job);
   // After a job's totals: hours worked, the extended job totals, then the
   // page break of a new page per job, or a spacer.
   void endJob(ReportRun& run, const PanelSums& job);
@@ -295,12 +323,12 @@ class AnalysisReportBody : public ReportBody {
   // their own; nothing at all for a format naming one job (unless
   // `grandForOneJob`) or the format asks for the extended footer, which
   // follows them in every run.
-  void printGrandTotals(ReportRun& run, const std::string& line, const PanelSums& grand,
+  void printGrandTotals(ReportRun& run, const BandLine& line, const PanelSums& grand,
                         const char* band = "?GRANDTOTALS", bool spacer = true);
   // The extended footer's way of ending the report (false when the format
   // does not ask for it): the grand totals `band` with `line`, then
   // `?EXTENDEDFOOTER` with the report's contract panel.
-  bool printExtendedFooter(ReportRun& run, const char* band, const std::string& line, const PanelSums& grand,
+  bool printExtendedFooter(ReportRun& run, const char* band, const BandLine& line, const PanelSums& grand,
                            bool spacer);
 
   // The job's notes (the job in the JCHEADER buffer), each `?NOTE` with
@@ -333,7 +361,7 @@ class AnalysisReportBody : public ReportBody {
   // The grand totals `band` with its export line and an empty one: on a
   // page of their own under "Grand Totals on Separate Page" (when the
   // report reads it), else after a spacer when `spacer`.
-  void printGrandBand(ReportRun& run, const char* band, const std::string& line, bool spacer);
+  void printGrandBand(ReportRun& run, const char* band, const BandLine& line, bool spacer);
   // The panel's figures: the job's (`grand` false) or the report's.
   void fillPanel(const PanelSums& sums, bool grand);
   void exportPanel(ReportRun& run, bool grand);

@@ -26,10 +26,10 @@ namespace {
 
 using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
-std::string money(const rt::Decimal& d) { return ExportMoney(d); }
-std::string quantity(const rt::Decimal& d) {
+const rt::Picture& money() { return ExportMoneyPicture(); }
+const rt::Picture& quantity() {
   static const rt::Picture picture("@n-10.1");
-  return ExportFigure(d, picture);
+  return picture;
 }
 
 struct Sums {
@@ -111,10 +111,8 @@ class BudgetListing : public AnalysisReportBody {
     sums_.startJob();
     jobCost_ = jobProjected_ = rt::Decimal();
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
-      printLevelSubtotal(run, level, caption,
-                         "\t" + JoinColumns({quantity(s.hours.value()), "Hours", money(s.original.value()),
-                                              money(s.current.value())}),
-                         detail || level == BreakLevel::Group, "?LINE1:2");
+      printSubtotal(run, "?LINE1:2", SubtotalBand(level), totals(LevelRow(run, level, caption), s),
+                    detail || level == BreakLevel::Group);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       const bool labor = line_.CostType.clipped() == "L";
@@ -150,11 +148,14 @@ class BudgetListing : public AnalysisReportBody {
     // the band itself.
     run.bar("?JOBTOTALS");
     if (f.CostTypeSummary)
-      PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& e) {
-        return JoinColumns({"", e.CTQDescription.clip(), quantity(e.CTQEstQuantity.value()), "",
-                            money(e.CTQOriginalBudget.value()), money(e.CTQCurrentBudget.value())});
+      PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& e, ExportRow& row) {
+        row.texts({{}, e.CTQDescription.clip()})
+            .figure(e.CTQEstQuantity.value(), quantity())
+            .text({})
+            .figure(e.CTQOriginalBudget.value(), money())
+            .figure(e.CTQCurrentBudget.value(), money());
       });
-    printJobTotals(run, totalsLine(LastJobDescription.clip() + " Job Totals:", sums_.job),
+    printJobTotals(run, totalsLine(run, LastJobDescription.clip() + " Job Totals:", sums_.job),
                    {sums_.job.current.value(), jobCost_, jobProjected_});
   }
 
@@ -175,15 +176,23 @@ class BudgetListing : public AnalysisReportBody {
     run.bar(band);
     run.report().print(band);
     const bool units = std::string_view(band) == "?UNITS";
-    run.exportLine(JoinColumns({rt::CLIP(costCodeDisplay_), line_.Description.clip(),
-                                units ? quantity(line_.CurrentUnitBudget.value()) : rt::CLIP(vendor_),
-                                units ? line_.UnitName.clip() : "", money(line_.OriginalBudget.value()),
-                                money(line_.CurrentBudget.value())}));
+    ExportRow row = run.exportRow();
+    row.texts({rt::CLIP(costCodeDisplay_), line_.Description.clipped()});
+    if (units) row.figure(line_.CurrentUnitBudget.value(), quantity()).text(line_.UnitName.clipped());
+    else row.texts({rt::CLIP(vendor_), {}});
+    run.exportLine(row.figure(line_.OriginalBudget.value(), money()).figure(line_.CurrentBudget.value(), money()));
   }
 
-  static std::string totalsLine(const std::string& caption, const Sums& s) {
-    return JoinColumns({caption, "", quantity(s.hours.value()), "Hours", money(s.original.value()),
-                        money(s.current.value())});
+  // The level's sums after the row's caption cells.
+  static ExportRow totals(ExportRow row, const Sums& s) {
+    row.figure(s.hours.value(), quantity())
+        .text("Hours")
+        .figure(s.original.value(), money())
+        .figure(s.current.value(), money());
+    return row;
+  }
+  static ExportRow totalsLine(ReportRun& run, std::string_view caption, const Sums& s) {
+    return totals(run.exportRow().texts({caption, {}}), s);
   }
 
   void finish(ReportRun& run) override {
@@ -192,7 +201,8 @@ class BudgetListing : public AnalysisReportBody {
     choice_.costToDate = grandCost_;
     choice_.projected = grandProjected_;
     const char* band = f.Orientation.clip() != "P" || choice_.fitsNarrow(g) ? "?GRANDTOTALSFLAT" : "?GRANDTOTALS";
-    printGrandTotals(run, totalsLine("Grand Totals this Report", g), {g.current.value(), grandCost_, grandProjected_},
+    printGrandTotals(run, totalsLine(run, "Grand Totals this Report", g),
+                     {g.current.value(), grandCost_, grandProjected_},
                      band, false);
   }
 

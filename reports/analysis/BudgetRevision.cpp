@@ -33,7 +33,7 @@ namespace {
 
 using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
-std::string money(const rt::Decimal& d) { return ExportMoney(d); }
+const rt::Picture& money() { return ExportMoneyPicture(); }
 
 // The revision column: a box on paper, a blank to fill in the export.
 const char kRevision[] = "________";
@@ -114,12 +114,17 @@ class BudgetRevision : public AnalysisReportBody {
         // last group always closes with one.
         if (!detail && taken_ < lines) return;
         printSubtotal(run, "?LINE", "?GROUPCODETOTALS",
-                      JoinColumns({caption, "", money(s.original.value()), money(s.current.value()), "",
-                                   money(s.costToDate.value()), ""}),
+                      run.exportRow()
+                          .texts({caption, {}})
+                          .figure(s.original.value(), money())
+                          .figure(s.current.value(), money())
+                          .text({})
+                          .figure(s.costToDate.value(), money())
+                          .text({}),
                       true);
         return;
       }
-      printSubtotal(run, "?LINE", SubtotalBand(level), totalsLine(caption, s), detail);
+      printSubtotal(run, "?LINE", SubtotalBand(level), totalsLine(run, caption, s), detail);
     };
     if (!readPeriodCosts(run)) return;
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
@@ -149,21 +154,28 @@ class BudgetRevision : public AnalysisReportBody {
       vendor_ = line_.VendorNo != 0 ? vendorName(line_.VendorNo) : std::string();
       run.bar("?VENDOR");
       run.report().print("?VENDOR");
-      run.exportLine(JoinColumns({rt::CLIP(costCodeDisplay_), line_.Description.clip(),
-                                  money(line_.OriginalBudget.value()), money(line_.CurrentBudget.value()), kRevision,
-                                  money(figures_.ActualCostToDate.value()), money(periodCost_.value()),
-                                  rt::CLIP(vendor_)}));
+      run.exportLine(run.exportRow()
+          .texts({rt::CLIP(costCodeDisplay_), line_.Description.clip()})
+          .figure(line_.OriginalBudget.value(), money())
+          .figure(line_.CurrentBudget.value(), money())
+          .text(kRevision)
+          .figure(figures_.ActualCostToDate.value(), money())
+          .figure(periodCost_.value(), money())
+          .text(rt::CLIP(vendor_)));
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, 3);
     });
     if (run.failing()) return;
     grandProjected_ += jobProjected_;
     if (f.CostTypeSummary)
-      PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& e) {
-        return JoinColumns({"", e.CTQDescription.clip(), money(e.CTQOriginalBudget.value()),
-                            money(e.CTQCurrentBudget.value()), "", money(e.CTQCostToDate.value()),
-                            money(e.CTQProjected.value())});
+      PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& e, ExportRow& row) {
+        row.texts({{}, e.CTQDescription.clip()})
+            .figure(e.CTQOriginalBudget.value(), money())
+            .figure(e.CTQCurrentBudget.value(), money())
+            .text({})
+            .figure(e.CTQCostToDate.value(), money())
+            .figure(e.CTQProjected.value(), money());
       });
-    printJobTotals(run, totalsLine(LastJobDescription.clip() + " Job Totals:", sums_.job),
+    printJobTotals(run, totalsLine(run, LastJobDescription.clip() + " Job Totals:", sums_.job),
                    {sums_.job.current.value(), sums_.job.costToDate.value(), jobProjected_});
   }
 
@@ -212,16 +224,27 @@ class BudgetRevision : public AnalysisReportBody {
     return true;
   }
 
-  static std::string totalsLine(const std::string& caption, const Sums& s) {
-    return JoinColumns({caption, "", money(s.original.value()), money(s.current.value()), kRevision,
-                        money(s.costToDate.value()), money(s.periodCost.value()), ""});
+  static ExportRow totalsLine(ReportRun& run, std::string_view caption, const Sums& s) {
+    return run.exportRow()
+        .texts({caption, {}})
+        .figure(s.original.value(), money())
+        .figure(s.current.value(), money())
+        .text(kRevision)
+        .figure(s.costToDate.value(), money())
+        .figure(s.periodCost.value(), money())
+        .text({});
   }
 
   void finish(ReportRun& run) override {
     const Sums& g = sums_.grand;
-    const std::string line = JoinColumns({"Grand Totals this Report", "", money(g.original.value()),
-                                          money(g.current.value()), "", money(g.costToDate.value()),
-                                          money(g.periodCost.value()), ""});
+    const ExportRow line = run.exportRow()
+        .texts({"Grand Totals this Report", {}})
+        .figure(g.original.value(), money())
+        .figure(g.current.value(), money())
+        .text({})
+        .figure(g.costToDate.value(), money())
+        .figure(g.periodCost.value(), money())
+        .text({});
     const PanelSums panel{g.current.value(), g.costToDate.value(), grandProjected_};
     // One job has no grand totals; a list of several has, as in every
     // report of the family.

@@ -75,14 +75,16 @@ namespace {
 
 using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
-std::string quantity(const rt::Decimal& d) {
+const rt::Picture& quantity() {
   static const rt::Picture picture("@n-10.1");
-  return ExportFigure(d, picture);
+  return picture;
 }
-std::string pct(const rt::Decimal& d) {
+// A percent counted in points.
+const rt::Picture& pct() {
   static const rt::Picture picture("@n3");
-  return ExportPercentFigure(d, picture);
+  return picture;
 }
+const rt::Picture& money() { return ExportMoneyPicture(); }
 rt::Decimal sum(const Money& a, const rt::Decimal& b) { return a.value() + b; }
 
 // The seven money figures in the order of their columns.
@@ -109,11 +111,10 @@ struct Sums {
   }
   PanelSums panel() const { return {v[Current].value(), v[CostToDate].value(), v[Projected].value()}; }
   // Columns 2 to 13 of a totals line.
-  std::string columns() const {
-    std::string out = "\t" + quantity(estHours.value()) + "\t" + quantity(toDateHours.value()) + "\tHours\t\t" +
-                      pct(percent);
-    for (int i = 0; i < kFigures; ++i) out += "\t" + ExportMoney(v[i].value());
-    return out;
+  void columnsTo(ExportRow& row) const {
+    row.figure(estHours.value(), quantity()).figure(toDateHours.value(), quantity()).texts({"Hours", {}});
+    row.percent(percent, pct());
+    for (int i = 0; i < kFigures; ++i) row.figure(v[i].value(), money());
   }
 };
 
@@ -125,9 +126,10 @@ struct ChangeOrderSums {
     remaining = sum(remaining, row.REMAININGBUDGET.value());
     costToDate = sum(costToDate, row.COSTTODATE.value());
   }
-  std::string columns() const {
-    return "\t\t\t\t\t\t\t" + ExportMoney(current.value()) + "\t" + ExportMoney(remaining.value()) + "\t\t" +
-           ExportMoney(costToDate.value());
+  // Columns 2 to 11 of a totals line.
+  void columnsTo(ExportRow& row) const {
+    row.texts({{}, {}, {}, {}, {}, {}}).figure(current.value(), money()).figure(remaining.value(), money());
+    row.text({}).figure(costToDate.value(), money());
   }
 };
 
@@ -251,7 +253,8 @@ class Complete : public AnalysisReportBody {
     }
     if (section && rows) changeOrderSection(run, f.ChangeOrderDetail == 3);
     jobTotalsCaption_ = "Job Totals:";
-    printJobTotals(run, totalsLine(LastJobDescription.clip() + " " + jobTotalsCaption_, sums_.job), sums_.job.panel());
+    printJobTotals(run, totalsLine(run, LastJobDescription.clip() + " " + jobTotalsCaption_, sums_.job),
+                   sums_.job.panel());
   }
 
   // The line's change-order back-out: the approved and internal change
@@ -282,12 +285,16 @@ class Complete : public AnalysisReportBody {
     const char* band = vendor ? "?VENDOR" : "?UNITS";
     run.bar(band);
     run.report().print(band);
-    std::string out = JoinColumns({rt::CLIP(costCodeDisplay_), line_.Description.clip()}) + "\t";
-    out += vendor ? OneCell(vendorName_) + "\t\t"
-                  : quantity(line_.CurrentUnitBudget.value()) + "\t" + quantity(figures_.QuantityToDate.value()) +
-                        "\t" + OneCell(line_.UnitName.clip());
-    out += "\t" + pct(figures_.FieldReportPercent.value()) + "\t" + pct(figures_.CalcPercent.value());
-    for (int i = 0; i < kFigures; ++i) out += "\t" + ExportMoney(lineSums_.v[i].value());
+    ExportRow out = run.exportRow();
+    out.texts({rt::clipView(costCodeDisplay_), line_.Description.clipped()});
+    if (vendor)
+      out.texts({vendorName_, {}, {}});
+    else
+      out.figure(line_.CurrentUnitBudget.value(), quantity())
+          .figure(figures_.QuantityToDate.value(), quantity())
+          .text(line_.UnitName.clipped());
+    out.percent(figures_.FieldReportPercent.value(), pct()).percent(figures_.CalcPercent.value(), pct());
+    for (int i = 0; i < kFigures; ++i) out.figure(lineSums_.v[i].value(), money());
     run.exportLine(out);
   }
 
@@ -306,13 +313,14 @@ class Complete : public AnalysisReportBody {
   }
 
   void printCostTypes(ReportRun& run) {
-    PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& row) {
+    PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& row, ExportRow& out) {
       if (row.CostType.clip() == "L")
         row.CTQHourlyRate = HourlyRate(row.CTQCostToDate.value(), row.CTQQuantityToDate.value());
-      std::string out = "\t" + OneCell(row.CTQDescription.clip()) + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
-                        quantity(row.CTQQuantityToDate.value()) + "\t" + row.CTQHourlyRate.clip() + "\t\t";
-      for (const auto& field : costTypeFields()) out += "\t" + ExportMoney((row.*field).value());
-      return out;
+      out.texts({{}, row.CTQDescription.clip()})
+          .figure(row.CTQEstQuantity.value(), quantity())
+          .figure(row.CTQQuantityToDate.value(), quantity())
+          .literal(row.CTQHourlyRate.clip() + "\t\t\t");
+      for (const auto& field : costTypeFields()) out.figure((row.*field).value(), money());
     });
   }
 
@@ -328,9 +336,15 @@ class Complete : public AnalysisReportBody {
     changeOrderText_ = text;
     run.bar("?CHANGEORDERS");
     run.report().print("?CHANGEORDERS");
-    run.exportLine("\t" + OneCell(rt::CLIP(text)) + "\t" + quantity(row.UNITBUDGET.value()) + "\t" +
-                   quantity(row.UNITSTODATE.value()) + "\t\t\t\t\t" + ExportMoney(row.CURRENTBUDGET.value()) + "\t" +
-                   ExportMoney(row.REMAININGBUDGET.value()) + "\t\t" + ExportMoney(row.COSTTODATE.value()));
+    run.exportLine(run.exportRow()
+                       .texts({{}, rt::CLIP(text)})
+                       .figure(row.UNITBUDGET.value(), quantity())
+                       .figure(row.UNITSTODATE.value(), quantity())
+                       .texts({{}, {}, {}, {}})
+                       .figure(row.CURRENTBUDGET.value(), money())
+                       .figure(row.REMAININGBUDGET.value(), money())
+                       .text({})
+                       .figure(row.COSTTODATE.value(), money()));
   }
 
   void changeOrdersAfterLine(ReportRun& run) {
@@ -362,7 +376,7 @@ class Complete : public AnalysisReportBody {
     jobTotalsCaption_ = "Base Totals:";
     run.bar("?JOBTOTALS");
     r.print("?JOBTOTALS");
-    run.exportLine(totalsLine(OneCell(LastJobDescription.clip() + " " + jobTotalsCaption_), sums_.job));
+    run.exportLine(totalsLine(run, OneCell(LastJobDescription.clip() + " " + jobTotalsCaption_), sums_.job));
     run.exportLine("");
     space(run);
     // Each job totals its own listed rows.
@@ -411,7 +425,9 @@ class Complete : public AnalysisReportBody {
     run.bar(band);
     run.report().print(band);
     // The caption stands in column 0 or (after a tab) 1.
-    run.exportLine(caption + (caption[0] == '\t' ? "" : "\t") + s.columns());
+    ExportRow row = run.exportRow().literal(caption + (caption[0] == '\t' ? "\t" : "\t\t"));
+    s.columnsTo(row);
+    run.exportLine(row);
     run.exportLine("");
   }
 
@@ -421,13 +437,16 @@ class Complete : public AnalysisReportBody {
   }
 
   void subtotal(ReportRun& run, const char* band, const std::string& caption, const Sums& s, bool spacer) {
-    printSubtotal(run, nullptr, band, totalsLine(caption, s), spacer);
+    printSubtotal(run, nullptr, band, totalsLine(run, caption, s), spacer);
   }
 
-  // The caption in column 0 or (after a tab) 1, then columns 2 to 13.
-  static std::string totalsLine(const std::string& caption, const Sums& s) {
+  // The caption (written as given) in column 0 or (after a tab) 1, then
+  // columns 2 to 13.
+  static ExportRow totalsLine(ReportRun& run, const std::string& caption, const Sums& s) {
     const bool secondColumn = !caption.empty() && caption[0] == '\t';
-    return caption + (secondColumn ? "" : "\t") + s.columns();
+    ExportRow row = run.exportRow().literal(caption + (secondColumn ? "\t" : "\t\t"));
+    s.columnsTo(row);
+    return row;
   }
 
   void finish(ReportRun& run) override {
@@ -442,7 +461,8 @@ class Complete : public AnalysisReportBody {
     g.projected = sums_.grand.v[Projected].value();
     g.overrun = sums_.grand.v[Overrun].value();
     const char* band = TwoRowGrandTotals(f.Orientation.clip() != "L", g) ? "?GRANDTOTALS" : "?GRANDTOTALSFLAT";
-    printGrandTotals(run, totalsLine("Grand Totals this Report", sums_.grand), sums_.grand.panel(), band, false);
+    printGrandTotals(run, totalsLine(run, "Grand Totals this Report", sums_.grand), sums_.grand.panel(), band,
+                     false);
   }
 
   Sums lineSums_;

@@ -59,6 +59,20 @@ void PrintCostTypeRows(ReportRun& run, CostTypeTotalsRow& shown,
   }
 }
 
+void PrintCostTypeRows(ReportRun& run, CostTypeTotalsRow& shown,
+                       const std::function<void(CostTypeTotalsRow& entry, ExportRow& row)>& line,
+                       bool emptyLineAfter) {
+  for (CostTypeTotalsRow entry : CostTypeRowsInOrder()) {
+    ExportRow row = run.exportRow();
+    line(entry, row);
+    shown = entry;
+    run.bar("?COSTTYPETOTALS");
+    run.report().print("?COSTTYPETOTALS");
+    run.exportLine(row);
+    if (emptyLineAfter) run.exportLine("");
+  }
+}
+
 void BindCostTypeRow(report::Report& r, const CostTypeTotalsRow& row) {
 #define TLY_BIND_COSTTYPE_FIELD(type, name, ...) r.bindField(#name, row.name);
   TLY_FIELDS_COSTTYPETOTALS(TLY_BIND_COSTTYPE_FIELD)

@@ -49,6 +49,7 @@ class Report;
 }
 namespace tlyjc {
 class ReportRun;
+class ExportRow;
 }
 
 namespace tlyjc::analysis {
@@ -76,6 +77,10 @@ std::vector<CostTypeTotalsRow> CostTypeRowsInOrder();
 // `emptyLineAfter`.
 void PrintCostTypeRows(ReportRun& run, CostTypeTotalsRow& shown,
                        const std::function<std::string(CostTypeTotalsRow& entry)>& line, bool emptyLineAfter = false);
+// The same with `line` filling the entry's export row (typed cells).
+void PrintCostTypeRows(ReportRun& run, CostTypeTotalsRow& shown,
+                       const std::function<void(CostTypeTotalsRow& entry, ExportRow& row)>& line,
+                       bool emptyLineAfter = false);
 
 // Binds every field of `row` under its own name (CTQDescription,
 // CTQCostToDate ...), read in place when the cost-type band prints.

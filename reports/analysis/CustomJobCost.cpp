@@ -48,14 +48,14 @@
 namespace tlyjc::analysis {
 namespace {
 
-std::string money(const rt::Decimal& d) { return ExportMoney(d); }
-std::string percent5(const rt::Decimal& d) {
+const rt::Picture& money() { return ExportMoneyPicture(); }
+const rt::Picture& percent5() {
   static const rt::Picture picture("@n-5~%~");
-  return ExportFigure(d, picture);
+  return picture;
 }
-std::string percent10(const rt::Decimal& d) {
+const rt::Picture& percent10() {
   static const rt::Picture picture("@n-10.2~%~");
-  return ExportFigure(d, picture);
+  return picture;
 }
 
 class CustomJobCost : public AnalysisReportBody {
@@ -238,8 +238,8 @@ class CustomJobCost : public AnalysisReportBody {
       }, &seriesDescriptions_);
       jobIdString_ = "Job " + line_.JobID.clip();
       printJobTitle(run, [] {
-        return "   Original Contract: " + money(JCH.OriginalContract.value()) +
-               "   Current Contract: " + money(JCH.CurrentContract.value());
+        return "   Original Contract: " + ExportMoney(JCH.OriginalContract.value()) +
+               "   Current Contract: " + ExportMoney(JCH.CurrentContract.value());
       });
     }
     breaks_->next();
@@ -282,11 +282,17 @@ class CustomJobCost : public AnalysisReportBody {
     run.bar(band);
     r.print(band);
     const std::string shownDescription = std::string_view(band) == "?UNITS" ? line_.Description.clip() : rt::CLIP(description_);
-    run.exportLine(JoinColumns({rt::CLIP(costCodeDisplay_), shownDescription, money(figures.costToDate),
-                                money(figures.projected), money(figures.projectedRemaining),
-                                std::string_view(band) == "?OVER" ? std::string("OVER PAID") : money(figures.projectedOverrun),
-                                money(figures.estimate), money(figures.remaining), money(figures.variance),
-                                percent5(calcPercent_)}));
+    ExportRow row = run.exportRow();
+    row.texts({rt::CLIP(costCodeDisplay_), shownDescription})
+        .figure(figures.costToDate, money())
+        .figure(figures.projected, money())
+        .figure(figures.projectedRemaining, money());
+    if (std::string_view(band) == "?OVER") row.text("OVER PAID");
+    else row.figure(figures.projectedOverrun, money());
+    run.exportLine(row.figure(figures.estimate, money())
+                       .figure(figures.remaining, money())
+                       .figure(figures.variance, money())
+                       .figure(calcPercent_, percent5()));
     ++separatorCount_;
     // Each change-order line counts towards the separator too.
     if (f.ChangeOrderDetail == 1) printChangeOrderLines(run);
@@ -334,30 +340,31 @@ class CustomJobCost : public AnalysisReportBody {
     rt::Decimal& calc = level == BreakLevel::SubSeries ? groupCalc2_ : groupCalc_;
     calc = LevelPercent(s.costToDate, s.projected);
     const std::string caption = "\t" + text + " Subtotal:";
-    printSubtotal(run, "?LINE1:2", SubtotalBand(level), totalsLine(caption, s, percent5(calc)), detail);
+    printSubtotal(run, "?LINE1:2", SubtotalBand(level), totalsLine(run, caption, s, calc), detail);
     sums_.closed(level);
   }
 
   // A caption after a tab stands in the second column.
-  static std::string totalsLine(const std::string& caption, const CostLineFigures& s, const std::string& percent) {
-    const bool second = !caption.empty() && caption[0] == '\t';
-    std::vector<std::string> c;
-    if (second) c.emplace_back();
-    c.push_back(second ? caption.substr(1) : caption);
-    for (const std::string& v : {money(s.costToDate), money(s.projected), money(s.projectedRemaining),
-                                 money(s.projectedOverrun), money(s.estimate), money(s.remaining), money(s.variance), percent})
-      c.push_back(v);
-    return JoinColumns(c);
+  static ExportRow totalsLine(ReportRun& run, std::string_view caption, const CostLineFigures& s,
+                              const rt::Decimal& percent) {
+    ExportRow row = run.exportRow();
+    if (!caption.empty() && caption[0] == '\t') row.text({}).text(caption.substr(1));
+    else row.text(caption);
+    for (const rt::Decimal* v : {&s.costToDate, &s.projected, &s.projectedRemaining, &s.projectedOverrun, &s.estimate,
+                                 &s.remaining, &s.variance})
+      row.figure(*v, money());
+    row.figure(percent, percent5());
+    return row;
   }
 
   void endJob(ReportRun& run) {
     const JCLIMITS_Record& f = run.limits().format();
     if (f.CostTypeSummary)
-      PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& e) {
-        return JoinColumns({"", e.CTQDescription.clip(), money(e.CTQCostToDate.value()), money(e.CTQProjected.value()),
-                            money(e.CTQOverUnder.value()), money(e.CTQOverrun.value()),
-                            money(e.CTQCurrentBudget.value()), money(e.CTQRemainingBudget.value()),
-                            money(e.CTQVariance.value())});
+      PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& e, ExportRow& row) {
+        row.texts({{}, e.CTQDescription.clip()});
+        for (const auto* v : {&e.CTQCostToDate, &e.CTQProjected, &e.CTQOverUnder, &e.CTQOverrun, &e.CTQCurrentBudget,
+                              &e.CTQRemainingBudget, &e.CTQVariance})
+          row.figure(v->value(), money());
       });
     {
       auto lock = CostTypeTotalsQueue.lock();
@@ -366,7 +373,7 @@ class CustomJobCost : public AnalysisReportBody {
     const CostLineFigures& t = sums_.job;
     totalCalc_ = LevelPercent(t.costToDate, t.projected);
     separatorCount_ = 0;
-    printJobTotals(run, totalsLine("\t" + LastJobDescription.clip() + "   Job Totals:", t, percent5(totalCalc_)),
+    printJobTotals(run, totalsLine(run, "\t" + LastJobDescription.clip() + "   Job Totals:", t, totalCalc_),
                    {t.estimate, t.costToDate, t.projected});
   }
 
@@ -383,11 +390,12 @@ class CustomJobCost : public AnalysisReportBody {
     closeJob(run);
     const CostLineFigures& g = sums_.grand;
     grandCalc_ = PercentOf(g.costToDate, g.projected).rescaled(2);
-    const std::string line = "Grand Totals this Report\t\t" +
-                             JoinColumns({money(g.costToDate), money(g.projected), money(g.projectedRemaining),
-                                          money(g.projectedOverrun), money(g.estimate), money(g.remaining),
-                                          money(g.variance)}) +
-                             "\t" + percent10(grandCalc_);
+    ExportRow line = run.exportRow();
+    line.texts({"Grand Totals this Report", {}});
+    for (const rt::Decimal* v : {&g.costToDate, &g.projected, &g.projectedRemaining, &g.projectedOverrun, &g.estimate,
+                                 &g.remaining, &g.variance})
+      line.figure(*v, money());
+    line.figure(grandCalc_, percent10());
     printGrandTotals(run, line, {g.estimate, g.costToDate, g.projected},
                      GrandTotalsWide(g) ? "?GRANDTOTALS" : "?GRANDTOTALSFLAT", false);
   }

@@ -29,14 +29,15 @@ namespace {
 using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
 
-std::string money(const rt::Decimal& d) { return ExportMoney(d); }
-std::string whole(const rt::Decimal& d) {
+const rt::Picture& money() { return ExportMoneyPicture(); }
+// A percent counted in points.
+const rt::Picture& whole() {
   static const rt::Picture picture("@n3");
-  return ExportPercentFigure(d, picture);
+  return picture;
 }
-std::string hours(const rt::Decimal& d) {
+const rt::Picture& hours() {
   static const rt::Picture picture("@n-10.1");
-  return ExportFigure(d, picture);
+  return picture;
 }
 
 
@@ -167,7 +168,7 @@ class EstimateVsActual : public AnalysisReportBody {
       if (level == BreakLevel::Group && !detail) return;
       show(s, level == BreakLevel::Series && !detail && taken == lines);
       const bool first = level == BreakLevel::Series;
-      printSubtotal(run, "?LINE1:2", SubtotalBand(level), totalsLine(first ? caption : "", first ? "" : caption),
+      printSubtotal(run, "?LINE1:2", SubtotalBand(level), totalsLine(LevelRow(run, level, caption)),
                     detail);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine& a) {
@@ -200,17 +201,26 @@ class EstimateVsActual : public AnalysisReportBody {
       costCodeDisplay_ = rt::SUB(line_.CostCode.clip() + " " + line_.CostType.str() + " " + line_.GroupCode.clip(), 1, 15);
       run.bar("?UNITS");
       run.report().print("?UNITS");
-      run.exportLine(JoinColumns({rt::CLIP(costCodeDisplay_), line_.Description.clip(),
-                             whole(figures_.FieldReportPercent.value()), whole(figures_.CalcPercent.value()),
-                             money(line_.CurrentUnitBudget.value()), line_.UnitName.clip(),
-                             money(line_.CurrentBudget.value()), money(estUnitCost_.value()),
-                             hours(figures_.QuantityToDate.value()), money(cost), money(actUnitCost_.value()),
-                             money(remaining_.value()), money(balanceProj_.value()), ""}));
+      run.exportLine(run.exportRow()
+          .texts({rt::CLIP(costCodeDisplay_), line_.Description.clip()})
+          .percent(figures_.FieldReportPercent.value(), whole())
+          .percent(figures_.CalcPercent.value(), whole())
+          .figure(line_.CurrentUnitBudget.value(), money())
+          .text(line_.UnitName.clip())
+          .figure(line_.CurrentBudget.value(), money())
+          .figure(estUnitCost_.value(), money())
+          .figure(figures_.QuantityToDate.value(), hours())
+          .figure(cost, money())
+          .figure(actUnitCost_.value(), money())
+          .figure(remaining_.value(), money())
+          .figure(balanceProj_.value(), money())
+          .text({}));
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, 6);
     });
     printTypeTotals(run);
     show(sums_.job, false);
-    printJobTotals(run, totalsLine(LastJobDescription.clip() + " Job Totals:", ""), sums_.job.panel());
+    printJobTotals(run, totalsLine(run.exportRow()
+        .texts({LastJobDescription.clip() + " Job Totals:", {}})), sums_.job.panel());
   }
 
   // The job's cost types in the order of their letters.
@@ -224,10 +234,18 @@ class EstimateVsActual : public AnalysisReportBody {
       type_.balanceProj = t.projected.value() - t.costToDate.value();
       run.bar("?TYPETOTAL");
       run.report().print("?TYPETOTAL");
-      run.exportLine(JoinColumns({"", type_.caption, "", "", money(t.quantity.value()), "", money(t.current.value()),
-                             money(type_.estUnitCost.value()), hours(t.quantityToDate.value()),
-                             money(t.costToDate.value()), money(type_.actUnitCost.value()),
-                             money(t.remaining.value()), money(type_.balanceProj.value()), ""}));
+      run.exportLine(run.exportRow()
+          .texts({{}, type_.caption, {}, {}})
+          .figure(t.quantity.value(), money())
+          .text({})
+          .figure(t.current.value(), money())
+          .figure(type_.estUnitCost.value(), money())
+          .figure(t.quantityToDate.value(), hours())
+          .figure(t.costToDate.value(), money())
+          .figure(type_.actUnitCost.value(), money())
+          .figure(t.remaining.value(), money())
+          .figure(type_.balanceProj.value(), money())
+          .text({}));
     }
   }
 
@@ -239,16 +257,27 @@ class EstimateVsActual : public AnalysisReportBody {
 
   // A totals line of the level shown: its caption in the first or the
   // second column.
-  std::string totalsLine(const std::string& first, const std::string& second) const {
+  ExportRow totalsLine(ExportRow row) const {
     const Sums& s = shown_.s;
-    return JoinColumns({first, second, "", whole(shown_.percent.value()), money(s.estHours.value()), "Hours",
-                   money(s.current.value()), "", hours(s.toDateHours.value()), money(s.costToDate.value()), "",
-                   money(s.remaining.value()), money(shown_.balanceProj.value()), ""});
+    row.text({})
+        .percent(shown_.percent.value(), whole())
+        .figure(s.estHours.value(), money())
+        .text("Hours")
+        .figure(s.current.value(), money())
+        .text({})
+        .figure(s.toDateHours.value(), hours())
+        .figure(s.costToDate.value(), money())
+        .text({})
+        .figure(s.remaining.value(), money())
+        .figure(shown_.balanceProj.value(), money())
+        .text({});
+    return row;
   }
 
   void finish(ReportRun& run) override {
     show(sums_.grand, true);
-    printGrandTotals(run, totalsLine("Grand Totals for this Report", ""), sums_.grand.panel(), "?GRANDTOTALS", false);
+    printGrandTotals(run, totalsLine(run.exportRow()
+        .texts({"Grand Totals for this Report", {}})), sums_.grand.panel(), "?GRANDTOTALS", false);
   }
 
   Money estUnitCost_, actUnitCost_, remaining_, balanceProj_;

@@ -28,14 +28,15 @@ namespace {
 
 using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
-const auto money = ExportMoney;
-std::string quantity(const rt::Decimal& d) {
+const rt::Picture& money() { return ExportMoneyPicture(); }
+const rt::Picture& quantity() {
   static const rt::Picture picture("@n-10.1");
-  return ExportFigure(d, picture);
+  return picture;
 }
-std::string pct(const rt::Decimal& d) {
+// A percent counted in points.
+const rt::Picture& pct() {
   static const rt::Picture picture("@n3");
-  return ExportPercentFigure(d, picture);
+  return picture;
 }
 
 // One level's sums; its percent complete is its own cost to date over its
@@ -128,14 +129,18 @@ class JobManager : public AnalysisReportBody {
       description_ = lineDescription();
       run.bar("?UNITS");
       r.print("?UNITS");
-      run.exportLine(JoinColumns({rt::CLIP(costCodeDisplay_), description_}) + "\t" +
-                     quantity(line_.CurrentUnitBudget.value()) + "\t" + quantity(figures_.QuantityToDate.value()) +
-                     "\t" + OneCell(line_.UnitName.clip()) + "\t" + pct(figures_.FieldReportPercent.value()) + "\t" +
-                     pct(figures_.CalcPercent.value()) + "\t" + money(figures_.CurrentVariance.value()) + "\t" +
-                     money(figures_.ProjectedOverrun.value()));
+      run.exportLine(run.exportRow()
+                         .texts({rt::CLIP(costCodeDisplay_), description_})
+                         .figure(line_.CurrentUnitBudget.value(), quantity())
+                         .figure(figures_.QuantityToDate.value(), quantity())
+                         .text(line_.UnitName.clipped())
+                         .percent(figures_.FieldReportPercent.value(), pct())
+                         .percent(figures_.CalcPercent.value(), pct())
+                         .figure(figures_.CurrentVariance.value(), money())
+                         .figure(figures_.ProjectedOverrun.value(), money()));
     });
     if (f.CostTypeSummary) printCostTypes(run);
-    printJobTotals(run, totalsLine(LastJobDescription.clip() + " Job Totals:", sums_.job), sums_.job.panel());
+    printJobTotals(run, totalsLine(run, LastJobDescription.clip() + " Job Totals:", sums_.job), sums_.job.panel());
   }
 
   // The description, and a vendor's name after it when the line names one.
@@ -160,28 +165,36 @@ class JobManager : public AnalysisReportBody {
   }
 
   void printCostTypes(ReportRun& run) {
-    PrintCostTypeRows(run, costType_, [](const CostTypeTotalsRow& row) {
-      return "\t" + row.CTQDescription.clip() + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
-             quantity(row.CTQQuantityToDate.value()) + "\t\t\t\t" + money(row.CTQVariance.value()) + "\t" +
-             money(row.CTQOverrun.value());
+    PrintCostTypeRows(run, costType_, [](const CostTypeTotalsRow& row, ExportRow& out) {
+      out.literal("\t" + row.CTQDescription.clip() + "\t")
+          .figure(row.CTQEstQuantity.value(), quantity())
+          .figure(row.CTQQuantityToDate.value(), quantity())
+          .texts({{}, {}, {}})
+          .figure(row.CTQVariance.value(), money())
+          .figure(row.CTQOverrun.value(), money());
     });
   }
 
   void subtotal(ReportRun& run, const char* band, const std::string& caption, const Sums& s, bool framed) {
-    printSubtotal(run, "?LINE", band, totalsLine(caption, s), framed);
+    printSubtotal(run, "?LINE", band, totalsLine(run, caption, s), framed);
   }
 
   // Columns 0 or 1 (the caption), 2 to 4 the hours, 6 the percent, 7 and 8
   // the money.
-  static std::string totalsLine(const std::string& caption, const Sums& s) {
+  static ExportRow totalsLine(ReportRun& run, const std::string& caption, const Sums& s) {
     const bool secondColumn = !caption.empty() && caption[0] == '\t';
-    return caption + (secondColumn ? "\t" : "\t\t") + quantity(s.estHours.value()) + "\t" +
-           quantity(s.toDateHours.value()) + "\tHours\t\t" + pct(s.calc()) + "\t" + money(s.variance.value()) + "\t" +
-           money(s.overrun.value());
+    ExportRow row = run.exportRow().literal(caption + (secondColumn ? "\t" : "\t\t"));
+    row.figure(s.estHours.value(), quantity())
+        .figure(s.toDateHours.value(), quantity())
+        .texts({"Hours", {}})
+        .percent(s.calc(), pct())
+        .figure(s.variance.value(), money())
+        .figure(s.overrun.value(), money());
+    return row;
   }
 
   void finish(ReportRun& run) override {
-    printGrandTotals(run, totalsLine("Grand Totals this Report", sums_.grand), sums_.grand.panel());
+    printGrandTotals(run, totalsLine(run, "Grand Totals this Report", sums_.grand), sums_.grand.panel());
   }
 
   CostTypeTotalsRow costType_{};

@@ -28,12 +28,14 @@ namespace {
 
 using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
-std::string money(const rt::Decimal& d) { return ExportMoney(d); }
-// A figure in one of the report's pictures, each parsed once.
-std::string figure(const rt::Decimal& d, const char* picture) {
-  static const rt::Picture quantity("@n-10.2"), hours("@n-15.1"), money("@n-15.2");
-  const std::string_view p(picture);
-  return ExportFigure(d, p == "@n-10.2" ? quantity : p == "@n-15.1" ? hours : money);
+const rt::Picture& money() { return ExportMoneyPicture(); }
+const rt::Picture& quantity() {
+  static const rt::Picture picture("@n-10.2");
+  return picture;
+}
+const rt::Picture& hours() {
+  static const rt::Picture picture("@n-15.1");
+  return picture;
 }
 
 const char kTypes[] = "LMSEGB";
@@ -150,13 +152,13 @@ class JobPosition : public AnalysisReportBody {
     sums_.startJob();
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
       if (level == BreakLevel::Group) {
-        if (detail) subtotal(run, "?GROUPCODETOTALS", s, {"", caption, "", "", "", "", ""}, true);
+        if (detail) subtotal(run, "?GROUPCODETOTALS", s, run.exportRow()
+            .texts({{}, caption, {}, {}, {}, {}, {}}), true);
         return;
       }
       if (level == BreakLevel::SubSeries) {
         shown_ = s;
-        setHoursLine("", caption, s);
-        printSubtotal(run, "?LINES", "?GROUPINGTOTAL2", exportText_, detail);
+        printSubtotal(run, "?LINES", "?GROUPINGTOTAL2", hoursLine(run, "", caption, s), detail);
         return;
       }
       seriesTotals(run, caption, s, detail);
@@ -196,18 +198,15 @@ class JobPosition : public AnalysisReportBody {
       const char* band = vendor ? "?VENDOR" : "?UNITS";
       run.bar(band);
       run.report().print(band);
-      std::string& c = exportText_;
-      c.assign(OneCell(rt::clipView(costCodeDisplay_))).append("\t").append(OneCell(line_.Description.clipped())).append("\t");
+      ExportRow c = run.exportRow();
+      c.texts({rt::clipView(costCodeDisplay_), line_.Description.clipped()});
       if (vendor)
-        c.append(OneCell(vendorName_)).append("\t\t");
+        c.texts({vendorName_, {}, {}});
       else
-        c.append(figure(line_.CurrentUnitBudget.value(), "@n-10.2"))
-            .append("\t")
-            .append(figure(figures_.QuantityToDate.value(), "@n-10.2"))
-            .append("\t")
-            .append(OneCell(line_.UnitName.clipped()));
-      c.append("\t").append(figure(unitEst_.value(), "@n-10.2"));
-      c.append("\t").append(figure(unitAct_.value(), "@n-10.2"));
+        c.figure(line_.CurrentUnitBudget.value(), quantity())
+            .figure(figures_.QuantityToDate.value(), quantity())
+            .text(line_.UnitName.clipped());
+      c.figure(unitEst_.value(), quantity()).figure(unitAct_.value(), quantity());
       appendSix(c, lineSix_);
       run.exportLine(c);
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, 6);
@@ -219,27 +218,29 @@ class JobPosition : public AnalysisReportBody {
   // cost type's row of a series shows its budget and earned amount in the
   // quantities' picture). A text is formatted again only when its figure
   // changed: a series of one line totals to the line's own figures.
-  void appendSix(std::string& out, const Six& s, bool seriesType = false) {
-    ExportColumn* const columns[] = {seriesType ? &typeBudget_ : &budget_, seriesType ? &typeEarned_ : &earned_,
-                                     &cost_, &variance_, &overrun_, &remaining_};
+  void appendSix(ExportRow& out, const Six& s, bool seriesType = false) const {
+    const ExportColumn* const columns[] = {seriesType ? &typeBudget_ : &budget_,
+                                           seriesType ? &typeEarned_ : &earned_,
+                                           &cost_, &variance_, &overrun_, &remaining_};
     const Money* const figures[] = {&s.budget, &s.earned, &s.cost, &s.variance, &s.overrun, &s.remaining};
-    for (std::size_t i = 0; i < 6; ++i) out.append("\t").append(columns[i]->of(figures[i]->value()));
+    for (std::size_t i = 0; i < 6; ++i) columns[i]->to(out, figures[i]->value());
   }
 
   // Columns 0 to 6 of a totals line with hours, then the six sums.
-  void setHoursLine(const std::string& first, const std::string& second, const Sums& s) {
-    exportText_.assign(JoinColumns({first, second})).append("\t").append(money(s.estHours.value()));
-    exportText_.append("\t").append(figure(s.toDateHours.value(), "@n-15.1")).append("\tHours\t\t");
-    appendSix(exportText_, s.six);
+  ExportRow hoursLine(ReportRun& run, std::string_view first, std::string_view second, const Sums& s) const {
+    ExportRow row = run.exportRow();
+    row.texts({first, second}).figure(s.estHours.value(), money()).figure(s.toDateHours.value(), hours());
+    row.texts({"Hours", {}, {}});
+    appendSix(row, s.six);
+    return row;
   }
 
   // A totals band with its export line (`lead`'s columns, then the level's
   // six sums) and an empty one; framed between the rule and a spacer.
-  void subtotal(ReportRun& run, const char* band, const Sums& s, const std::vector<std::string>& lead, bool framed) {
+  void subtotal(ReportRun& run, const char* band, const Sums& s, ExportRow lead, bool framed) {
     shown_ = s;
-    exportText_ = JoinColumns(lead);
-    appendSix(exportText_, s.six);
-    printSubtotal(run, "?LINES", band, exportText_, framed);
+    appendSix(lead, s.six);
+    printSubtotal(run, "?LINES", band, lead, framed);
   }
 
   // A series closes with its cost types that have any figure, then its
@@ -255,19 +256,20 @@ class JobPosition : public AnalysisReportBody {
       type_ = s.types[i];
       run.bar(kTypeBands[i]);
       r.print(kTypeBands[i]);
-      exportText_.assign("\t\t\t\t\t\t").append(kTypeCaptions[i]);
-      appendSix(exportText_, s.types[i], true);
-      run.exportLine(exportText_);
+      ExportRow row = run.exportRow();
+      row.texts({{}, {}, {}, {}, {}, {}, kTypeCaptions[i]});
+      appendSix(row, s.types[i], true);
+      run.exportLine(row);
     }
     // The series' own caption: "<description> Subtotals:".
     const std::string suffix = " Subtotal:";
     const std::string description =
         caption.size() >= suffix.size() ? caption.substr(0, caption.size() - suffix.size()) : caption;
     shown_ = s;
-    setHoursLine(description + " Subtotals:", "", s);
+    const ExportRow line = hoursLine(run, description + " Subtotals:", "", s);
     run.bar("?GROUPINGTOTAL");
     r.print("?GROUPINGTOTAL");
-    run.exportLine(exportText_);
+    run.exportLine(line);
     run.exportLine("");
     run.bar("?SPACE");
     r.print("?SPACE");
@@ -279,15 +281,17 @@ class JobPosition : public AnalysisReportBody {
     run.bar("?JOBTOTALS");
     run.report().print("?JOBTOTALS");
     for (std::size_t i = 0; i < j.types.size(); ++i) {
-      exportText_.assign(i == 0 ? OneCell(LastJobDescription.clip() + " Job Totals:") : "").append("\t\t\t\t\t\t");
-      exportText_.append(kTypeCaptions[i]);
-      appendSix(exportText_, j.types[i]);
-      run.exportLine(exportText_.append("\t"));
+      ExportRow row = run.exportRow();
+      row.text(i == 0 ? LastJobDescription.clip() + " Job Totals:" : std::string());
+      row.texts({{}, {}, {}, {}, {}, kTypeCaptions[i]});
+      appendSix(row, j.types[i]);
+      run.exportLine(row.text({}));
     }
-    exportText_.assign("\t\t").append(money(j.estHours.value())).append("\t").append(money(j.toDateHours.value()));
-    exportText_.append("\tHours\t\t");
-    appendSix(exportText_, j.six);
-    run.exportLine(exportText_.append("\t"));
+    ExportRow row = run.exportRow();
+    row.texts({{}, {}}).figure(j.estHours.value(), money()).figure(j.toDateHours.value(), money());
+    row.texts({"Hours", {}, {}});
+    appendSix(row, j.six);
+    run.exportLine(row.text({}));
     run.exportLine("");
     endJob(run, j.panel());
   }
@@ -295,11 +299,11 @@ class JobPosition : public AnalysisReportBody {
   void finish(ReportRun& run) override {
     const Sums& g = sums_.grand;
     shown_ = g;
-    setHoursLine("Grand Totals for this Report", "", g);
-    printGrandTotals(run, exportText_, g.panel(), "?GRANDTOTALS", run.limits().format().DetailSummary.clip() != "D");
+    printGrandTotals(run, hoursLine(run, "Grand Totals for this Report", "", g), g.panel(), "?GRANDTOTALS",
+                     run.limits().format().DetailSummary.clip() != "D");
   }
 
-  std::string vendorName_, exportText_;
+  std::string vendorName_;
   ExportColumn budget_{"@n-15.2"}, earned_{"@n-15.2"}, cost_{"@n-15.2"}, variance_{"@n-15.2"}, overrun_{"@n-15.2"},
       remaining_{"@n-15.2"}, typeBudget_{"@n-10.2"}, typeEarned_{"@n-10.2"};
   Money unitEst_, unitAct_;

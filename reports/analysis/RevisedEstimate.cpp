@@ -34,18 +34,18 @@ rt::Decimal percentOf(const rt::Decimal& part, const rt::Decimal& whole) {
   return QuotientOrZero(part * rt::Decimal(100), whole).rescaled(2);
 }
 
-std::string money(const rt::Decimal& d) { return ExportMoney(d); }
-std::string hours(const rt::Decimal& d) {
+const rt::Picture& money() { return ExportMoneyPicture(); }
+const rt::Picture& hours() {
   static const rt::Picture picture("@n-10.1");
-  return ExportFigure(d, picture);
+  return picture;
 }
-std::string percent(const rt::Decimal& d) {
+const rt::Picture& percent() {
   static const rt::Picture picture("@n-4");
-  return ExportFigure(d, picture);
+  return picture;
 }
-std::string wholePercent(const rt::Decimal& d) {
+const rt::Picture& wholePercent() {
   static const rt::Picture picture("@n-15~%~");
-  return ExportFigure(d, picture);
+  return picture;
 }
 
 const char kTypes[] = "LMSEGB";
@@ -186,10 +186,8 @@ class RevisedEstimate : public AnalysisReportBody {
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
       if (level == BreakLevel::Group && !detail) return;
       show(s);
-      std::vector<std::string> c = {level == BreakLevel::Series ? caption : "",
-                                    level == BreakLevel::Series ? "" : caption};
       if (level == BreakLevel::Group) calcPercent_ = shown_.percent.value();
-      printSubtotal(run, "?LINE1:2", SubtotalBand(level), totalsLine(c[0], c[1]), detail);
+      printSubtotal(run, "?LINE1:2", SubtotalBand(level), totalsLine(LevelRow(run, level, caption)), detail);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine& a) {
       const bool labor = line_.CostType.clipped() == "L";
@@ -231,10 +229,15 @@ class RevisedEstimate : public AnalysisReportBody {
           rt::SUB(line_.CostCode.clip() + " " + line_.CostType.str() + " " + line_.GroupCode.clip(), 1, 15);
       run.bar("?UNITS");
       run.report().print("?UNITS");
-      run.exportLine(JoinColumns({rt::CLIP(costCodeDisplay_), line_.Description.clip(), hours(unitBudget_.value()),
-                             hours(hoursToDate_.value()), hours(shown_.hourVariance.value()),
-                             percent(calcPercent_.value()), money(line_.CurrentBudget.value()), money(cost),
-                             money(shown_.variance.value())}));
+      run.exportLine(run.exportRow()
+                         .texts({rt::clipView(costCodeDisplay_), line_.Description.clipped()})
+                         .figure(unitBudget_.value(), hours())
+                         .figure(hoursToDate_.value(), hours())
+                         .figure(shown_.hourVariance.value(), hours())
+                         .figure(calcPercent_.value(), percent())
+                         .figure(line_.CurrentBudget.value(), money())
+                         .figure(cost, money())
+                         .figure(shown_.variance.value(), money()));
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, 7);
     });
     printTypeTotals(run);
@@ -255,10 +258,15 @@ class RevisedEstimate : public AnalysisReportBody {
       calcPercent_ = QuotientOrZero(t.actualCosts.value() * rt::Decimal(100), t.estCosts.value());
       run.bar("?TYPETOTAL");
       run.report().print("?TYPETOTAL");
-      run.exportLine(JoinColumns({"", typeCaption_, hours(t.estHours.value()), hours(t.actualHours.value()),
-                             hours(shown_.hourVariance.value()), percent(calcPercent_.value()),
-                             money(t.estCosts.value()), money(t.actualCosts.value()),
-                             money(shown_.variance.value())}));
+      run.exportLine(run.exportRow()
+                         .texts({{}, typeCaption_})
+                         .figure(t.estHours.value(), hours())
+                         .figure(t.actualHours.value(), hours())
+                         .figure(shown_.hourVariance.value(), hours())
+                         .figure(calcPercent_.value(), percent())
+                         .figure(t.estCosts.value(), money())
+                         .figure(t.actualCosts.value(), money())
+                         .figure(shown_.variance.value(), money()));
     }
   }
 
@@ -274,10 +282,15 @@ class RevisedEstimate : public AnalysisReportBody {
         QuotientOrZero(composite_.actCost.value(), labor.actualHours.value() + burden.actualHours.value());
     run.report().print("?COMPOSITERATES");
     static const rt::Picture rate("@n6.2");
-    run.exportLine(JoinColumns({"", "Composite Rates (Labor & Burden Combined)", "",
-                           "Est. Rate: " + ExportFigure(composite_.estRate.value(), rate), "",
-                           "Actual Rate: " + ExportFigure(composite_.actRate.value(), rate),
-                           money(composite_.estCost.value()), money(composite_.actCost.value())}));
+    run.exportLine(run.exportRow()
+                       .texts({{}, "Composite Rates (Labor & Burden Combined)", {}, "Est. Rate: "})
+                       .join()
+                       .figure(composite_.estRate.value(), rate)
+                       .texts({{}, "Actual Rate: "})
+                       .join()
+                       .figure(composite_.actRate.value(), rate)
+                       .figure(composite_.estCost.value(), money())
+                       .figure(composite_.actCost.value(), money()));
   }
 
   // The overall burden line: the format's percent of the chosen types'
@@ -293,7 +306,8 @@ class RevisedEstimate : public AnalysisReportBody {
         BurdenDescription(f.AmountFrom.value(), burdenLetters_, TypeCaptionGlobal);
     run.bar("?BURDENLINE");
     run.report().print("?BURDENLINE");
-    run.exportLine(JoinColumns({burdenDescription_, "", "", "", "", "", "", money(burden_.value())}));
+    run.exportLine(
+        run.exportRow().texts({burdenDescription_, {}, {}, {}, {}, {}, {}}).figure(burden_.value(), money()));
   }
 
   void printTotals(ReportRun& run) {
@@ -308,19 +322,38 @@ class RevisedEstimate : public AnalysisReportBody {
     job_.difference = contract - cost;
     job_.margin = percentOf(job_.grossAct.value(), contract);
     run.report().print("?JOBTOTALSNOPAGE");
-    run.exportLine(totalsLine(LastJobDescription.clip() + " Job Totals:", ""));
+    run.exportLine(totalsLine(run.exportRow().texts({LastJobDescription.clip() + " Job Totals:", {}})));
     run.exportLine("");
     run.exportLine("\t\tEstimate\t\t\tActual\t\t\tWorking");
-    run.exportLine(JoinColumns({"", "Contract Amount:", money(contract), "", "Billed to Date:", money(billed), "",
-                           "Current Contract:", money(contract)}));
-    run.exportLine(JoinColumns({"", "Total Budget:", money(current), "", "Total Costs:", money(cost), "", "Total Costs:",
-                           money(cost)}));
-    run.exportLine(JoinColumns({"", "Gross Profit:", money(job_.grossEst.value()), "", "Gross Profit:",
-                           money(job_.grossAct.value()), "", "Difference:", money(job_.difference.value()), "",
-                           "Profit Margin"}));
-    run.exportLine(JoinColumns({"", "Profit % of Cost:", wholePercent(job_.percentEst.value()), "", "Profit % of Cost:",
-                           wholePercent(job_.percentAct.value()), "", "", "", "",
-                           wholePercent(job_.margin.value())}));
+    run.exportLine(run.exportRow()
+                       .texts({{}, "Contract Amount:"})
+                       .figure(contract, money())
+                       .texts({{}, "Billed to Date:"})
+                       .figure(billed, money())
+                       .texts({{}, "Current Contract:"})
+                       .figure(contract, money()));
+    run.exportLine(run.exportRow()
+                       .texts({{}, "Total Budget:"})
+                       .figure(current, money())
+                       .texts({{}, "Total Costs:"})
+                       .figure(cost, money())
+                       .texts({{}, "Total Costs:"})
+                       .figure(cost, money()));
+    run.exportLine(run.exportRow()
+                       .texts({{}, "Gross Profit:"})
+                       .figure(job_.grossEst.value(), money())
+                       .texts({{}, "Gross Profit:"})
+                       .figure(job_.grossAct.value(), money())
+                       .texts({{}, "Difference:"})
+                       .figure(job_.difference.value(), money())
+                       .texts({{}, "Profit Margin"}));
+    run.exportLine(run.exportRow()
+                       .texts({{}, "Profit % of Cost:"})
+                       .figure(job_.percentEst.value(), wholePercent())
+                       .texts({{}, "Profit % of Cost:"})
+                       .figure(job_.percentAct.value(), wholePercent())
+                       .texts({{}, {}, {}, {}})
+                       .figure(job_.margin.value(), wholePercent()));
     run.exportLine("");
   }
 
@@ -331,22 +364,36 @@ class RevisedEstimate : public AnalysisReportBody {
     shown_.percent = SpentPercent(s.costToDate.value(), s.current.value());
   }
 
-  std::string totalsLine(const std::string& first, const std::string& second) const {
+  // The totals after the row's two caption cells.
+  ExportRow totalsLine(ExportRow row) const {
     const Sums& s = shown_.s;
-    return JoinColumns({first, second, hours(s.estHours.value()), hours(s.toDateHours.value()),
-                   hours(shown_.hourVariance.value()), percent(shown_.percent.value()), money(s.current.value()),
-                   money(s.costToDate.value()), money(shown_.variance.value())});
+    row.figure(s.estHours.value(), hours())
+        .figure(s.toDateHours.value(), hours())
+        .figure(shown_.hourVariance.value(), hours())
+        .figure(shown_.percent.value(), percent())
+        .figure(s.current.value(), money())
+        .figure(s.costToDate.value(), money())
+        .figure(shown_.variance.value(), money());
+    return row;
   }
 
   void finish(ReportRun& run) override {
     show(sums_.grand);
     static const rt::Picture whole("@n3");
     const Sums& g = sums_.grand;
-    const std::string line =
-        JoinColumns({"Grand Totals this Report", "", hours(g.estHours.value()), hours(g.toDateHours.value()), "Hours", "",
-                ExportFigure(shown_.percent.value(), whole), money(grandOriginal_.value()), money(g.current.value()),
-                money(grandRemaining_), money(grandVariance_), money(g.costToDate.value()), money(grandProjected_),
-                money(grandOverrun_)});
+    ExportRow line = run.exportRow();
+    line.texts({"Grand Totals this Report", {}})
+        .figure(g.estHours.value(), hours())
+        .figure(g.toDateHours.value(), hours())
+        .texts({"Hours", {}})
+        .figure(shown_.percent.value(), whole)
+        .figure(grandOriginal_.value(), money())
+        .figure(g.current.value(), money())
+        .figure(grandRemaining_, money())
+        .figure(grandVariance_, money())
+        .figure(g.costToDate.value(), money())
+        .figure(grandProjected_, money())
+        .figure(grandOverrun_, money());
     const PanelSums panel{g.current.value(), g.costToDate.value(), grandProjected_};
     if (printExtendedFooter(run, "?GRANDTOTALSEXTENDED", line, panel, true)) return;
     printGrandTotals(run, line, panel, "?GRANDTOTALS", true);

@@ -75,5 +75,13 @@ std::string UserColumnLine(const UserColumnLayout& layout, Cell&& cell) {
   }
   return out;
 }
+// The same kept typed in `row`: `cell(column, row)` adds each known code's
+// one cell.
+template <class Cell>
+void UserColumnRow(const UserColumnLayout& layout, ExportRow& row, Cell&& cell) {
+  for (const PlacedColumn& p : layout.columns)
+    if (p.column) cell(*p.column, row);
+  row.text({});  // the tab after the last
+}
 
 }  // namespace tlyjc::analysis

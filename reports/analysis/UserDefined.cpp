@@ -49,14 +49,14 @@ Figure figureOf(std::string_view code) {
   return kFigures;
 }
 
-std::string money(const rt::Decimal& d) { return ExportMoney(d); }
-std::string quantity(const rt::Decimal& d) {
+const rt::Picture& money() { return ExportMoneyPicture(); }
+const rt::Picture& quantity() {
   static const rt::Picture picture("@n-10.1");
-  return ExportFigure(d, picture);
+  return picture;
 }
-std::string percent(const rt::Decimal& d) {
+const rt::Picture& percent() {
   static const rt::Picture picture("@n3");
-  return ExportFigure(d, picture);
+  return picture;
 }
 rt::Decimal plus(const Money& a, const rt::Decimal& b) { return a.value() + b; }
 
@@ -355,8 +355,8 @@ class UserDefined : public AnalysisReportBody {
   void printJob(ReportRun& run) override {
     const JCLIMITS_Record& f = run.limits().format();
     startJobWithCostTypes(run, [] {
-      return "\t\t\t\t\t\t\tContract:\t" + money(JCH.OriginalContract.value()) + "\t" +
-             money(JCH.CurrentContract.value());
+      return "\t\t\t\t\t\t\tContract:\t" + ExportMoney(JCH.OriginalContract.value()) + "\t" +
+             ExportMoney(JCH.CurrentContract.value());
     });
     sums_.startJob();
     printedJob_ = true;
@@ -365,17 +365,18 @@ class UserDefined : public AnalysisReportBody {
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
       const bool group = level == BreakLevel::Group;
       const rt::Decimal pct = level == BreakLevel::SubSeries ? s.percent.value() : seriesPercent_.value();
-      printSubtotal(run, "?LINE1:2", SubtotalBand(level), totalsLine(caption, s, pct), group || detail_);
+      printSubtotal(run, "?LINE1:2", SubtotalBand(level), totalsLine(run, caption, s, pct), group || detail_);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine& a) { take(run, a); });
     if (f.CostTypeSummary) {
-      PrintCostTypeRows(run, costType_, [this](CostTypeTotalsRow& entry) {
+      PrintCostTypeRows(run, costType_, [this](CostTypeTotalsRow& entry, ExportRow& row) {
         if (entry.CostType.clip() == "L")
           entry.CTQHourlyRate = HourlyRate(entry.CTQCostToDate.value(), entry.CTQQuantityToDate.value());
-        return costTypeLine(entry);
+        costTypeLine(entry, row);
       }, true);
     }
-    printJobTotals(run, totalsLine(LastJobDescription.clip() + " Job Totals:", sums_.job, sums_.job.percent.value()),
+    printJobTotals(run,
+                   totalsLine(run, LastJobDescription.clip() + " Job Totals:", sums_.job, sums_.job.percent.value()),
                    sums_.job.panel());
   }
 
@@ -387,7 +388,7 @@ class UserDefined : public AnalysisReportBody {
     if (firstLine_ && f.PrintOrder.clip() == "G" && !line_.GroupCode.clip().empty()) {
       groupTotalString_ = "Group  Total:";
       printSubtotal(run, "?LINE1:2", SubtotalBand(BreakLevel::Group),
-                    totalsLine(groupTotalString_, Sums{}, seriesPercent_.value()), true);
+                    totalsLine(run, groupTotalString_, Sums{}, seriesPercent_.value()), true);
     }
     firstLine_ = false;
     Sums s;
@@ -451,50 +452,57 @@ class UserDefined : public AnalysisReportBody {
     const char* band = kind == Line::Over ? "?OVER" : kind == Line::Vendor ? "?VENDOR" : "?UNITS";
     run.bar(band);
     run.report().print(band);
-    if (run.settings().exports) run.exportLine(detailLine(kind));
+    if (run.settings().exports) run.exportLine(detailLine(run, kind));
   }
 
-  std::string detailLine(Line kind) const {
-    return UserColumnLine(columns_, [&](const UserColumn& c) -> std::string {
+  ExportRow detailLine(ReportRun& run, Line kind) const {
+    ExportRow row = run.exportRow();
+    UserColumnRow(columns_, row, [&](const UserColumn& c, ExportRow& out) {
       const std::string_view code = c.code;
-      if (code == "Code") return rt::CLIP(costCodeDisplay_);
-      if (code == "Desc") return line_.Description.clip();
-      if (code == "EstQ") return kind == Line::Units ? quantity(line_.CurrentUnitBudget.value()) : std::string();
-      if (code == "QTD") return kind == Line::Units ? quantity(figures_.QuantityToDate.value()) : std::string();
-      if (code == "Unit") return kind == Line::Vendor ? std::string() : line_.UnitName.clip();
-      if (code == "Rpt%") return percent(figures_.FieldReportPercent.value());
-      if (code == "Calc%") return percent(figures_.CalcPercent.value());
-      if (code == "GLAcc") return line_.ControlAccount.clip();
-      if (code == "Vend") return rt::CLIP(vendorInfo_);
-      const Figure f = figureOf(code);
-      return moneyText_[f].of(lineSums_.v[f].value());
+      if (code == "Code") out.text(rt::clipView(costCodeDisplay_));
+      else if (code == "Desc") out.text(line_.Description.clipped());
+      else if (code == "EstQ" && kind == Line::Units) out.figure(line_.CurrentUnitBudget.value(), quantity());
+      else if (code == "QTD" && kind == Line::Units) out.figure(figures_.QuantityToDate.value(), quantity());
+      else if (code == "EstQ" || code == "QTD") out.text({});
+      else if (code == "Unit") out.text(kind == Line::Vendor ? std::string_view() : line_.UnitName.clipped());
+      else if (code == "Rpt%") out.figure(figures_.FieldReportPercent.value(), percent());
+      else if (code == "Calc%") out.figure(figures_.CalcPercent.value(), percent());
+      else if (code == "GLAcc") out.text(line_.ControlAccount.clipped());
+      else if (code == "Vend") out.text(rt::clipView(vendorInfo_));
+      else {
+        const Figure f = figureOf(code);
+        moneyText_[f].to(out, lineSums_.v[f].value());
+      }
     });
+    return row;
   }
 
   // A totals line: the caption under "Desc", hours under the quantities,
   // "Hours" under the unit, the level's percent, its amounts.
-  std::string totalsLine(const std::string& caption, const Sums& s, const rt::Decimal& pct) const {
-    return UserColumnLine(columns_, [&](const UserColumn& c) -> std::string {
+  ExportRow totalsLine(ReportRun& run, std::string_view caption, const Sums& s, const rt::Decimal& pct) const {
+    ExportRow row = run.exportRow();
+    UserColumnRow(columns_, row, [&](const UserColumn& c, ExportRow& out) {
       const std::string_view code = c.code;
-      if (code == "Desc") return caption;
-      if (code == "EstQ") return quantity(s.estHours.value());
-      if (code == "QTD") return quantity(s.toDateHours.value());
-      if (code == "Unit") return "Hours";
-      if (code == "Calc%") return percent(pct);
-      const Figure f = figureOf(code);
-      return f == kFigures ? std::string() : moneyText_[f].of(s.v[f].value());
+      if (code == "Desc") out.text(caption);
+      else if (code == "EstQ") out.figure(s.estHours.value(), quantity());
+      else if (code == "QTD") out.figure(s.toDateHours.value(), quantity());
+      else if (code == "Unit") out.text("Hours");
+      else if (code == "Calc%") out.figure(pct, percent());
+      else if (const Figure f = figureOf(code); f == kFigures) out.text({});
+      else moneyText_[f].to(out, s.v[f].value());
     });
+    return row;
   }
 
-  std::string costTypeLine(const CostTypeTotalsRow& row) const {
-    return UserColumnLine(columns_, [&](const UserColumn& c) -> std::string {
+  void costTypeLine(const CostTypeTotalsRow& entry, ExportRow& row) const {
+    UserColumnRow(columns_, row, [&](const UserColumn& c, ExportRow& out) {
       const std::string_view code = c.code;
-      if (code == "Desc") return row.CTQDescription.clip();
-      if (code == "EstQ") return quantity(row.CTQEstQuantity.value());
-      if (code == "QTD") return quantity(row.CTQQuantityToDate.value());
-      if (code == "Unit") return row.CTQHourlyRate.clip();
-      const Figure f = figureOf(code);
-      return f == kFigures ? std::string() : money((row.*costTypeField(f)).value());
+      if (code == "Desc") out.text(entry.CTQDescription.clip());
+      else if (code == "EstQ") out.figure(entry.CTQEstQuantity.value(), quantity());
+      else if (code == "QTD") out.figure(entry.CTQQuantityToDate.value(), quantity());
+      else if (code == "Unit") out.text(entry.CTQHourlyRate.clip());
+      else if (const Figure f = figureOf(code); f == kFigures) out.text({});
+      else out.figure((entry.*costTypeField(f)).value(), money());
     });
   }
 
@@ -517,7 +525,7 @@ class UserDefined : public AnalysisReportBody {
     for (const Figure other : {OvC, TOU, Committed, Total})
       wide = wide || g.v[other].value().abs() > rt::Decimal(9999999);
     const char* band = wide ? "?GRANDTOTALS" : "?GRANDTOTALSFLAT";
-    printGrandTotals(run, totalsLine("Grand Totals this Report", g, g.percent.value()), g.panel(), band, false);
+    printGrandTotals(run, totalsLine(run, "Grand Totals this Report", g, g.percent.value()), g.panel(), band, false);
   }
 
   UserColumnLayout columns_;
