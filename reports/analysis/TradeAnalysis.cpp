@@ -15,6 +15,7 @@
 #include "data/tables/JCHEADER.h"
 #include "data/tables/SYSTEMS.h"
 #include "db/File.h"
+#include "db/KeyCursor.h"
 #include "report/Report.h"
 #include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisRun.h"
@@ -125,6 +126,9 @@ class TradeAnalysis : public AnalysisReportBody {
     startSelection(run, options);
     method_ = SYS.PercentCompleteMethod.value().toInt();
     if (f.UDJournal1 || f.UDJournal2) unposted_ = std::make_unique<UnpostedByJob>(f.UDJournal1, f.UDJournal2, 0, 0);
+    reported_ = std::make_unique<db::KeyCursor>(
+        JCC_KEYJOBID, std::vector<std::string>{"RecordID", "PercentComplete", "CostToCompleteReported",
+                                               "AddlCostToCompleteReported", "ExtraCostReported"});
     jobs_ = 0;
   }
 
@@ -177,17 +181,13 @@ class TradeAnalysis : public AnalysisReportBody {
       rt::Decimal percent, finalCost, additional, extra;
     };
     std::unordered_map<std::string, Reported> reported;
-    db::CLEAR(JCCOST);
-    JCC.JobID = job;
-    db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-    for (;;) {
-      db::NEXT(JCCOST);
-      if (ReadFailed("JCCost")) return false;
-      if (rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(job)) break;
-      const rt::Decimal percent = rt::Decimal::fromDouble(JCC.PercentComplete).rescaled(4);
-      if (percent < rt::Decimal(100)) complete = false;
-      reported[JCC.RecordID.clip()] = {percent, JCC.CostToCompleteReported.value(),
-                                       JCC.AddlCostToCompleteReported.value(), JCC.ExtraCostReported.value()};
+    if (!reported_->rowsOf(rt::Value(job), [&](const db::ColumnRow& r) {
+          const rt::Decimal percent = rt::Decimal::fromDouble(r.real(1)).rescaled(4);
+          if (percent < rt::Decimal(100)) complete = false;
+          reported[std::string(r.text(0))] = {percent, r.decimal(2), r.decimal(3), r.decimal(4)};
+        })) {
+      ReadFailed("JCCost");
+      return false;
     }
     std::unordered_map<std::string, rt::Decimal> unposted;
     if (unposted_) {
@@ -288,6 +288,9 @@ class TradeAnalysis : public AnalysisReportBody {
   }
 
   std::unique_ptr<UnpostedByJob> unposted_;
+  // What every line of each job reports of its completion, read beside the
+  // job walk in its order: a statement a batch of jobs, not one a job.
+  std::unique_ptr<db::KeyCursor> reported_;
   int method_ = 0, jobs_ = 0;
   Section section_ = kTrades;
   Entry entry_;

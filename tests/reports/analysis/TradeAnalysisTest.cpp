@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ReportFixture.h"
+#include "support/ServerCompany.h"
 #include "support/Workbook.h"
 
 namespace {
@@ -254,6 +255,53 @@ TEST_F(TradeAnalysisTest, FirstPageRendered) {
   // The actual margin of the extended totals: 30,000 - 3,050 of 52,500.
   EXPECT_NE(at("51.33%"), std::string::npos) << text;
   picture(pdf, "trade_analysis");
+}
+
+// What each job's lines report of their completion is read beside the job
+// walk, a batch of jobs a statement: on a company file and on a server each
+// job's line takes its own percent (method 1). 500.00 spent at 50 %
+// anticipates 500.00 more, at 25 % 1,500.00; at 100 % the job is complete
+// and anticipates nothing.
+class TradeAnalysisJobs : public analysistest::AnalysisReportTest,
+                          public ::testing::WithParamInterface<tlytest::Backend> {
+ protected:
+  void SetUp() override {
+    AnalysisReportTest::SetUp();
+    if (GetParam() == tlytest::Backend::Server) moveToServer();
+    if (HasFatalFailure() || IsSkipped()) return;
+    progress_ = "P531$PROGRESSWINDOW";
+    estimateSystems();
+    for (const auto& [id, percent] : std::vector<std::pair<const char*, double>>{{"T1", 50}, {"T2", 25}, {"T3", 100}}) {
+      job(id, (std::string("Job ") + id).c_str(), 1, 0);
+      add(JCCOST, [&] {
+        tlytest::budgetKeys(id, "01-100", "L");
+        JCC.Description = "Line 01-100";
+        JCC.OriginalBudget = JCC.CurrentBudget = rt::Decimal(1000);
+        JCC.CostToDate = rt::Decimal(500);
+        JCC.PercentComplete = percent;
+      });
+    }
+    format_.AnalysisType = "M";
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, TradeAnalysisJobs, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(TradeAnalysisJobs, EveryJobTakesItsOwnLinesPercent) {
+  const auto lines = estimateRun();
+  std::vector<std::string> got;
+  for (const std::string& l : lines)
+    if (l.rfind("T", 0) == 0 || l.rfind("01-100L\t", 0) == 0) got.push_back(l);
+  const std::vector<std::string> want = {
+      "T1  Job T1\t\t",
+      "01-100L\tLine 01-100\t\t1,000.00\t0.00\t1,000.00\t500.00\t500.00\t1,000.00\t0.00",
+      "T2  Job T2\t\t",
+      "01-100L\tLine 01-100\t\t1,000.00\t0.00\t1,000.00\t500.00\t1,500.00\t2,000.00\t-1,000.00",
+      "T3  Job T3\t\tJob has been marked as complete",
+      "01-100L\tLine 01-100\t\t1,000.00\t0.00\t1,000.00\t500.00\t0.00\t500.00\t500.00",
+  };
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace
