@@ -51,12 +51,21 @@ std::string JoinColumns(const std::vector<ExportCell>& cells) {
 // A row is its cells one after another, each a tag byte: bit 7 a tab before
 // it, bits 6-4 its kind, bits 3-0 a small number (a text's length, a
 // figure's picture) or 15 with the number in the bytes that follow (7 bits
-// a byte, lowest first). A text's bytes follow it; a decimal figure its
-// scale and its units (zigzag, 7 bits a byte), a binary figure its 8 bytes.
+// a byte, lowest first). The kinds past the seventh, which rows hold seldom,
+// take 7 in bits 6-4 and their own number in bits 3-0, the small number
+// always in the bytes that follow. A text's bytes follow it; a decimal
+// figure its scale and its units (zigzag, 7 bits a byte), a binary figure
+// its 8 bytes.
 namespace typedcells {
 
-enum Kind : std::uint8_t { kText, kLiteral, kFormula, kDecimal, kPercent, kDouble, kInteger, kPadded };
-constexpr std::uint8_t kTab = 0x80;
+enum Kind : std::uint8_t {
+  // in the tag itself
+  kText, kDecimal, kPercent, kQuantity, kInteger, kPadded, kLiteral,
+  // past it
+  kFormula, kDouble,
+};
+constexpr std::uint8_t kTab = 0x80, kPast = 7, kPastLast = kPast + 15;
+static_assert(kDouble <= kPastLast, "the tag holds no more kinds");
 
 void putVarint(std::string& out, unsigned __int128 v) {
   while (v >= 0x80) {
@@ -85,6 +94,11 @@ using namespace typedcells;
 void ExportRow::start(std::uint8_t kind, std::uint64_t small) {
   const std::uint8_t tab = join_ ? 0 : kTab;
   join_ = false;
+  if (kind >= kPast) {
+    bytes_.push_back(static_cast<char>(tab | kPast << 4 | (kind - kPast)));
+    putVarint(bytes_, small);
+    return;
+  }
   if (small < 15) {
     bytes_.push_back(static_cast<char>(tab | kind << 4 | small));
     return;
@@ -139,6 +153,11 @@ ExportRow& ExportRow::figure(const rt::Decimal& v, const rt::Picture& picture) {
 
 ExportRow& ExportRow::percent(const rt::Decimal& v, const rt::Picture& picture) {
   if (lines_) decimal(kPercent, v, picture);
+  return *this;
+}
+
+ExportRow& ExportRow::quantity(const rt::Decimal& v, const rt::Picture& picture) {
+  if (lines_) decimal(kQuantity, v, picture);
   return *this;
 }
 
@@ -210,9 +229,10 @@ std::string ExportLines::text(std::string_view s) const {
   for (std::size_t at = 0; at < s.size();) {
     const auto tag = static_cast<std::uint8_t>(s[at++]);
     if (tag & kTab) out.push_back('\t');
-    const std::uint8_t kind = tag >> 4 & 7;
+    std::uint8_t kind = tag >> 4 & 7;
     std::uint64_t small = tag & 15;
-    if (small == 15) small += static_cast<std::uint64_t>(getVarint(s, at));
+    if (kind == kPast) kind = static_cast<std::uint8_t>(kPast + small), small = static_cast<std::uint64_t>(getVarint(s, at));
+    else if (small == 15) small += static_cast<std::uint64_t>(getVarint(s, at));
     switch (kind) {
       case kText:
       case kLiteral:
@@ -226,6 +246,7 @@ std::string ExportLines::text(std::string_view s) const {
       }
       case kDecimal:
       case kPercent:
+      case kQuantity:
       case kPadded: {
         const int scale = static_cast<std::uint8_t>(s[at++]);
         const unsigned __int128 z = getVarint(s, at);
@@ -239,7 +260,7 @@ std::string ExportLines::text(std::string_view s) const {
         } else {
           figure.clear();
           AppendFigure(figure, rt::Decimal::fromRaw(raw, scale), picture);
-          out += report::exportPercent(figure);
+          out += kind == kPercent ? report::exportPercent(figure) : report::exportQuantity(figure);
         }
         break;
       }

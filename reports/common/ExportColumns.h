@@ -71,6 +71,8 @@ class ExportRow {
   ExportRow& padded(const rt::Decimal& v, const rt::Picture& picture);
   // A percent counted in points (report::exportPercent of the figure).
   ExportRow& percent(const rt::Decimal& v, const rt::Picture& picture);
+  // A quantity or a count of hours (report::exportQuantity of the figure).
+  ExportRow& quantity(const rt::Decimal& v, const rt::Picture& picture);
   // Text written as given, tabs and all: columns a report spells itself.
   ExportRow& literal(std::string_view text);
   // The next cell continues the one before it ("CurrentBudget: " and its
@@ -85,6 +87,8 @@ class ExportRow {
     join_ = true;
   }
   std::string_view bytes() const { return bytes_; }
+  // The bytes the row holds without growing.
+  std::size_t room() const { return bytes_.capacity(); }
   ExportLines* lines() const { return lines_; }
   // The row's text now, as its export would write it, for a line a report
   // hands on as text (once a run); empty when the row keeps nothing.

@@ -375,9 +375,16 @@ class ReportRun {
                    std::vector<report::ColumnKind> columns = {});
   void exportLine(std::string_view line);
   // A line of typed cells, made into its text only when the user exports
-  // (ExportRow); exportRow() is an empty one for this run, keeping nothing
-  // when the report does not export.
-  ExportRow exportRow() { return ExportRow(settings_.exports ? &exportLines_ : nullptr); }
+  // (ExportRow); exportRow() is the run's one row, emptied with its room
+  // kept, so that a line built in it allocates nothing once the longest has
+  // been built; it keeps nothing when the report does not export. One line
+  // at a time: the next exportRow() empties it again.
+  ExportRow& exportRow() {
+    ExportLines* lines = settings_.exports ? &exportLines_ : nullptr;
+    if (exportRow_.lines() != lines) exportRow_ = ExportRow(lines);
+    exportRow_.clear();
+    return exportRow_;
+  }
   void exportLine(const ExportRow& row);
   // An export line heading the columns below it (a section's headings, where
   // the report has no headings of its own at the top).
@@ -443,6 +450,7 @@ class ReportRun {
   // Lines for the export, handed to RXQUEUE (typed rows made text) only
   // when the user exports.
   ExportLines exportLines_;
+  ExportRow exportRow_;
   report::ExportLayout exportLayout_;
   int response_ = 2;
   int* rowsPerSlice_ = nullptr;

@@ -483,7 +483,7 @@ class DetailBody : public ReportBody {
     run_->bar(lineBandName_);
     r.print(lineBand_);
     static const rt::Picture date("@d1"), quantity("@n-10.2"), amount("@n-15.2");
-    if (ExportRow row = run_->exportRow(); row.kept()) {
+    if (ExportRow& row = run_->exportRow(); row.kept()) {
       row.texts({rt::clipView(l.account.view()), std::to_string(l.recordId)})
           .figure(static_cast<long long>(l.transDate), date)
           .texts({rt::clipView(l.periodLabel.view()), rt::clipView(l.journalString.view()),

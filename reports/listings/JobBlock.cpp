@@ -318,7 +318,7 @@ void JobBlock::budget(ReportRun& run, const std::vector<const BudgetLine*>& line
     totalCostToDate_ += l->CostToDate.value();
     r.print("?BUDGET");
     static const rt::Picture money("@n-15.2");
-    if (ExportRow row = run.exportRow(); row.kept()) {
+    if (ExportRow& row = run.exportRow(); row.kept()) {
       row.texts({rt::clipView(l->EntryMask.view()), rt::clipView(l->Description.view())})
           .figure(l->OriginalBudget.value(), money)
           .figure(l->CurrentBudget.value(), money)

@@ -7,6 +7,7 @@
 
 #include "report/ReportExport.h"
 #include "reports/common/ExportColumns.h"
+#include "rt/DateTime.h"
 #include "rt/Decimal.h"
 #include "rt/Picture.h"
 
@@ -62,6 +63,28 @@ TEST(ExportRows, TypedCellsMakeTheTextTheTextPathWrote) {
   const rt::Decimal wide = rt::Decimal::fromRaw(static_cast<rt::int128>(-9000000000000000000LL) * 1000, 2);
   cases.push_back({"a figure past 64 bits", row().figure(wide, money), figure(wide, money)});
   cases.push_back({"an empty row", row(), ""});
+  // every kind of cell, each after a tab, in two orders: a tag read as
+  // another kind, or a number read from the wrong place, moves every cell
+  // after it
+  const rt::Picture day("@d1"), count("@n-5"), padded("@n-10.2");
+  const long long july4 = rt::DATE(7, 4, 2026);
+  cases.push_back({"every kind",
+                   row().text("job").figure(cents(-123456), money).percent(rt::Decimal(12), points)
+                       .quantity(cents(1250), money).figure(july4, day).figure(42LL, count).padded(cents(-5), padded)
+                       .literal("\tspelt\t").formula("SUM(A1:A2)").figure(0.5, hours).text("end"),
+                   "job\t-1,234.56\t" + report::exportPercent("12") + "\t" + report::exportQuantity("12.50") +
+                       "\t7/04/26\t42\t     -0.05\t\tspelt\t" + report::exportFormula("SUM(A1:A2)") + "\t0.50\tend"});
+  cases.push_back({"every kind, the other way round",
+                   row().figure(-0.25, hours).formula("A1*2").literal("x").padded(cents(100), padded)
+                       .figure(-7LL, count).figure(july4, day).quantity(cents(-300), money).percent(rt::Decimal(-4), points)
+                       .figure(cents(1), money).text(""),
+                   "0.25\t" + report::exportFormula("A1*2") + "\tx      1.00\t-7\t7/04/26\t" +
+                       report::exportQuantity("-3.00") + "\t" + report::exportPercent("-4") + "\t0.01\t"});
+  // the kinds past the tag's own take their number in bytes of their own:
+  // a long formula, and binary figures of pictures past the sixteenth
+  const std::string longFormula = "SUM(" + std::string(200, 'A') + ")";
+  cases.push_back({"a long formula", row().formula(longFormula).text("after"),
+                   report::exportFormula(longFormula) + "\tafter"});
   // pictures past the sixteenth take their index in bytes of their own
   std::vector<rt::Picture> many;
   for (int w = 5; w < 30; ++w) many.emplace_back("@n-" + std::to_string(w) + ".2");
@@ -70,6 +93,11 @@ TEST(ExportRows, TypedCellsMakeTheTextTheTextPathWrote) {
   for (std::size_t i = 0; i < many.size(); ++i) {
     manyRow.figure(cents(static_cast<long long>(i) * 101 - 900), many[i]);
     manyWant += (i ? "\t" : "") + figure(cents(static_cast<long long>(i) * 101 - 900), many[i]);
+  }
+  for (std::size_t i = 18; i < many.size(); ++i) {
+    manyRow.figure(static_cast<double>(i) - 0.5, many[i]).quantity(cents(static_cast<long long>(i)), many[i]);
+    manyWant += "\t" + figure(rt::Decimal::fromRaw(static_cast<long long>(i) * 100 - 50, 2), many[i]) + "\t" +
+                report::exportQuantity(figure(cents(static_cast<long long>(i)), many[i]));
   }
   cases.push_back({"many pictures", manyRow, manyWant});
 

@@ -121,6 +121,7 @@ struct LaborPrices : ReportBody {
   std::string failAt;  // the body cannot go on at this job
   bool pagePerJob = false;  // a page break after every job's totals
   bool typed = false;  // the lines kept as typed cells, made text only on export
+  std::size_t totalsRowRoom = 0;  // the room of the row the job's totals were built in
 
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
@@ -182,8 +183,9 @@ struct LaborPrices : ReportBody {
       r.print("?JOBTOTALS");
       if (typed) {
         static const rt::Picture hoursPicture("@n-10.2"), amountPicture("@n-14.2");
-        run.exportLine(run.exportRow().text("").text("Job Totals:").figure(jobHours, hoursPicture).figure(jobAmount,
-                                                                                                       amountPicture));
+        ExportRow& totals = run.exportRow();
+        totalsRowRoom = totals.room();
+        run.exportLine(totals.text("").text("Job Totals:").figure(jobHours, hoursPicture).figure(jobAmount, amountPicture));
       } else {
         run.exportLine("\tJob Totals:\t" + num(jobHours, "@n-10.2") + "\t" + num(jobAmount));
       }
@@ -737,6 +739,9 @@ TEST_F(ReportRunTest, TypedLinesExportAsTheirTextAndOnlyWhenExported) {
                                << std::mismatch(typed.begin(), typed.end(), asText.begin(), asText.end()).first -
                                       typed.begin();
   EXPECT_NE(typed.find("J1\t03-1c\t-0.42\t1,234.57\n"), std::string::npos);
+  // every line built in the run's one row: the totals' row has the room of
+  // the longest line before it
+  EXPECT_GE(body_.totalsRowRoom, std::string("03-2399").size() + 299);
 
   fs::remove(dir_ / "export.txt");
   preview_->act = [](PreviewSession&) {};
