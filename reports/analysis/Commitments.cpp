@@ -57,11 +57,10 @@ struct Sums : FigureSums<kFigures> {
   // cost remaining over the projected total.
   rt::Decimal comm() const { return LevelPercent(toDateAndRemaining(), v[Projected].value(), 2); }
   // Cells 6 to 13 of a level's export row: cell 10 is `tenth`.
-  std::string cells(const rt::Decimal& tenth) const {
-    const auto m = ExportMoney;
-    return "\t" + m(v[Original].value()) + "\t" + m(v[Current].value()) + "\t" + m(v[ToDate].value()) + "\t" +
-           m(v[Remaining].value()) + "\t" + m(tenth) + "\t" + m(v[Uncommitted].value()) + "\t" +
-           m(v[Projected].value()) + "\t" + m(v[Overrun].value());
+  void cells(ExportRow& row, const rt::Decimal& tenth) const {
+    for (const rt::Decimal& d : {v[Original].value(), v[Current].value(), v[ToDate].value(), v[Remaining].value(),
+                                 tenth, v[Uncommitted].value(), v[Projected].value(), v[Overrun].value()})
+      row.figure(d, ExportMoneyPicture());
   }
 };
 
@@ -121,13 +120,18 @@ class Commitments : public AnalysisReportBody {
     const bool detail = f.DetailSummary.clip() == "D";
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
       if (level == BreakLevel::Group) {
-        if (detail)
-          printLevelSubtotal(run, level, caption, "\t\t" + Pct(series1Calc_) + "\t" + s.cells(s.toDateAndRemaining()),
-                             true);
+        if (detail) {
+          ExportRow row = LevelRow(run, level, caption);
+          row.text({}).percent(series1Calc_, PctPicture()).text({});
+          s.cells(row, s.toDateAndRemaining());
+          printSubtotal(run, "?LINE", SubtotalBand(level), row, true);
+        }
         return;
       }
-      printLevelSubtotal(run, level, caption,
-                         "\t\t" + Pct(s.calc(0)) + "\t" + Pct(s.comm()) + s.cells(s.v[Remaining].value()), detail);
+      ExportRow row = LevelRow(run, level, caption);
+      row.text({}).percent(s.calc(0), PctPicture()).percent(s.comm(), PctPicture());
+      s.cells(row, s.v[Remaining].value());
+      printSubtotal(run, "?LINE", SubtotalBand(level), row, detail);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       Sums& s = lineSums_;
@@ -154,19 +158,27 @@ class Commitments : public AnalysisReportBody {
       const char* band = byVendor ? "?VENDOR" : "?UNITS";
       run.bar(band);
       r.print(band);
-      const auto m = ExportMoney;
-      run.exportLine(JoinColumns({costCodeDisplay_, line_.Description.clip()}) + "\t" + Pct(figures_.FieldReportPercent.value()) +
-                     "\t" + Pct(figures_.CalcPercent.value()) + "\t" + Pct(figures_.CommittedPercent.value()) + "\t" +
-                     m(s.v[Original].value()) + "\t" + m(s.v[Current].value()) + "\t" + m(s.v[ToDate].value()) + "\t" +
-                     m(s.v[Remaining].value()) + "\t" + m(s.toDateAndRemaining()) + "\t" +
-                     (byVendor ? vendor_ : m(s.v[Uncommitted].value())) + "\t" + m(s.v[Projected].value()) + "\t" +
-                     m(s.v[Overrun].value()));
+      const rt::Picture& m = ExportMoneyPicture();
+      ExportRow row = run.exportRow();
+      row.texts({costCodeDisplay_, line_.Description.clipped()})
+          .percent(figures_.FieldReportPercent.value(), PctPicture())
+          .percent(figures_.CalcPercent.value(), PctPicture())
+          .percent(figures_.CommittedPercent.value(), PctPicture())
+          .figure(s.v[Original].value(), m)
+          .figure(s.v[Current].value(), m)
+          .figure(s.v[ToDate].value(), m)
+          .figure(s.v[Remaining].value(), m)
+          .figure(s.toDateAndRemaining(), m);
+      // the vendor's name as stored, after its tab
+      if (byVendor) row.literal(vendor_ + "\t");
+      else row.figure(s.v[Uncommitted].value(), m);
+      run.exportLine(row.figure(s.v[Projected].value(), m).figure(s.v[Overrun].value(), m));
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, kChangeOrderAmountColumn);
     });
     if (f.CostTypeSummary) printCostTypes(run);
     printJobTotals(run,
-                   LastJobDescription.clip() + " Job Totals:\t\t\t" + Pct(sums_.job.calc(0)) + "\t" +
-                       Pct(sums_.job.comm()) + sums_.job.cells(sums_.job.v[Remaining].value()),
+                   totalsLine(run, LastJobDescription.clip() + " Job Totals:", sums_.job.calc(0), sums_.job.comm(),
+                              sums_.job),
                    sums_.job.panel());
   }
 
@@ -190,15 +202,24 @@ class Commitments : public AnalysisReportBody {
   }
 
   void printCostTypes(ReportRun& run) {
-    PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& row) { return CommittedCostTypeLine(row); });
+    PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& row, ExportRow& out) { CommittedCostTypeRow(row, out); });
+  }
+
+  // A job's or the report's totals: the caption as given, its Calc and
+  // Comm, its sums.
+  static ExportRow totalsLine(ReportRun& run, const std::string& caption, const rt::Decimal& calc,
+                              const rt::Decimal& comm, const Sums& s) {
+    ExportRow row = run.exportRow().literal(caption + "\t\t\t");
+    row.percent(calc, PctPicture()).percent(comm, PctPicture());
+    s.cells(row, s.v[Remaining].value());
+    return row;
   }
 
   void finish(ReportRun& run) override {
     const Sums& g = sums_.grand;
     printGrandTotals(run,
-                     "Grand Totals for this Report\t\t\t" + Pct(g.calc(4)) + "\t" +
-                         Pct(LevelPercent(g.v[Remaining].value(), g.v[Projected].value(), 4)) +
-                         g.cells(g.v[Remaining].value()),
+                     totalsLine(run, "Grand Totals for this Report", g.calc(4),
+                                LevelPercent(g.v[Remaining].value(), g.v[Projected].value(), 4), g),
                      g.panel());
   }
 

@@ -25,7 +25,6 @@ enum Figure { Estimate, Current, Actual, Committed, Total, Uncommitted, Projecte
 
 struct Sums : FigureSums<kFigures> {
   PanelSums panel() const { return {v[Current].value(), v[Actual].value(), v[Projected].value()}; }
-  std::string columns() const { return moneyColumns(); }
   // Calc and Comm of a level: actual, and actual with committed, over the
   // projected cost.
   LevelPercents percents(int calcPlaces, int commPlaces) const {
@@ -81,11 +80,19 @@ class CommittedCosts : public AnalysisReportBody {
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
       if (level == BreakLevel::Group) {
         // The group's band shows the series' Calc as it stands.
-        if (detail) printLevelSubtotal(run, level, caption, "\t\t" + Pct(percent1_.calc) + "\t" + s.columns(), true);
+        if (detail) {
+          ExportRow row = LevelRow(run, level, caption);
+          row.text({}).percent(percent1_.calc, PctPicture()).text({});
+          s.moneyTo(row);
+          printSubtotal(run, "?LINE", SubtotalBand(level), row, true);
+        }
         return;
       }
       const LevelPercents& p = level == BreakLevel::SubSeries ? percent2_ : percent1_;
-      printLevelSubtotal(run, level, caption, "\t\t" + Pct(p.calc) + "\t" + Pct(p.comm) + s.columns(), detail);
+      ExportRow row = LevelRow(run, level, caption);
+      row.text({}).percent(p.calc, PctPicture()).percent(p.comm, PctPicture());
+      s.moneyTo(row);
+      printSubtotal(run, "?LINE", SubtotalBand(level), row, detail);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       Sums& s = lineSums_;
@@ -113,18 +120,20 @@ class CommittedCosts : public AnalysisReportBody {
       const char* band = byVendor ? "?VENDOR" : "?UNITS";
       run.bar(band);
       r.print(band);
-      std::string out = JoinColumns({costCodeDisplay_, line_.Description.clip()}) + "\t" +
-                        Pct(figures_.FieldReportPercent.value()) + "\t" + Pct(calcPercent_.value()) + "\t" +
-                        Pct(figures_.CommittedPercent.value());
-      for (int i = 0; i < kFigures; ++i)
-        out.append("\t").append(byVendor && i == Uncommitted ? OneCell(vendor_) : ExportMoney(s.v[i].value()));
+      ExportRow out = run.exportRow();
+      out.texts({costCodeDisplay_, line_.Description.clipped()})
+          .percent(figures_.FieldReportPercent.value(), PctPicture())
+          .percent(calcPercent_.value(), PctPicture())
+          .percent(figures_.CommittedPercent.value(), PctPicture());
+      for (int i = 0; i < kFigures; ++i) {
+        if (byVendor && i == Uncommitted) out.text(vendor_);
+        else out.figure(s.v[i].value(), ExportMoneyPicture());
+      }
       run.exportLine(out);
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, kChangeOrderAmountColumn);
     });
     if (f.CostTypeSummary) printCostTypes(run);
-    printJobTotals(run,
-                   LastJobDescription.clip() + " Job Totals:\t\t\t" + Pct(percentJob_.calc) + "\t" +
-                       Pct(percentJob_.comm) + sums_.job.columns(),
+    printJobTotals(run, totalsLine(run, LastJobDescription.clip() + " Job Totals:", percentJob_, sums_.job),
                    sums_.job.panel());
   }
 
@@ -141,13 +150,20 @@ class CommittedCosts : public AnalysisReportBody {
   }
 
   void printCostTypes(ReportRun& run) {
-    PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& row) { return CommittedCostTypeLine(row); });
+    PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& row, ExportRow& out) { CommittedCostTypeRow(row, out); });
+  }
+
+  // A job's or the report's totals: the caption as given, its percents and
+  // sums.
+  static ExportRow totalsLine(ReportRun& run, const std::string& caption, const LevelPercents& p, const Sums& s) {
+    ExportRow row = run.exportRow().literal(caption + "\t\t\t");
+    row.percent(p.calc, PctPicture()).percent(p.comm, PctPicture());
+    s.moneyTo(row);
+    return row;
   }
 
   void finish(ReportRun& run) override {
-    printGrandTotals(run,
-                     "Grand Totals for this Report\t\t\t" + Pct(percentGrand_.calc) + "\t" + Pct(percentGrand_.comm) +
-                         sums_.grand.columns(),
+    printGrandTotals(run, totalsLine(run, "Grand Totals for this Report", percentGrand_, sums_.grand),
                      sums_.grand.panel());
   }
 

@@ -33,10 +33,19 @@ std::string CommittedCostTypeLine(const CostTypeTotalsRow& row) {
   return out;
 }
 
-std::string Pct(const rt::Decimal& percent) {
-  static const rt::Picture picture("@n3");
-  return ExportPercentFigure(percent, picture);
+void CommittedCostTypeRow(const CostTypeTotalsRow& row, ExportRow& out) {
+  out.literal("\t" + row.CTQDescription.clip() + "\t\t\t\t");
+  for (const CostTypeSum* m : {&row.CTQOriginalBudget, &row.CTQCurrentBudget, &row.CTQCostToDate, &row.CTQCommitted,
+                               &row.CTQTotalCost, &row.CTQUncommitted, &row.CTQProjected, &row.CTQOverrun})
+    out.figure(m->value(), ExportMoneyPicture());
 }
+
+const rt::Picture& PctPicture() {
+  static const rt::Picture picture("@n3");
+  return picture;
+}
+
+std::string Pct(const rt::Decimal& percent) { return ExportPercentFigure(percent, PctPicture()); }
 
 std::vector<std::string> CommittedExportHeadings() {
   return {"\t\tPercent Complete\t\t\tBudget\t\t\tCosts\t\tUncommitted\tProjected\tProjected",

@@ -11,6 +11,7 @@
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/CostTypeTotals.h"
 #include "rt/Decimal.h"
+#include "rt/Picture.h"
 
 namespace tlyjc::analysis {
 
@@ -26,6 +27,8 @@ rt::Decimal LevelPercent(const rt::Decimal& part, const rt::Decimal& whole, int 
 
 // A percentage as an export column: picture "n3", without blanks.
 std::string Pct(const rt::Decimal& percent);
+// Its picture, for a typed row's percent cell (counted in points).
+const rt::Picture& PctPicture();
 
 // The two heading rows of the committed-cost and commitments exports.
 std::vector<std::string> CommittedExportHeadings();
@@ -41,6 +44,8 @@ SelectionOptions CommittedSelection(bool exceptionFilters, std::vector<std::stri
 
 // A cost type's export row of the committed-cost and commitments reports.
 std::string CommittedCostTypeLine(const CostTypeTotalsRow& row);
+// The same kept typed in `out`.
+void CommittedCostTypeRow(const CostTypeTotalsRow& row, ExportRow& out);
 
 // cost / units rounded to cents; 0 without units.
 rt::Decimal CostPerUnit(const rt::Decimal& cost, const rt::Decimal& units);

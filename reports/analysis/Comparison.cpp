@@ -34,9 +34,10 @@ namespace {
 
 using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
-std::string pct(const rt::Decimal& d) {
+// A percent counted in points.
+const rt::Picture& pct() {
   static const rt::Picture picture("@n3");
-  return ExportPercentFigure(d, picture);
+  return picture;
 }
 
 // The nine figures in the order of the columns.
@@ -49,7 +50,6 @@ struct Sums : FigureSums<kFigures> {
   rt::Decimal calc() const { return PercentOf(v[CostToDate].value(), v[Projected].value()).rescaled(0); }
   PanelSums panel() const { return {v[Current].value(), v[CostToDate].value(), v[Projected].value()}; }
   rt::Decimal groupCalc() const { return GroupCodePercent(v[CostToDate].value(), v[Current].value()); }
-  std::string columns() const { return moneyColumns(); }
 };
 
 const char* const kNames[kFigures] = {"ORIGINAL", "CURRENT", "REMAINING", "VARIANCE", "COSTTODATE",
@@ -104,7 +104,10 @@ class Comparison : public AnalysisReportBody {
       // Group totals belong to the detail level only.
       if (level == BreakLevel::Group && !detail) return;
       const rt::Decimal calc = level == BreakLevel::Group ? s.groupCalc() : s.calc();
-      printLevelSubtotal(run, level, caption, "\t\t" + pct(calc) + s.columns(), detail, "?LINE1:2");
+      ExportRow row = LevelRow(run, level, caption);
+      row.text({}).percent(calc, pct());
+      s.moneyTo(row);
+      printSubtotal(run, "?LINE1:2", SubtotalBand(level), row, detail);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       Sums s;
@@ -128,16 +131,19 @@ class Comparison : public AnalysisReportBody {
       const char* band = overPaid ? "?OVER" : (subcontract || line_.VendorNo != 0) ? "?VENDOR" : "?UNITS";
       run.bar(band);
       r.print(band);
-      std::string out = JoinColumns({rt::CLIP(costCodeDisplay_), line_.Description.clip()}) + "\t" +
-                        pct(figures_.FieldReportPercent.value()) + "\t" + pct(figures_.CalcPercent.value());
-      for (int i = 0; i < kFigures; ++i)
-        out += "\t" + (overPaid && i == Overrun ? std::string("OVER PAID") : ExportMoney(s.v[i].value()));
+      ExportRow out = run.exportRow();
+      out.texts({rt::CLIP(costCodeDisplay_), line_.Description.clipped()})
+          .percent(figures_.FieldReportPercent.value(), pct())
+          .percent(figures_.CalcPercent.value(), pct());
+      for (int i = 0; i < kFigures; ++i) {
+        if (overPaid && i == Overrun) out.text("OVER PAID");
+        else out.figure(s.v[i].value(), ExportMoneyPicture());
+      }
       run.exportLine(out);
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_);
     });
     if (f.CostTypeSummary) printCostTypes(run);
-    printJobTotals(run, LastJobDescription.clip() + " Job Totals:\t\t\t" + pct(sums_.job.calc()) + sums_.job.columns(),
-                   sums_.job.panel());
+    printJobTotals(run, totalsLine(run, LastJobDescription.clip() + " Job Totals:", sums_.job), sums_.job.panel());
   }
 
   void addToCostType(const Sums& s) {
@@ -155,18 +161,26 @@ class Comparison : public AnalysisReportBody {
   }
 
   void printCostTypes(ReportRun& run) {
-    PrintCostTypeRows(run, costType_, [](const CostTypeTotalsRow& row) {
-      return "\t" + row.CTQDescription.clip() + "\t\t\t" + ExportMoney(row.CTQOriginalBudget.value()) + "\t" +
-             ExportMoney(row.CTQCurrentBudget.value()) + "\t" + ExportMoney(row.CTQRemainingBudget.value()) + "\t" +
-             ExportMoney(row.CTQVariance.value()) + "\t" + ExportMoney(row.CTQCostToDate.value()) + "\t" +
-             ExportMoney(row.CTQProjected.value()) + "\t" + ExportMoney(row.CTQOverrun.value()) + "\t" +
-             ExportMoney(row.CTQOrigVsCurrent.value()) + "\t" + ExportMoney(row.CTQOverUnder.value());
+    PrintCostTypeRows(run, costType_, [](const CostTypeTotalsRow& row, ExportRow& out) {
+      out.literal("\t" + row.CTQDescription.clip() + "\t\t\t");
+      for (const CostTypeSum* m : {&row.CTQOriginalBudget, &row.CTQCurrentBudget, &row.CTQRemainingBudget,
+                                   &row.CTQVariance, &row.CTQCostToDate, &row.CTQProjected, &row.CTQOverrun,
+                                   &row.CTQOrigVsCurrent, &row.CTQOverUnder})
+        out.figure(m->value(), ExportMoneyPicture());
     });
   }
 
+  // A job's or the report's totals: the caption as given, its percent and
+  // sums.
+  static ExportRow totalsLine(ReportRun& run, const std::string& caption, const Sums& s) {
+    ExportRow row = run.exportRow().literal(caption + "\t\t\t");
+    row.percent(s.calc(), pct());
+    s.moneyTo(row);
+    return row;
+  }
+
   void finish(ReportRun& run) override {
-    printGrandTotals(run, "Grand Totals for this Report\t\t\t" + pct(sums_.grand.calc()) + sums_.grand.columns(),
-                     sums_.grand.panel());
+    printGrandTotals(run, totalsLine(run, "Grand Totals for this Report", sums_.grand), sums_.grand.panel());
   }
 
   Sums lineSums_;

@@ -57,7 +57,8 @@ class CostCodeList : public AnalysisReportBody {
         vendorString_ = rt::SUB("(" + std::to_string(line_.VendorNo) + ") " + vendorName(line_.VendorNo), 1, 70);
       run.bar("?COSTCODE");
       run.report().print("?COSTCODE");
-      run.exportLine(JoinColumns({line_.EntryMask.clip(), line_.Description.clip(), rt::CLIP(vendorString_)}));
+      run.exportLine(
+          run.exportRow().texts({line_.EntryMask.clipped(), line_.Description.clipped(), rt::clipView(vendorString_)}));
     }
   }
 

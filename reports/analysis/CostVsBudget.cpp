@@ -235,7 +235,7 @@ class CostVsBudget : public AnalysisReportBody {
     // of none) closes with the grand totals, measured against the printed
     // jobs' own costs.
     show(sums_.grand, grandBase_);
-    const std::string grand = totalsLine(run, "Grand Totals this Report:", sums_.grand).str();
+    const ExportRow grand = totalsLine(run, "Grand Totals this Report:", sums_.grand);
     if (printExtendedFooter(run, "?GRANDTOTALS", grand, sums_.grand.panel(), true)) return;
     if (SingleJobFormat(run.limits().format())) return;
     if (run.limits().format().SJournal == 1 && jobsPrinted_ > 0 && r.pageOpen()) r.print(band_.pageBreak);

@@ -37,17 +37,17 @@ struct Outcome {
   }
 };
 
-std::string Percent(const rt::Decimal& p) {
+const rt::Picture& Percent() {
   static const rt::Picture picture("@n-6.1~%~");
-  return ExportFigure(p, picture);
+  return picture;
 }
 
 struct Sums : FigureSums<kFigures> {
   Outcome outcome() const { return Outcome::of(v[Cost].value(), v[Revenue].value()); }
   // The four sums and what they come to, each after a tab.
-  std::string columns(const Outcome& o) const {
-    return moneyColumns() + "\t" + Percent(o.costPercent) + "\t" + ExportMoney(o.profit) + "\t" +
-           Percent(o.profitPercent);
+  void columnsTo(ExportRow& row, const Outcome& o) const {
+    moneyTo(row);
+    row.figure(o.costPercent, Percent()).figure(o.profit, ExportMoneyPicture()).figure(o.profitPercent, Percent());
   }
 };
 
@@ -99,7 +99,9 @@ class CostVsRevenue : public AnalysisReportBody {
       if (level == BreakLevel::Group && !detail) return;
       Outcome& o = level == BreakLevel::SubSeries ? outcome2_ : level == BreakLevel::Series ? outcome1_ : outcomeGroup_;
       o = s.outcome();
-      printLevelSubtotal(run, level, caption, s.columns(o), detail);
+      ExportRow row = LevelRow(run, level, caption);
+      s.columnsTo(row, o);
+      printSubtotal(run, "?LINE", SubtotalBand(level), row, detail);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       anyLine_ = true;
@@ -117,21 +119,25 @@ class CostVsRevenue : public AnalysisReportBody {
       costCodeDisplay_ = CostCodeDisplay(line_);
       run.bar("?UNITS");
       r.print("?UNITS");
-      run.exportLine(JoinColumns({costCodeDisplay_, line_.Description.clip()}) + s.columns(lineOutcome_));
+      ExportRow row = run.exportRow();
+      row.texts({costCodeDisplay_, line_.Description.clipped()});
+      s.columnsTo(row, lineOutcome_);
+      run.exportLine(row);
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, 3, 0, true, 0);
     });
     if (f.CostTypeSummary) {
       // The band shows each type's percentages in the line's cells.
-      PrintCostTypeRows(run, costType_, [this](CostTypeTotalsRow& row) {
+      PrintCostTypeRows(run, costType_, [this](CostTypeTotalsRow& row, ExportRow& out) {
         lineOutcome_ = Outcome::of(row.CTQCostToDate.value(), row.CTQRemainingBudget.value());
         Sums s;
         s.v = {row.CTQOriginalBudget.value(), row.CTQCurrentBudget.value(), row.CTQCostToDate.value(),
                row.CTQRemainingBudget.value()};
-        return "\t" + row.CTQDescription.clip() + s.columns(lineOutcome_);
+        out.literal("\t" + row.CTQDescription.clip() + "\t");
+        s.columnsTo(out, lineOutcome_);
       });
     }
     outcomeJob_ = sums_.job.outcome();
-    printJobTotals(run, LastJobDescription.clip() + " Job Totals:\t" + sums_.job.columns(outcomeJob_),
+    printJobTotals(run, totalsLine(run, LastJobDescription.clip() + " Job Totals:", sums_.job, outcomeJob_),
                    {sums_.job.v[Current].value(), sums_.job.v[Cost].value(), jobProjected_.value()});
   }
 
@@ -153,8 +159,16 @@ class CostVsRevenue : public AnalysisReportBody {
     // No line taken: nothing to print, not a report of zeros.
     if (!anyLine_) return;
     outcomeGrand_ = sums_.grand.outcome();
-    printGrandTotals(run, "Grand Totals for this Report\t" + sums_.grand.columns(outcomeGrand_),
+    printGrandTotals(run, totalsLine(run, "Grand Totals for this Report", sums_.grand, outcomeGrand_),
                      {sums_.grand.v[Current].value(), sums_.grand.v[Cost].value(), grandProjected_.value()});
+  }
+
+  // A job's or the report's totals: the caption as given, then its
+  // columns.
+  static ExportRow totalsLine(ReportRun& run, const std::string& caption, const Sums& s, const Outcome& o) {
+    ExportRow row = run.exportRow().literal(caption + "\t\t");
+    s.columnsTo(row, o);
+    return row;
   }
 
   Sums lineSums_;

@@ -36,12 +36,19 @@ struct Sums : FigureSums<kFigures> {
   }
   // The eleven columns after the caption ones: the amounts with the two
   // percentages (written "n3") in their places.
-  std::string columns(const std::string& invoicedPercent, const std::string& paidPercent) const {
-    const auto m = [this](Figure f) { return "\t" + ExportMoney(v[f].value()); };
-    return m(Original) + m(Current) + m(Invoiced) + "\t" + invoicedPercent + m(Remaining) + m(Paid) + "\t" +
-           paidPercent + m(Unpaid) + m(Balance);
+  void columnsTo(ExportRow& row, const rt::Decimal& invoicedPercent, const rt::Decimal& paidPercent) const {
+    const auto m = [&](Figure f) { row.figure(v[f].value(), ExportMoneyPicture()); };
+    m(Original);
+    m(Current);
+    m(Invoiced);
+    row.percent(invoicedPercent, PctPicture());
+    m(Remaining);
+    m(Paid);
+    row.percent(paidPercent, PctPicture());
+    m(Unpaid);
+    m(Balance);
   }
-  std::string columns(const Shares& s) const { return columns(Pct(s.invoiced), Pct(s.paid)); }
+  void columnsTo(ExportRow& row, const Shares& s) const { columnsTo(row, s.invoiced, s.paid); }
 };
 
 const char* const kNames[kFigures] = {"ORIGINAL", "CURRENT", "COSTTODATE", "REMAINING",
@@ -103,7 +110,9 @@ class PaidVsUnpaid : public AnalysisReportBody {
       if (level != BreakLevel::Group) {
         Shares& share = level == BreakLevel::SubSeries ? share2_ : share1_;
         share = s.shares();
-        printLevelSubtotal(run, level, caption, s.columns(share), detail);
+        ExportRow row = LevelRow(run, level, caption);
+        s.columnsTo(row, share);
+        printSubtotal(run, "?LINE", SubtotalBand(level), row, detail);
         return;
       }
       if (!detail) return;
@@ -111,7 +120,9 @@ class PaidVsUnpaid : public AnalysisReportBody {
       // complete, held to 100 where another group follows.
       if (taken < lineCount) calcPercent_ = std::min(calcPercent_, rt::Decimal(100));
       shareGroup_ = s.shares();
-      printLevelSubtotal(run, level, caption, s.columns(Pct(calcPercent_), Pct(shareGroup_.paid)), true);
+      ExportRow row = LevelRow(run, level, caption);
+      s.columnsTo(row, calcPercent_, shareGroup_.paid);
+      printSubtotal(run, "?LINE", SubtotalBand(level), row, true);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       ++taken;
@@ -143,24 +154,26 @@ class PaidVsUnpaid : public AnalysisReportBody {
         band = "?VENDOR";
       run.bar(band);
       r.print(band);
-      run.exportLine(JoinColumns({costCodeDisplay_, line_.Description.clip()}) + s.columns(Pct(calcPercent_), Pct(paidCalc_)));
+      ExportRow row = run.exportRow();
+      row.texts({costCodeDisplay_, line_.Description.clipped()});
+      s.columnsTo(row, calcPercent_, paidCalc_);
+      run.exportLine(row);
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, 2, 0, true, 4);
     });
     if (f.CostTypeSummary) {
-      PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& row) {
-        std::string out = "\t" + row.CTQDescription.clip();
+      PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& row, ExportRow& out) {
+        out.literal("\t" + row.CTQDescription.clip() + "\t");
         for (const CostTypeSum* m : {&row.CTQOriginalBudget, &row.CTQCurrentBudget, &row.CTQCostToDate})
-          out.append("\t").append(ExportMoney(m->value()));
-        out.append("\t");
+          out.figure(m->value(), ExportMoneyPicture());
+        out.text({});
         for (const CostTypeSum* m : {&row.CTQRemainingBudget, &row.CTQPaid})
-          out.append("\t").append(ExportMoney(m->value()));
-        out.append("\t");
-        for (const CostTypeSum* m : {&row.CTQUnpaid, &row.CTQBalance}) out.append("\t").append(ExportMoney(m->value()));
-        return out;
+          out.figure(m->value(), ExportMoneyPicture());
+        out.text({});
+        for (const CostTypeSum* m : {&row.CTQUnpaid, &row.CTQBalance}) out.figure(m->value(), ExportMoneyPicture());
       });
     }
     shareJob_ = sums_.job.shares();
-    printJobTotals(run, LastJobDescription.clip() + " Job Totals:\t" + sums_.job.columns(shareJob_),
+    printJobTotals(run, totalsLine(run, LastJobDescription.clip() + " Job Totals:", sums_.job, shareJob_),
                    {sums_.job.v[Current].value(), sums_.job.v[Invoiced].value(), jobProjected_.value()});
   }
 
@@ -182,8 +195,16 @@ class PaidVsUnpaid : public AnalysisReportBody {
                    LevelPercent(sums_.grand.v[Paid].value(), sums_.grand.v[Current].value(), 2)};
     // The extended footer's actual profit is billed less the invoiced
     // costs it prints as "Total Costs:", as the job's footer has it.
-    printGrandTotals(run, "Grand Totals for this Report\t" + sums_.grand.columns(shareGrand_),
+    printGrandTotals(run, totalsLine(run, "Grand Totals for this Report", sums_.grand, shareGrand_),
                      {sums_.grand.v[Current].value(), sums_.grand.v[Invoiced].value(), grandProjected_.value()});
+  }
+
+  // A job's or the report's totals: the caption as given, then its
+  // columns.
+  static ExportRow totalsLine(ReportRun& run, const std::string& caption, const Sums& s, const Shares& shares) {
+    ExportRow row = run.exportRow().literal(caption + "\t\t");
+    s.columnsTo(row, shares);
+    return row;
   }
 
   Sums lineSums_;

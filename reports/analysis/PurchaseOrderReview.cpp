@@ -37,13 +37,11 @@ struct Sums : FigureSums<kFigures> {
     projected = projected.value() + s.projected.value();
   }
   // The total rows leave the cost per unit empty.
-  std::string columns() const {
-    std::string out;
+  void columnsTo(ExportRow& row) const {
     for (int i = 0; i < kFigures; ++i) {
-      if (i == Actual) out.append("\t");
-      out.append("\t").append(ExportMoney(v[i].value()));
+      if (i == Actual) row.text({});
+      row.figure(v[i].value(), ExportMoneyPicture());
     }
-    return out;
   }
   PanelSums panel() const { return {v[Current].value(), v[Actual].value(), projected.value()}; }
 };
@@ -51,9 +49,9 @@ struct Sums : FigureSums<kFigures> {
 const char* const kNames[kFigures] = {"ORIGINAL", "CURRENT",   "UNITBUDGET", "UNITSTODATE",
                                       "COSTTODATE", "COMMITTED", "COMMTOTAL", "BUDGETUNCOM"};
 
-std::string quantity(const rt::Decimal& d) {
+const rt::Picture& quantity() {
   static const rt::Picture picture("@n-10.1");
-  return ExportFigure(d, picture);
+  return picture;
 }
 
 class PurchaseOrderReview : public AnalysisReportBody {
@@ -89,7 +87,9 @@ class PurchaseOrderReview : public AnalysisReportBody {
     const bool detail = f.DetailSummary.clip() == "D";
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
       if (level == BreakLevel::Group && !detail) return;
-      printLevelSubtotal(run, level, caption, s.columns(), detail);
+      ExportRow row = LevelRow(run, level, caption);
+      s.columnsTo(row);
+      printSubtotal(run, "?LINE", SubtotalBand(level), row, detail);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       Sums& s = lineSums_;
@@ -114,16 +114,18 @@ class PurchaseOrderReview : public AnalysisReportBody {
       const char* band = byVendor ? "?VENDOR" : "?UNITS";
       run.bar(band);
       r.print(band);
-      std::string out = JoinColumns({costCodeDisplay_, line_.Description.clip()});
+      ExportRow out = run.exportRow();
+      out.texts({costCodeDisplay_, line_.Description.clipped()});
       for (int i = 0; i < kFigures; ++i) {
-        if (i == Actual) out.append("\t").append(ExportMoney(costPerUnit_.value()));
-        out.append("\t").append(byVendor && i == Uncommitted ? OneCell(vendor_) : ExportMoney(s.v[i].value()));
+        if (i == Actual) out.figure(costPerUnit_.value(), ExportMoneyPicture());
+        if (byVendor && i == Uncommitted) out.text(vendor_);
+        else out.figure(s.v[i].value(), ExportMoneyPicture());
       }
       run.exportLine(out);
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, kChangeOrderAmountColumn);
     });
     if (f.CostTypeSummary) printCostTypes(run);
-    printJobTotals(run, LastJobDescription.clip() + " Job Totals:\t" + sums_.job.columns(), sums_.job.panel());
+    printJobTotals(run, totalsLine(run, LastJobDescription.clip() + " Job Totals:", sums_.job), sums_.job.panel());
   }
 
   void addToCostType(const Sums& s) {
@@ -144,22 +146,35 @@ class PurchaseOrderReview : public AnalysisReportBody {
   }
 
   void printCostTypes(ReportRun& run) {
-    PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& row) {
+    PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& row, ExportRow& out) {
       // Labour only: its cost over its calculated quantity.
       row.CTQCostPerUnit = row.CostType.clip() == "L"
                                ? CostPerUnit(row.CTQCostToDate.value(), row.CTQQuantityToDate.value())
                                : rt::Decimal();
-      const auto m = ExportMoney;
-      return "\t" + row.CTQDescription.clip() + "\t" + m(row.CTQOriginalBudget.value()) + "\t" +
-             m(row.CTQCurrentBudget.value()) + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
-             quantity(row.CTQQuantityToDate.value()) + "\t" + quantity(row.CTQCostPerUnit.value()) + "\t" +
-             m(row.CTQCostToDate.value()) + "\t" + m(row.CTQCommitted.value()) + "\t" + m(row.CTQTotalCost.value()) +
-             "\t" + m(row.CTQUncommitted.value());
+      const rt::Picture& m = ExportMoneyPicture();
+      out.literal("\t" + row.CTQDescription.clip() + "\t")
+          .figure(row.CTQOriginalBudget.value(), m)
+          .figure(row.CTQCurrentBudget.value(), m)
+          .figure(row.CTQEstQuantity.value(), quantity())
+          .figure(row.CTQQuantityToDate.value(), quantity())
+          .figure(row.CTQCostPerUnit.value(), quantity())
+          .figure(row.CTQCostToDate.value(), m)
+          .figure(row.CTQCommitted.value(), m)
+          .figure(row.CTQTotalCost.value(), m)
+          .figure(row.CTQUncommitted.value(), m);
     });
   }
 
+  // A job's or the report's totals: the caption as given, then its
+  // columns.
+  static ExportRow totalsLine(ReportRun& run, const std::string& caption, const Sums& s) {
+    ExportRow row = run.exportRow().literal(caption + "\t\t");
+    s.columnsTo(row);
+    return row;
+  }
+
   void finish(ReportRun& run) override {
-    printGrandTotals(run, "Grand Totals for this Report\t" + sums_.grand.columns(), sums_.grand.panel());
+    printGrandTotals(run, totalsLine(run, "Grand Totals for this Report", sums_.grand), sums_.grand.panel());
   }
 
   Sums lineSums_;
