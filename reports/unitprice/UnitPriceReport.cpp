@@ -209,16 +209,11 @@ class UnitPriceBody : public ReportBody {
   }
 
   bool step(ReportRun& run) override {
-    if (scanning_) {
-      scan(run);
-      if (scanning_) return true;
-      sortLists();
-      return true;
-    }
-    for (int n = 0; n < run.jobsPerSlice() && nextJob_ < jobs_.size(); ++n) printJob(run, nextJob_++);
-    run.progress(static_cast<std::int64_t>(nextJob_), static_cast<std::int64_t>(jobs_.size()));
-    if (nextJob_ < jobs_.size()) return true;
-    if (kind_.costToDate && !jobs_.empty()) grandTotals(run);
+    if (scanning_) scan(run);
+    if (scanning_) return true;
+    printHeldJobs(run);
+    if (breakPending_ && kind_.breakAfterLastJob) run.report().print("?PAGEBREAK");
+    if (kind_.costToDate && jobsPrinted_ > 0) grandTotals(run);
     return false;
   }
 
@@ -245,12 +240,15 @@ class UnitPriceBody : public ReportBody {
           scanning_ = false;
           break;
         }
-        if (++jobsSeen > run.jobsPerSlice() * 20) {
+        if (++jobsSeen > run.jobsPerSlice()) {
           lineWaiting_ = true;  // the next slice starts with this line
           break;
         }
         const ReadLine next = ReadLine::of(JCC);
         fileHeldLines();
+        // The scan has passed the job (a job's lines are one range of the
+        // record ids, which begin with its id): its entries print and go.
+        printHeldJobs(run);
         next.into(JCC);
         enterJob(JCC.JobID.clip());
       }
@@ -457,9 +455,24 @@ class UnitPriceBody : public ReportBody {
     for (const auto& k : keys) order_.push_back(k.second);
   }
 
+  // The jobs the scan has passed, in the order of their keys, then their
+  // entries go.
+  void printHeldJobs(ReportRun& run) {
+    sortLists();
+    for (std::size_t i = 0; i < jobs_.size(); ++i) printJob(run, i);
+    jobs_.clear();
+    entries_.truncate(0);
+    order_.clear();
+    nextEntry_ = 0;
+  }
+
   void printJob(ReportRun& run, std::size_t index) {
     report::Report& r = run.report();
     job_ = jobs_[index];
+    // A page per job: the break follows a job that another follows.
+    if (breakPending_) r.print("?PAGEBREAK");
+    breakPending_ = f_.PaginateJobs == 1;
+    ++jobsPrinted_;
     bool headerPending = true;
     totalEstimated_ = rt::Decimal();
     totalActual_ = rt::Decimal();
@@ -499,8 +512,6 @@ class UnitPriceBody : public ReportBody {
                                   cell(totalActual_, amountPicture()), cell(totalOverUnder_, amountPicture())}));
       run.exportLine("");
     }
-    const bool last = index + 1 == jobs_.size();
-    if (f_.PaginateJobs == 1 && (!last || kind_.breakAfterLastJob)) r.print("?PAGEBREAK");
   }
 
   // The two rows of a code (its values after `estimated` and `actual`
@@ -602,7 +613,8 @@ class UnitPriceBody : public ReportBody {
   std::string runJob_, runCode_;          // the code whose lines are being read
   std::vector<std::size_t> runEntries_;   // its entries
   std::vector<std::size_t> order_;        // entries in printing order
-  std::size_t nextJob_ = 0, nextEntry_ = 0;
+  std::size_t nextEntry_ = 0, jobsPrinted_ = 0;
+  bool breakPending_ = false;
 
   rt::FString<30> title_;
   JobRow job_;
