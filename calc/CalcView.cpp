@@ -97,6 +97,10 @@ class ViewCalc {
         prepareFilter();
         selectJobs();
         order_.start(jobs_);
+        // Each job the pass works moves the bar, with a window or without:
+        // a run that selected no job shows no progress.
+        barShown_ = !jobs_.empty();
+        progress_ = 0;
         if (window_) windowStart();
         pairs_ = src_.jobsAndLinesInTurn(jobFields_, lineFields_);
         stage_ = Stage::Jobs;
@@ -281,6 +285,7 @@ class ViewCalc {
     inJob_ = false;
     firstRows_ = rows_.size();
     indexLines();
+    jobShown(rt::CLIP(jobId_));
     if (window_) windowJob(rt::CLIP(jobId_));
     keys_.insert(keys_.end(), added_.begin(), added_.end());
     added_.clear();
@@ -443,15 +448,16 @@ class ViewCalc {
     hint_.fpFrom = f_.FPFrom.value().toInt();
     hint_.fpTo = f_.FPTo.value().toInt();
     if (f_.SelectedDates != 2) src_.jobLedgerSumsAhead(jobs_, hint_, summedBoundary());
-    // A run that selected no job shows no progress.
-    barShown_ = !jobs_.empty();
-    progress_ = 0;
   }
 
-  void windowJob(const std::string& job) {
+  // The job worked, in the progress.
+  void jobShown(const std::string& job) {
     progress_ += 100.0 / static_cast<double>(std::max<std::size_t>(jobs_.size(), 1));
     progressText_ = "Job: " + std::string(rt::clipView(job));
     if (req_.progress) req_.progress(progress_, progressText_);
+  }
+
+  void windowJob(const std::string& job) {
     std::set<std::uint32_t> retentionCounted;
     if (f_.SelectedDates != 2) {
       windowJobSummed(job, retentionCounted);

@@ -51,7 +51,8 @@ class ViewRun {
   ~ViewRun();
   bool step();
   bool filterIgnored() const;
-  // The ledger pass shows a bar (0..100) and "Job: " & the job id.
+  // Once the jobs are selected the pass shows a bar (0..100) and "Job: " &
+  // the id of each job it works.
   bool barShown() const;
   double progress() const;
   const std::string& progressText() const;

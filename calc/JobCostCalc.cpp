@@ -1,6 +1,7 @@
 #include "calc/JobCostCalc.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -228,7 +229,7 @@ std::uint8_t ViewPass(std::string_view fieldReportsCurrent, const ViewSink* sink
   // The batch offers no way out: its caller prints from a whole queue.
   w.hide(w.feq("?PROGRESS:CANCEL"));
   window.onCancel = [](ui::ProgressWindow&) { return false; };
-  // The bar shows once the ledger pass starts.
+  // The bar shows once the pass has selected its jobs.
   w.hide(bar);
   w.hide(percent);
 
@@ -243,6 +244,7 @@ std::uint8_t ViewPass(std::string_view fieldReportsCurrent, const ViewSink* sink
   std::unique_ptr<calc::ViewRun> run;
   std::uint8_t rc = 1;
   enum { Open, Fill, Close, Done } stage = Open;
+  std::chrono::steady_clock::time_point lastShown{};
 
   auto slice = [&](ui::ProgressWindow& pw) {
     switch (stage) {
@@ -263,11 +265,19 @@ std::uint8_t ViewPass(std::string_view fieldReportsCurrent, const ViewSink* sink
         return true;
       case Fill: {
         const bool more = run->step();
-        if (run->barShown()) {
+        if (run->barShown() && pw.window().control(bar)->hidden) {
           pw.window().unhide(bar);
           pw.window().unhide(percent);
-          pw.setDone(static_cast<std::int64_t>(run->progress()));
-          pw.setText(run->progressText());
+        }
+        if (run->barShown()) {
+          // Drawn again a few times a second, not at every slice: a pass of
+          // thousands of jobs would spend its time drawing.
+          const auto now = std::chrono::steady_clock::now();
+          if (!more || now - lastShown >= std::chrono::milliseconds(100)) {
+            lastShown = now;
+            pw.setDone(static_cast<std::int64_t>(run->progress()));
+            pw.setText(run->progressText());
+          }
         }
         if (more) return true;
         tables->source().endReads();

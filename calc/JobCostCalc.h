@@ -76,8 +76,8 @@ void JcCalcJobFigures(std::string_view fieldReportsCurrent, std::string_view job
 // thread's JCLIMITS buffer. `recordKey`, `results` and `limitId` are not
 // used, but an omitted `limitId` asks for the stored figures only. Runs
 // under the window layer's progress window ("Retrieving Job Information
-// ..."), which shows "Job: " and the job id and a bar during the ledger
-// pass; a filter that does not compile shows standard warning 36 and the
+// ..."), which shows "Job: " and the id of each job the pass works and a
+// bar; a filter that does not compile shows standard warning 36 and the
 // jobs are read unfiltered. `filterValues` binds the names the filter uses
 // for its values. A pass any of whose reads failed empties the queue and
 // answers 0, slots 1 and 2 as JCCALC's.

@@ -184,70 +184,71 @@ TEST_F(Procedures, FirstPayPeriod) {
   EXPECT_EQ(::GETFIRSTPAYPERIOD("NOJOB"), 0);
 }
 
-// The batch figures run under the progress window: no bar until the ledger
-// pass, then "Job: " and the job id with the bar at its share; no Cancel.
-TEST_F(Procedures, BatchShowsProgressDuringTheLedgerPass) {
-  JCL = f_.formatById(kFebDates);
-  struct Seen {
-    bool barHidden, cancelHidden;
-    std::string text, percent;
-    std::int64_t bar;
-  };
-  std::vector<Seen> seen;
-  auto look = [&](ui::Window& w) {
-    seen.push_back({w.control("?PROGRESS:THERMOMETER")->hidden, w.control("?PROGRESS:CANCEL")->hidden,
-                    w.control("?PROGRESS:USERSTRING")->screen, w.control("?PROGRESS:PCTTEXT")->screen,
-                    w.control("?PROGRESS:THERMOMETER")->progress});
-  };
-  ui::Script s;
-  s.window("Retrieving Job Information ...").call(look).timer(1).call(look).timer(1).call(look).timer(1).call(look);
-  ui::HeadlessDriver d(s);
-  calc::CalcResults unused{};
-  EXPECT_EQ(tlyjc::JCCALCVIEW("", "", unused, "V", kFebDates, ""), 1);
-  EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_EQ(seen.size(), 4u);
-  EXPECT_TRUE(seen[0].barHidden);   // opened
-  EXPECT_TRUE(seen[1].barHidden);   // tables open
-  EXPECT_FALSE(seen[2].barHidden);  // jobs and lines read: the ledger pass begins
-  EXPECT_EQ(seen[2].bar, 0);
-  EXPECT_TRUE(seen[2].text.empty());
-  EXPECT_FALSE(seen[3].barHidden);  // the ledger of the only job
-  EXPECT_EQ(seen[3].text, "Job: J100");
-  EXPECT_EQ(seen[3].bar, 100);
-  EXPECT_EQ(seen[3].percent, "100% Completed");
-  for (const auto& v : seen) EXPECT_TRUE(v.cancelHidden);
-  EXPECT_EQ(tables().opens, 1);
-  EXPECT_EQ(tables().closes, 1);
-  auto guard = JCCALCQUEUE.lock();
-  EXPECT_EQ(JCCALCQUEUE.records(), 7u);
-}
-
-// Without a window, or when the filter selects no job, no bar is shown; the
-// window still comes and goes around the work, and closing it does not stop
-// the work.
-TEST_F(Procedures, BatchWithoutWindowShowsNoBar) {
-  for (const auto& [limit, filter] : {std::pair<std::uint32_t, const char*>{kNoWindow, ""},
-                                      {kFebDates, "JCH:JobID='NONE'"}}) {
-    SCOPED_TRACE(filter);
-    tables().closes = 0;
+// The batch figures run under the progress window: no bar until the jobs
+// are selected, then "Job: " and each job's id as the pass works it, the bar
+// at its share, with a date window or without one (a long pass never shows
+// an empty window); no Cancel.
+TEST_F(Procedures, BatchShowsEachJobAsThePassWorksIt) {
+  for (const std::uint32_t limit : {kFebDates, kNoWindow}) {
+    SCOPED_TRACE(limit);
+    tables().opens = tables().closes = 0;
     JCL = f_.formatById(limit);
-    int looks = 0;
+    struct Seen {
+      bool barHidden, cancelHidden;
+      std::string text, percent;
+      std::int64_t bar;
+    };
+    std::vector<Seen> seen;
     auto look = [&](ui::Window& w) {
-      ++looks;
-      EXPECT_TRUE(w.control("?PROGRESS:THERMOMETER")->hidden);
-      EXPECT_TRUE(w.control("?PROGRESS:USERSTRING")->screen.empty());
+      seen.push_back({w.control("?PROGRESS:THERMOMETER")->hidden, w.control("?PROGRESS:CANCEL")->hidden,
+                      w.control("?PROGRESS:USERSTRING")->screen, w.control("?PROGRESS:PCTTEXT")->screen,
+                      w.control("?PROGRESS:THERMOMETER")->progress});
     };
     ui::Script s;
-    s.window("Retrieving Job Information ...").call(look).timer(1).call(look).timer(1).call(look).close();
+    s.window("Retrieving Job Information ...").call(look).timer(1).call(look).timer(1).call(look).timer(1).call(look);
     ui::HeadlessDriver d(s);
     calc::CalcResults unused{};
-    EXPECT_EQ(tlyjc::JCCALCVIEW("", "", unused, "V", limit, filter), 1);
+    EXPECT_EQ(tlyjc::JCCALCVIEW("", "", unused, "V", limit, ""), 1);
     EXPECT_TRUE(d.ok()) << d.report();
-    EXPECT_EQ(looks, 3);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_TRUE(seen[0].barHidden);   // opened
+    EXPECT_TRUE(seen[1].barHidden);   // tables open
+    EXPECT_FALSE(seen[2].barHidden);  // the jobs selected: the pass over them begins
+    EXPECT_EQ(seen[2].bar, 0);
+    EXPECT_TRUE(seen[2].text.empty());
+    EXPECT_FALSE(seen[3].barHidden);  // the only job worked
+    EXPECT_EQ(seen[3].text, "Job: J100");
+    EXPECT_EQ(seen[3].bar, 100);
+    EXPECT_EQ(seen[3].percent, "100% Completed");
+    for (const auto& v : seen) EXPECT_TRUE(v.cancelHidden);
+    EXPECT_EQ(tables().opens, 1);
     EXPECT_EQ(tables().closes, 1);
     auto guard = JCCALCQUEUE.lock();
-    EXPECT_EQ(JCCALCQUEUE.records(), *filter ? 0u : 7u);
+    EXPECT_EQ(JCCALCQUEUE.records(), 7u);
   }
+}
+
+// When the filter selects no job no bar is shown; the window still comes and
+// goes around the work, and closing it does not stop the work.
+TEST_F(Procedures, BatchThatSelectsNoJobShowsNoBar) {
+  tables().closes = 0;
+  JCL = f_.formatById(kFebDates);
+  int looks = 0;
+  auto look = [&](ui::Window& w) {
+    ++looks;
+    EXPECT_TRUE(w.control("?PROGRESS:THERMOMETER")->hidden);
+    EXPECT_TRUE(w.control("?PROGRESS:USERSTRING")->screen.empty());
+  };
+  ui::Script s;
+  s.window("Retrieving Job Information ...").call(look).timer(1).call(look).timer(1).call(look).close();
+  ui::HeadlessDriver d(s);
+  calc::CalcResults unused{};
+  EXPECT_EQ(tlyjc::JCCALCVIEW("", "", unused, "V", kFebDates, "JCH:JobID='NONE'"), 1);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(looks, 3);
+  EXPECT_EQ(tables().closes, 1);
+  auto guard = JCCALCQUEUE.lock();
+  EXPECT_EQ(JCCALCQUEUE.records(), 0u);
 }
 
 // A filter that does not compile: standard warning 36, then every job and

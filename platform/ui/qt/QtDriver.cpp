@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -240,6 +241,10 @@ class Dialog : public QDialog {
   }
   void reject() override {
     if (d_.win) d_.win->userKey(d_.win->focus(), Key::Esc);
+  }
+  void paintEvent(QPaintEvent* e) override {
+    QDialog::paintEvent(e);
+    d_.painted = true;
   }
   void resizeEvent(QResizeEvent* e) override {
     QDialog::resizeEvent(e);
@@ -857,6 +862,28 @@ void buildPagesOf(WinData& d, int feq) {
 
 using namespace qtd;
 
+namespace {
+
+// How long a window's timer waits for its first drawing.
+constexpr auto kFirstPaintWait = std::chrono::seconds(1);
+
+// The windows left open are drawn again at once where the closed one
+// covered them: the work that closed it (a pass of a report's first slice)
+// may go on a good while before the event loop turns. The window system
+// has uncovered them first.
+void redrawOpenWindows() {
+  QGuiApplication::sync();
+  bool drawn = false;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (auto* o = dynamic_cast<Dialog*>(t); o && o->isVisible() && o->d_.win) {
+      o->repaint();
+      drawn = true;
+    }
+  if (drawn) QGuiApplication::sync();
+}
+
+}  // namespace
+
 QtDriver::QtDriver() {
   previous_ = &Driver::current();
   Driver::install(this);
@@ -901,11 +928,17 @@ void QtDriver::opened(Window& w) {
   placeWindow(*d);
   d->timer = new QTimer(d->dlg);
   QObject::connect(d->timer, &QTimer::timeout, d->dlg, [d] {
-    if (d->win && d->win->isOpen() && d->win->pending() == 0) d->win->post(Event::Timer);
+    if (!d->win || !d->win->isOpen() || d->win->pending() != 0) return;
+    // The work a timer event starts holds this thread until its slice ends:
+    // the window is drawn on the screen first (it waits for the window
+    // system to show it, though never long for one that does not).
+    if (!d->painted && d->dlg->isVisible() && std::chrono::steady_clock::now() - d->shownAt < kFirstPaintWait) return;
+    d->win->post(Event::Timer);
   });
   for (auto& c : w.controls()) syncControl(*d, c);
   syncWindow(*d);
   d->dlg->setModal(true);
+  d->shownAt = std::chrono::steady_clock::now();
   d->dlg->show();
   keepOnScreen(*d);
   if (w.focus() && d->widgets.count(w.focus())) d->widgets[w.focus()]->setFocus();
@@ -938,7 +971,9 @@ void QtDriver::closed(Window& w) {
   d->dlg->hide();
   d->dlg->deleteLater();
   w.driverData = nullptr;
+  redrawOpenWindows();
 }
+
 
 void QtDriver::changed(Window& w, int feq) {
   WinData* d = dataOf(w);

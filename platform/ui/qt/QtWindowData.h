@@ -9,6 +9,7 @@
 #include <Qt>
 #include <QRect>
 #include <QString>
+#include <chrono>
 #include <map>
 #include <set>
 #include <memory>
@@ -61,6 +62,10 @@ struct WinData {
   std::vector<int> unsynced;
   std::set<int> unsyncedSet;
   bool opening = false;  // from the opening to the event loop's next turn
+  // The window has drawn itself since it was shown; its timer starts no
+  // work before (see QtDriver::opened).
+  bool painted = false;
+  std::chrono::steady_clock::time_point shownAt;
   // A window larger than the screen's work area shows its controls in a
   // scroll area (`body` holds them as designed); the buttons of its bottom
   // row (`strip`, from `stripTop` units down) stay below it, always in view.

@@ -225,6 +225,82 @@ TEST(QtDriver, ProgressWindowRunsOnRealTimers) {
   EXPECT_EQ(n, 5);
 }
 
+// Paints of the top-level window titled `title`. While `held` they are kept
+// from it, as by a window system that has not shown the window yet, until
+// the window's timer first fires: the window is shown then.
+class PaintsOf : public QObject {
+ public:
+  explicit PaintsOf(QString title) : title_(std::move(title)) { qApp->installEventFilter(this); }
+  ~PaintsOf() override { qApp->removeEventFilter(this); }
+  int drawn = 0;
+  bool held = false;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Timer && held && qobject_cast<QTimer*>(o)) {
+      auto* w = qobject_cast<QWidget*>(o->parent());
+      if (w && w->isWindow() && w->windowTitle() == title_) {
+        held = false;
+        w->update();
+      }
+      return false;
+    }
+    auto* w = qobject_cast<QWidget*>(o);
+    if (e->type() != QEvent::Paint || !w || !w->isWindow() || w->windowTitle() != title_) return false;
+    if (held) return true;
+    ++drawn;
+    return false;
+  }
+
+ private:
+  QString title_;
+};
+
+// A progress window's work holds the thread while a slice runs: no slice
+// starts before the window has been drawn, however late the window system
+// shows it.
+TEST(QtDriver, AProgressWindowIsDrawnBeforeItsFirstSlice) {
+  app();
+  ui::QtDriver driver;
+  PaintsOf paints("Drawn First");
+  paints.held = true;
+  std::vector<int> drawnAtSlice;
+  ui::ProgressWindow p("Drawn First", 3);
+  EXPECT_TRUE(p.run([&](ui::ProgressWindow& pw) {
+    drawnAtSlice.push_back(paints.drawn);
+    pw.step();
+    return drawnAtSlice.size() < 3;
+  }));
+  ASSERT_FALSE(drawnAtSlice.empty());
+  EXPECT_GT(drawnAtSlice.front(), 0) << "the first slice ran before the window was drawn";
+}
+
+// A window that closes over a progress window leaves it drawn again before
+// the work that closed it goes on (a pass in another window inside a
+// report's first slice, the rest of that slice after it).
+TEST(QtDriver, AWindowClosedOverAProgressWindowLeavesItDrawnAgain) {
+  app();
+  ui::QtDriver driver;
+  PaintsOf outer("Outer Work");
+  int drawnAfterInner = -1, slices = 0;
+  ui::ProgressWindow p("Outer Work", 2);
+  EXPECT_TRUE(p.run([&](ui::ProgressWindow& pw) {
+    if (slices++ == 0) {
+      ui::ProgressWindow inner("Inner Pass", 2);
+      int n = 0, before = 0;
+      EXPECT_TRUE(inner.run([&](ui::ProgressWindow& ipw) {
+        ipw.step();
+        before = outer.drawn;  // the inner window closes after its last slice
+        return ++n < 2;
+      }));
+      drawnAfterInner = outer.drawn - before;
+    }
+    pw.step();
+    return slices < 2;
+  }));
+  EXPECT_GT(drawnAfterInner, 0) << "the outer window waited for the event loop to be drawn again";
+}
+
 // The waiting message on real widgets: a click on Cancel tells the worker
 // to stop, and the window stays until the worker has ended.
 TEST(QtDriver, WaitWindowCancelReachesTheWorker) {
