@@ -47,8 +47,14 @@ const rt::Decimal kZero;
 
 bool inWindow(const JCLIMITS_Record& f, rt::Date d) { return d >= f.DateFrom && d <= f.DateTo; }
 
-std::string amount(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-15.2"))); }
-std::string percent(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-7.1~%~"))); }
+const rt::Picture& money() {
+  static const rt::Picture p("@n-15.2");
+  return p;
+}
+const rt::Picture& percentPicture() {
+  static const rt::Picture p("@n-7.1~%~");
+  return p;
+}
 
 }  // namespace
 
@@ -318,10 +324,19 @@ class WipByManager : public CollectedJobsReport<Entry> {
     });
   }
 
-  static std::string totals(const ManagerTotals& t) {
-    return amount(t.costs.value()) + "\t" + amount(t.budget.value()) + "\t" + percent(t.percent.value()) + "\t" +
-           amount(t.contract.value()) + "\t" + amount(t.earned.value()) + "\t" + amount(t.billed.value()) + "\t" +
-           amount(t.wip.value());
+  // The figures of a job or a total after its caption's cells.
+  template <typename Figures>
+  static ExportRow& figures(ExportRow& row, const Figures& t) {
+    return row.figure(t.costs.value(), money())
+        .figure(t.budget.value(), money())
+        .figure(t.percent.value(), percentPicture())
+        .figure(t.contract.value(), money())
+        .figure(t.earned.value(), money())
+        .figure(t.billed.value(), money())
+        .figure(t.wip.value(), money());
+  }
+  static void totalsLine(ReportRun& run, std::string_view caption, const ManagerTotals& t) {
+    run.exportLine(figures(run.exportRow().texts({{}, caption, {}}), t));
   }
   std::string departmentHeading(const ManagerCaption& m) const {
     return m.departmentText == "No Department" ? std::string("No Department")
@@ -330,7 +345,7 @@ class WipByManager : public CollectedJobsReport<Entry> {
   void managerFooter(ReportRun& run) {
     mgrTotalString_ = "Totals for " + last_.caption;
     PrintBand(run, "?MGRFTR");
-    run.exportLine("\t" + OneCell(mgrTotalString_) + "\t\t" + totals(mgr_));
+    totalsLine(run, mgrTotalString_, mgr_);
     run.exportLine("");
     PrintBand(run, "?SPACE");
     mgr_ = {};
@@ -340,7 +355,7 @@ class WipByManager : public CollectedJobsReport<Entry> {
                           ? std::string("Totals for No Department")
                           : "Totals for Department " + last_.department + " (" + last_.departmentText + ")";
     PrintBand(run, "?DEPFTR");
-    run.exportLine("\t" + OneCell(depTotalString_) + "\t\t" + totals(dep_));
+    totalsLine(run, depTotalString_, dep_);
     run.exportLine("");
     PrintBand(run, "?SPACE");
     dep_ = {};
@@ -376,9 +391,7 @@ class WipByManager : public CollectedJobsReport<Entry> {
     }
     PrintBand(run, "?DETAIL1");
     const ManagerFigures& j = row_.figures;
-    run.exportLine(JoinColumns({"", row_.jobId, row_.jobName}) + "\t" + amount(j.costs.value()) + "\t" +
-                   amount(j.budget.value()) + "\t" + percent(j.percent.value()) + "\t" + amount(j.contract.value()) +
-                   "\t" + amount(j.earned.value()) + "\t" + amount(j.billed.value()) + "\t" + amount(j.wip.value()));
+    run.exportLine(figures(run.exportRow().texts({{}, row_.jobId, row_.jobName}), j));
     mgr_.add(j);
     dep_.add(j);
     grand_.add(j);
@@ -407,7 +420,7 @@ class WipByManager : public CollectedJobsReport<Entry> {
     managerFooter(run);
     if (departments_) departmentFooter(run);
     PrintBand(run, "?TOTALS");
-    run.exportLine("\tGrand Totals\t\t" + totals(grand_));
+    totalsLine(run, "Grand Totals", grand_);
   }
 
   bool departments_ = false;

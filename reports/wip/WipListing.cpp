@@ -341,10 +341,15 @@ struct Entry {
   ListingFigures figures;
 };
 
-std::string amount(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-15.2"))); }
-// Hours print as amounts do; a workbook shows them as hours.
-std::string hours(const rt::Decimal& d) { return report::exportQuantity(amount(d)); }
-std::string percent(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-7.1~%~"))); }
+// Hours print as amounts do; a workbook shows them as hours (quantity cells).
+const rt::Picture& money() {
+  static const rt::Picture p("@n-15.2");
+  return p;
+}
+const rt::Picture& percentPicture() {
+  static const rt::Picture p("@n-7.1~%~");
+  return p;
+}
 
 std::string countedCaption(int n, const char* what) {
   if (n == 0) return std::string(what) + " Changes:";
@@ -546,38 +551,44 @@ class WipListing : public CollectedJobsReport<Entry> {
     });
   }
 
-  std::vector<std::string> estimateLine(const ListingFigures& s) const {
-    std::vector<std::string> c{"Estimate", amount(s.contract.value()), "", amount(s.budget[L].value()),
-                               hours(s.hoursBudget.value()), amount(s.budget[M].value()), amount(s.budget[S].value()),
-                               amount(s.budget[E].value()), amount(s.budget[G].value()), amount(s.budget[B].value()),
-                               amount(s.totalBudget.value())};
-    if (!per_.mtdYtd) c.push_back(percent(s.estPercent.value()));
-    return c;
+  void estimateLine(ReportRun& run, const ListingFigures& s) const {
+    ExportRow& row = run.exportRow();
+    row.text("Estimate").figure(s.contract.value(), money()).text({}).figure(s.budget[L].value(), money());
+    row.quantity(s.hoursBudget.value(), money());
+    for (const std::size_t t : {M, S, E, G, B}) row.figure(s.budget[t].value(), money());
+    row.figure(s.totalBudget.value(), money());
+    if (!per_.mtdYtd) row.figure(s.estPercent.value(), percentPicture());
+    run.exportLine(row);
   }
-  std::vector<std::string> actualLine(const ListingFigures& s) const {
-    return {"Actual", amount(s.billed.value()), amount(s.received.value()), amount(s.cost[L].value()),
-            hours(s.hours.value()), amount(s.cost[M].value()), amount(s.cost[S].value()), amount(s.cost[E].value()),
-            amount(s.cost[G].value()), amount(s.cost[B].value()), amount(s.jobTotal.value()),
-            per_.mtdYtd ? amount(s.actualDifference.value()) : percent(s.actPercent.value())};
+  void actualLine(ReportRun& run, const ListingFigures& s) const {
+    ExportRow& row = run.exportRow();
+    row.text("Actual").figure(s.billed.value(), money()).figure(s.received.value(), money());
+    row.figure(s.cost[L].value(), money()).quantity(s.hours.value(), money());
+    for (const std::size_t t : {M, S, E, G, B}) row.figure(s.cost[t].value(), money());
+    row.figure(s.jobTotal.value(), money());
+    if (per_.mtdYtd) row.figure(s.actualDifference.value(), money());
+    else row.figure(s.actPercent.value(), percentPicture());
+    run.exportLine(row);
   }
-  std::vector<std::string> periodLine(const ListingFigures& s, int row) const {
-    std::vector<std::string> c{kRowCaption[row]};
+  void periodLine(ReportRun& run, const ListingFigures& s, int line) const {
+    ExportRow& row = run.exportRow();
+    row.text(kRowCaption[line]);
     for (std::size_t col = 0; col < kColumns; ++col)
-      c.push_back(col == kHours ? hours(s.period[row][col].value()) : amount(s.period[row][col].value()));
-    c.push_back(amount(s.periodDifference[row].value()));
-    return c;
+      if (col == kHours) row.quantity(s.period[line][col].value(), money());
+      else row.figure(s.period[line][col].value(), money());
+    run.exportLine(row.figure(s.periodDifference[line].value(), money()));
   }
 
   void printFigures(ReportRun& run, const char* band1, const char* band2, const ListingFigures& s,
                     const std::string& caption, bool blankAfter) {
     PrintBand(run, band1);
     run.exportLine(OneCell(caption));
-    run.exportLine(JoinColumns(estimateLine(s)));
-    run.exportLine(JoinColumns(actualLine(s)));
+    estimateLine(run, s);
+    actualLine(run, s);
     if (blankAfter) run.exportLine("");
     if (!per_.mtdYtd) return;
     PrintBand(run, band2);
-    for (int row = 0; row < 3; ++row) run.exportLine(JoinColumns(periodLine(s, row)));
+    for (int line = 0; line < 3; ++line) periodLine(run, s, line);
   }
 
   void classFooter(ReportRun& run) {
@@ -655,12 +666,13 @@ class WipListing : public CollectedJobsReport<Entry> {
     for (std::size_t i = 0; i < 4; ++i)
       if (const int c = r.control(controls[i]); c >= 0) r.setText(c, countedCaption(counts[i], what[i]));
     PrintBand(run, "?CHANGEORDERDETAIL");
-    run.exportLine("\tOriginal Contract:\t" + amount(original_.value()) + "\tPending Changes:\t" +
-                   amount(changes_[1].value()) + "\t");
-    run.exportLine("\tApproved Changes:\t" + amount(changes_[0].value()) + "\tRejected Changes:\t" +
-                   amount(changes_[2].value()) + "\t");
-    run.exportLine("\tCurrent Contract:\t" + amount(current_.value()) + "\tInternal Changes:\t" +
-                   amount(changes_[3].value()) + "\t");
+    auto line = [&](const char* left, const Money& a, const char* right, const Money& b) {
+      run.exportLine(run.exportRow().texts({{}, left}).figure(a.value(), money()).text(right).figure(b.value(), money())
+                         .text({}));
+    };
+    line("Original Contract:", original_, "Pending Changes:", changes_[1]);
+    line("Approved Changes:", changes_[0], "Rejected Changes:", changes_[2]);
+    line("Current Contract:", current_, "Internal Changes:", changes_[3]);
   }
 
   // The job's notes, in their key's order.
@@ -682,8 +694,9 @@ class WipListing : public CollectedJobsReport<Entry> {
     for (const NOTES_Record& n : notesOf(job)) {
       note_ = n;
       PrintBand(run, "?NOTEDETAIL");
-      run.exportLine(JoinColumns({rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(n.Date), "@d1b"))), n.Heading.clip(), "",
-                                  n.Note.clip()}));
+      static const rt::Picture date("@d1b");
+      run.exportLine(run.exportRow().figure(static_cast<long long>(n.Date), date).texts({n.Heading.clipped(), {},
+                                                                                         n.Note.clipped()}));
     }
   }
 
@@ -692,11 +705,11 @@ class WipListing : public CollectedJobsReport<Entry> {
     grand_.derive();
     PrintBand(run, "?TOTALS");
     run.exportLine("Grand Totals");
-    run.exportLine(JoinColumns(estimateLine(grand_)));
-    run.exportLine(JoinColumns(actualLine(grand_)));
+    estimateLine(run, grand_);
+    actualLine(run, grand_);
     if (per_.mtdYtd) {
       PrintBand(run, "?TOTALS2");
-      for (int row = 0; row < 3; ++row) run.exportLine(JoinColumns(periodLine(grand_, row)));
+      for (int line = 0; line < 3; ++line) periodLine(run, grand_, line);
     }
   }
 
