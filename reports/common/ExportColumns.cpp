@@ -62,10 +62,10 @@ enum Kind : std::uint8_t {
   // in the tag itself
   kText, kDecimal, kPercent, kQuantity, kInteger, kPadded, kLiteral,
   // past it
-  kFormula, kDouble,
+  kFormula, kDouble, kPlain,
 };
 constexpr std::uint8_t kTab = 0x80, kPast = 7, kPastLast = kPast + 15;
-static_assert(kDouble <= kPastLast, "the tag holds no more kinds");
+static_assert(kPlain <= kPastLast, "the tag holds no more kinds");
 
 void putVarint(std::string& out, unsigned __int128 v) {
   while (v >= 0x80) {
@@ -139,11 +139,15 @@ void ExportRow::number(std::uint8_t kind, const rt::Picture& picture) {
   start(kind, lines_->pictureIndex(picture));
 }
 
-void ExportRow::decimal(std::uint8_t kind, const rt::Decimal& v, const rt::Picture& picture) {
-  number(kind, picture);
+void ExportRow::putDecimal(const rt::Decimal& v) {
   bytes_.push_back(static_cast<char>(v.scale()));
   const auto raw = static_cast<unsigned __int128>(v.raw());
   putVarint(bytes_, (raw << 1) ^ (v.raw() < 0 ? ~static_cast<unsigned __int128>(0) : 0));
+}
+
+void ExportRow::decimal(std::uint8_t kind, const rt::Decimal& v, const rt::Picture& picture) {
+  number(kind, picture);
+  putDecimal(v);
 }
 
 ExportRow& ExportRow::figure(const rt::Decimal& v, const rt::Picture& picture) {
@@ -158,6 +162,13 @@ ExportRow& ExportRow::percent(const rt::Decimal& v, const rt::Picture& picture) 
 
 ExportRow& ExportRow::quantity(const rt::Decimal& v, const rt::Picture& picture) {
   if (lines_) decimal(kQuantity, v, picture);
+  return *this;
+}
+
+ExportRow& ExportRow::plain(const rt::Decimal& v) {
+  if (!lines_) return *this;
+  start(kPlain, 0);
+  putDecimal(v);
   return *this;
 }
 
@@ -247,12 +258,17 @@ std::string ExportLines::text(std::string_view s) const {
       case kDecimal:
       case kPercent:
       case kQuantity:
-      case kPadded: {
+      case kPadded:
+      case kPlain: {
         const int scale = static_cast<std::uint8_t>(s[at++]);
         const unsigned __int128 z = getVarint(s, at);
         const auto raw = static_cast<rt::int128>(z >> 1) ^ -static_cast<rt::int128>(z & 1);
-        const rt::Picture& picture = pictures_[small];
         formatted.fetch_add(1, std::memory_order_relaxed);
+        if (kind == kPlain) {
+          out += rt::Decimal::fromRaw(raw, scale).toString();
+          break;
+        }
+        const rt::Picture& picture = pictures_[small];
         if (kind == kDecimal) {
           AppendFigure(out, rt::Decimal::fromRaw(raw, scale), picture);
         } else if (kind == kPadded) {

@@ -66,6 +66,9 @@ class ExportRow {
   ExportRow& figure(const rt::Decimal& v, const rt::Picture& picture);
   ExportRow& figure(double v, const rt::Picture& picture);
   ExportRow& figure(long long v, const rt::Picture& picture);
+  // A figure as plain text with the places it keeps ("-1234.50",
+  // rt::Decimal::toString), no picture.
+  ExportRow& plain(const rt::Decimal& v);
   // A figure with the blanks its picture pads it with, as the picture
   // writes it.
   ExportRow& padded(const rt::Decimal& v, const rt::Picture& picture);
@@ -98,6 +101,7 @@ class ExportRow {
   void start(std::uint8_t kind, std::uint64_t small);
   void number(std::uint8_t kind, const rt::Picture& picture);
   void decimal(std::uint8_t kind, const rt::Decimal& v, const rt::Picture& picture);
+  void putDecimal(const rt::Decimal& v);
   ExportLines* lines_ = nullptr;
   std::string bytes_;
   bool join_ = true;  // no tab before the first cell

@@ -99,20 +99,20 @@ class TotalsBody : public ReportBody {
         group = key.first;
         categoryTitle_ = CategoryTitle(group);
         r.print("?CATEGORYHEAD");
-        run.exportLine(JoinColumns({categoryTitle_.clip(), "", cyTitle_.clip(), "", pyTitle_.clip()}));
+        run.exportLine(run.exportRow().texts({categoryTitle_.clipped(), {}, cyTitle_.clipped(), {}, pyTitle_.clipped()}));
         run.exportLine("\t\tNumber of Jobs\tDollar Volume\tNumber of Jobs\tDollar Volume");
       }
       classification_ = key.second.empty() ? std::string("No Classification Assigned") : key.second;
       row_ = totals;
       r.print("?DETAILBAND");
-      run.exportLine("\t" + OneCell(classification_.clip()) + "\t" + figures(row_));
+      totalsLine(run, classification_.clipped(), row_);
       add(sub_, row_);
       add(total_, row_);
     }
     if (!open) categoryTitle_ = "";
     closeGroup(run);
     r.print("?GRANDTOTAL");
-    run.exportLine("\tGrand Total\t" + figures(total_));
+    totalsLine(run, "Grand Total", total_);
     return false;
   }
 
@@ -123,13 +123,17 @@ class TotalsBody : public ReportBody {
     to.cyVolume += from.cyVolume.value();
     to.pyVolume += from.pyVolume.value();
   }
-  static std::string figures(const ClassTotals& t) {
-    return std::to_string(t.cyNumber) + "\t" + t.cyVolume.value().toString() + "\t" + std::to_string(t.pyNumber) +
-           "\t" + t.pyVolume.value().toString();
+  static void totalsLine(ReportRun& run, std::string_view caption, const ClassTotals& t) {
+    run.exportLine(run.exportRow()
+                       .texts({{}, caption})
+                       .plain(rt::Decimal(t.cyNumber))
+                       .plain(t.cyVolume.value())
+                       .plain(rt::Decimal(t.pyNumber))
+                       .plain(t.pyVolume.value()));
   }
   void closeGroup(ReportRun& run) {
     run.report().print("?CATEGORYTOTAL");
-    run.exportLine("\t" + OneCell("Total " + categoryTitle_.clip()) + "\t" + figures(sub_));
+    totalsLine(run, "Total " + categoryTitle_.clip(), sub_);
     run.exportLine("");
     sub_ = {};
   }

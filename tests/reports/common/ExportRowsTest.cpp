@@ -71,15 +71,16 @@ TEST(ExportRows, TypedCellsMakeTheTextTheTextPathWrote) {
   cases.push_back({"every kind",
                    row().text("job").figure(cents(-123456), money).percent(rt::Decimal(12), points)
                        .quantity(cents(1250), money).figure(july4, day).figure(42LL, count).padded(cents(-5), padded)
-                       .literal("\tspelt\t").formula("SUM(A1:A2)").figure(0.5, hours).text("end"),
+                       .literal("\tspelt\t").formula("SUM(A1:A2)").figure(0.5, hours).plain(cents(-123400)).text("end"),
                    "job\t-1,234.56\t" + report::exportPercent("12") + "\t" + report::exportQuantity("12.50") +
-                       "\t7/04/26\t42\t     -0.05\t\tspelt\t" + report::exportFormula("SUM(A1:A2)") + "\t0.50\tend"});
+                       "\t7/04/26\t42\t     -0.05\t\tspelt\t" + report::exportFormula("SUM(A1:A2)") +
+                       "\t0.50\t-1234.00\tend"});
   cases.push_back({"every kind, the other way round",
                    row().figure(-0.25, hours).formula("A1*2").literal("x").padded(cents(100), padded)
                        .figure(-7LL, count).figure(july4, day).quantity(cents(-300), money).percent(rt::Decimal(-4), points)
-                       .figure(cents(1), money).text(""),
+                       .plain(rt::Decimal(17)).figure(cents(1), money).text(""),
                    "0.25\t" + report::exportFormula("A1*2") + "\tx      1.00\t-7\t7/04/26\t" +
-                       report::exportQuantity("-3.00") + "\t" + report::exportPercent("-4") + "\t0.01\t"});
+                       report::exportQuantity("-3.00") + "\t" + report::exportPercent("-4") + "\t17\t0.01\t"});
   // the kinds past the tag's own take their number in bytes of their own:
   // a long formula, and binary figures of pictures past the sixteenth
   const std::string longFormula = "SUM(" + std::string(200, 'A') + ")";
