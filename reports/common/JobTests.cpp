@@ -71,6 +71,15 @@ void ReadJobCustomer() {
   if (rt::ERRORCODE()) db::CLEAR(ARCUST);
 }
 
+void ReadJobCustomer(KeptCustomers& kept) {
+  if (const auto c = kept.find(JCH.CustomerID); c != kept.end()) {
+    ARC = c->second;
+    return;
+  }
+  ReadJobCustomer();
+  kept.emplace(JCH.CustomerID, ARC);
+}
+
 bool JobPeoplePass(const JCLIMITS_Record& f) {
   if (setButNotAll(f.Salesman.clip()) && f.Salesman.clip() != JCH.Salesman.clip()) return false;
   if (setButNotAll(f.Foreman.clip()) && f.Foreman.clip() != JCH.Foreman.clip()) return false;

@@ -3,7 +3,9 @@
 // selections share; each family orders them and adds its own.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
+#include "data/tables/ARCUST.h"
 #include "data/tables/JCLIMITS.h"
 #include "rt/DateTime.h"
 
@@ -23,6 +25,9 @@ bool JobCustomersPass(const JCLIMITS_Record& format);
 
 // Reads the job's customer into the ARCUST buffer (cleared when it has none).
 void ReadJobCustomer();
+// The same, a customer read once a run: one read before comes from `kept`.
+using KeptCustomers = std::unordered_map<std::uint32_t, ARCUST_Record>;
+void ReadJobCustomer(KeptCustomers& kept);
 
 // Salesman, foreman and estimator as the format names them ("All" or blank:
 // any).

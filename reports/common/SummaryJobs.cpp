@@ -72,14 +72,7 @@ SummaryJobs::~SummaryJobs() = default;
 bool SummaryJobs::passes() {
   if (f_.SelectedJobs == 2 && !FormatListHolds(f_.LimitID, "JobID", JCH.JobID.clip(), 0)) return false;
   if (!JobCustomersPass(f_)) return false;
-  if (options_.customers || jobUserDefined_ || customerUserDefined_) {
-    if (auto c = customers_.find(JCH.CustomerID); c != customers_.end()) {
-      ARC = c->second;
-    } else {
-      ReadJobCustomer();
-      customers_.emplace(JCH.CustomerID, ARC);
-    }
-  }
+  if (options_.customers || jobUserDefined_ || customerUserDefined_) ReadJobCustomer(customers_);
   if (jobUserDefined_ && !tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID)) return false;
   if (customerUserDefined_ && !tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f_.LimitID)) return false;
   if (bonding_ && !JCH.PrintBonding) return false;

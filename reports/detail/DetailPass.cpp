@@ -81,6 +81,8 @@ class DetailPass::Impl {
   LineBuilder builder_;
   std::unique_ptr<UnpostedByJob> unposted_;
   bool hasLists_ = false;
+  // The jobs' customers, each read once a run.
+  KeptCustomers customers_;
   bool setAside_ = false;
   // The jobs the run's manager limit admits (the user's and the format's).
   ManagerLimit managers_;
@@ -404,7 +406,7 @@ class DetailPass::Impl {
     const std::string job = JCH.JobID.clip();
     if (f_.SelectedJobs == 2 && !jobInList(job)) return false;
     if (!JobCustomersPass(f_)) return false;
-    ReadJobCustomer();
+    ReadJobCustomer(customers_);
     if (hasLists_ && (!tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID) ||
                       !tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f_.LimitID)))
       return false;
@@ -526,6 +528,7 @@ bool DetailPass::start(std::uint32_t formatId, rt::Date today) {
   if (!ReadStoredFormat(formatId, m.f_)) return false;
   JCLIMITS_Record& f = m.f_;
   m.hasLists_ = FormatHasListRows(f.LimitID);
+  m.customers_.clear();
   m.setAside_ = setAside;
   m.jobLoaded_ = false;
   CompleteDetailBounds(f, today);

@@ -16,6 +16,7 @@
 #include "db/File.h"
 #include "frame/TempDir.h"
 #include "reports/common/ChangeOrdersByJob.h"
+#include "reports/common/JobTests.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/SummaryLimitLines.h"
 #include "reports/common/UnpostedByJob.h"
@@ -418,6 +419,31 @@ TEST_P(ChangeOrdersByJobTest, GroupsAsTheJobWalkWould) {
 
 // A budget as of a window's end loses only the change orders the stored
 // budget holds (approved and internal ones) made after that end: one made on
+
+// A job's customer read once a run gives each job its own customer's row in
+// the ARCUST buffer, a customer met again as it was read, a job without one
+// a cleared buffer.
+class KeptCustomersTest : public tlytest::OwnCompanyTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, KeptCustomersTest, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(KeptCustomersTest, EachJobTakesItsOwnCustomer) {
+  for (const auto& [id, name] : std::vector<std::pair<std::uint32_t, const char*>>{{1, "Harbor"}, {2, "Mill"}})
+    add(ARCUST, [&] {
+      ARC.CustomerID = id;
+      ARC.CustomerName = name;
+    });
+  tlyjc::KeptCustomers kept;
+  std::string got;
+  for (const std::uint32_t customer : {1u, 2u, 1u, 9u, 2u}) {
+    JCH.CustomerID = customer;
+    tlyjc::ReadJobCustomer(kept);
+    got += " " + std::to_string(ARC.CustomerID) + ":" + ARC.CustomerName.clip();
+  }
+  EXPECT_EQ(got, " 1:Harbor 2:Mill 1:Harbor 0: 2:Mill");
+  EXPECT_EQ(kept.size(), 3u);
+}
+
 // it or before stays, a pending or rejected one never was in it.
 TEST(BudgetBackOut, OnlyWhatTheStoredBudgetHoldsMadeAfterTheEnd) {
   const rt::Date end = rt::DATE(6, 30, 2026);
