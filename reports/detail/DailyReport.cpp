@@ -268,27 +268,26 @@ class DailyBody : public ReportBody {
 
   void collectJob(const std::string& job) {
     entries_->builder.names.nextJob();
+    // The job's budget lines, ledger rows and payables invoices in one
+    // batch: a round trip a job on a server, not one a read.
     std::vector<DailyBudgetLine> budget;
-    if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, {"CostCode", "CostType", "GroupCode", "EntryMask", "CurrentUnitBudget"},
-                        {rt::Value(job)}, [&](const db::ColumnRow& r) {
-                          budget.push_back({job, rt::CLIP(r.text(0)), rt::CLIP(r.text(1)), rt::CLIP(r.text(2)), rt::CLIP(r.text(3)),
-                                            r.decimal(4)});
-                        }))
-      ReadFailed("JCCost");
     std::unordered_map<std::string, std::vector<LedgerLine>> rows;
     const auto lineKey = [](std::string_view code, std::string_view type, std::string_view group) {
       return upper(code) + '\x1f' + upper(type) + '\x1f' + upper(group);
     };
-    bool payables = false;
-    if (!db::eachKeyRow(GLT_KEYJOBCODE, kLedgerFields, {rt::Value(std::string("J")), rt::Value(job)},
-                        [&](const db::ColumnRow& r) {
-                          LedgerLine l = LedgerLineOf(r);
-                          payables = payables || l.apInvoice != 0;
-                          rows[lineKey(l.costCode, l.costType, l.groupCode)].push_back(std::move(l));
-                        }))
-      ReadFailed("GLTrans");
-    // The job's payables invoices in one statement, not one a row.
-    if (payables) entries_->builder.names.apInvoicesOfJob(job);
+    db::KeyReads reads;
+    reads.add(JCC_KEYJOBCODETYPE, {"CostCode", "CostType", "GroupCode", "EntryMask", "CurrentUnitBudget"},
+              {rt::Value(job)}, [&](const db::ColumnRow& r) {
+                budget.push_back({job, rt::CLIP(r.text(0)), rt::CLIP(r.text(1)), rt::CLIP(r.text(2)),
+                                  rt::CLIP(r.text(3)), r.decimal(4)});
+              });
+    reads.add(GLT_KEYJOBCODE, kLedgerFields, {rt::Value(std::string("J")), rt::Value(job)},
+              [&](const db::ColumnRow& r) {
+                LedgerLine l = LedgerLineOf(r);
+                rows[lineKey(l.costCode, l.costType, l.groupCode)].push_back(std::move(l));
+              });
+    entries_->builder.names.apInvoicesOfJob(job, reads);
+    RunReads(reads);
     static const std::vector<LedgerLine> none;
     for (const DailyBudgetLine& b : budget) {
       if (!codePasses(b.costCode, b.costType.empty() ? ' ' : b.costType[0], b.group)) continue;

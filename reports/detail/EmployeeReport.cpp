@@ -332,18 +332,17 @@ class EmployeeBody : public ReportBody {
       if (l.recordId && ledgerTexts_.try_emplace(l.recordId).second)
         records.emplace_back(static_cast<std::int64_t>(l.recordId));
     }
-    if (!masks.empty() &&
-        !db::eachKeyRowOfMany(JCC_KEYJOBCODETYPE, {"Description"}, {rt::Value(j.jobId.clip())}, masks, {},
-                              [&](std::size_t at, const db::ColumnRow& row) {
-                                if (textOf[at]->empty()) *textOf[at] = rt::CLIP(row.text(0));
-                              }))
-      ReadFailed("JCCost");
-    if (!records.empty() &&
-        !db::eachKeyRowOfMany(GLT_KEYRECORDID, {"Description", "RecordID"}, {}, records, {},
-                              [&](std::size_t, const db::ColumnRow& row) {
-                                ledgerTexts_[static_cast<std::uint32_t>(row.integer(1))] = rt::CLIP(row.text(0));
-                              }))
-      ReadFailed("GLTrans");
+    // Both in one batch: a round trip a job on a server.
+    db::KeyReads reads;
+    reads.add(JCC_KEYJOBCODETYPE, {"Description"}, {rt::Value(j.jobId.clip())}, masks, {},
+              [&](std::size_t at, const db::ColumnRow& row) {
+                if (textOf[at]->empty()) *textOf[at] = rt::CLIP(row.text(0));
+              });
+    reads.add(GLT_KEYRECORDID, {"Description", "RecordID"}, {}, records, {},
+              [&](std::size_t, const db::ColumnRow& row) {
+                ledgerTexts_[static_cast<std::uint32_t>(row.integer(1))] = rt::CLIP(row.text(0));
+              });
+    RunReads(reads);
   }
 
   void printLine(const SortLine& l) {

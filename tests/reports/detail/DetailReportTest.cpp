@@ -210,6 +210,58 @@ TEST_P(DetailJobsAhead, EveryJobShowsItsOwnBudgets) {
   EXPECT_EQ(material, kJobs);
 }
 
+// The daily listing reads a job's budget lines, ledger rows and invoices in
+// one batch and the listing by employee its lines' and rows' descriptions
+// in one, on a company file and on a server: each job's row prints under
+// its job with its own line's description.
+TEST_P(DetailJobsAhead, DailyAndByEmployeeRowsStayWithTheirJobs) {
+  if (GetParam() == tlytest::Backend::Server) {
+    moveToServer();
+    if (IsSkipped() || HasFatalFailure()) return;
+    add(USERFILE, [] {
+      USR.UserID = "ADM";
+      USR.PayrollRight = 1;
+      USR.ExecutivePayrollRight = 1;
+      USR.Options = "1111111111111111";
+    });
+  }
+  const std::vector<std::string> jobs = {"K1", "K2", "K3"};
+  std::uint32_t id = 0;
+  for (const std::string& j : jobs) {
+    job(j.c_str(), "Job");
+    budget(j.c_str(), "1000", "L", ("Stone " + j).c_str(), "Hours", 0);
+    Gl g;
+    g.id = ++id;
+    g.job = j.c_str();
+    g.amount = "1.00";
+    const std::string text = "Row " + j;
+    g.description = text.c_str();
+    gl(g);
+  }
+  struct Case {
+    const char* letter;
+    const char* heading;  // what a job's heading line holds after its id
+    std::size_t at;       // where its id starts
+  };
+  for (const Case& c : {Case{"A", ": Job", 4}, Case{"E", "  Job\t", 0}}) {
+    format_.DetailSummary = c.letter;
+    choosingExport();
+    ui::Script script;
+    script.allow("P160$PROGRESSWINDOW");
+    print(script);
+    std::string job, seen;
+    for (const std::string& l : exportLines()) {
+      if (l.find(c.heading) == c.at + 2) job = l.substr(c.at, 2);
+      for (const std::string& j : jobs)
+        if (l.find("Row " + j) != std::string::npos) {
+          seen += " " + job + ":" + j;
+          if (std::string(c.letter) == "E") EXPECT_NE(l.find("Stone " + j), std::string::npos) << l;
+        }
+    }
+    EXPECT_EQ(seen, " K1:K1 K2:K2 K3:K3") << c.letter;
+  }
+}
+
 // Under a date window the job's budget in the billing block is its budget
 // as of the window's end: the approved and internal change orders made
 // after it come off (15,000.00 - 200.00 - 100.00), the one made inside it
