@@ -41,7 +41,6 @@ std::string rangeLine(const char* prefix, const std::string& from, const std::st
   return {};
 }
 
-std::string picture(const rt::Decimal& v, const char* p) { return rt::FORMAT(v, p); }
 
 class CodeListBody : public ReportBody {
  public:
@@ -185,9 +184,8 @@ class CodeListBody : public ReportBody {
   void print(ReportRun& run, const char* heading, std::vector<CodeEntry>& entries, bool costCodes) {
     report::Report& r = run.report();
     // Cost codes export in code order, as read.
-    std::vector<std::string> readRows;
-    if (costCodes && short_)
-      for (const CodeEntry& e : entries) readRows.push_back(JoinColumns({e.CostCode.clip(), e.Description.clip()}));
+    std::vector<CodeEntry> asRead;
+    if (costCodes && short_ && run.exportRow().kept()) asRead = entries;
     if (f_.PrintOrder.clip() == "G")
       std::stable_sort(entries.begin(), entries.end(), [](const CodeEntry& a, const CodeEntry& b) {
         return a.Description.view() < b.Description.view();
@@ -215,8 +213,8 @@ class CodeListBody : public ReportBody {
     if (costCodes && !short_) {
       for (const CodeEntry& e : entries) comprehensive(run, e);
     } else {
-      shortList(run, entries, readRows.empty());
-      for (const std::string& row : readRows) run.exportLine(row);
+      shortList(run, entries, !(costCodes && short_));
+      for (const CodeEntry& e : asRead) run.exportLine(run.exportRow().texts({e.CostCode.clipped(), e.Description.clipped()}));
     }
   }
 
@@ -235,7 +233,7 @@ class CodeListBody : public ReportBody {
       r.setFontStyle(code, style);
       r.setFontStyle(description, style);
       r.print("?DETAILBAND");
-      if (exportAsPrinted) run.exportLine(JoinColumns({entry_.CostCode.clip(), entry_.Description.clip()}));
+      if (exportAsPrinted) run.exportLine(run.exportRow().texts({entry_.CostCode.clipped(), entry_.Description.clipped()}));
     }
   }
 
@@ -256,17 +254,23 @@ class CodeListBody : public ReportBody {
     fetch(PRLIAB, PRL_KEYLBID, PRL.LBID, e.LBID);
     run.report().print("?COMPDETAIL");
     auto burden = [](double v) { return rt::FORMAT(v, "@n8.2~%~"); };
-    run.exportLine(JoinColumns({e.CostCode.clip(), e.Description.clip(), "Work Comp:", JCD.WCompCraft.clip(),
-                                PRWC.Description.clip()}) + "\t" + JCD.LaborControl.clip() + "\t" + JCD.MaterialControl.clip() +
-                   "\t" + JCD.SubcontractControl.clip() + "\t" + JCD.EquipmentControl.clip() + "\t" +
-                   JCD.GeneralControl.clip() + "\t" + JCD.BurdenControl.clip() + "\tLabor: \t" +
-                   picture(JCD.AvgLaborRate.value(), "@n-15.2"));
-    run.exportLine(JoinColumns({"", "", "Cert Payroll:", JCD.CertCraft.clip(), PRC.Description.clip()}) + "\t" +
-                   burden(JCD.LaborBurden) + "\t" + burden(JCD.MaterialBurden) + "\t" + burden(JCD.SubcontractBurden) +
-                   "\t" + burden(JCD.EquipmentBurden) + "\t" + burden(JCD.GeneralBurden) + "\tn/a\tEquip: \t" +
-                   picture(JCD.AvgEquipRate.value(), "@n-15.2"));
-    run.exportLine(JoinColumns({"", "", "Liability:", JCD.LBID.clip(), PRL.Description.clip(), "", "", "", "", "", "",
-                                "Material Unit: ", JCD.MaterialUnit.clip()}));
+    static const rt::Picture money("@n-15.2");
+    // The control accounts and burdens are written as they are, between tabs.
+    run.exportLine(run.exportRow()
+                       .texts({e.CostCode.clipped(), e.Description.clipped(), "Work Comp:", JCD.WCompCraft.clipped(),
+                               PRWC.Description.clipped()})
+                       .literal(JCD.LaborControl.clip() + "\t" + JCD.MaterialControl.clip() + "\t" +
+                                JCD.SubcontractControl.clip() + "\t" + JCD.EquipmentControl.clip() + "\t" +
+                                JCD.GeneralControl.clip() + "\t" + JCD.BurdenControl.clip() + "\tLabor: \t")
+                       .padded(JCD.AvgLaborRate.value(), money));
+    run.exportLine(run.exportRow()
+                       .texts({{}, {}, "Cert Payroll:", JCD.CertCraft.clipped(), PRC.Description.clipped()})
+                       .literal(burden(JCD.LaborBurden) + "\t" + burden(JCD.MaterialBurden) + "\t" +
+                                burden(JCD.SubcontractBurden) + "\t" + burden(JCD.EquipmentBurden) + "\t" +
+                                burden(JCD.GeneralBurden) + "\tn/a\tEquip: \t")
+                       .padded(JCD.AvgEquipRate.value(), money));
+    run.exportLine(run.exportRow().texts({{}, {}, "Liability:", JCD.LBID.clipped(), PRL.Description.clipped(), {}, {},
+                                          {}, {}, {}, {}, "Material Unit: ", JCD.MaterialUnit.clipped()}));
     run.exportLine("");
   }
 

@@ -33,15 +33,61 @@ namespace tlyjc::listings {
 
 namespace {
 
-std::string join(std::initializer_list<std::string_view> cells) {
-  std::string out;
-  bool first = true;
-  for (std::string_view c : cells) {
-    if (!first) out += '\t';
-    first = false;
-    report::appendExportText(out, rt::clipView(c));
-  }
-  return out;
+// One cell of a section's export line: a text, clipped as the sections show
+// their fields, or a figure with its picture (formatted only on export).
+struct Cell {
+  Cell(std::string_view t) : text(t) {}        // NOLINT(google-explicit-constructor)
+  Cell(const char* t) : text(t) {}             // NOLINT(google-explicit-constructor)
+  Cell(const std::string& t) : text(t) {}      // NOLINT(google-explicit-constructor)
+  Cell(const rt::Decimal& v, const rt::Picture& p) : decimal(v), picture(&p), kind(Kind::Decimal) {}
+  Cell(long long v, const rt::Picture& p) : integer(v), picture(&p), kind(Kind::Integer) {}
+  Cell(double v, const rt::Picture& p) : real(v), picture(&p), kind(Kind::Real) {}
+  enum class Kind : std::uint8_t { Text, Decimal, Integer, Real };
+  std::string_view text;
+  rt::Decimal decimal;
+  long long integer = 0;
+  double real = 0;
+  const rt::Picture* picture = nullptr;
+  Kind kind = Kind::Text;
+};
+
+// A section's export line of these cells.
+void line(ReportRun& run, std::initializer_list<Cell> cells) {
+  ExportRow& row = run.exportRow();
+  if (!row.kept()) return;
+  for (const Cell& c : cells) switch (c.kind) {
+      case Cell::Kind::Text: row.text(rt::clipView(c.text)); break;
+      case Cell::Kind::Decimal: row.figure(c.decimal, *c.picture); break;
+      case Cell::Kind::Integer: row.figure(c.integer, *c.picture); break;
+      case Cell::Kind::Real: row.figure(c.real, *c.picture); break;
+    }
+  run.exportLine(row);
+}
+
+// The figures the sections export and the pictures they show them with.
+Cell date(std::int32_t d) {
+  static const rt::Picture p("@d01b");
+  return {static_cast<long long>(d), p};
+}
+Cell money(const rt::Decimal& v) {
+  static const rt::Picture p("@n-15.2");
+  return {v, p};
+}
+Cell blankZero(const rt::Decimal& v) {
+  static const rt::Picture p("@n15.2b");
+  return {v, p};
+}
+Cell rate(double v) {
+  static const rt::Picture p("@n_6.3b");
+  return {v, p};
+}
+Cell tableId(long long v) {
+  static const rt::Picture p("@n3b");
+  return {v, p};
+}
+Cell unitPrice(const rt::Decimal& v) {
+  static const rt::Picture p("@n18.4b");
+  return {v, p};
 }
 
 std::string trimmed(std::string_view s) { return std::string(rt::trimView(s)); }
@@ -53,7 +99,6 @@ std::string pic(const V& v, const char* picture) {
   return trimmed(rt::FORMAT(v, picture));
 }
 
-std::string date01(std::int32_t d) { return pic(static_cast<long long>(d), "@d01b"); }
 
 // A number as the runtime writes it into a text: no separators, no
 // trailing zeros after the point.
@@ -298,7 +343,7 @@ void JobBlock::address(ReportRun& run) {
   for (int i = 0; i < 4; ++i) jobLine_[i] = lines[i];
   run.report().print("?ADDRESSANDPHONE");
   for (const std::string& l : lines)
-    if (!l.empty()) run.exportLine("\t" + OneCell(l));
+    if (!l.empty()) run.exportLine(run.exportRow().texts({{}, l}));
 }
 
 void JobBlock::budget(ReportRun& run, const std::vector<const BudgetLine*>& lines) {
@@ -306,8 +351,8 @@ void JobBlock::budget(ReportRun& run, const std::vector<const BudgetLine*>& line
   r.print("?BUDGETHDR");
   run.exportLine("");
   run.exportLine(RuleRow(57, "Budget", 57));
-  run.exportLine(join({"Cost Code", "Description", "", "Original Budget", "Current Budget", "Cost to Date",
-                       "Unit Budget", "Unit Name", "Units to Date", "Subcontractor"}));
+  line(run, {"Cost Code", "Description", "", "Original Budget", "Current Budget", "Cost to Date",
+                       "Unit Budget", "Unit Name", "Units to Date", "Subcontractor"});
   totalOriginal_ = rt::Decimal();
   totalCurrent_ = rt::Decimal();
   totalCostToDate_ = rt::Decimal();
@@ -331,8 +376,8 @@ void JobBlock::budget(ReportRun& run, const std::vector<const BudgetLine*>& line
     }
   }
   r.print("?BUDGETTOTAL");
-  run.exportLine(join({"", "", pic(totalOriginal_, "@n-15.2"), pic(totalCurrent_, "@n-15.2"),
-                       pic(totalCostToDate_, "@n-15.2")}));
+  line(run, {"", "", money(totalOriginal_), money(totalCurrent_),
+                       money(totalCostToDate_)});
 }
 
 void JobBlock::jobSite(ReportRun& run) {
@@ -367,34 +412,34 @@ void JobBlock::jobSite(ReportRun& run) {
   r.print("?JOBSITEINFO");
   run.exportLine("");
   run.exportLine(RuleRow(50, "General Information", 50));
-  run.exportLine(join({"____ Construction Dates ____", "", "", "Subdivision:", JCH.Subdivision.view(), "",
-                       "Construction Class:", JCH.ConstructionClass.view()}));
-  run.exportLine(join({"Beginning:", date01(JCH.BeginConstDate), "", "Lot Number:", JCH.Lot.view(), "",
-                       "Lot Size:", JCH.LotSize.view()}));
-  run.exportLine(join({"Estimated Completion:", date01(JCH.EstimatedCompletionDate), "", "Plan Number:",
-                       JCH.PlanNo.view(), "", "Square Footage 1:", plain(JCH.SquareFootage1.value())}));
-  run.exportLine(join({"Substantial Completion:", date01(JCH.SubstantialCompletionDate), "",
+  line(run, {"____ Construction Dates ____", "", "", "Subdivision:", JCH.Subdivision.view(), "",
+                       "Construction Class:", JCH.ConstructionClass.view()});
+  line(run, {"Beginning:", date(JCH.BeginConstDate), "", "Lot Number:", JCH.Lot.view(), "",
+                       "Lot Size:", JCH.LotSize.view()});
+  line(run, {"Estimated Completion:", date(JCH.EstimatedCompletionDate), "", "Plan Number:",
+                       JCH.PlanNo.view(), "", "Square Footage 1:", plain(JCH.SquareFootage1.value())});
+  line(run, {"Substantial Completion:", date(JCH.SubstantialCompletionDate), "",
                        "Building Description:", JCH.BuildingDescription.view(), "", "Square Footage 2:",
-                       plain(JCH.SquareFootage2.value())}));
-  run.exportLine(join({"Actual Completion:", date01(JCH.CompletionDate), "", "Estimated Sales Price:",
-                       pic(JCH.EstimatedSalesPrice, "@n-15.2"), "", "Square Footage 3:",
-                       plain(JCH.SquareFootage3.value())}));
-  run.exportLine(join({"_________ Personnel _________", "", "", "Lot Description:", JCH.LotDescription.view()}));
+                       plain(JCH.SquareFootage2.value())});
+  line(run, {"Actual Completion:", date(JCH.CompletionDate), "", "Estimated Sales Price:",
+                       money(JCH.EstimatedSalesPrice.value()), "", "Square Footage 3:",
+                       plain(JCH.SquareFootage3.value())});
+  line(run, {"_________ Personnel _________", "", "", "Lot Description:", JCH.LotDescription.view()});
   for (const Person& p : people) {
     pqTitle_ = p.title;
     pqName_ = p.name;
     r.print("?MANAGERINFO");
-    run.exportLine(join({pqTitle_.view(), pqName_.view()}));
+    line(run, {pqTitle_.view(), pqName_.view()});
   }
 }
 
 void JobBlock::customers(ReportRun& run) {
   run.report().print("?CUSTOMERINFO");
-  const std::string gap = "\t\t\t";
   auto row = [&](std::string_view a, std::string_view b, std::string_view c) {
-    std::string s = OneCell(rt::clipView(a)) + gap + OneCell(rt::clipView(b));
-    if (c.data() != nullptr) s += gap + OneCell(rt::clipView(c));
-    run.exportLine(s);
+    ExportRow& line = run.exportRow();
+    line.texts({rt::clipView(a), {}, {}, rt::clipView(b)});
+    if (c.data() != nullptr) line.texts({{}, {}, rt::clipView(c)});
+    run.exportLine(line);
   };
   run.exportLine("");
   run.exportLine(RuleRow(50, "Customer Information", 50));
@@ -413,11 +458,10 @@ void JobBlock::certification(ReportRun& run) {
   r.print("?CERTINFO");
   run.exportLine("");
   run.exportLine(RuleRow(48, "Certification Information", 47));
-  run.exportLine(join({"", "Contract Number:", JCH.ContractNo.view(), "", "Tax ID:", JCH.TaxID.view()}));
-  run.exportLine(join({"", "Governing Region:", JCH.GoverningRegion.view(), "", "Peak Employment Count:",
-                       plain(JCH.PeakEmploymentCount.value())}));
-  run.exportLine(
-      join({"", "County:", JCH.County.view(), "", "Peak Employment Date:", date01(JCH.PeakEmploymentDate)}));
+  line(run, {"", "Contract Number:", JCH.ContractNo.view(), "", "Tax ID:", JCH.TaxID.view()});
+  line(run, {"", "Governing Region:", JCH.GoverningRegion.view(), "", "Peak Employment Count:",
+                       plain(JCH.PeakEmploymentCount.value())});
+  line(run, {"", "County:", JCH.County.view(), "", "Peak Employment Date:", date(JCH.PeakEmploymentDate)});
   bool header = false;
   db::CLEAR(JCWAGE);
   JCW.JobID = JCH.JobID;
@@ -447,15 +491,15 @@ void JobBlock::certification(ReportRun& run) {
       r.print("?PWRTHDR");
       run.exportLine("");
       run.exportLine(RuleRow(47, "Prevailing Wage Rate Table", 47));
-      run.exportLine(join({"______ Certified Craft ______", "", "", "______ Prevailing Rates ______", "", "",
-                           "______ Union Fringe Benefit Table ______"}));
-      run.exportLine(join({"Code", "Description", "", "Regular Rate", "Overtime Rate", "", "Table ID",
-                           "Description"}));
+      line(run, {"______ Certified Craft ______", "", "", "______ Prevailing Rates ______", "", "",
+                           "______ Union Fringe Benefit Table ______"});
+      line(run, {"Code", "Description", "", "Regular Rate", "Overtime Rate", "", "Table ID",
+                           "Description"});
     }
     r.print("?PWRT");
-    run.exportLine(join({JCW.CertifiedID.view(), PRC.Description.view(), "", pic(JCW.RegularRate, "@n_6.3b"),
-                         pic(JCW.OvertimeRate, "@n_6.3b"), "", pic(PRUT.TableID, "@n3b"),
-                         PRUT.Description.view()}));
+    line(run, {JCW.CertifiedID.view(), PRC.Description.view(), "", rate(JCW.RegularRate),
+                         rate(JCW.OvertimeRate), "", tableId(PRUT.TableID),
+                         PRUT.Description.view()});
   }
 }
 
@@ -470,14 +514,13 @@ void JobBlock::architect(ReportRun& run) {
   run.report().print("?ARCHINFO1");
   run.exportLine("");
   run.exportLine(std::string(118, '_'));
-  run.exportLine(join({"", "__ Architect Information __", "", "", "", "___ Project Information ___"}));
-  run.exportLine(join({"", JCH.ArchitectName.view(), "", "", "", "Job Number:", JCH.ArchitectJobNo.view()}));
-  run.exportLine(
-      join({"", archLine_[0].view(), "", "", "", "Contract Date:", date01(JCH.ArchitectContractDate)}));
-  run.exportLine(join({"", archLine_[1].view(), "", "", "", "# of Applications Made:", JCH.AppNo.view()}));
-  run.exportLine(join({"", archLine_[2].view(), "", "", "", "Last Application Date:", date01(JCH.LastAppDate)}));
-  run.exportLine(join({"", archLine_[3].view()}));
-  run.exportLine(join({"", archLine_[4].view()}));
+  line(run, {"", "__ Architect Information __", "", "", "", "___ Project Information ___"});
+  line(run, {"", JCH.ArchitectName.view(), "", "", "", "Job Number:", JCH.ArchitectJobNo.view()});
+  line(run, {"", archLine_[0].view(), "", "", "", "Contract Date:", date(JCH.ArchitectContractDate)});
+  line(run, {"", archLine_[1].view(), "", "", "", "# of Applications Made:", JCH.AppNo.view()});
+  line(run, {"", archLine_[2].view(), "", "", "", "Last Application Date:", date(JCH.LastAppDate)});
+  line(run, {"", archLine_[3].view()});
+  line(run, {"", archLine_[4].view()});
 }
 
 void JobBlock::financing(ReportRun& run) {
@@ -492,13 +535,13 @@ void JobBlock::financing(ReportRun& run) {
   run.report().print("?FINANCEINFO");
   run.exportLine("");
   run.exportLine(RuleRow(49, "Financial Information", 50));
-  run.exportLine(join({"", "__ Lending Institution Information __", "", "", "", "________ Loan Information ________"}));
-  run.exportLine(join({"", JCH.BankName.view(), "", "", "", "Loan Number:", JCH.LoanNo.view()}));
-  run.exportLine(join({"", bankLine_[0].view(), "", "", "", "Loan Date:", date01(JCH.LoanDate)}));
-  run.exportLine(join({"", bankLine_[1].view(), "", "", "", "Due Date:", date01(JCH.LoanDueDate)}));
-  run.exportLine(join({"", bankLine_[2].view(), "", "", "", "Amount:", loanAmount_.view()}));
-  run.exportLine(join({"", bankLine_[3].view(), "", "", "", "Interest Rate:", interestRate_.view()}));
-  run.exportLine(join({"", bankLine_[4].view()}));
+  line(run, {"", "__ Lending Institution Information __", "", "", "", "________ Loan Information ________"});
+  line(run, {"", JCH.BankName.view(), "", "", "", "Loan Number:", JCH.LoanNo.view()});
+  line(run, {"", bankLine_[0].view(), "", "", "", "Loan Date:", date(JCH.LoanDate)});
+  line(run, {"", bankLine_[1].view(), "", "", "", "Due Date:", date(JCH.LoanDueDate)});
+  line(run, {"", bankLine_[2].view(), "", "", "", "Amount:", loanAmount_.view()});
+  line(run, {"", bankLine_[3].view(), "", "", "", "Interest Rate:", interestRate_.view()});
+  line(run, {"", bankLine_[4].view()});
 }
 
 void JobBlock::notes(ReportRun& run) {
@@ -515,10 +558,10 @@ void JobBlock::notes(ReportRun& run) {
       r.print("?NOTESHDR");
       run.exportLine("");
       run.exportLine(RuleRow(57, "Notes", 58));
-      run.exportLine(join({"Date", "Heading", "Note"}));
+      line(run, {"Date", "Heading", "Note"});
     }
     r.print("?NOTES");
-    run.exportLine(join({date01(NOTE.Date), NOTE.Heading.view(), NOTE.Note.view()}));
+    line(run, {date(NOTE.Date), NOTE.Heading.view(), NOTE.Note.view()});
   }
 }
 
@@ -529,8 +572,8 @@ void JobBlock::userDefined(ReportRun& run) {
   run.exportLine("");
   run.exportLine(RuleRow(53, "User Defined", 55));
   for (int n = 0; n < 7; ++n)
-    run.exportLine(join({captions_[n].view(), ud[n]->view(), "", "", "", captions_[n + 8].view(), ud[n + 8]->view()}));
-  run.exportLine(join({captions_[7].view(), ud[7]->view()}));
+    line(run, {captions_[n].view(), ud[n]->view(), "", "", "", captions_[n + 8].view(), ud[n + 8]->view()});
+  line(run, {captions_[7].view(), ud[7]->view()});
 }
 
 void JobBlock::billingPhases(ReportRun& run) {
@@ -547,25 +590,23 @@ void JobBlock::billingPhases(ReportRun& run) {
     r.print("?AIAHEADER");
     run.exportLine("");
     run.exportLine(rule);
-    run.exportLine(join({"Billing Type: Draw Billing", "", "", "Default Retainage%: " + plain(JCH.DefaultAIARetainage),
-                         "", "", "Total All Phases: " + pic(totalScheduled_, "@n15.2b")}));
-    run.exportLine(join({"", "Phase #", "Description", "", "Scheduled Value", "Quantity", "Unit", "Ret %",
-                         "GL Account", "Cost Codes"}));
+    line(run, {"Billing Type: Draw Billing", "", "", "Default Retainage%: " + plain(JCH.DefaultAIARetainage),
+                         "", "", "Total All Phases: " + pic(totalScheduled_, "@n15.2b")});
+    line(run, {"", "Phase #", "Description", "", "Scheduled Value", "Quantity", "Unit", "Ret %",
+                         "GL Account", "Cost Codes"});
   } else if (type == "B") {
     r.print("?AUTOJOBHEADER");
     run.exportLine("");
     run.exportLine(rule);
-    run.exportLine(join({"Billing Type: Auto Job Billing", "", "", "Total All Phases: " + pic(totalScheduled_, "@n15.2b")}));
-    run.exportLine(join({"", "Phase #", "Description", "", "Contract Amount", "Unit", "GL Account", "", "",
-                         "Cost Codes"}));
+    line(run, {"Billing Type: Auto Job Billing", "", "", "Total All Phases: " + pic(totalScheduled_, "@n15.2b")});
+    line(run, {"", "Phase #", "Description", "", "Contract Amount", "Unit", "GL Account", "", "",
+                         "Cost Codes"});
   } else if (type == "U") {
     r.print("?UNITPRICEHEADER");
     run.exportLine("");
     run.exportLine(rule);
-    run.exportLine(
-        join({"Billing Type: Unit Price Billing", "", "", "Total All Phases: " + pic(totalScheduled_, "@n15.2b")}));
-    run.exportLine(
-        join({"", "Phase #", "Description", "", "Estimated Quantity", "Unit Price", "Unit", "Cost Code"}));
+    line(run, {"Billing Type: Unit Price Billing", "", "", "Total All Phases: " + pic(totalScheduled_, "@n15.2b")});
+    line(run, {"", "Phase #", "Description", "", "Estimated Quantity", "Unit Price", "Unit", "Cost Code"});
   } else {
     return;
   }
@@ -577,23 +618,23 @@ void JobBlock::billingPhases(ReportRun& run) {
     if (rt::ERRORCODE() || rt::UPPER(JCP.JobID.clip()) != rt::UPPER(job)) break;
     if (type == "A" && JCP.TextFlag != 0) {
       r.print("?PHASETEXT");
-      run.exportLine(join({"", "", JCP.Text.view()}));
+      line(run, {"", "", JCP.Text.view()});
     } else if (type == "A") {
       r.print("?AIADETAIL");
-      run.exportLine(join({"", JCP.PhaseNumber.view(), JCP.Description.view(), "",
-                           pic(JCP.ContractAmount, "@n15.2b"), pic(JCP.EstimatedQuantity, "@n15.2b"),
-                           JCP.UnitName.view(), plain(JCP.AIARetainage), JCP.GLAccount.view()}));
+      line(run, {"", JCP.PhaseNumber.view(), JCP.Description.view(), "",
+                           blankZero(JCP.ContractAmount.value()), blankZero(JCP.EstimatedQuantity.value()),
+                           JCP.UnitName.view(), plain(JCP.AIARetainage), JCP.GLAccount.view()});
       phaseCodes(run);
     } else if (type == "B") {
       r.print("?AUTOJOBDETAIL");
-      run.exportLine(join({"", JCP.PhaseNumber.view(), JCP.Description.view(), "",
-                           pic(JCP.ContractAmount, "@n15.2b"), JCP.UnitName.view(), JCP.GLAccount.view()}));
+      line(run, {"", JCP.PhaseNumber.view(), JCP.Description.view(), "",
+                           blankZero(JCP.ContractAmount.value()), JCP.UnitName.view(), JCP.GLAccount.view()});
       phaseCodes(run);
     } else {
       r.print("?UNITPRICEDETAIL");
-      run.exportLine(join({"", JCP.PhaseNumber.view(), JCP.Description.view(), "",
-                           pic(JCP.EstimatedQuantity, "@n15.2b"), pic(JCP.UnitPrice, "@n18.4b"),
-                           JCP.UnitName.view(), JCP.CostCodeList.view()}));
+      line(run, {"", JCP.PhaseNumber.view(), JCP.Description.view(), "",
+                           blankZero(JCP.EstimatedQuantity.value()), unitPrice(JCP.UnitPrice.value()),
+                           JCP.UnitName.view(), JCP.CostCodeList.view()});
     }
   }
   if (JobListView(f_).unassignedCodes() && (type == "A" || type == "B")) unassignedCodes(run);
@@ -617,7 +658,7 @@ void JobBlock::phaseCodes(ReportRun& run) {
       ReadFailed("JCCost");
     costCodeString_ = found ? description : "(" + code + ")";
     run.report().print("?PHASECOSTCODEDETAIL");
-    run.exportLine(std::string(9, '\t') + OneCell(costCodeString_.clip()));
+    run.exportLine(run.exportRow().texts({{}, {}, {}, {}, {}, {}, {}, {}, {}, costCodeString_.clipped()}));
   }
 }
 
@@ -641,7 +682,7 @@ void JobBlock::unassignedCodes(ReportRun& run) {
     }
     costCodeString_ = "(" + mask + ") " + description;
     run.report().print("?MISSINGCODESDETAIL");
-    run.exportLine("\t" + OneCell(costCodeString_.clip()));
+    run.exportLine(run.exportRow().texts({{}, costCodeString_.clipped()}));
   }
 }
 
@@ -650,14 +691,14 @@ void JobBlock::billingInfo(ReportRun& run) {
   run.report().print("?BILLINGINFODETAIL");
   run.exportLine("");
   run.exportLine(RuleRow(51, "Billing Information", 51));
-  run.exportLine(join({"Original Contract:", pic(JCH.OriginalContract, "@n-15.2"), "", "Billing Frequency:", "", "",
-                       "", "Tax Code:", "", "", JCH.TaxCode.view()}));
-  run.exportLine(join({"Change Orders:", pic(changeOrders_, "@n-15.2"), "",
+  line(run, {"Original Contract:", money(JCH.OriginalContract.value()), "", "Billing Frequency:", "", "",
+                       "", "Tax Code:", "", "", JCH.TaxCode.view()});
+  line(run, {"Change Orders:", money(changeOrders_), "",
                        "Once every " + std::to_string(JCH.BillingFrequency) + " Months", "", "", "",
-                       "Last BillingDate:", "", "", date01(JCH.LastBillingDate)}));
-  run.exportLine(join({"Current Contract:", pic(JCH.CurrentContract, "@n-15.2"), "",
+                       "Last BillingDate:", "", "", date(JCH.LastBillingDate)});
+  line(run, {"Current Contract:", money(JCH.CurrentContract.value()), "",
                        "Day of Month: " + std::to_string(JCH.BillingDay), "", "", "", "Default Customer PO Number:",
-                       "", "", JCH.DefaultPONumber.view()}));
+                       "", "", JCH.DefaultPONumber.view()});
 }
 
 }  // namespace tlyjc::listings

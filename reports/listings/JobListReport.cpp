@@ -109,12 +109,12 @@ class JobListBody : public ReportBody {
         customerDisplay_ = customerHeading(e.CustomerID, e.CustomerName.clip());
         if (next_ == 0) {
           r.print("?CUSTHEADER");
-          run.exportLine(OneCell(customerDisplay_.clip()));
+          run.exportLine(run.exportRow().text(customerDisplay_.clipped()));
           space(run);
         } else if (jobs_[next_ - 1].CustomerID != e.CustomerID) {
           space(run);
           r.print("?CUSTHEADER");
-          run.exportLine(OneCell(customerDisplay_.clip()));
+          run.exportLine(run.exportRow().text(customerDisplay_.clipped()));
           space(run);
         }
       }
@@ -127,7 +127,7 @@ class JobListBody : public ReportBody {
       }
       shown_ = e;
       r.print("?NOCHECKS");
-      run.exportLine(JoinColumns({e.JobID.clip(), e.JobName.clip()}));
+      run.exportLine(run.exportRow().texts({e.JobID.clipped(), e.JobName.clipped()}));
       // A job's budget lines come read with those of the jobs after it.
       std::vector<const BudgetLine*> lines;
       if (v.budget()) {
@@ -323,8 +323,8 @@ class JobListBody : public ReportBody {
     // The export: every entry in reading order.
     for (const JobEntry& e : jobs_) {
       if (e.ExportBlank) run.exportLine("");
-      else if (e.heading) run.exportLine(OneCell(e.JobNameNumber.clip()));
-      else run.exportLine(JoinColumns({e.JobID.clip(), e.JobName.clip()}));
+      else if (e.heading) run.exportLine(run.exportRow().text(e.JobNameNumber.clipped()));
+      else run.exportLine(run.exportRow().texts({e.JobID.clipped(), e.JobName.clipped()}));
     }
     return false;
   }
