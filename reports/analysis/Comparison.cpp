@@ -88,6 +88,7 @@ class Comparison : public AnalysisReportBody {
     // figures from one pass of the calculation.
     SelectionOptions options{false, true, true};
     options.calculateJobInOnePass = true;
+    options.jobFields = HeadingJobFields();
     startSelection(run, std::move(options), sums_);
   }
 

@@ -192,6 +192,7 @@ class Complete : public AnalysisReportBody {
     options.jobTotal = false;
     options.ownBackOut = true;
     options.freshChangeOrderRows = true;
+    options.jobFields = HeadingJobFields();
     startSelection(run, options, sums_);
     separateCosting_ = SYS.SeparateChangeOrderCosts == 1;
     thisOrder_ = allOrders_ = {};

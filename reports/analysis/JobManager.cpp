@@ -99,6 +99,7 @@ class JobManager : public AnalysisReportBody {
     // its lines come with their figures from one pass of the calculation.
     SelectionOptions options{false, false, false};
     options.calculateJobInOnePass = true;
+    options.jobFields = HeadingJobFields();
     startSelection(run, std::move(options), sums_);
   }
 

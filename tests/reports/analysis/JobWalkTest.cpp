@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sqlite3.h>
@@ -111,6 +112,30 @@ TEST_P(JobWalkTest, EachJobOfTheRangeOnceInKeyOrder) {
       EXPECT_TRUE(exportedJobs().empty());
       continue;
     }
+    EXPECT_EQ(exportedJobs(), want);
+  }
+}
+
+// Each report that walks its jobs in the fields its headings read prints
+// every job of the range once, with its own name, on both backends.
+TEST_P(JobWalkTest, EachReportWalksEachJobOnceWithItsName) {
+  const std::pair<const char*, const char*> reports[] = {
+      {"A", "P237$PROGRESSWINDOW"}, {"C", "P100$PROGRESSWINDOW"}, {"G", "P463$PROGRESSWINDOW"}};
+  for (const auto& [letter, progress] : reports) {
+    SCOPED_TRACE(letter);
+    format_.LimitID = format_.LimitID + 1;
+    format_.AnalysisType = letter;
+    progress_ = progress;
+    format_.SelectedJobs = 1;
+    format_.JobFrom = "W05";
+    format_.JobTo = "w39";
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    std::filesystem::remove(dir_.file("export.txt"));
+    print();
+    std::vector<std::string> want;
+    for (const std::string& id : printable_)
+      if (folded(id) >= "W05" && folded(id) <= "W39") want.push_back(id);
+    std::sort(want.begin(), want.end(), [](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
     EXPECT_EQ(exportedJobs(), want);
   }
 }
