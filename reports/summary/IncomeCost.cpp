@@ -64,6 +64,12 @@ namespace {
 class IncomeCost : public ClassifiedSummary {
  protected:
   std::string exportTitle() const override { return "Job Cost vs. Billing Summary"; }
+  // The walk reads the fields a line takes (and its tests').
+  SummaryJobOptions jobOptions() const override {
+    SummaryJobOptions o = ClassifiedSummary::jobOptions();
+    o.jobFields = {"JobID", "JobName", "Classification", "CurrentContract", "Billed", "Received"};
+    return o;
+  }
   std::vector<std::string> exportHeadings() const override {
     return {"Job\tCurrent Contract\tAmount Billed\tTo be Billed\tCost to Date\tReceived\tRemaining\t% Margin\tCash "
             "Margin\tGP %"};

@@ -232,6 +232,12 @@ class KlwBody : public ReportBody {
     // user-defined test.
     SummaryJobOptions walk;
     walk.customers = false;
+    // The walk reads what a line prints and its figures take (and the
+    // tests' fields).
+    walk.jobFields = {"JobID",          "JobName",           "ProjectManager",        "EstimatedCompletionDate",
+                      "CurrentContract", "Billed",           "LaborCostToDate",       "BurdenCostToDate",
+                      "MaterialCostToDate", "SubcontractCostToDate", "EquipmentCostToDate", "GeneralCostToDate",
+                      "TotalCostToDate", "LaborHoursToDate"};
     selection_ = std::make_unique<SummaryJobs>(limits, walk);
   }
   bool step(ReportRun& run) override {

@@ -270,6 +270,11 @@ TEST_F(KlwTest, AFailedReadOfABatchStopsTheReport) {
 }
 
 TEST_F(KlwTest, SheetRendered) {
+  changeJob("J1", [] {
+    JCH.ProjectManager = "Dana Whitlow";
+    JCH.EstimatedCompletionDate = rt::DATE(9, 30, 2027);
+    JCH.LaborHoursToDate = rt::Decimal(37);
+  });
   const std::string text = pdf("P305$PROGRESSWINDOW", "summary_klw");
   auto at = [&](const char* t) { return text.find(t); };
   ASSERT_NE(at("KLW Report"), std::string::npos) << text;
@@ -279,6 +284,15 @@ TEST_F(KlwTest, SheetRendered) {
   EXPECT_NE(at("$1,000.00"), std::string::npos);
   EXPECT_NE(at("-125"), std::string::npos);
   EXPECT_NE(at("Comments:"), std::string::npos);
+  // What the sheet takes of the job as the walk read it: its manager,
+  // completion date and stored hours to date beside the budget's 12.
+  EXPECT_NE(at("Dana Whitlow"), std::string::npos);
+  EXPECT_NE(at("9/30/27"), std::string::npos);
+  const std::size_t hours = at("Labor Hours");
+  ASSERT_NE(hours, std::string::npos);
+  const std::string hoursLine = text.substr(hours, text.find('\n', hours) - hours);
+  EXPECT_NE(hoursLine.find("12.00"), std::string::npos) << hoursLine;
+  EXPECT_NE(hoursLine.find("37.00"), std::string::npos) << hoursLine;
 }
 
 }  // namespace
