@@ -327,13 +327,34 @@ bool BROWSECLASS::planPage() {
   }
   // Only the fields the list needs, unless the browse's own hooks may read
   // any field and have not named theirs.
+  columnAt_.clear();
+  columnMeta_.clear();
+  std::vector<std::pair<int, int>> columnFields;
   if (readsNamed_ || typeid(*this) == typeid(BROWSECLASS)) {
     auto read = [&](std::string_view name) {
       int s = -1, f = -1;
       if (q->find(name, s, f)) q->read(s, f);
     };
+    // A column's cell comes from the statement's row. A browse without row
+    // hooks loads a column's field into the buffer only when a filter, a
+    // range, the sort or the locator reads it there; a hook may read any
+    // column's field, so the columns are loaded for one.
+    const bool hooks = typeid(*this) != typeid(BROWSECLASS);
     if (const ui::Control* c = wm_->window->control(list_))
-      for (const auto& col : c->columns) read(col.use);
+      for (std::size_t i = 0; i < c->columns.size(); ++i) {
+        const std::string& use = c->columns[i].use;
+        int s = -1, f = -1;
+        const bool field = i < columnPlaces_.size() && columnPlaces_[i].at && !locals_.count(rt::UPPER(use)) &&
+                           q->find(use, s, f);
+        if (field && q->file(s).meta().fields()[static_cast<std::size_t>(f)].dim == 1) {
+          if (hooks) q->read(s, f);
+          else q->select(s, f);
+          columnFields.emplace_back(s, f);
+        } else {
+          if (field) q->read(s, f);
+          columnFields.emplace_back(-1, -1);
+        }
+      }
     for (const auto& comp : o.key.meta().comps) q->read(0, comp.field);
     for (std::size_t i = 0; i < o.ranges.size(); ++i)
       if (!rangeInSql_[i]) read(o.ranges[i].field);
@@ -344,6 +365,11 @@ bool BROWSECLASS::planPage() {
     for (const auto& name : reads_) read(name);
   } else {
     for (int s = 0; s < q->sources(); ++s) q->readAll(s);
+  }
+  // a field the buffer holds anyway is shown from there
+  for (const auto& [s, f] : columnFields) {
+    columnAt_.push_back(s < 0 || q->loads(s, f) ? -1 : q->columnOf(s, f));
+    columnMeta_.push_back(s < 0 ? nullptr : &q->file(s).meta().fields()[static_cast<std::size_t>(f)]);
   }
   page_ = std::move(q);
   return true;
@@ -366,14 +392,14 @@ void BROWSECLASS::readPage(std::int64_t want, std::int64_t* counted) {
   // a page's rows are made in place, not moved as the list grows
   if (!counted && want <= 1000) rows_.reserve(rows_.size() + static_cast<std::size_t>(want));
   while (!page_->done() && (counted || kept < want)) {
-    const bool ok = page_->fetch(counted ? 1000 : want - kept, [&](const std::vector<std::int64_t>& ids) {
+    const bool ok = page_->fetch(counted ? 1000 : want - kept, [&](const std::vector<std::int64_t>& ids, db::Row& st) {
       if (!keepsRow()) return;
       if (counted) {
         ++*counted;
         return;
       }
       Row r;
-      fillRow(r);
+      fillRow(r, &st);
       r.row = ids[0];
       r.joinRows.assign(ids.begin() + 1, ids.end());
       rows_.push_back(std::move(r));
@@ -493,16 +519,22 @@ BROWSECLASS::Row BROWSECLASS::makeRow() {
   return r;
 }
 
-void BROWSECLASS::fillRow(Row& r) {
+void BROWSECLASS::fillRow(Row& r, db::Row* st) {
   std::size_t n = columnGetters_.size();
-  r.cells.resize(n);
-  r.styles.resize(n);
+  // a browse with no row hooks styles a row only to stripe it
+  if (typeid(*this) != typeid(BROWSECLASS)) r.styles.resize(n);
+  r.cells.clear();
+  r.cells.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     const DataFieldPlace& p = columnPlaces_[i];
-    if (p.at)
-      r.cells[i].setValue(p.get(p.at));
+    if (st && i < columnAt_.size() && columnAt_[i] >= 0)
+      r.cells.emplace_back(db::PageQuery::value(*st, columnAt_[i], *columnMeta_[i]));
+    else if (p.at)
+      r.cells.emplace_back(p.get(p.at));
     else if (columnGetters_[i])
-      r.cells[i].setValue(columnGetters_[i]());
+      r.cells.emplace_back(columnGetters_[i]());
+    else
+      r.cells.emplace_back();
   }
   // key values only serve to find the row a reset opens on (findKeyRow)
   if (order_ && startPending_) r.keyValues = bufferKey();
@@ -533,6 +565,7 @@ void BROWSECLASS::RefreshRow(int n) {
   r.row = old.row;
   r.joinRows = old.joinRows;
   fillRow(r);
+  if (r.styles.size() < old.styles.size()) r.styles.resize(old.styles.size());
   for (std::size_t i = 0; i < r.styles.size() && i < old.styles.size(); ++i)
     if (r.styles[i].bg < 0) r.styles[i].bg = old.styles[i].bg;  // keeps the stripe
   old = std::move(r);
@@ -626,9 +659,12 @@ void BROWSECLASS::stripe(int from, int to) {
   std::int64_t bar = GreenBar();
   if (bar < 0) return;
   for (int i = from; i < to; ++i)
-    if ((i - from) % 2 == 0)
-      for (auto& s : rows_[static_cast<std::size_t>(i)].styles)
+    if ((i - from) % 2 == 0) {
+      Row& r = rows_[static_cast<std::size_t>(i)];
+      if (r.styles.size() < r.cells.size()) r.styles.resize(r.cells.size());
+      for (auto& s : r.styles)
         if (s.bg < 0) s.bg = bar;
+    }
 }
 
 // Every row at once, in the order of the sort expressions (ties keep key order).

@@ -37,6 +37,8 @@
 namespace db {
 class PageQuery;
 class ReadScope;
+class Row;
+struct FieldMeta;
 }
 
 namespace classlib {
@@ -52,6 +54,8 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   class Cell {
    public:
     Cell() = default;
+    // A value still to be formatted.
+    explicit Cell(rt::Value v) : v_(std::move(v)), pending_(true) {}
     Cell& operator=(std::string text) {
       v_ = rt::Value(std::move(text));
       pending_ = false;
@@ -247,7 +251,9 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   bool inRange() const;
   bool rangeHolds(const Range& r) const;
   Row makeRow();
-  void fillRow(Row& r);  // cells, styles and locator value from the buffer
+  // Cells, styles and locator value from the buffer; with `st` (a page's
+  // statement row) the columns it holds from there.
+  void fillRow(Row& r, db::Row* st = nullptr);
   void reselect();
   void updateButtons();
   void compileSort();
@@ -300,6 +306,10 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   bool sortInSql_ = false;
   std::vector<std::string> reads_;
   bool readsNamed_ = false;
+  // Each column's field in the page's statement row (-1: from the buffer
+  // or its getter) and that field.
+  std::vector<int> columnAt_;
+  std::vector<const db::FieldMeta*> columnMeta_;
 };
 
 }  // namespace classlib

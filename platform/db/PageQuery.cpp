@@ -9,6 +9,7 @@
 #include "db/File.h"
 #include "db/KeptStatement.h"
 #include "rt/Errors.h"
+#include "rt/FString.h"
 #include "rt/Strings.h"
 
 namespace db {
@@ -202,6 +203,48 @@ void PageQuery::read(int source, int field) { src_[static_cast<std::size_t>(sour
 
 void PageQuery::readAll(int source) { src_[static_cast<std::size_t>(source)].all = true; }
 
+void PageQuery::select(int source, int field) {
+  char& r = src_[static_cast<std::size_t>(source)].read[static_cast<std::size_t>(field)];
+  if (!r) r = 2;
+}
+
+int PageQuery::columnOf(int source, int field) const {
+  int col = static_cast<int>(src_.size() + orderItemCount());
+  for (std::size_t i = 0; i < src_.size(); ++i) {
+    const auto& fields = src_[i].file->meta().fields();
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      if (!src_[i].all && !src_[i].read[f]) continue;
+      if (static_cast<int>(i) == source && static_cast<int>(f) == field) return col;
+      col += fields[f].dim;
+    }
+  }
+  return -1;
+}
+
+bool PageQuery::loads(int source, int field) const {
+  const Source& s = src_[static_cast<std::size_t>(source)];
+  return s.all || s.read[static_cast<std::size_t>(field)] == 1;
+}
+
+rt::Value PageQuery::value(Row& row, int column, const FieldMeta& f) {
+  if (f.ops == memoOps() || f.ops == blobOps()) {
+    std::string element;
+    f.ops->load(row, column, &element);
+    return f.ops->get(&element);
+  }
+  if (plainText(f)) {
+    // a text field's buffer holds the text cut to its characters, padded
+    const std::string_view t = detail::textLoaded(row, column);
+    std::size_t chars = 0;
+    return rt::Value(std::string(rt::clipView(t.substr(0, rt::cutAtChars(t, static_cast<std::size_t>(f.size), chars)))));
+  }
+  // a number through one element of its own, as the buffer holds it
+  alignas(16) unsigned char element[16] = {};
+  if (f.stride > sizeof element) return rt::Value();
+  f.ops->load(row, column, element);
+  return f.ops->get(element);
+}
+
 std::string PageQuery::from() const {
   std::string s = quoteId(src_[0].table) + " t0";
   for (std::size_t i = 1; i < src_.size(); ++i)
@@ -232,6 +275,16 @@ std::vector<std::pair<std::string, bool>> PageQuery::orderItems() const {
     items.emplace_back(nullable(static_cast<int>(s)) ? "COALESCE(" + alias + ".rowid, 0)" : alias + ".rowid", false);
   }
   return items;
+}
+
+std::size_t PageQuery::orderItemCount() const {
+  std::size_t n = order_.size();
+  for (std::size_t s = 0; s < src_.size(); ++s) {
+    if (s > 0 && !src_[s].many) continue;
+    if (src_[s].key >= 0) n += src_[s].file->meta().keys()[static_cast<std::size_t>(src_[s].key)].comps.size();
+    ++n;
+  }
+  return n;
 }
 
 std::string PageQuery::sql(bool resume) const {
@@ -291,6 +344,10 @@ void PageQuery::setPlace(Place p) {
 }
 
 bool PageQuery::fetch(std::int64_t limit, const std::function<void(const std::vector<std::int64_t>&)>& row) {
+  return fetch(limit, [&row](const std::vector<std::int64_t>& ids, Row&) { row(ids); });
+}
+
+bool PageQuery::fetch(std::int64_t limit, const std::function<void(const std::vector<std::int64_t>&, Row&)>& row) {
   if (done_ || limit <= 0) return true;
   if (!ready()) return false;
   Connection* c = Connection::current();
@@ -312,15 +369,19 @@ bool PageQuery::fetch(std::int64_t limit, const std::function<void(const std::ve
   struct Load {
     const FieldMeta* field;
     void* at;
+    int col;
   };
   std::vector<Load> loads;
+  int at = nsrc + nitems;
   for (int i = 0; i < nsrc; ++i) {
     const Source& s = src_[static_cast<std::size_t>(i)];
     const auto& fields = s.file->meta().fields();
     void* buf = s.file->buffer();
     for (std::size_t f = 0; f < fields.size(); ++f) {
       if (!s.all && !s.read[f]) continue;
-      for (int e = 0; e < fields[f].dim; ++e) loads.push_back({&fields[f], fields[f].at(buf, e)});
+      const bool load = s.all || s.read[f] == 1;
+      for (int e = 0; e < fields[f].dim; ++e, ++at)
+        if (load) loads.push_back({&fields[f], fields[f].at(buf, e), at});
     }
   }
   std::int64_t got = 0;
@@ -333,9 +394,8 @@ bool PageQuery::fetch(std::int64_t limit, const std::function<void(const std::ve
       after_.resize(static_cast<std::size_t>(nitems));
       for (int i = 0; i < nitems; ++i) after_[static_cast<std::size_t>(i)] = Value::fromRow(*st, nsrc + i);
     }
-    int col = nsrc + nitems;
-    for (const Load& l : loads) l.field->ops->load(*st, col++, l.at);
-    row(rowids);
+    for (const Load& l : loads) l.field->ops->load(*st, l.col, l.at);
+    row(rowids, *st);
   }
   if (rc != Stmt::Done) {
     done_ = true;  // a failed read ends the rows: the place of the rows handed over is not kept

@@ -68,12 +68,27 @@ class PageQuery {
   void orderBy(std::string expression, bool descending);
   void read(int source, int field);
   void readAll(int source);
+  // A field in each row of the statement that is not loaded into its buffer:
+  // a visit takes its value from the row (value()). A read of the same
+  // field loads it as well.
+  void select(int source, int field);
+  // The place in the statement's row of a field read or selected (its first
+  // element); -1 when the statement does not hold it. After the last read or
+  // select.
+  int columnOf(int source, int field) const;
+  // Whether a fetch loads the field into its source's buffer.
+  bool loads(int source, int field) const;
+  // The value of column `column` of `row` as the buffer of `f` would give it
+  // once loaded (texts cut to the field's characters, trailing blanks off).
+  static rt::Value value(Row& row, int column, const FieldMeta& f);
 
   // The rows after the last one fetched (from the first after restart), at
   // most `limit`: each loaded into the buffers, then `row` called with the
   // sources' row ids (0 for a missing outer row). False (the thread's error
   // set) when the read failed; the rows then end there.
   bool fetch(std::int64_t limit, const std::function<void(const std::vector<std::int64_t>&)>& row);
+  // The same, the visit also given the statement's row (valid during it).
+  bool fetch(std::int64_t limit, const std::function<void(const std::vector<std::int64_t>&, Row&)>& row);
   // The last fetch reached the end.
   bool done() const { return done_; }
   void restart();
@@ -94,7 +109,7 @@ class PageQuery {
     File* file = nullptr;
     int key = -1;
     bool inner = false, many = false, all = false;
-    std::vector<char> read;
+    std::vector<char> read;  // 0 not in the statement, 1 loaded, 2 selected only
     std::string table;
     std::string on;  // the join's condition
   };
@@ -104,6 +119,7 @@ class PageQuery {
   std::string from() const;
   std::string conditions() const;
   std::vector<std::pair<std::string, bool>> orderItems() const;
+  std::size_t orderItemCount() const;  // orderItems().size(), no texts made
   bool ready();
 
   std::vector<Source> src_;

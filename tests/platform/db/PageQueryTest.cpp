@@ -137,6 +137,51 @@ TEST_P(PageQueryTest, OnlyTheAskedFieldsAreLoaded) {
   EXPECT_EQ(TJ.Name.clipped(), "Alpha");
 }
 
+// A field selected and not read reaches the visit through the statement's
+// row, each kind as the buffer would hold it, and its buffer stays as it was;
+// a missing outer row's field reads blank.
+TEST_P(PageQueryTest, ASelectedFieldComesFromTheRowAsTheBufferWouldHoldIt) {
+  const std::vector<std::string> names{"Name", "Status", "Started", "Contract", "Ratio", "Notes"};
+  PageQuery q(TSTCOST, TC_KEYJOBLINE.index);
+  const int job = q.join(TSTJOB, TJ_KEYJOBID.index, {{0, TSTCOST.meta().findField("JobID"), {}}}, false, false);
+  q.read(0, TSTCOST.meta().findField("CostCode"));
+  for (const auto& n : names) q.select(job, field(n.c_str()));
+  q.read(job, field("JobID"));
+  std::vector<int> at;
+  for (const auto& n : names) {
+    EXPECT_FALSE(q.loads(job, field(n.c_str()))) << n;
+    at.push_back(q.columnOf(job, field(n.c_str())));
+  }
+  EXPECT_TRUE(q.loads(job, field("JobID")));
+  EXPECT_EQ(q.columnOf(job, field("Monthly")), -1);
+  CLEAR(TJ);
+  TJ.Name = "untouched";
+  std::vector<std::pair<std::int64_t, std::vector<rt::Value>>> seen;
+  ASSERT_TRUE(q.fetch(100, [&](const std::vector<std::int64_t>& ids, Row& row) {
+    EXPECT_EQ(TJ.Name.clipped(), "untouched");
+    std::vector<rt::Value> values;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      values.push_back(PageQuery::value(row, at[i], TSTJOB.meta().fields()[static_cast<std::size_t>(field(names[i].c_str()))]));
+    seen.emplace_back(ids[1], std::move(values));
+  })) << rt::ERROR();
+  ASSERT_EQ(seen.size(), 5u);
+  int missing = 0;
+  for (const auto& [jobRow, values] : seen) {
+    if (jobRow == 0) {
+      ++missing;  // J9 has no job
+      CLEAR(TJ);
+    } else {
+      TSTJOB.getRow(jobRow);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const rt::Value want = TSTJOB.meta().get(TSTJOB.buffer(), field(names[i].c_str()));
+      EXPECT_EQ(values[i].isText(), want.isText()) << names[i];
+      EXPECT_EQ(rt::compareValues(values[i], want), 0) << names[i] << ": " << values[i].toText() << " / " << want.toText();
+    }
+  }
+  EXPECT_EQ(missing, 1);
+}
+
 struct JoinCase {
   const char* what;
   bool inner, many;
