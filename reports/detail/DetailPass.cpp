@@ -684,19 +684,14 @@ void DetailPass::finish() {
         rt::Decimal approvedAmount;
       };
       std::vector<Order> orders;
-      {
-        db::TableScope changeOrders{JCCOH};
-        db::CLEAR(JCCOH);
-        JCCOH.JobID = j.jobId;
-        db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
-        for (;;) {
-          db::NEXT(JCCOH);
-          if (ReadFailed("JCCOH") || rt::ERRORCODE() || upper(JCCOH.JobID.view()) != upper(j.jobId.view())) break;
-          orders.push_back({JCCOH.COID, ContractAsOfLeavesOut(JCCOH.Status.view(), JCCOH.OriginationDate, cutOff),
-                            BudgetAsOfLeavesOut(JCCOH.Status.view(), JCCOH.OriginationDate, cutOff),
-                            JCCOH.ApprovedAmt.value()});
-        }
-      }
+      if (!db::eachKeyRow(JCCOH_KEYJOBID, {"COID", "Status", "OriginationDate", "ApprovedAmt"}, {rt::Value(j.jobId.clip())},
+                          [&](const db::ColumnRow& r) {
+                            const auto made = static_cast<rt::Date>(r.integer(2));
+                            orders.push_back({static_cast<std::int32_t>(r.integer(0)),
+                                              ContractAsOfLeavesOut(r.text(1), made, cutOff),
+                                              BudgetAsOfLeavesOut(r.text(1), made, cutOff), r.decimal(3)});
+                          }))
+        ReadFailed("JCCOH");
       // The contract and budget as of the cutoff: what the stored ones hold
       // of the change orders made after it comes off, as in every family.
       for (const Order& o : orders) {
