@@ -220,9 +220,13 @@ class ChangeOrderPrint : public ReportBody {
     number_ = "NUMBER: " + d_.number;
   }
 
-  void band(report::Report& r, const char* name, ReportRun& run, const std::string& exportLine) {
+  void band(report::Report& r, const char* name, ReportRun& run, const ExportRow& exportLine) {
     r.print(name);
     run.exportLine(exportLine);
+  }
+  static const rt::Picture& money() {
+    static const rt::Picture p("@n-19.2");
+    return p;
   }
 
   void printDocument(ReportRun& run) {
@@ -233,7 +237,7 @@ class ChangeOrderPrint : public ReportBody {
     if (d_.kind != DocumentKind::OwnerChangeOrder) {
       memo_ = d_.kind == DocumentKind::Contract ? BarsToLineBreaks(d_.memo) : d_.memo;
       if (memo_.empty()) memo_ = ".";
-      band(r, textBand, run, OneCell(memo_));
+      band(r, textBand, run, run.exportRow().text(memo_));
       amountsExport(run);
       return;
     }
@@ -243,7 +247,7 @@ class ChangeOrderPrint : public ReportBody {
     // G701 layout of its own does.
     if (draw && memo_.empty()) memo_ = ".";
     if (!memo_.empty()) {
-      band(r, textBand, run, OneCell(memo_));
+      band(r, textBand, run, run.exportRow().text(memo_));
       printed = true;
     }
     if (draw) {
@@ -253,35 +257,37 @@ class ChangeOrderPrint : public ReportBody {
     for (const DocumentLine& l : d_.lines) {
       detailDescription_ = l.description;
       lineAmount_ = l.amount;
-      band(r, "?CODETAIL", run, JoinColumns({l.description, rt::CLIP(rt::LEFT(rt::FORMAT(l.amount, "@n-19.2")))}));
+      band(r, "?CODETAIL", run, run.exportRow().text(l.description).figure(l.amount, money()));
       printed = true;
       if (!l.text.empty()) {
         memo_ = l.text;
-        band(r, textBand, run, OneCell(memo_));
+        band(r, textBand, run, run.exportRow().text(memo_));
       }
     }
     if (d_.approvedTime != 0) {
       memo_ = DelaySentence(static_cast<int>(d_.approvedTime));
-      band(r, textBand, run, OneCell(memo_));
+      band(r, textBand, run, run.exportRow().text(memo_));
     }
     if (!printed) {
       memo_ = ".";
-      band(r, textBand, run, OneCell(memo_));
+      band(r, textBand, run, run.exportRow().text(memo_));
     }
     amountsExport(run);
   }
 
   void amountsExport(ReportRun& run) {
-    auto amount = [](const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-19.2"))); };
+    auto amount = [&](std::string_view caption, const rt::Decimal& d) {
+      run.exportLine(run.exportRow().text(caption).figure(d, money()));
+    };
     if (d_.kind == DocumentKind::Contract) {
-      run.exportLine("CONTRACT PRICE\t" + amount(d_.contractPrice));
+      amount("CONTRACT PRICE", d_.contractPrice);
     } else {
-      run.exportLine("CHANGE ORDER AMOUNT\t" + amount(d_.changeOrderAmount));
-      run.exportLine("PREVIOUS CONTRACT AMOUNT\t" + amount(d_.previousContract));
-      run.exportLine("REVISED CONTRACT TOTAL\t" + amount(d_.revisedContract));
+      amount("CHANGE ORDER AMOUNT", d_.changeOrderAmount);
+      amount("PREVIOUS CONTRACT AMOUNT", d_.previousContract);
+      amount("REVISED CONTRACT TOTAL", d_.revisedContract);
     }
     if (!d_.paymentDescription.empty())
-      run.exportLine(JoinColumns({"Payments will be made as follows:", d_.paymentDescription}));
+      run.exportLine(run.exportRow().texts({"Payments will be made as follows:", d_.paymentDescription}));
   }
 
   // P792: the owner change order with the draw form's figures.
@@ -297,7 +303,7 @@ class ChangeOrderPrint : public ReportBody {
     r.print("?COHEADER");
     memo_ = d_.memo.empty() ? "." : d_.memo;
     r.print("?CODETAIL");
-    run.exportLine(OneCell(memo_));
+    run.exportLine(run.exportRow().text(memo_));
     amountsExport(run);
   }
 
