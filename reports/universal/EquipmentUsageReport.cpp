@@ -22,7 +22,10 @@ namespace tlyjc::universal {
 namespace {
 
 // Amounts in the export: "n-19.2", left-aligned and clipped.
-std::string Number(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-19.2"))); }
+const rt::Picture& money() {
+  static const rt::Picture p("@n-19.2");
+  return p;
+}
 
 class EquipmentUsageBody : public ReportBody {
  public:
@@ -136,23 +139,31 @@ class EquipmentUsageBody : public ReportBody {
           severalJobs_ = true;
         }
         jobName_ = "Job " + jobId + " - " + text(c.jobName);
-        print(run, "?JOBHEADING", OneCell(jobName_));
+        print(run, "?JOBHEADING", run.exportRow().text(jobName_));
         job_ = jobId;
       }
       if (!inGroup_ || groupKey != group_) {
         if (inGroup_) closeGroup(run);
         codeName_ = grouping_ + " " + groupKey + " - " + text(c.groupName);
-        if (detail_) print(run, "?GROUPHEADING", "\t" + OneCell(codeName_));
+        if (detail_) print(run, "?GROUPHEADING", run.exportRow().texts({{}, codeName_}));
         group_ = groupKey;
         inGroup_ = true;
       }
       currentTotal_ += amount;
       jobTotal_ += amount;
       grandTotal_ += amount;
-      if (detail_)
+      if (detail_) {
+        static const rt::Picture date("@d01");
         print(run, "?DETAIL",
-              JoinColumns({"", "", rt::FORMAT(rt::Decimal(c.date), "@d01"), rt::CLIP(text(c.description)),
-                           Number(c.quantityValue()), text(c.unit), Number(c.rate()), Number(amount)}));
+              run.exportRow()
+                  .texts({{}, {}})
+                  .padded(rt::Decimal(c.date), date)
+                  .text(rt::clipView(text(c.description)))
+                  .figure(c.quantityValue(), money())
+                  .text(text(c.unit))
+                  .figure(c.rate(), money())
+                  .figure(amount, money()));
+      }
     }
     run.progress(static_cast<std::int64_t>(next_), static_cast<std::int64_t>(rows_.size()));
     if (next_ < rows_.size()) return true;
@@ -160,8 +171,7 @@ class EquipmentUsageBody : public ReportBody {
       closeGroup(run);
       closeJob(run);
       if (severalJobs_)
-        print(run, "?GRANDTOTAL",
-              detail_ ? "\t\t\t\tGrand Total:\t\t\t" + Number(grandTotal_) : "\tGrand Total:\t" + Number(grandTotal_));
+        print(run, "?GRANDTOTAL", totalLine(run, "Grand Total:", grandTotal_));
     }
     return false;
   }
@@ -171,24 +181,27 @@ class EquipmentUsageBody : public ReportBody {
     static const ChargeRow none;
     return next_ < rows_.size() ? rows_[next_] : none;
   }
-  void print(ReportRun& run, const char* band, const std::string& line) {
+  void print(ReportRun& run, const char* band, const ExportRow& line) {
     run.bar(band);
     run.report().print(band);
     run.exportLine(line);
   }
-  std::string totalLine(const std::string& text, const rt::Decimal& total) const {
-    return detail_ ? "\t\t\t\t" + OneCell(text) + "\t\t\t" + Number(total) : "\t" + OneCell(text) + "\t" + Number(total);
+  ExportRow& totalLine(ReportRun& run, std::string_view text, const rt::Decimal& total) const {
+    ExportRow& row = run.exportRow();
+    if (detail_) row.texts({{}, {}, {}, {}, text, {}, {}});
+    else row.texts({{}, text});
+    return row.figure(total, money());
   }
   void closeGroup(ReportRun& run) {
     if (!inGroup_) return;
     codeTotalText_ = "Total for " + grouping_ + " " + group_ + ":";
-    print(run, "?GROUPTOTAL", totalLine(codeTotalText_, currentTotal_));
+    print(run, "?GROUPTOTAL", totalLine(run, codeTotalText_, currentTotal_));
     currentTotal_ = rt::Decimal::fromRaw(0, 2);
     inGroup_ = false;
   }
   void closeJob(ReportRun& run) {
     jobTotalText_ = "Total for Job " + job_ + ":";
-    print(run, "?JOBTOTAL", totalLine(jobTotalText_, jobTotal_));
+    print(run, "?JOBTOTAL", totalLine(run, jobTotalText_, jobTotal_));
     jobTotal_ = rt::Decimal::fromRaw(0, 2);
   }
 
