@@ -176,7 +176,7 @@ class BudgetListing : public AnalysisReportBody {
     run.bar(band);
     run.report().print(band);
     const bool units = std::string_view(band) == "?UNITS";
-    ExportRow row = run.exportRow();
+    ExportRow& row = run.exportRow();
     row.texts({rt::CLIP(costCodeDisplay_), line_.Description.clipped()});
     if (units) row.figure(line_.CurrentUnitBudget.value(), quantity()).text(line_.UnitName.clipped());
     else row.texts({rt::CLIP(vendor_), {}});

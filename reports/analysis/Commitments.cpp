@@ -159,7 +159,7 @@ class Commitments : public AnalysisReportBody {
       run.bar(band);
       r.print(band);
       const rt::Picture& m = ExportMoneyPicture();
-      ExportRow row = run.exportRow();
+      ExportRow& row = run.exportRow();
       row.texts({costCodeDisplay_, line_.Description.clipped()})
           .percent(figures_.FieldReportPercent.value(), PctPicture())
           .percent(figures_.CalcPercent.value(), PctPicture())

@@ -120,7 +120,7 @@ class CommittedCosts : public AnalysisReportBody {
       const char* band = byVendor ? "?VENDOR" : "?UNITS";
       run.bar(band);
       r.print(band);
-      ExportRow out = run.exportRow();
+      ExportRow& out = run.exportRow();
       out.texts({costCodeDisplay_, line_.Description.clipped()})
           .percent(figures_.FieldReportPercent.value(), PctPicture())
           .percent(calcPercent_.value(), PctPicture())

@@ -132,7 +132,7 @@ class Comparison : public AnalysisReportBody {
       const char* band = overPaid ? "?OVER" : (subcontract || line_.VendorNo != 0) ? "?VENDOR" : "?UNITS";
       run.bar(band);
       r.print(band);
-      ExportRow out = run.exportRow();
+      ExportRow& out = run.exportRow();
       out.texts({rt::CLIP(costCodeDisplay_), line_.Description.clipped()})
           .percent(figures_.FieldReportPercent.value(), pct())
           .percent(figures_.CalcPercent.value(), pct());

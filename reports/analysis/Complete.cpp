@@ -286,7 +286,7 @@ class Complete : public AnalysisReportBody {
     const char* band = vendor ? "?VENDOR" : "?UNITS";
     run.bar(band);
     run.report().print(band);
-    ExportRow out = run.exportRow();
+    ExportRow& out = run.exportRow();
     out.texts({rt::clipView(costCodeDisplay_), line_.Description.clipped()});
     if (vendor)
       out.texts({vendorName_, {}, {}});

@@ -61,18 +61,15 @@ struct Sums {
   rt::Decimal contract, billed, budget, cost;
 };
 
-std::string Amount(const rt::Decimal& v) {
+// The export's figures keep the blanks their pictures pad them with.
+const rt::Picture& Amount() {
   static const rt::Picture picture("@n-21.2");
-  std::string out;
-  picture.formatTo(out, v);
-  return out;
+  return picture;
 }
 
-std::string Percent(const rt::Decimal& v) {
+const rt::Picture& Percent() {
   static const rt::Picture picture("@n-4~%~");
-  std::string out;
-  picture.formatTo(out, v);
-  return out;
+  return picture;
 }
 
 class CostByBillingPhase : public AnalysisReportBody {
@@ -444,9 +441,14 @@ class CostByBillingPhase : public AnalysisReportBody {
     run.bar("?GENERICDETAIL");
     run.report().print("?GENERICDETAIL");
     const Entry& e = shown_;
-    run.exportLine(JoinColumns({e.displayType, e.code, e.description}) + "\t" + Amount(e.contract) + "\t" +
-                   Amount(e.billed) + "\t" + Percent(e.percentBilled) + "\t" + Amount(e.budget) + "\t" +
-                   Amount(e.cost) + "\t" + Percent(e.percentComplete));
+    run.exportLine(run.exportRow()
+                       .texts({e.displayType, e.code, e.description})
+                       .padded(e.contract, Amount())
+                       .padded(e.billed, Amount())
+                       .padded(e.percentBilled, Percent())
+                       .padded(e.budget, Amount())
+                       .padded(e.cost, Amount())
+                       .padded(e.percentComplete, Percent()));
   }
 
   void add(const rt::Decimal& contract, const rt::Decimal& billed, const rt::Decimal& budget, const rt::Decimal& cost) {
@@ -477,8 +479,11 @@ class CostByBillingPhase : public AnalysisReportBody {
         static const rt::Picture date("@d01b");
         std::string when;
         date.formatTo(when, rt::Decimal(t->date));
-        run.exportLine(JoinColumns({"", t->journalInfo, rt::CLIP(rt::LEFT(when)) + " " + t->description, "", "",
-                                    Amount(t->quantity), t->unit, Amount(t->amount)}));
+        run.exportLine(run.exportRow()
+                           .texts({{}, t->journalInfo, rt::CLIP(rt::LEFT(when)) + " " + t->description, {}, {}})
+                           .padded(t->quantity, Amount())
+                           .text(t->unit)
+                           .padded(t->amount, Amount()));
         shown_.cost = shown_.cost + t->amount;
       }
     }
@@ -496,7 +501,7 @@ class CostByBillingPhase : public AnalysisReportBody {
     headingString_ = text;
     run.bar("?GENERICHEADER");
     run.report().print("?GENERICHEADER");
-    run.exportLine(OneCell(headingString_));
+    run.exportLine(run.exportRow().text(headingString_));
   }
 
   // A totals line of `sums` under `description`; every one but the
@@ -508,9 +513,9 @@ class CostByBillingPhase : public AnalysisReportBody {
               profit, WholePercent(profit, s.contract)};
     run.bar("?DETAILTOTAL");
     run.report().print("?DETAILTOTAL");
-    run.exportLine("\t" + OneCell(description) + "\t\t" + Amount(total_[0]) + "\t" + Amount(total_[1]) + "\t" +
-                   Percent(total_[2]) + "\t" + Amount(total_[3]) + "\t" + Amount(total_[4]) + "\t" +
-                   Percent(total_[5]) + "\t" + Amount(total_[6]) + "\t" + Percent(total_[7]));
+    ExportRow& row = run.exportRow().texts({{}, description, {}});
+    for (std::size_t i = 0; i < 8; ++i) row.padded(total_[i], i == 2 || i == 5 || i == 7 ? Percent() : Amount());
+    run.exportLine(row);
     if (!blank) return;
     run.bar("?BLANKLINE");
     run.report().print("?BLANKLINE");
@@ -566,7 +571,7 @@ class CostByBillingPhase : public AnalysisReportBody {
     jobString_ = "Job " + jobId_ + " - " + job.JobName.clip();
     run.bar("?JOBHEADER");
     r.print("?JOBHEADER");
-    run.exportLine(OneCell(jobString_));
+    run.exportLine(run.exportRow().text(jobString_));
     ++jobsPrinted_;
     groupId_.clear();
     groupDescription_.clear();

@@ -63,7 +63,7 @@ void PrintCostTypeRows(ReportRun& run, CostTypeTotalsRow& shown,
                        const std::function<void(CostTypeTotalsRow& entry, ExportRow& row)>& line,
                        bool emptyLineAfter) {
   for (CostTypeTotalsRow entry : CostTypeRowsInOrder()) {
-    ExportRow row = run.exportRow();
+    ExportRow& row = run.exportRow();
     line(entry, row);
     shown = entry;
     run.bar("?COSTTYPETOTALS");

@@ -165,7 +165,7 @@ class CostVsBudget : public AnalysisReportBody {
       run.bar("?COSTS");
       r.print(band_.costs);
       if (exports) {
-        ExportRow row = run.exportRow();
+        ExportRow& row = run.exportRow();
         row.texts({rt::clipView(costCodeDisplay_), line_.Description.clipped()});
         column_[kToDate].to(row, figures_.ActualCostToDate.value());
         column_[kRemaining].to(row, remaining_.value());

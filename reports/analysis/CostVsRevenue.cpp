@@ -119,7 +119,7 @@ class CostVsRevenue : public AnalysisReportBody {
       costCodeDisplay_ = CostCodeDisplay(line_);
       run.bar("?UNITS");
       r.print("?UNITS");
-      ExportRow row = run.exportRow();
+      ExportRow& row = run.exportRow();
       row.texts({costCodeDisplay_, line_.Description.clipped()});
       s.columnsTo(row, lineOutcome_);
       run.exportLine(row);

@@ -282,7 +282,7 @@ class CustomJobCost : public AnalysisReportBody {
     run.bar(band);
     r.print(band);
     const std::string shownDescription = std::string_view(band) == "?UNITS" ? line_.Description.clip() : rt::CLIP(description_);
-    ExportRow row = run.exportRow();
+    ExportRow& row = run.exportRow();
     row.texts({rt::CLIP(costCodeDisplay_), shownDescription})
         .figure(figures.costToDate, money())
         .figure(figures.projected, money())

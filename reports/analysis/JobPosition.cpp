@@ -198,7 +198,7 @@ class JobPosition : public AnalysisReportBody {
       const char* band = vendor ? "?VENDOR" : "?UNITS";
       run.bar(band);
       run.report().print(band);
-      ExportRow c = run.exportRow();
+      ExportRow& c = run.exportRow();
       c.texts({rt::clipView(costCodeDisplay_), line_.Description.clipped()});
       if (vendor)
         c.texts({vendorName_, {}, {}});

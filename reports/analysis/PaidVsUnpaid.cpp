@@ -154,7 +154,7 @@ class PaidVsUnpaid : public AnalysisReportBody {
         band = "?VENDOR";
       run.bar(band);
       r.print(band);
-      ExportRow row = run.exportRow();
+      ExportRow& row = run.exportRow();
       row.texts({costCodeDisplay_, line_.Description.clipped()});
       s.columnsTo(row, calcPercent_, paidCalc_);
       run.exportLine(row);

@@ -44,8 +44,6 @@ namespace {
 
 using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
-std::string money(const rt::Decimal& d) { return ExportMoney(d); }
-
 // The eight columns of a total: estimate, original contract, revisions,
 // revised contract, cost to date, projected cost to complete, paid to date,
 // balance to pay.
@@ -67,12 +65,10 @@ struct Amounts {
   bool any() const {
     return std::any_of(v.begin(), v.end(), [](const Money& m) { return !m.isZero(); });
   }
-  // The eight figures, each followed by a tab, appended to `out`.
-  void exportTo(std::string& out) const {
-    for (const Money& m : v) {
-      AppendExportMoney(out, m.value());
-      out += '\t';
-    }
+  // The eight figures, each followed by a tab, kept in `out`.
+  void exportTo(ExportRow& out) const {
+    for (const Money& m : v) out.figure(m.value(), ExportMoneyPicture());
+    out.text({});
   }
 };
 
@@ -174,7 +170,7 @@ class PayablesCostSheet : public AnalysisReportBody {
       heading_ = "[" + c.code + "] " + c.description;
       run.bar("?CQHEADER");
       r.print("?CQHEADER");
-      run.exportLine(OneCell(rt::CLIP(heading_)));
+      run.exportLine(run.exportRow().text(rt::clipView(heading_)));
       std::string lastKey;
       for (Line& l : c.lines) {
         std::stable_sort(l.documents.begin(), l.documents.end(), [](const Document& a, const Document& b) {
@@ -189,8 +185,13 @@ class PayablesCostSheet : public AnalysisReportBody {
           lastKey = key;
           run.bar("?IQDETAIL");
           r.print("?IQDETAIL");
-          run.exportLine(JoinColumns({"", rt::CLIP(document_.display), d.number, date(d.date) + " " + type_}) +
-                         "\t\t\t\t\t" + money(d.amount.value()) + "\t\t" + money(d.paid.value()) + "\t");
+          run.exportLine(run.exportRow()
+                             .texts({{}, rt::clipView(document_.display), d.number, date(d.date) + " " + type_})
+                             .texts({{}, {}, {}, {}})
+                             .figure(d.amount.value(), ExportMoneyPicture())
+                             .text({})
+                             .figure(d.paid.value(), ExportMoneyPicture())
+                             .text({}));
         }
         printTotal(run, "?TQTOTAL", l.code + rt::CLIP(rt::SUB(l.typeGroup, 1, 3)) + " Totals:", l.a);
       }
@@ -208,9 +209,10 @@ class PayablesCostSheet : public AnalysisReportBody {
     shown_ = a;
     run.bar(band);
     run.report().print(band);
-    exportText_.assign("\t").append(OneCell(rt::clipView(label_))).append("\t\t\t");
-    a.exportTo(exportText_);
-    run.exportLine(exportText_);
+    ExportRow& row = run.exportRow();
+    row.texts({{}, rt::clipView(label_), {}, {}});
+    a.exportTo(row);
+    run.exportLine(row);
   }
 
   // The job's lines by code, each with its documents; the job's total.
@@ -494,11 +496,13 @@ class PayablesCostSheet : public AnalysisReportBody {
       const std::int32_t colour = JobStatusColour(JCH.Closed == 1, JCH.Active != 0);
       for (const char* name : {"?JCH:JOBID", "?JCH:JOBNAME"}) r.setTextColour(r.control(name), colour);
     }
-    run.exportLine(JoinColumns({"Job ID:", job, "", "", "Customer:", customer_, "", "", "Project Manager:", manager_}));
+    run.exportLine(
+        run.exportRow().texts({"Job ID:", job, {}, {}, "Customer:", customer_, {}, {}, "Project Manager:", manager_}));
     // Square feet are a plain number, not money: no grouping, no decimals
     // the figure does not have (2000, 2512.5).
-    run.exportLine(JoinColumns({"Job Name:", JCH.JobName.clip(), "", "", "Gross SF:",
-                                JCH.SquareFootage1.value().normalized().toString(), "", "", "Site Manager:", site_}));
+    run.exportLine(run.exportRow().texts({"Job Name:", JCH.JobName.clip(), {}, {}, "Gross SF:",
+                                          JCH.SquareFootage1.value().normalized().toString(), {}, {}, "Site Manager:",
+                                          site_}));
   }
 
   void printJobTotals(ReportRun& run, const std::string& job, const Amounts& t) {
@@ -527,29 +531,46 @@ class PayablesCostSheet : public AnalysisReportBody {
     shown_.overpaid.clear();
     run.bar("?JOBTOTALS");
     run.report().print("?JOBTOTALS");
-    const auto m = money;
-    exportText_.assign(label_).append("\t\t\tTotal Costs:\t");
-    t.exportTo(exportText_);
-    run.exportLine(exportText_);
+    const rt::Picture& m = ExportMoneyPicture();
+    ExportRow& totals = run.exportRow().literal(label_ + "\t\t\tTotal Costs:\t");
+    t.exportTo(totals);
+    run.exportLine(totals);
     run.exportLine("");
-    run.exportLine("\t\t\tCost/GSF:\t" + m(sf_[0].value()) + "\t\t\t" + m(sf_[1].value()) + "\t" + m(sf_[2].value()) +
-                   "\t" + m(sf_[3].value()));
-    run.exportLine("\t\t\tCost/RSF:\t" + m(sf_[4].value()) + "\t\t\t" + m(sf_[5].value()) + "\t" + m(sf_[6].value()) +
-                   "\t" + m(sf_[7].value()));
+    for (const auto& [caption, at] :
+         {std::pair<const char*, int>{"\t\t\tCost/GSF:\t", 0}, {"\t\t\tCost/RSF:\t", 4}}) {
+      run.exportLine(run.exportRow()
+                         .literal(caption)
+                         .figure(sf_[at].value(), m)
+                         .texts({{}, {}})
+                         .figure(sf_[at + 1].value(), m)
+                         .figure(sf_[at + 2].value(), m)
+                         .figure(sf_[at + 3].value(), m));
+    }
     run.exportLine("");
-    run.exportLine("\t\t\tContract:\t\t" + m(original) + "\t" + m(changeOrders_.value()) + "\t" + m(current) + "\t" +
-                   m(billed) + "\t" + m(rt::Decimal()));
-    run.exportLine("\t\t\tReceipts:\t\t\t\t\t\t" + m(JCH.Received.value()));
+    run.exportLine(run.exportRow()
+                       .literal("\t\t\tContract:\t\t")
+                       .figure(original, m)
+                       .figure(changeOrders_.value(), m)
+                       .figure(current, m)
+                       .figure(billed, m)
+                       .figure(rt::Decimal(), m));
+    run.exportLine(run.exportRow().literal("\t\t\tReceipts:\t\t\t\t\t\t").figure(JCH.Received.value(), m));
     run.exportLine(std::string(10, '\t') + "ProjectedProfit");
-    auto five = [](const Money* v, const auto& f) {
-      return f(v[0].value()) + "\t" + f(v[1].value()) + "\t" + f(v[2].value()) + "\t" + f(v[3].value()) + "\t\t" +
-             f(v[4].value()) + "\t";
+    // The percents as the text file has always had them (the money
+    // picture's); a workbook holds them in a percent format.
+    const auto five = [&](const char* caption, const Money* v, bool percent) {
+      ExportRow& row = run.exportRow().literal(caption);
+      const auto cell = [&](const Money& d) {
+        if (percent) row.percent(d.value(), m);
+        else row.figure(d.value(), m);
+      };
+      for (int i = 0; i < 4; ++i) cell(v[i]);
+      row.text({});
+      cell(v[4]);
+      run.exportLine(row.text({}));
     };
-    run.exportLine("\t\t\tProfit:\t\t" + five(profit_, m));
-    // The percents as the text file has always had them; a workbook holds
-    // them in a percent format.
-    const auto percent = [](const rt::Decimal& d) { return report::exportPercent(money(d)); };
-    run.exportLine("\t\t\tProfit %:\t\t" + five(percent_, percent));
+    five("\t\t\tProfit:\t\t", profit_, false);
+    five("\t\t\tProfit %:\t\t", percent_, true);
     run.exportLine("");
     run.exportLine("");
   }
@@ -560,7 +581,7 @@ class PayablesCostSheet : public AnalysisReportBody {
   std::unique_ptr<PayablesBatches> payablesBatches_;
   PayrollRule payroll_{[](std::string_view table) { ReadFailed(table); }};
   db::TableScope tables_;  // the invoices, ledger and names the sheet reads
-  std::string heading_, type_, label_, customer_, exportText_, manager_, site_;
+  std::string heading_, type_, label_, customer_, manager_, site_;
   Document document_;
   Amounts shown_;
   Money sf_[8], changeOrders_, zero_, profit_[5], percent_[5];

@@ -114,7 +114,7 @@ class PurchaseOrderReview : public AnalysisReportBody {
       const char* band = byVendor ? "?VENDOR" : "?UNITS";
       run.bar(band);
       r.print(band);
-      ExportRow out = run.exportRow();
+      ExportRow& out = run.exportRow();
       out.texts({costCodeDisplay_, line_.Description.clipped()});
       for (int i = 0; i < kFigures; ++i) {
         if (i == Actual) out.figure(costPerUnit_.value(), ExportMoneyPicture());

@@ -52,8 +52,6 @@ rt::Decimal TradeAnticipated(int method, bool jobComplete, const rt::Decimal& pe
 
 using Money = ReportTotal<2>;  // a sum of lines may pass a line's field size
 
-std::string money(const rt::Decimal& d) { return ExportMoney(d); }
-
 enum Section { kTrades, kGeneral, kFees };
 
 // The seven figures of a line and of each total.
@@ -62,10 +60,10 @@ struct Figures {
   void add(const Figures& f) {
     for (std::size_t i = 0; i < v.size(); ++i) v[i] += f.v[i].value();
   }
-  std::vector<std::string> exported() const {
-    std::vector<std::string> out;
-    for (const Money& m : v) out.push_back(money(m.value()));
-    return out;
+  // The figures as money cells of `row`.
+  ExportRow& exportTo(ExportRow& row) const {
+    for (const Money& m : v) row.figure(m.value(), ExportMoneyPicture());
+    return row;
   }
 };
 enum Figure { kOriginal, kRevisions, kEstimate, kJobCosts, kAnticipated, kCommitted, kSavings };
@@ -76,11 +74,6 @@ struct Entry {
   Figures f;
   const JCCOST_Record* line = nullptr;
 };
-
-std::vector<std::string> joined(std::vector<std::string> head, const std::vector<std::string>& tail) {
-  head.insert(head.end(), tail.begin(), tail.end());
-  return head;
-}
 
 class TradeAnalysis : public AnalysisReportBody {
  public:
@@ -164,7 +157,7 @@ class TradeAnalysis : public AnalysisReportBody {
       }
       entry_ = e;
       run.report().print("?UNITS");
-      run.exportLine(JoinColumns(joined({e.code, e.description, e.contractor}, e.f.exported())));
+      run.exportLine(e.f.exportTo(run.exportRow().texts({e.code, e.description, e.contractor})));
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, *e.line, 4, static_cast<std::size_t>(COSTCODELEN), false);
       // Insurance and fees have no totals of their own: they reach the job's.
       if (e.section == kTrades) trade_.add(e.f);
@@ -246,8 +239,8 @@ class TradeAnalysis : public AnalysisReportBody {
     if (section_ == kFees) return;
     const bool trades = section_ == kTrades;
     run.report().print(trades ? "?TRADETOTALS" : "?GENERALTOTALS");
-    run.exportLine(JoinColumns(
-        joined({"", "", trades ? "Trade Totals:" : "General Requirements Totals:"}, (trades ? trade_ : general_).exported())));
+    const char* caption = trades ? "Trade Totals:" : "General Requirements Totals:";
+    run.exportLine((trades ? trade_ : general_).exportTo(run.exportRow().texts({{}, {}, caption})));
   }
 
   // The last printed job's totals: its open section's (when asked), the
@@ -262,9 +255,11 @@ class TradeAnalysis : public AnalysisReportBody {
                                       : (rt::Decimal(100) * job_.v[kSavings].value() / contract).rescaled(2);
     if (sectionTotals) printSectionTotals(run);
     run.report().print("?JOBTOTALS");
-    run.exportLine(JoinColumns(joined({LastJobDescription.clip() + " Job Totals:", "", ""}, job_.exported())));
+    run.exportLine(job_.exportTo(run.exportRow().texts({LastJobDescription.clip() + " Job Totals:", {}, {}})));
     static const rt::Picture percent("@n-10.2~%~");
-    run.exportLine("\t\tProfit as a Percent of Final Contract: " + ExportFigure(profitMargin_.value(), percent));
+    run.exportLine(run.exportRow()
+                       .literal("\t\tProfit as a Percent of Final Contract: ")
+                       .figure(profitMargin_.value(), percent));
     run.exportLine("");
     run.exportLine("");
     const PanelSums sums{job_.v[kEstimate].value(), job_.v[kJobCosts].value(), job_.v[kCommitted].value()};

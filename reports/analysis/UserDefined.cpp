@@ -455,8 +455,8 @@ class UserDefined : public AnalysisReportBody {
     if (run.settings().exports) run.exportLine(detailLine(run, kind));
   }
 
-  ExportRow detailLine(ReportRun& run, Line kind) const {
-    ExportRow row = run.exportRow();
+  ExportRow& detailLine(ReportRun& run, Line kind) const {
+    ExportRow& row = run.exportRow();
     UserColumnRow(columns_, row, [&](const UserColumn& c, ExportRow& out) {
       const std::string_view code = c.code;
       if (code == "Code") out.text(rt::clipView(costCodeDisplay_));
