@@ -57,12 +57,6 @@ constexpr const char* kTitle = "Job Cost & Billing Detail";
 constexpr char T = '\t';
 
 std::string fig(const rt::Decimal& v, const char* picture) { return LeftFigure(v, picture); }
-// Tab, then a detail line's figure as the export writes it (blank for 0).
-void appendLineFigure(std::string& out, const rt::Decimal& v) {
-  static const rt::Picture picture("@n-15.2b");
-  out += T;
-  AppendLeftFigure(out, v, picture);
-}
 rt::Decimal sum(const TypeAmounts& a) {
   rt::Decimal s;
   for (const rt::Decimal& v : a) s += v;
@@ -525,11 +519,15 @@ class CombinedBody : public ReportBody {
       const CombinedLine* it = &(*lines_)[nextLine_];
       line_ = it;
       band("?DETAILBAND");
-      row_ = JoinColumns({rt::CLIP(it->journal), rt::CLIP(rt::FORMAT(static_cast<long long>(it->date), "@d01b")),
-                          rt::CLIP(it->document), "", rt::CLIP(it->description), ""});
-      for (const rt::Decimal& v : it->type) appendLineFigure(row_, v);
-      appendLineFigure(row_, it->billings);
-      out(row_);
+      static const rt::Picture date("@d01b"), figure("@n-15.2b");
+      ExportRow& row = run_->exportRow();
+      if (row.kept()) {
+        row.text(rt::clipView(it->journal))
+            .figure(static_cast<long long>(it->date), date)
+            .texts({rt::clipView(it->document), {}, rt::clipView(it->description), {}});
+        for (const rt::Decimal& v : it->type) row.figure(v, figure);
+        run_->exportLine(row.figure(it->billings, figure));
+      }
     }
     if (c.costCode == kIncomeCode) {
       block("Job Income Totals:", c.sums, true, j.currentContract);
@@ -625,7 +623,6 @@ class CombinedBody : public ReportBody {
   std::array<std::string, 6> captions_;
   std::string jobName_, heading_;
   const CombinedLine* line_ = nullptr;
-  std::string row_;  // the export row being built, its room kept
   TotalsLine totals_;
   int hoursPrompt_ = -1, costPrompt_ = -1, rule_ = -1, rule2_ = -1, totalLabel_ = -1;
   double totalLabelSize_ = 0;

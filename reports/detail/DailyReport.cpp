@@ -371,12 +371,14 @@ class DailyBody : public ReportBody {
     grand_.add(e, labor);
     e_ = &e;
     band("?DAILYDETAIL");
-    row_ = JoinColumns({rt::CLIP(e.codeTypeGroup.view()), rt::CLIP(e.description.view())});
-    for (const rt::Decimal& v : {e.overtimeHours.value(), e.quantity.value(), e.labor.value(), e.material.value(),
-                                 e.subcontract.value(), e.equipment.value(), e.general.value(), e.other.value(),
-                                 e.amount.value()})
-      appendFigure(row_, v);
-    out(row_);
+    if (ExportRow& row = run_->exportRow(); row.kept()) {
+      row.texts({rt::clipView(e.codeTypeGroup.view()), rt::clipView(e.description.view())});
+      for (const rt::Decimal& v : {e.overtimeHours.value(), e.quantity.value(), e.labor.value(), e.material.value(),
+                                   e.subcontract.value(), e.equipment.value(), e.general.value(), e.other.value(),
+                                   e.amount.value()})
+        row.figure(v, figurePicture());
+      run_->exportLine(row);
+    }
     if (f_.PrintTransactionNotes && e.recordId) {
       note_ = NoteOfLedgerLine(e.recordId);
       if (note_.found) {

@@ -359,18 +359,16 @@ class DetailBody : public ReportBody {
     if (c.noDetail == 1) {
       if (f_.UsePriorMonthBudgets == 1) {
         band("?NOTRANSACTIONS");
-        out(OneCell(ctg) + T + OneCell(rt::CLIP(c.description.view())) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
-            "   Current Quantity Budget: " + Left(fmt(unitBudget_, "@n14.2")) + tabs(5) + "*** No Transactions ***");
+        run_->exportLine(budgetHead(ctg, c).texts({{}, {}, {}, {}, "*** No Transactions ***"}));
       }
       return;
     }
     if (f_.SelectedEquipment == 1 && IncomeOrCode(ctg) != kIncomeCode) {
       band("?CODEHEADBUDGET");
-      out(OneCell(ctg) + T + OneCell(rt::CLIP(c.description.view())) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
-          "   Current Quantity Budget: " + Left(fmt(unitBudget_, "@n14.2")) + tabs(5));
+      run_->exportLine(budgetHead(ctg, c).texts({{}, {}, {}, {}, {}}));
     } else {
       band("?CODEHEAD");
-      out(JoinColumns({ctg, rt::CLIP(c.description.view()), ""}));
+      run_->exportLine(run_->exportRow().texts({ctg, rt::clipView(c.description.view()), {}}));
     }
     if (f_.CTDException == rt::Decimal(1)) ++set.count;
     bool payrollSeen = false, nonExec = false;
@@ -470,6 +468,20 @@ class DetailBody : public ReportBody {
     return {static_cast<std::size_t>(a - e_->lines.begin()), static_cast<std::size_t>(b - e_->lines.begin())};
   }
 
+  // A code's heading with its budget and quantity budget, as its export
+  // line starts.
+  ExportRow& budgetHead(std::string_view ctg, const CodeTotal& c) {
+    static const rt::Picture budget("@n14.2");
+    return run_->exportRow()
+        .texts({ctg, rt::clipView(c.description.view()), {}, {}, {}, "CurrentBudget: "})
+        .join()
+        .figure(budget_, budget)
+        .join()
+        .text("   Current Quantity Budget: ")
+        .join()
+        .figure(unitBudget_, budget);
+  }
+
   void printLine(const SortLine& l) {
     report::Report& r = run_->report();
     // up to the check number, the billed mark or the quantity, a blank apart
@@ -512,9 +524,13 @@ class DetailBody : public ReportBody {
       for (std::size_t li = lo; li < hi; ++li) hiddenLine(e_->lines[li], payrollSeen, nonExec);
     if (rule_.footerShows(payrollSeen, nonExec)) {
       band("?SUMMARYLINE");
-      out(JoinColumns({rt::CLIP(c.codeTypeGroup.view()), rt::CLIP(c.description.view()), "", "", "",
-                       "*** Transaction Summary ***", "", "", fmt(codeQuantity_, "@n-15.2"), summaryUnit_,
-                       fmt(codeAmount_, "@n-15.2")}));
+      static const rt::Picture amount("@n-15.2");
+      run_->exportLine(run_->exportRow()
+                           .texts({rt::clipView(c.codeTypeGroup.view()), rt::clipView(c.description.view()), {}, {}, {},
+                                   "*** Transaction Summary ***", {}, {}})
+                           .padded(codeQuantity_, amount)
+                           .text(summaryUnit_)
+                           .padded(codeAmount_, amount));
     } else {
       run_->bar("?SUMMARYLINE");
     }
@@ -551,10 +567,13 @@ class DetailBody : public ReportBody {
         rline_ = &l;
         ++done_;
         band("?CRLINE");
-        out(JoinColumns({rt::CLIP(l.account.view()), std::to_string(l.recordId),
-                         Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1b")), rt::CLIP(l.periodLabel.view()),
-                         rt::CLIP(l.journalString.view()), rt::CLIP(l.description.view())}) +
-            tabs(5) + Left(fmt(l.amount.value(), "@n15.2")));
+        static const rt::Picture date("@d1b"), amount("@n15.2");
+        run_->exportLine(run_->exportRow()
+                             .texts({rt::clipView(l.account.view()), std::to_string(l.recordId)})
+                             .figure(static_cast<long long>(l.transDate), date)
+                             .texts({rt::clipView(l.periodLabel.view()), rt::clipView(l.journalString.view()),
+                                     rt::clipView(l.description.view()), {}, {}, {}, {}})
+                             .figure(l.amount.value(), amount));
         if (f_.PrintTransactionNotes) printNote(l.recordId);
         progress();
       }

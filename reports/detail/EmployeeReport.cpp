@@ -37,7 +37,6 @@ namespace {
 constexpr char T = '\t';
 std::string fmt(const rt::Decimal& v, const char* picture) { return rt::FORMAT(v, picture); }
 std::string tabs(int n) { return std::string(static_cast<std::size_t>(n), T); }
-std::string date(rt::Date d, const char* picture) { return rt::FORMAT(static_cast<long long>(d), picture); }
 
 class EmployeeBody : public ReportBody {
  public:
@@ -355,17 +354,21 @@ class EmployeeBody : public ReportBody {
     ledgerDescription_ = rt::CLIP(l.description.view());
     if (const auto row = ledgerTexts_.find(l.recordId); l.recordId && row != ledgerTexts_.end() && row->second)
       ledgerDescription_ = *row->second;
-    const std::string cols = JoinColumns({rt::CLIP(l.account.view()), std::to_string(l.recordId), Left(date(l.transDate, "@d1")),
-                                          rt::CLIP(l.periodLabel.view()), rt::CLIP(l.journalString.view()), rt::CLIP(codeWithDesc_),
-                                          rt::CLIP(l.description.view()), fmt(l.quantity.value(), "@n-10.2"),
-                                          rt::CLIP(l.unit.view())});
+    static const rt::Picture day("@d1"), quantity("@n-10.2"), amount("@n-15.2");
+    ExportRow& row = run_->exportRow();
+    row.texts({rt::clipView(l.account.view()), std::to_string(l.recordId)})
+        .figure(static_cast<long long>(l.transDate), day)
+        .texts({rt::clipView(l.periodLabel.view()), rt::clipView(l.journalString.view()), rt::CLIP(codeWithDesc_),
+                rt::clipView(l.description.view())})
+        .padded(l.quantity.value(), quantity)
+        .text(rt::clipView(l.unit.view()));
     if (amounts_) {
       band("?DETAILBAND");
-      out(cols + T + fmt(l.amount.value(), "@n-15.2"));
+      run_->exportLine(row.padded(l.amount.value(), amount));
       if (f_.PrintTransactionNotes && l.recordId) note(l.recordId);
     } else {
       band("?NOAMOUNTS");
-      out(cols);
+      run_->exportLine(row);
     }
   }
 
@@ -404,9 +407,13 @@ class EmployeeBody : public ReportBody {
           continue;
         rline_ = &l;
         band("?CRDETAILBAND");
-        out(JoinColumns({rt::CLIP(l.account.view()), std::to_string(l.recordId), Left(date(l.transDate, "@d1b")),
-                         rt::CLIP(l.periodLabel.view()), rt::CLIP(l.journalString.view()), "", rt::CLIP(l.description.view())}) +
-            tabs(3) + Left(fmt(l.amount.value(), "@n15.2")));
+        static const rt::Picture day("@d1b"), amount("@n15.2");
+        run_->exportLine(run_->exportRow()
+                             .texts({rt::clipView(l.account.view()), std::to_string(l.recordId)})
+                             .figure(static_cast<long long>(l.transDate), day)
+                             .texts({rt::clipView(l.periodLabel.view()), rt::clipView(l.journalString.view()), {},
+                                     rt::clipView(l.description.view()), {}, {}})
+                             .figure(l.amount.value(), amount));
       }
       rline_ = nullptr;
       band("?CR:COSTTYPE:FTR");
