@@ -64,6 +64,22 @@ INSTANTIATE_TEST_SUITE_P(Answers, UnitPriceCancel,
                                            CancelCase{"YesPreviewsThePagesMade", "&Yes", 1}),
                          [](const ::testing::TestParamInfo<CancelCase>& i) { return std::string(i.param.name); });
 
+// A job prints as soon as the scan of the lines has passed it (a run holds
+// one job's entries): cancelled at its third slice, the run has the pages
+// of the jobs scanned so far to preview, not one of all thirty.
+TEST_F(UnitPriceRun, AJobPrintsOnceTheScanHasPassedIt) {
+  manyJobs();
+  ui::Script s;
+  s.timer(3)
+      .press("?PROGRESS:CANCEL")
+      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
+      .answer("&Yes", "Preview Report generated so far?");
+  print(s);
+  ASSERT_EQ(preview_->runs, 1);
+  EXPECT_GE(preview_->pages, 1);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+}
+
 // "&Ignore" goes on, a job a slice, to the end.
 TEST_F(UnitPriceRun, CancelAnsweredYesThenIgnoreGoesOnToTheEnd) {
   manyJobs();
