@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, UnitPriceCancel,
                          [](const ::testing::TestParamInfo<CancelCase>& i) { return std::string(i.param.name); });
 
 // A job prints as soon as the scan of the lines has passed it (a run holds
-// one job's entries): cancelled at its third slice, the run has the pages
-// of the jobs scanned so far to preview, not one of all thirty.
+// one job's entries): cancelled at its third slice, with most of the thirty
+// jobs' lines not read yet, the run already has pages to preview.
 TEST_F(UnitPriceRun, AJobPrintsOnceTheScanHasPassedIt) {
   manyJobs();
   ui::Script s;
