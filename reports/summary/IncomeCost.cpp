@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/JobCostCalc.h"
@@ -45,16 +46,16 @@ CostBillingFigures CostBillingLine(const rt::Decimal& current, const rt::Decimal
 }
 
 rt::Decimal JobCostToDate(const JCLIMITS_Record& f) {
-  // The lines' ids from the calculation's own read of the job's lines.
-  std::vector<std::string> keys;
-  JcCalcLinesOf(JCH.JobID.clip(), [&](const JCCOST_Record& l) { keys.emplace_back(l.RecordID.clip()); });
+  // Every line's figures from one pass of the calculation over the job's
+  // lines (in the calculation's own columns, not whole lines), failures
+  // told once the pass is over and in the lines' order.
+  std::vector<std::pair<std::uint8_t, calc::CalcResults>> figures;
+  JcCalcJobFigures(f.FieldReportsCurrent ? "1" : "0", JCH.JobID.clip(), f.LimitID,
+                   [&](const JCCOST_Record&, std::uint8_t rc, const calc::CalcResults& r) { figures.emplace_back(rc, r); });
   rt::Decimal sum;
-  for (const std::string& key : keys) {
-    calc::CalcResults r{};
-    if (JcCalcFigures(f.FieldReportsCurrent ? "1" : "0", key, r, std::string_view("D"), f.LimitID) == 1)
-      sum = (sum + rt::Decimal::fromDouble(calc::slot(r, 3), 2)).rescaled(2);
-    else
-      JCERROR(calc::slot(r, 1), calc::slot(r, 2));
+  for (const auto& [rc, r] : figures) {
+    if (rc == 1) sum = (sum + rt::Decimal::fromDouble(calc::slot(r, 3), 2)).rescaled(2);
+    else JCERROR(calc::slot(r, 1), calc::slot(r, 2));
   }
   return sum;
 }
