@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
+#include <set>
 
 #include "data/Globals.h"
 #include "kits/StandardErrorCatch.h"
@@ -736,6 +737,9 @@ std::string formatOf(const OIEXCEL::CellStyle& s) {
 }
 
 constexpr double kDefaultWidth = 8.43, kWidestFitted = 60, kPortraitPage = 95;
+// A column that holds, below the frozen headings, only texts alone on their
+// rows (a report's job headings, the group headings under them) is an indent.
+constexpr double kIndentWidth = 3;
 
 std::string lastComponent(const std::string& p) {
   const std::size_t slash = p.rfind('/');
@@ -878,12 +882,19 @@ std::map<int, double> OIEXCEL::fittedWidths() const {
   // the cell after it empty (a title, a caption over the lines below it, a
   // legend's line) runs on into the empty cells beside it, as a spreadsheet
   // shows it, and widens nothing; neither does a cell of a merge over
-  // several columns.
+  // several columns. A column that holds, below frozen headings, only texts
+  // alone on their rows is an indent: the headings run on from it, stand
+  // out from the lines under them, and the figures keep to the left.
   std::map<int, double> out;
+  std::set<int> headings, other;  // below the frozen rows: texts alone on their row, any other cell
   for (std::size_t r = 0; r < sheet_->rows.size(); ++r) {
     const auto& row = sheet_->rows[r];
     int filled = 0;
     for (const auto& slot : row) filled += slot.used && slot.cell.kind != Cell::Kind::None;
+    if (sheet_->freezeRow > 0 && static_cast<int>(r) >= sheet_->freezeRow)
+      for (std::size_t c = 0; c < row.size(); ++c)
+        if (row[c].used && row[c].cell.kind != Cell::Kind::None)
+          (filled == 1 && row[c].cell.kind == Cell::Kind::Text ? headings : other).insert(static_cast<int>(c));
     if (filled < 2) continue;
     for (std::size_t c = 0; c < row.size(); ++c) {
       if (!row[c].used || sheet_->widths.count(static_cast<int>(c))) continue;
@@ -903,6 +914,8 @@ std::map<int, double> OIEXCEL::fittedWidths() const {
       best = std::max(best, std::min(w + 2, kWidestFitted));
     }
   }
+  for (const int c : headings)
+    if (!other.count(c) && !out.count(c) && !sheet_->widths.count(c)) out[c] = kIndentWidth;
   return out;
 }
 

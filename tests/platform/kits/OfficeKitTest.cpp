@@ -494,6 +494,26 @@ std::vector<ExportFamily> exportFamilies() {
                {4, {}},
                {{"F6", "90.29%"}, {"G6", "1250.00%"}, {"H6", "-12.50%"}, {"F5", "50,000.00"}},
                {{"F6.value", "0.9029"}, {"F6.format", "0.00%"}, {"G6.value", "12.5"}, {"H6.value", "-0.125"}}});
+  // Equipment usage by job: its job headings in column A and its group
+  // headings in B, alone on their rows, run on to the right; the charges and
+  // totals stand in the columns after them.
+  f.push_back({"equipment",
+               {"Zentrova Builders", "Equipment Usage by Job", "",
+                "\t\tDate\tCost Code\tQuantity\tUnit\tRate\tAmount",
+                "Job J100 - North depot",
+                "\tEquipment EQ1 - Loader",
+                "\t\t11/02/26\t(01-100E) Line 01-100\t10.00\tHOURS\t45.00\t450.00",
+                "\t\t\t\tTotal for Equipment EQ1:\t\t\t450.00",
+                "\t\t\t\tTotal for Job J100:\t\t\t450.00",
+                "Job J200 - Harbor View Apartments Phase Two",
+                "\tEquipment EQ2 - Crane",
+                "\t\t11/03/26\t(01-100E) Line 01-100\t-3.00\tHOURS\t100.00\t-300.00",
+                "\t\t\t\tTotal for Equipment EQ2:\t\t\t-300.00",
+                "\t\t\t\tTotal for Job J200:\t\t\t-300.00",
+                "\t\t\t\tGrand Total:\t\t\t150.00"},
+               {4, {}},
+               {{"A5", "Job J100 - North depot"}, {"H7", "450.00"}, {"C7", "11/02/26"}},
+               {{"H7.format", "#,##0.00"}, {"freeze", "A5"}}});
   return f;
 }
 
@@ -522,6 +542,15 @@ TEST_F(OfficeKit, ReportWorkbooksOpenAsTheReportPrintsThem) {
   auto detail = readBack(books[3]);
   EXPECT_GE(std::stod(detail["width.F"]), 31) << "the description shows whole beside its check number";
   EXPECT_EQ(detail["orientation"], "landscape") << "eleven wide columns print across";
+  auto equipment = readBack(books[families.size() - 1]);
+  ASSERT_EQ(std::string(families.back().name), "equipment");
+  // The job and equipment headings run on from two narrow columns, an
+  // indent each, not two columns of the default width left of the charges.
+  for (const char* c : {"width.A", "width.B"}) {
+    ASSERT_TRUE(equipment.count(c)) << c << ": the column has no width";
+    EXPECT_LT(std::stod(equipment[c]), 6) << c;
+  }
+  EXPECT_GE(std::stod(equipment["width.D"]), 22) << "the charge's description shows whole";
 
   if (tlytest::sofficeProgram().empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: the workbooks were not opened in it";
   const auto shown = tlytest::sofficeCsv(books, dir.path() + "/lo");
