@@ -32,6 +32,15 @@ namespace {
 constexpr char T = '\t';
 std::string fmt(const rt::Decimal& v, const char* picture) { return rt::FORMAT(v, picture); }
 std::string tabs(int n) { return std::string(static_cast<std::size_t>(n), T); }
+const rt::Picture& money() {
+  static const rt::Picture p("@n-15.2");
+  return p;
+}
+// A count of equipment items, blank when none.
+const rt::Picture& items() {
+  static const rt::Picture p("@n_10b");
+  return p;
+}
 rt::Decimal percentOf(const rt::Decimal& part, const rt::Decimal& whole) {
   return whole.isZero() ? rt::Decimal() : rt::Dec<15, 2>(part * 100 / whole).value();
 }
@@ -244,7 +253,13 @@ class DetailBody : public ReportBody {
     setPrompt_ = "Cost Code " + key + " Totals:";
     percent_ = percentOf(setTotal_, jobCost);
     band("?SETTOTAL");
-    out(tabs(5) + setPrompt_ + T + fmt(percent_, "@n-5.0~%~") + " of Total Cost" + tabs(4) + fmt(setTotal_, "@n-15.2"));
+    static const rt::Picture percent("@n-5.0~%~");
+    run_->exportLine(run_->exportRow()
+                         .literal(tabs(5) + setPrompt_ + T)
+                         .padded(percent_, percent)
+                         .join()
+                         .literal(" of Total Cost\t\t\t\t")
+                         .padded(setTotal_, money()));
     band("?SPACE");
     out("");
   }
@@ -390,13 +405,16 @@ class DetailBody : public ReportBody {
     codeFooterValues(c, jobCost);
     if (shown) {
       band("?CODEFOOTER");
-      const std::string head = equipmentText_ + T + fmt(rt::Decimal(c.eqTotal), "@n_10b") + tabs(2) + OneCell(ctg) +
-                               " Total: " + Left(fmt(percent_, "@n-7.2")) + "% of Total Cost";
+      static const rt::Picture percent("@n-7.2");
+      ExportRow& row = run_->exportRow();
+      row.literal(equipmentText_ + T).padded(rt::Decimal(c.eqTotal), items()).texts({{}, ctg});
+      row.join().literal(" Total: ").figure(percent_, percent).join();
       if (f_.CommittedCostSummary == 1)
-        out(head + tabs(7) + fmt(codeAmount_, "@n-15.2"));
+        row.literal("% of Total Cost" + tabs(7)).padded(codeAmount_, money());
       else
-        out(head + tabs(3) + OneCell(perUnitText_) + tabs(2) + fmt(codeQuantity_, "@n-15.2") + T + OneCell(summaryUnit_) + T +
-            fmt(codeAmount_, "@n-15.2"));
+        row.literal("% of Total Cost" + tabs(3)).text(perUnitText_).text({}).padded(codeQuantity_, money())
+            .text(summaryUnit_).padded(codeAmount_, money());
+      run_->exportLine(row);
     } else {
       run_->bar("?CODEFOOTER");
     }
@@ -415,19 +433,28 @@ class DetailBody : public ReportBody {
     laborPerHour_ = laborQuantity_.isZero() ? rt::Decimal() : rt::Dec<15, 2>(laborAmount_ / laborQuantity_).value();
     jobEquipmentText_ = j.eqTotal > 0 ? "Equipment Items:" : "";
     band("?JOBLABOR");
+    static const rt::Picture rate("@n-10.2");
     if (f_.CommittedCostSummary == 1)
-      out(tabs(5) + "Labor Total: " + Left(fmt(laborAmount_, "@n-15.2")));
+      run_->exportLine(run_->exportRow().literal(tabs(5) + "Labor Total: ").figure(laborAmount_, money()));
     else
-      out(tabs(5) + "$/HOUR: " + Left(fmt(laborPerHour_, "@n-10.2")) + "    Labor Total: " +
-          Left(fmt(laborQuantity_, "@n-15.2")) + " Hours    Labor Total: " + Left(fmt(laborAmount_, "@n-15.2")));
+      run_->exportLine(run_->exportRow()
+                           .literal(tabs(5) + "$/HOUR: ")
+                           .figure(laborPerHour_, rate)
+                           .join()
+                           .literal("    Labor Total: ")
+                           .figure(laborQuantity_, money())
+                           .join()
+                           .literal(" Hours    Labor Total: ")
+                           .figure(laborAmount_, money()));
     band("?JOBCOST");
-    const std::string eq = jobEquipmentText_ + T + fmt(rt::Decimal(j.eqTotal), "@n_10b") + tabs(4);
+    ExportRow& row = run_->exportRow();
+    row.literal(jobEquipmentText_ + T).padded(rt::Decimal(j.eqTotal), items()).join().literal(tabs(4));
     if (f_.CommittedCostSummary == 1)
-      out(eq + "Job Cost Total:" + " " + Left(fmt(jobAmount_, "@n-15.2")));
+      row.literal("Job Cost Total: ").figure(jobAmount_, money());
     else
-      out(eq + "$/UNIT: " + Left(fmt(jobPerUnit_, "@n-10.2")) + "    Quantity Total: " +
-          Left(fmt(jobQuantity_, "@n-15.2")) + " " + OneCell(summaryUnit_) + "    " + "Job Cost Total:" + " " +
-          Left(fmt(jobAmount_, "@n-15.2")));
+      row.literal("$/UNIT: ").figure(jobPerUnit_, rate).join().literal("    Quantity Total: ").figure(jobQuantity_, money())
+          .join().literal(" ").text(summaryUnit_).join().literal("    Job Cost Total: ").figure(jobAmount_, money());
+    run_->exportLine(row);
     band("?DOUBLELINE");
     out(std::string(110, '='));
   }
