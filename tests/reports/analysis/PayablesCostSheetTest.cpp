@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "ReportFixture.h"
-#include "support/ServerCompany.h"
 #include "support/Workbook.h"
 
 namespace {
@@ -298,12 +297,10 @@ TEST_F(PayablesCostSheetTest, NothingToPrintAndFirstPage) {
 // subcontract S-33 of 300.00 and 30.00 of labour. Each job's three lines
 // budget 500.00: P1 costs 110.00 (projected 400 + 490 + 500), P3 330.00
 // (500 + 470 + 200), 300.00 of it unpaid.
-class PayablesSheetJobs : public analysistest::AnalysisReportTest,
-                          public ::testing::WithParamInterface<tlytest::Backend> {
+class PayablesSheetJobs : public analysistest::AnalysisOnBackend {
  protected:
   void SetUp() override {
-    AnalysisReportTest::SetUp();
-    if (GetParam() == tlytest::Backend::Server) moveToServer();
+    AnalysisOnBackend::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
     progress_ = "P502$PROGRESSWINDOW";
     estimateSystems();

@@ -35,6 +35,7 @@
 #include "rt/Paths.h"
 #include "support/Files.h"
 #include "support/ReportCompany.h"
+#include "support/ServerCompany.h"
 #include "ui/HeadlessDriver.h"
 
 namespace analysistest {
@@ -511,6 +512,16 @@ class AnalysisReportTest : public tlytest::ReportCompanyTest {
     for (std::size_t i = 5; i < all.size() && all[i] != "Report Parameters:"; ++i) out.push_back(all[i]);
     while (!out.empty() && out.back().empty()) out.pop_back();
     return out;
+  }
+};
+
+// The same company on a company file or on the tests' database server
+// (Backends/…/File and …/Server); a test returns when it is skipped.
+class AnalysisOnBackend : public AnalysisReportTest, public ::testing::WithParamInterface<tlytest::Backend> {
+ protected:
+  void SetUp() override {
+    AnalysisReportTest::SetUp();
+    if (!HasFatalFailure() && GetParam() == tlytest::Backend::Server) moveToServer();
   }
 };
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "ReportFixture.h"
-#include "support/ServerCompany.h"
 #include "support/Workbook.h"
 
 namespace {
@@ -262,12 +261,10 @@ TEST_F(TradeAnalysisTest, FirstPageRendered) {
 // job's line takes its own percent (method 1). 500.00 spent at 50 %
 // anticipates 500.00 more, at 25 % 1,500.00; at 100 % the job is complete
 // and anticipates nothing.
-class TradeAnalysisJobs : public analysistest::AnalysisReportTest,
-                          public ::testing::WithParamInterface<tlytest::Backend> {
+class TradeAnalysisJobs : public analysistest::AnalysisOnBackend {
  protected:
   void SetUp() override {
-    AnalysisReportTest::SetUp();
-    if (GetParam() == tlytest::Backend::Server) moveToServer();
+    AnalysisOnBackend::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
     progress_ = "P531$PROGRESSWINDOW";
     estimateSystems();

@@ -142,13 +142,11 @@ TEST_F(DetailTest, EachCodeShowsItsOwnBudgetLinesBudget) {
 // Each of more jobs than one read takes ahead shows its own codes' budgets,
 // on a company file and on a server: job N's labor line budgets N00.00 and
 // N units, its material line 7.00 and no units (one ledger row each).
-class DetailJobsAhead : public DetailTest, public ::testing::WithParamInterface<tlytest::Backend> {};
-
-INSTANTIATE_TEST_SUITE_P(Backends, DetailJobsAhead, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
-                         [](const auto& info) { return tlytest::backendName(info.param); });
-
-TEST_P(DetailJobsAhead, EveryJobShowsItsOwnBudgets) {
-  if (GetParam() == tlytest::Backend::Server) {
+class DetailJobsAhead : public DetailTest, public ::testing::WithParamInterface<tlytest::Backend> {
+ protected:
+  void SetUp() override {
+    DetailTest::SetUp();
+    if (HasFatalFailure() || GetParam() != tlytest::Backend::Server) return;
     moveToServer();
     if (IsSkipped() || HasFatalFailure()) return;
     add(USERFILE, [] {
@@ -158,6 +156,12 @@ TEST_P(DetailJobsAhead, EveryJobShowsItsOwnBudgets) {
       USR.Options = "1111111111111111";
     });
   }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, DetailJobsAhead, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(DetailJobsAhead, EveryJobShowsItsOwnBudgets) {
   constexpr int kJobs = 150;
   std::uint32_t id = 100;
   for (int n = 1; n <= kJobs; ++n) {
@@ -215,16 +219,6 @@ TEST_P(DetailJobsAhead, EveryJobShowsItsOwnBudgets) {
 // in one, on a company file and on a server: each job's row prints under
 // its job with its own line's description.
 TEST_P(DetailJobsAhead, DailyAndByEmployeeRowsStayWithTheirJobs) {
-  if (GetParam() == tlytest::Backend::Server) {
-    moveToServer();
-    if (IsSkipped() || HasFatalFailure()) return;
-    add(USERFILE, [] {
-      USR.UserID = "ADM";
-      USR.PayrollRight = 1;
-      USR.ExecutivePayrollRight = 1;
-      USR.Options = "1111111111111111";
-    });
-  }
   const std::vector<std::string> jobs = {"K1", "K2", "K3"};
   std::uint32_t id = 0;
   for (const std::string& j : jobs) {
