@@ -52,11 +52,6 @@ const rt::Picture& figurePicture() {
   static const rt::Picture p("@n-15.2");
   return p;
 }
-// Tab, then the figure as the export writes it.
-void appendFigure(std::string& out, const rt::Decimal& v) {
-  out += '\t';
-  AppendLeftFigure(out, v, figurePicture());
-}
 std::string longDate(rt::Date d) { return Left(rt::FORMAT(static_cast<long long>(d), "@d02")); }
 
 // Overtime, regular hours, the six cost types and the total. Hours are
@@ -76,8 +71,8 @@ struct DayFigures {
     v[8] += e.amount.value();
   }
   // The nine figures after a tab each.
-  void exportTo(std::string& out) const {
-    for (const rt::Decimal& f : v) appendFigure(out, f);
+  void exportTo(ExportRow& row) const {
+    for (const rt::Decimal& f : v) row.figure(f, figurePicture());
   }
 };
 
@@ -316,20 +311,18 @@ class DailyBody : public ReportBody {
 
   void dayTotals() {
     band("?DAILYTOTALS");
-    row_.assign(1, T);
-    row_ += OneCell(rt::CLIP(totalDescription_));
-    day_.exportTo(row_);
-    out(row_);
+    ExportRow& row = run_->exportRow();
+    day_.exportTo(row.texts({{}, rt::clipView(totalDescription_)}));
+    run_->exportLine(row);
     space();
     day_ = {};
   }
   void jobTotals() {
     jobTotalDescription_ = "Job " + prevJob_ + " Totals:";
     band("?JOBTOTALS");
-    row_.assign(1, T);
-    row_ += OneCell(rt::CLIP(jobTotalDescription_));
-    job_.exportTo(row_);
-    out(row_);
+    ExportRow& row = run_->exportRow();
+    job_.exportTo(row.texts({{}, rt::clipView(jobTotalDescription_)}));
+    run_->exportLine(row);
     space();
   }
 
@@ -393,9 +386,9 @@ class DailyBody : public ReportBody {
     dayTotals();
     jobTotals();
     band("?GRANDTOTALS");
-    row_ = "\tGrand Totals:";
-    grand_.exportTo(row_);
-    out(row_);
+    ExportRow& row = run_->exportRow();
+    grand_.exportTo(row.texts({{}, "Grand Totals:"}));
+    run_->exportLine(row);
   }
 
   DetailQueues& q_;
@@ -418,7 +411,6 @@ class DailyBody : public ReportBody {
   DayFigures day_, job_, grand_;
   const SortLine* e_ = nullptr;
   LedgerNote note_;
-  std::string row_;  // the export row being built, its room kept
 };
 
 }  // namespace

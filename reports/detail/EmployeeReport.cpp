@@ -152,17 +152,23 @@ class EmployeeBody : public ReportBody {
   void employeeTotal() {
     const PersonName& p = names_.employee(current_);
     empTotalString_ = p.full + " (" + std::to_string(current_) + ") Totals:";
+    static const rt::Picture total("@n-13.2"), summary("@n-15.2");
     if (detail_ && amounts_) {
       band("?EMPTOTAL");
-      out(tabs(6) + OneCell(empTotalString_) + T + fmt(empHours_, "@n-13.2") + tabs(2) + fmt(empAmount_, "@n-13.2"));
+      run_->exportLine(run_->exportRow()
+                           .texts({{}, {}, {}, {}, {}, {}, empTotalString_})
+                           .padded(empHours_, total)
+                           .text({})
+                           .padded(empAmount_, total));
     } else if (detail_) {
       band("?EMPTOTALNOAMOUNT");
-      out(tabs(6) + OneCell(empTotalString_) + T + fmt(empHours_, "@n-13.2"));
+      run_->exportLine(run_->exportRow().texts({{}, {}, {}, {}, {}, {}, empTotalString_}).padded(empHours_, total));
     } else {
       band(amounts_ ? "?SUMMARY" : "?SUMMARY:NOAMOUNTS");
-      std::string s = tabs(4) + OneCell(empTotalString_) + tabs(3) + fmt(empHours_, "@n-15.2") + T + OneCell(summaryUnit_);
-      if (amounts_) s += T + fmt(empAmount_, "@n-15.2");
-      out(s);
+      ExportRow& row = run_->exportRow();
+      row.texts({{}, {}, {}, {}, empTotalString_, {}, {}}).padded(empHours_, summary).text(summaryUnit_);
+      if (amounts_) row.padded(empAmount_, summary);
+      run_->exportLine(row);
     }
     empHours_ = rt::Decimal();
     empAmount_ = rt::Decimal();
