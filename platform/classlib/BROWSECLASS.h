@@ -131,8 +131,10 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
                bool many = false);
   // The pages are read in one statement each (joins, ranges, the filter's
   // simple comparisons and the sort in SQL) and load into the record
-  // buffers only the fields the list needs: its columns, key, ranges, sort
-  // and the filter's remaining parts. A browse whose own SetQueueRecord or
+  // buffers only the fields the list needs: its key, ranges, sort, the
+  // filter's remaining parts, and its columns where row hooks may read them
+  // (a browse without hooks shows them from the statement's row). A browse
+  // whose own SetQueueRecord or
   // ValidateRecord reads other fields names them here; one that does not
   // gets whole records. The highlighted row is always read whole.
   void ReadsFields(std::vector<std::string> names);
