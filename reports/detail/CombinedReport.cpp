@@ -56,7 +56,6 @@ namespace {
 constexpr const char* kTitle = "Job Cost & Billing Detail";
 constexpr char T = '\t';
 
-std::string fig(const rt::Decimal& v, const char* picture) { return LeftFigure(v, picture); }
 rt::Decimal sum(const TypeAmounts& a) {
   rt::Decimal s;
   for (const rt::Decimal& v : a) s += v;
@@ -443,7 +442,7 @@ class CombinedBody : public ReportBody {
   void headingLine(std::string text) {
     heading_ = std::move(text);
     band("?HEADING");
-    out(OneCell(rt::CLIP(heading_)));
+    run_->exportLine(run_->exportRow().text(rt::clipView(heading_)));
   }
 
   void totalsLine(const TotalsLine& t) {
@@ -456,10 +455,13 @@ class CombinedBody : public ReportBody {
     // a long total's caption ("Totals for all Change Orders:") prints whole, smaller
     if (totalLabel_ >= 0) FitWhole(r, totalLabel_, totalLabelSize_, rt::CLIP(t.label));
     band("?TOTALS");
-    std::string line = OneCell(rt::CLIP(t.label)) + T + T + (t.hours.isZero() ? "" : "Labor Hours:") + T +
-                       fig(t.hours, "@n-15.2b") + T + OneCell(rt::CLIP(t.label)) + T + fig(t.total, "@n-15.2");
-    for (const rt::Decimal& v : t.type) line += T + fig(v, "@n-15.2b");
-    out(line + T + fig(t.billings, "@n-15.2b"));
+    static const rt::Picture blankZero("@n-15.2b"), money("@n-15.2");
+    const std::string_view label = rt::clipView(t.label);
+    ExportRow& row = run_->exportRow();
+    row.texts({label, {}, t.hours.isZero() ? "" : "Labor Hours:"}).figure(t.hours, blankZero);
+    row.text(label).figure(t.total, money);
+    for (const rt::Decimal& v : t.type) row.figure(v, blankZero);
+    run_->exportLine(row.figure(t.billings, blankZero));
   }
 
   // The actual line; then, with budget info, the budget line (the six

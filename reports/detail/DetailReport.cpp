@@ -36,6 +36,10 @@ const rt::Picture& money() {
   static const rt::Picture p("@n-15.2");
   return p;
 }
+const rt::Picture& receipt() {
+  static const rt::Picture p("@n15.2");
+  return p;
+}
 // A count of equipment items, blank when none.
 const rt::Picture& items() {
   static const rt::Picture p("@n_10b");
@@ -302,7 +306,7 @@ class DetailBody : public ReportBody {
       if (const int c = r.control("?JOBHEADER"); c >= 0) r.setTextColour(c, JobStatusColourOf(j.jobId.clip()));
     jobHeader_ = jobTitle;
     jobFooter_ = "Job: " + rt::CLIP(j.jobId.view());
-    out(OneCell(jobHeader_));
+    run_->exportLine(run_->exportRow().text(jobHeader_));
   }
 
   // What the user may not see of one job, by code and in all: left out of
@@ -606,7 +610,7 @@ class DetailBody : public ReportBody {
       }
       rline_ = nullptr;
       band("?CRCODEFOOTER");
-      out(tabs(8) + "Cash Receipt Total:" + tabs(2) + Left(fmt(c.amount.value(), "@n15.2")));
+      run_->exportLine(run_->exportRow().literal(tabs(8) + "Cash Receipt Total:" + tabs(2)).figure(c.amount.value(), receipt()));
       band("?SPACE");
       out("");
     }
@@ -615,7 +619,7 @@ class DetailBody : public ReportBody {
       if (rt::compareTextNoCase(rj.jobId.view(), j.jobId.view()) == 0) {
         receiptTotal_ = rj.amount.value();
         band("?CRJOBFOOTER");
-        out(tabs(8) + "Job Receipt Total:" + tabs(2) + Left(fmt(receiptTotal_, "@n15.2")));
+        run_->exportLine(run_->exportRow().literal(tabs(8) + "Job Receipt Total:" + tabs(2)).figure(receiptTotal_, receipt()));
         band("?DOUBLELINE");
         out(std::string(110, '='));
         band("?SPACE");

@@ -363,11 +363,11 @@ class WipByManager : public CollectedJobsReport<Entry> {
   void departmentHeader(ReportRun& run) {
     depHeading_ = departmentHeading(row_.manager);
     PrintBand(run, "?DEPHDR");
-    run.exportLine(OneCell(depHeading_));
+    run.exportLine(run.exportRow().text(depHeading_));
   }
   void managerHeader(ReportRun& run) {
     PrintBand(run, "?MGRHDR");
-    run.exportLine(OneCell(row_.manager.caption));
+    run.exportLine(run.exportRow().text(row_.manager.caption));
   }
 
   void printEntry(ReportRun& run, std::size_t n) override {

@@ -582,7 +582,7 @@ class WipListing : public CollectedJobsReport<Entry> {
   void printFigures(ReportRun& run, const char* band1, const char* band2, const ListingFigures& s,
                     const std::string& caption, bool blankAfter) {
     PrintBand(run, band1);
-    run.exportLine(OneCell(caption));
+    run.exportLine(run.exportRow().text(caption));
     estimateLine(run, s);
     actualLine(run, s);
     if (blankAfter) run.exportLine("");
@@ -606,7 +606,7 @@ class WipListing : public CollectedJobsReport<Entry> {
     if (grouped && (n == 0 || row_.classification != lastClass_)) {
       if (n > 0) classFooter(run);
       PrintBand(run, "?CLASSHDR");
-      run.exportLine(OneCell(rt::CLIP(row_.classification)));
+      run.exportLine(run.exportRow().text(rt::clipView(row_.classification)));
     }
     const bool found = readJob(row_.jobId);
     if (f.ColorCoding) {
