@@ -192,30 +192,21 @@ LedgerLine LedgerLineOfBuffer() {
 
 void JobReceipts::addReads(db::KeyReads& reads, const std::string& job) {
   readFor_ = job;
-  journalsRead_ = false;
   found_.clear();
-  reads.add(ARR_KEYJOBID, {"GLRecordID", "Amount"}, {rt::Value(job)}, [this](const db::ColumnRow& r) {
-    found_.push_back({static_cast<std::uint32_t>(r.integer(0)), r.decimal(1), {}});
-  });
-}
-
-void JobReceipts::addJournalReads(db::KeyReads& reads) {
-  journalsRead_ = true;
-  std::vector<rt::Value> records;
-  records.reserve(found_.size());
-  for (const Receipt& rc : found_) records.emplace_back(static_cast<std::int64_t>(rc.glRecord));
-  reads.add(GLT_KEYRECORDID, {"JournalNo"}, {}, records, {},
-            [this](std::size_t at, const db::ColumnRow& r) { found_[at].journalNo = r.decimal(0).toInt(); });
+  // Each receipt's ledger row (its id, none where it is gone) gives its
+  // journal number in the same statement.
+  reads.add(ARR_KEYJOBID, {"GLRecordID", "Amount"}, {rt::Value(job)},
+            {{GLT_KEYRECORDID, "GLRecordID", {"RecordID", "JournalNo"}}}, [this](const db::ColumnRow& r) {
+              Receipt& rc = found_.emplace_back(Receipt{static_cast<std::uint32_t>(r.integer(0)), r.decimal(1), {}});
+              if (r.integer(2) != 0) rc.journalNo = r.decimal(3).toInt();
+            });
 }
 
 void JobReceipts::gather(DetailQueues& q_, LineBuilder& builder_, const std::string& job_) {
-  if (readFor_ != job_ || !journalsRead_) {
+  if (readFor_ != job_) {
     db::KeyReads receipts;
     addReads(receipts, job_);
     if (!RunReads(receipts)) return;
-    db::KeyReads journals;
-    addJournalReads(journals);
-    if (!RunReads(journals)) return;
   }
   readFor_.clear();
   if (found_.empty()) return;

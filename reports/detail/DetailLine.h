@@ -184,11 +184,10 @@ class LineBuilder {
 // receipt queues. The ledger lines without a job are read once a run.
 class JobReceipts {
  public:
-  // Adds the read of `job`'s receipts to a batch of the job's reads, then
-  // (once that batch ran) the read of their ledger rows' journal numbers.
+  // Adds the read of `job`'s receipts, with their ledger rows' journal
+  // numbers, to a batch of the job's reads.
   void addReads(db::KeyReads& reads, const std::string& job);
-  void addJournalReads(db::KeyReads& reads);
-  // Files the receipts of `job` (read here unless both reads above ran for it).
+  // Files the receipts of `job` (read here unless the read above ran for it).
   void gather(DetailQueues& q, LineBuilder& builder, const std::string& job);
 
  private:
@@ -199,7 +198,6 @@ class JobReceipts {
   };
   void readCashSide();
   std::string readFor_;  // the job whose receipts are in found_
-  bool journalsRead_ = false;
   std::vector<Receipt> found_;
   std::string accountType(const std::string& account);
   std::optional<std::unordered_map<std::int64_t, std::vector<LedgerLine>>> cashSide_;

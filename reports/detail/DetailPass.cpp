@@ -481,7 +481,7 @@ class DetailPass::Impl {
     const bool receipts = f_.SuppressJobName && sourcesOpen;
     // The job's rows in one batch: its ledger with the invoices and payroll
     // transactions its rows name, open order lines, budget lines and
-    // receipts; then in another the journal rows the receipts name.
+    // receipts with the journal numbers of their ledger rows.
     db::KeyReads reads;
     reads.add(GLT_KEYJOBCODE, kLedgerFields, {rt::Value(std::string("J")), rt::Value(job_)}, NameCache::ledgerJoins(),
               [&](const db::ColumnRow& r) {
@@ -494,11 +494,6 @@ class DetailPass::Impl {
     addBudgetLines(reads);
     if (receipts) receipts_.addReads(reads, job_);
     RunReads(reads);
-    if (receipts) {
-      db::KeyReads named;
-      receipts_.addJournalReads(named);
-      RunReads(named);
-    }
     for (std::size_t i = 0; i < ledger_.size(); ++i) byCode_[upper(ledger_[i].costCode)].push_back(i);
     lines_ = &budget_;
     byMask_.clear();

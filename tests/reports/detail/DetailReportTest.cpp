@@ -256,6 +256,62 @@ TEST_P(DetailJobsAhead, DailyAndByEmployeeRowsStayWithTheirJobs) {
   }
 }
 
+// Each job's receipts come with the journal numbers of their ledger rows in
+// the job's batch, on a company file and on a server: a receipt's cash-side
+// line (no job, a cash account, the receipt's amount, its journal number)
+// is filed for its own job only, beside the job's own line. K1's receipt is
+// journal 55 of 1,500.00, K2's journal 66 of 700.00; a receipt whose ledger
+// row is gone (K3's) files nothing.
+TEST_P(DetailJobsAhead, EveryJobsReceiptsTakeTheirOwnJournals) {
+  add(GLMASTER, [] {
+    GLM.Account = "1000";
+    GLM.AccountType = "C";
+  });
+  struct Receipt {
+    const char* job;
+    std::uint32_t row;
+    int journal, amount;
+  };
+  std::uint32_t id = 0;
+  for (const Receipt& r : {Receipt{"K1", 40, 55, 1500}, Receipt{"K2", 50, 66, 700}, Receipt{"K3", 60, 77, 300}}) {
+    job(r.job, "Job");
+    Gl own;
+    own.id = r.row;
+    own.job = r.job;
+    own.code = "0000000000";
+    own.type = "";
+    own.journal = "C/R";
+    own.journalNo = r.journal;
+    own.side = "C";
+    const std::string amount = std::to_string(r.amount) + ".00";
+    own.amount = amount.c_str();
+    own.description = "Payment";
+    if (r.row != 60) gl(own);  // K3's is gone
+    add(GLTRANS, [&] {
+      GLT.RecordID = r.row + 1;
+      GLT.AccountNumber = "1000";
+      GLT.JournalID = "C/R";
+      GLT.JournalNo = rt::Decimal(r.journal);
+      GLT.LineNo = rt::Decimal(2);
+      GLT.TransDate = 80010;
+      GLT.CreditDebit = "D";
+      GLT.Amount = rt::Decimal(r.amount);
+      GLT.Description = "Deposit";
+    });
+    add(ARRCPT, [&] {
+      ARR.ReceiptNumber = ++id;
+      ARR.JobID = r.job;
+      ARR.Amount = rt::Decimal(-r.amount);
+      ARR.GLRecordID = r.row;
+    });
+  }
+  format_.SuppressJobName = 1;
+  const tlyjc::detail::DetailQueues& q = gather();
+  std::string got;
+  for (const auto& l : q.receiptLines) got += " " + l.jobId.clip() + "/" + std::to_string(l.recordId) + ":" + l.amount.value().toString();
+  EXPECT_EQ(got, " K1/40:1500.00 K1/41:-1500.00 K2/50:700.00 K2/51:-700.00");
+}
+
 // Under a date window the job's budget in the billing block is its budget
 // as of the window's end: the approved and internal change orders made
 // after it come off (15,000.00 - 200.00 - 100.00), the one made inside it
