@@ -337,7 +337,7 @@ class DailyBody : public ReportBody {
       headerDescription_ = e.transDate ? "Cost Detail for " + longDate(e.transDate) : "Cost Detail for Undated Timesheets";
       if (!jobChange) {
         band("?DAILYHEADER");
-        out(OneCell(rt::CLIP(headerDescription_)));
+        run_->exportLine(run_->exportRow().text(rt::clipView(headerDescription_)));
       }
     }
     if (jobChange) {
@@ -350,9 +350,9 @@ class DailyBody : public ReportBody {
       prevJob_ = e.jobId.clip();
       const auto name = names_.find(upper(prevJob_));
       jobNameNumber_ = "Job " + prevJob_ + ": " + (name == names_.end() ? std::string() : name->second);
-      out(OneCell(rt::CLIP(jobNameNumber_)));
+      run_->exportLine(run_->exportRow().text(rt::clipView(jobNameNumber_)));
       band("?DAILYHEADER");
-      out(OneCell(rt::CLIP(headerDescription_)));
+      run_->exportLine(run_->exportRow().text(rt::clipView(headerDescription_)));
     }
     first_ = false;
     const std::string ctg(e.codeTypeGroup.view());

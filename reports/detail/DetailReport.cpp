@@ -579,16 +579,19 @@ class DetailBody : public ReportBody {
         band("?CRHEAD");
         out(tabs(5) + "Cash Receipts");
       }
-      const std::string head = OneCell(rt::CLIP(c.codeTypeGroup.view()) + "   " + rt::CLIP(c.description.view()));
+      const std::string head = rt::CLIP(c.codeTypeGroup.view()) + "   " + rt::CLIP(c.description.view());
       if (letter_ == 'S') {
         ++done_;
         band("?CRSUMMARY");
-        out(head + tabs(5) + "*** Transaction Summary ***" + tabs(5) + Left(fmt(c.amount.value(), "@n15.2")));
+        run_->exportLine(run_->exportRow()
+                             .text(head)
+                             .texts({{}, {}, {}, {}, "*** Transaction Summary ***", {}, {}, {}, {}})
+                             .figure(c.amount.value(), receipt()));
         progress();
         continue;
       }
       band("?CRCODEHEAD");
-      out(head);
+      run_->exportLine(run_->exportRow().text(head));
       const auto [a, b] = rangeOf(e_->receiptLines, [&](const ReceiptLine& l) {
         if (int k = rt::compareTextNoCase(l.jobId.view(), j.jobId.view())) return k;
         return rt::compareTextNoCase(l.codeTypeGroup.view(), c.codeTypeGroup.view());

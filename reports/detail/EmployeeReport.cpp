@@ -217,7 +217,7 @@ class EmployeeBody : public ReportBody {
         if (const int c = r.control(n); c >= 0) r.setTextColour(c, colour);
     }
     band("?GLT:JOBID:HDR");
-    out(OneCell(rt::CLIP(j.jobId.view()) + "  " + rt::CLIP(j.jobName.view())) + T);
+    run_->exportLine(run_->exportRow().text(rt::CLIP(j.jobId.view()) + "  " + rt::CLIP(j.jobName.view())).text({}));
     printed_ = true;
     current_ = 0;
     jobHours_ = rt::Decimal();
@@ -248,7 +248,7 @@ class EmployeeBody : public ReportBody {
                                            : "(" + std::to_string(l.employee) + ") " + names_.employee(l.employee).full;
         if (detail_) {
           band("?GLT:EMPLOYEE:HDR");
-          out(OneCell(rt::CLIP(employeeHeading_)));
+          run_->exportLine(run_->exportRow().text(rt::clipView(employeeHeading_)));
         }
         firstLine = false;
       }
@@ -399,14 +399,18 @@ class EmployeeBody : public ReportBody {
         out(tabs(5) + "Cash Receipts");
         first = false;
       }
-      const std::string head = OneCell(rt::CLIP(c.codeTypeGroup.view()) + "   " + rt::CLIP(c.description.view()));
+      static const rt::Picture receipt("@n15.2");
+      const std::string head = rt::CLIP(c.codeTypeGroup.view()) + "   " + rt::CLIP(c.description.view());
       if (!detail_) {
         band("?CRSUMMARY");
-        out(head + tabs(5) + "*** Transaction Summary ***" + tabs(4) + Left(fmt(c.amount.value(), "@n15.2")));
+        run_->exportLine(run_->exportRow()
+                             .text(head)
+                             .texts({{}, {}, {}, {}, "*** Transaction Summary ***", {}, {}, {}})
+                             .figure(c.amount.value(), receipt));
         continue;
       }
       band("?CR:COSTTYPE:HDR");
-      out(head);
+      run_->exportLine(run_->exportRow().text(head));
       for (const ReceiptLine& l : e_->receiptLines) {
         if (rt::compareTextNoCase(l.jobId.view(), j.jobId.view()) != 0 ||
             rt::compareTextNoCase(l.codeTypeGroup.view(), c.codeTypeGroup.view()) != 0)
@@ -423,7 +427,7 @@ class EmployeeBody : public ReportBody {
       }
       rline_ = nullptr;
       band("?CR:COSTTYPE:FTR");
-      out(tabs(8) + "Cash Receipt Total:" + T + Left(fmt(c.amount.value(), "@n15.2")));
+      run_->exportLine(run_->exportRow().literal(tabs(8) + "Cash Receipt Total:" + T).figure(c.amount.value(), receipt));
       band("?SPACE");
       out("");
     }
