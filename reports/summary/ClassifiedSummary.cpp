@@ -63,12 +63,14 @@ bool ClassifiedSummary::step(ReportRun& run) {
       });
 }
 
-std::string ClassifiedSummary::exportFigures(const std::vector<rt::Decimal>& v) const {
-  std::string out;
+ExportRow& ClassifiedSummary::exportFigures(ExportRow& row, const std::vector<rt::Decimal>& v) const {
+  static const rt::Picture amount("@n-15.2"), percent("@n-15.1");
   const auto& cols = columns();
-  for (std::size_t i = 0; i < v.size() && i < cols.size(); ++i)
-    out += "\t" + (cols[i].percent ? ExportPercent(v[i]) : ExportAmount(v[i]));
-  return out;
+  for (std::size_t i = 0; i < v.size() && i < cols.size(); ++i) {
+    if (cols[i].percent) row.figure(v[i].rescaled(1), percent).join().text("%");
+    else row.figure(v[i], amount);
+  }
+  return row;
 }
 
 void ClassifiedSummary::printClassFooter(ReportRun& run, const std::string& classification) {
@@ -76,7 +78,7 @@ void ClassifiedSummary::printClassFooter(ReportRun& run, const std::string& clas
   classShown_ = totalFigures(classSums_);
   run.bar("?CLASSFTR");
   run.report().print("?CLASSFTR");
-  run.exportLine(OneCell(classLabel_) + exportFigures(classShown_));
+  run.exportLine(exportFigures(run.exportRow().text(classLabel_), classShown_));
   run.exportLine("");
   classSums_.assign(columns().size(), rt::Decimal());
 }
@@ -85,7 +87,7 @@ void ClassifiedSummary::printTotals(ReportRun& run) {
   grandShown_ = totalFigures(grandSums_);
   run.bar("?TOTALS");
   run.report().print("?TOTALS");
-  run.exportLine("Grand Totals" + exportFigures(grandShown_));
+  run.exportLine(exportFigures(run.exportRow().text("Grand Totals"), grandShown_));
   run.exportLine("");
 }
 
@@ -101,7 +103,7 @@ void ClassifiedSummary::printAll(ReportRun& run) {
       classification_ = e.classification;
       run.bar("?CLASSHDR");
       r.print("?CLASSHDR");
-      run.exportLine(OneCell(e.classification));
+      run.exportLine(run.exportRow().text(e.classification));
     }
     jobId_ = e.jobId;
     jobName_ = e.name;
@@ -109,7 +111,7 @@ void ClassifiedSummary::printAll(ReportRun& run) {
     if (format().ColorCoding) ColourByJobStatus(r, e.jobId, {"?QJOBID", "?JOBNAME"});
     run.bar("?DETAIL1");
     r.print("?DETAIL1");
-    run.exportLine(OneCell(e.jobId + "  " + e.name) + exportFigures(line_));
+    run.exportLine(exportFigures(run.exportRow().text(e.jobId + "  " + e.name), line_));
     for (std::size_t i = 0; i < line_.size(); ++i) {
       classSums_[i] = classSums_[i] + line_[i];
       grandSums_[i] = grandSums_[i] + line_[i];

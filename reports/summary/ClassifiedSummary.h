@@ -70,7 +70,10 @@ class ClassifiedSummary : public ReportBody {
   void printAll(ReportRun& run);
   void printClassFooter(ReportRun& run, const std::string& classification);
   void printTotals(ReportRun& run);
-  std::string exportFigures(const std::vector<rt::Decimal>& v) const;
+  // The figures, each a cell of `row`: amounts "n-15.2", percentages to a
+  // tenth ("n-15.1" and "%": held wide, a percentage past its picture's
+  // width written whole).
+  ExportRow& exportFigures(ExportRow& row, const std::vector<rt::Decimal>& v) const;
 
   const JCLIMITS_Record* format_ = nullptr;
   std::uint32_t forced_ = 0;

@@ -76,11 +76,4 @@ rt::Decimal PercentOf(const rt::Decimal& part, const rt::Decimal& whole) {
   return whole == rt::Decimal() ? rt::Decimal() : calc::percentQuotient(part * rt::Decimal(100), whole);
 }
 
-std::string ExportAmount(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-15.2"))); }
-
-std::string ExportPercent(const rt::Decimal& d) {
-  // Held wide: a percentage beyond the picture's width prints whole.
-  return rt::CLIP(rt::LEFT(rt::FORMAT(d.rescaled(1), "@n-15.1"))) + "%";
-}
-
 }  // namespace tlyjc::summary

@@ -62,8 +62,5 @@ std::vector<std::string> SummaryLinesWithout(const JCLIMITS_Record& f, std::uint
 
 // A percentage whose divisor is zero is 0.
 rt::Decimal PercentOf(const rt::Decimal& part, const rt::Decimal& whole);
-// Amounts and percentages as the export lines write them.
-std::string ExportAmount(const rt::Decimal& d);   // "n-15.2"
-std::string ExportPercent(const rt::Decimal& d);  // "n-7.1~%~", never cut
 
 }  // namespace tlyjc::summary
