@@ -1,6 +1,8 @@
 // The calculation's reader: a job's ledger rows and the sums read of them.
 #include "calc/DbCalcSourceImpl.h"
 
+#include "db/FlagIndex.h"
+
 namespace calc::dbread {
 
 void DbCalcSource::ledgerOfLine(std::string_view id, const Each<GLTRANS_Record>& e) {
@@ -47,11 +49,30 @@ const FieldSet& billingInvoiceFields() {
 }
 
 // The billing rows' select up to its WHERE: each ledger row with the
-// invoice it names joined in.
-std::string billingSelect() {
+// invoice it names joined in; `index`, when given, the ledger's index a
+// company file reads.
+std::string billingSelect(const std::string& index = {}) {
   return "SELECT " + columnList(GLTRANS_Decl.meta(), "g", ledgerFields()) + ", a.rowid IS NOT NULL, " +
          columnList(ARINV_Decl.meta(), "a", billingInvoiceFields()) + " FROM " + db::quoteId(GLTRANS_Decl.table) +
-         " AS g LEFT JOIN " + db::quoteId(ARINV_Decl.table) + " AS a ON a.\"InvoiceID\" = nullif(g.\"ARInvoiceID\", 0) WHERE ";
+         " AS g" + (index.empty() ? "" : " INDEXED BY " + db::quoteId(index)) + " LEFT JOIN " +
+         db::quoteId(ARINV_Decl.table) + " AS a ON a.\"InvoiceID\" = nullif(g.\"ARInvoiceID\", 0) WHERE ";
+}
+
+// The billing rows' statement for the job test `jobTest`: the rows naming an
+// invoice through the flag index of the job's rows that name one, named on
+// a company file (whose planner would otherwise take the job-and-date index
+// and read every row of the job from the table); the "J" rows without a
+// cost code through the index of subsidiary, job and cost code, whose range
+// of codes made of zeros holds them.
+std::string billingRowsSql(const std::string& jobTest, bool indexed) {
+  const std::string named = indexed ? db::flagIndexName(GLTRANS_Decl.table, "ARInvoiceID", "KEYJOBID") : std::string();
+  // The job pass counts "J" rows only: no invoice is read for the others
+  // (half of the rows naming one, the receipts' general-ledger side).
+  return billingSelect(named) + jobTest + " AND g.\"ARInvoiceID\" <> 0 AND rtrim(g.\"SubsidiaryID\", ' ') = 'J' UNION ALL " +
+         billingSelect() + db::nocaseEquals("g.\"SubsidiaryID\"", "'J'") + " AND " + jobTest + " AND " +
+         db::nocaseExpr("g.\"CostCode\"") +
+         " <= '0000000000' AND g.\"ARInvoiceID\" = 0"
+         " AND replace(rtrim(g.\"CostCode\", ' '), '0', '') = ''";
 }
 
 // Steps a billing-rows statement: each ledger row, with its invoice when
@@ -76,24 +97,15 @@ void eachBillingRow(db::Stmt& st, const CalcSource::LedgerRow& each) {
 }  // namespace
 
 // One narrow statement per job: only the rows the job pass reads, with the
-// invoice each names joined in. The rows naming an invoice come through
-// the flag index of the job's rows that name one; the "J" rows without a
-// cost code through the index of subsidiary, job and cost code, whose
-// range of codes made of zeros holds them. No row of the job is read for
-// nothing (the job's index would give all of them, a table seek each).
+// invoice each names joined in (billingRowsSql). No row of the job is read
+// for nothing (the job's index would give all of them, a table seek each).
 void DbCalcSource::jobBillingRows(std::string_view job, const LedgerRow& each) {
   static const std::string shape = "calc|billing-rows";
   db::Stmt* st = cached(shape);
   if (!st) {
-    const std::string select = billingSelect();
-    // The job pass counts "J" rows only: no invoice is read for the others
-    // (half of the rows naming one, the receipts' general-ledger side).
-    st = statement(select + db::nocaseEquals("g.\"JobID\"", "?1") +
-                   " AND g.\"ARInvoiceID\" <> 0 AND rtrim(g.\"SubsidiaryID\", ' ') = 'J' UNION ALL " +
-                   select + db::nocaseEquals("g.\"SubsidiaryID\"", "'J'") + " AND " +
-                   db::nocaseEquals("g.\"JobID\"", "?1") + " AND " + db::nocaseExpr("g.\"CostCode\"") +
-                   " <= '0000000000' AND g.\"ARInvoiceID\" = 0"
-                   " AND replace(rtrim(g.\"CostCode\", ' '), '0', '') = ''");
+    const std::string jobTest = db::nocaseEquals("g.\"JobID\"", "?1");
+    if (!db::serverDialect()) st = statement(billingRowsSql(jobTest, true));
+    if (!st) st = statement(billingRowsSql(jobTest, false));
     if (!st) return CalcSource::jobBillingRows(job, each);
     shapes_.emplace(shape, st);
   }
@@ -120,12 +132,8 @@ void DbCalcSource::jobsBillingRows(
       in += (k > 1 ? ", " : "") + (server ? "lower(" + p + ")" : p);
     }
     const std::string jobIn = db::nocaseExpr("g.\"JobID\"") + " IN (" + in + ")";
-    const std::string select = billingSelect();
-    st = statement(select + jobIn + " AND g.\"ARInvoiceID\" <> 0 AND rtrim(g.\"SubsidiaryID\", ' ') = 'J' UNION ALL " +
-                   select + db::nocaseEquals("g.\"SubsidiaryID\"", "'J'") + " AND " + jobIn + " AND " +
-                   db::nocaseExpr("g.\"CostCode\"") +
-                   " <= '0000000000' AND g.\"ARInvoiceID\" = 0"
-                   " AND replace(rtrim(g.\"CostCode\", ' '), '0', '') = ''");
+    if (!server) st = statement(billingRowsSql(jobIn, true));
+    if (!st) st = statement(billingRowsSql(jobIn, false));
     if (!st) return CalcSource::jobsBillingRows(jobIds, each);
     shapes_.emplace(shape, st);
   }

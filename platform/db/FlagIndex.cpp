@@ -54,6 +54,12 @@ bool hasFlagIndex(std::string_view table, std::string_view field) {
   return false;
 }
 
+std::string flagIndexName(std::string_view table, std::string_view field, std::string_view keyName) {
+  std::string name = std::string(table) + "_" + std::string(field) + "_set";
+  if (!keyName.empty()) name += "_" + std::string(keyName);
+  return name;
+}
+
 std::vector<IndexSql> flagIndexSql(const TableMeta& meta, const std::string& table) {
   std::vector<std::pair<std::string, std::string>> wanted, ranges;  // field, key
   {
@@ -69,13 +75,13 @@ std::vector<IndexSql> flagIndexSql(const TableMeta& meta, const std::string& tab
     const int i = meta.findField(name);
     if (i < 0) continue;
     const std::string col = quoteId(meta.fields()[static_cast<std::size_t>(i)].column(0));
-    std::string iname = table + "_" + meta.fields()[static_cast<std::size_t>(i)].name + "_set";
+    std::string iname = flagIndexName(table, meta.fields()[static_cast<std::size_t>(i)].name);
     std::string columns = col;
     if (!keyName.empty()) {
       const int k = meta.findKey(keyName);
       if (k < 0) continue;
       const KeyMeta& key = meta.keys()[static_cast<std::size_t>(k)];
-      iname += "_" + key.name;
+      iname = flagIndexName(table, meta.fields()[static_cast<std::size_t>(i)].name, key.name);
       columns.clear();
       for (const auto& c : key.comps) {
         const FieldMeta& f = meta.fields()[static_cast<std::size_t>(c.field)];

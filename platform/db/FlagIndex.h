@@ -37,6 +37,11 @@ bool declareRangeIndex(const char* table, const char* keyName, const char* field
 // `field` of `table` has a flag index (names compared without case).
 bool hasFlagIndex(std::string_view table, std::string_view field);
 
+// The name in the database of the flag index on `field` of `table` in the
+// order of the key `keyName` (empty: of the flag alone), for a statement
+// that names the index it reads (INDEXED BY on a company file).
+std::string flagIndexName(std::string_view table, std::string_view field, std::string_view keyName = {});
+
 struct IndexSql {
   std::string name;  // the index's name in the database
   std::string sql;   // its CREATE INDEX text

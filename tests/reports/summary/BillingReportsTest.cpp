@@ -3,10 +3,13 @@
 // once, the cost-versus-billing figures and their percentages.
 #include "ReportFixture.h"
 
+#include <sqlite3.h>
+
 #include <string>
 #include <tuple>
 
 #include "data/tables/GLTRANS.h"
+#include "db/Connection.h"
 #include "frame/ReportDisplayStrings.h"
 #include "reports/summary/IncomeCost.h"
 #include "rt/DateTime.h"
@@ -155,6 +158,21 @@ TEST_F(BillingReportsTest, WindowedFiguresOfEachJobAcrossReads) {
       EXPECT_EQ(c[r.receivedAt], "7.00") << r.type << " " << id;
     }
   }
+  // The billing rows that name an invoice come through the flag index of a
+  // job's rows that name one: no other row of the job is read from the table.
+  int plans = 0;
+  for (sqlite3_stmt* st = sqlite3_next_stmt(db::Connection::current()->handle(), nullptr); st;
+       st = sqlite3_next_stmt(db::Connection::current()->handle(), st)) {
+    const std::string sql = sqlite3_sql(st);
+    if (sql.find("\"ARInvoiceID\" <> 0 AND rtrim(") == std::string::npos || sql.rfind("EXPLAIN", 0) == 0) continue;
+    auto plan = db::Connection::current()->prepareOnce("EXPLAIN QUERY PLAN " + sql);
+    ASSERT_TRUE(plan);
+    std::string details;
+    while (plan->step() == db::Stmt::Row) details += std::string(plan->textAt(3)) + "; ";
+    EXPECT_NE(details.find("USING INDEX GLTRANS_ARInvoiceID_set_KEYJOBID"), std::string::npos) << sql << " -> " << details;
+    ++plans;
+  }
+  EXPECT_GT(plans, 0) << "the billing rows' statements are kept";
 }
 
 TEST(CostBillingLine, FiguresAndPercentages) {
