@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -410,9 +411,11 @@ void PdfReportGenerator::buildNextChunk(Run& run) {
   const bool readPages = EMBEDFILENAMES || WPAR->PARSEALL != 0 || !WPAR->WMFMARKQ.empty();
   int pageNo = 0;
   run.chunkName.clear();
+  // A chunk without names carried by its pages takes its whole size: one
+  // block, not the doublings' of a long report's every page.
+  if (!EMBEDFILENAMES) run.chunk.reserve(std::min(run.chunkSize, files.size() - std::min(files.size(), run.taken)));
   while (run.chunk.size() < run.chunkSize) {
     if (run.taken >= files.size()) break;
-    const std::string file = rt::SUB(pageLongName(files[run.taken], run.pageFolder), 1, 260);
     Page page;
     if (PAPERCODE != 0) {
       page.PWIDTH = PAPERWIDTH;
@@ -420,7 +423,9 @@ void PdfReportGenerator::buildNextChunk(Run& run) {
       page.ISLANDSCAPE = static_cast<std::uint8_t>(ORIENTATION);
     }
     ++pageNo;
-    if (readPages) WPAR->ReadPageFile(file, pageNo, page.PWIDTH, page.PHEIGHT, page.MHEIGHT, page.MWIDTH);
+    if (readPages)
+      WPAR->ReadPageFile(rt::SUB(pageLongName(files[run.taken], run.pageFolder), 1, 260), pageNo, page.PWIDTH,
+                         page.PHEIGHT, page.MHEIGHT, page.MWIDTH);
     if (EMBEDFILENAMES) {
       const std::string carried(rt::clipView(WPAR->LASTFILENAME));
       std::string name;
@@ -449,8 +454,8 @@ void PdfReportGenerator::buildNextChunk(Run& run) {
         break;
       }
     }
-    page.FILENAME = file;
-    run.chunk.push_back(std::move(page));
+    page.at = run.taken;
+    run.chunk.push_back(page);
     ++run.taken;
   }
   if (EMBEDFILENAMES && !run.chunk.empty()) run.out.Split(run.chunkName, false);
@@ -492,7 +497,7 @@ void PdfReportGenerator::addPageToPart(Run& run, int i) {
     }
   }
   Page& page = run.chunk[static_cast<std::size_t>(i - 1)];
-  if (w.AddImages(page.FILENAME) == 0) {
+  if (w.AddImages(rt::SUB(pageLongName((*run.pageFiles)[page.at], run.pageFolder), 1, 260)) == 0) {
     for (int j = 1; j <= w.ImageCount(); ++j) {
       if (page.PWIDTH == 0 || page.PHEIGHT == 0) {
         double width = 0, height = 0;

@@ -137,7 +137,7 @@ class PdfReportGenerator {
 
  private:
   struct Page {
-    std::string FILENAME;
+    std::size_t at = 0;  // its place among the run's page files (its name made when it is written)
     double PWIDTH = 0, PHEIGHT = 0, MWIDTH = 0, MHEIGHT = 0;
     std::uint8_t ISLANDSCAPE = 0;
   };
