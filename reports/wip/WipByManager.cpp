@@ -47,14 +47,6 @@ const rt::Decimal kZero;
 
 bool inWindow(const JCLIMITS_Record& f, rt::Date d) { return d >= f.DateFrom && d <= f.DateTo; }
 
-const rt::Picture& money() {
-  static const rt::Picture p("@n-15.2");
-  return p;
-}
-const rt::Picture& percentPicture() {
-  static const rt::Picture p("@n-7.1~%~");
-  return p;
-}
 
 }  // namespace
 
@@ -327,13 +319,13 @@ class WipByManager : public CollectedJobsReport<Entry> {
   // The figures of a job or a total after its caption's cells.
   template <typename Figures>
   static ExportRow& figures(ExportRow& row, const Figures& t) {
-    return row.figure(t.costs.value(), money())
-        .figure(t.budget.value(), money())
-        .figure(t.percent.value(), percentPicture())
-        .figure(t.contract.value(), money())
-        .figure(t.earned.value(), money())
-        .figure(t.billed.value(), money())
-        .figure(t.wip.value(), money());
+    return row.figure(t.costs.value(), ExportMoney())
+        .figure(t.budget.value(), ExportMoney())
+        .figure(t.percent.value(), ExportPercent())
+        .figure(t.contract.value(), ExportMoney())
+        .figure(t.earned.value(), ExportMoney())
+        .figure(t.billed.value(), ExportMoney())
+        .figure(t.wip.value(), ExportMoney());
   }
   static void totalsLine(ReportRun& run, std::string_view caption, const ManagerTotals& t) {
     run.exportLine(figures(run.exportRow().texts({{}, caption, {}}), t));

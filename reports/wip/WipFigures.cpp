@@ -168,4 +168,14 @@ ComprehensiveFigures ComputeComprehensive(const ComprehensiveInput& in) {
   return f;
 }
 
+const rt::Picture& ExportMoney() {
+  static const rt::Picture p("@n-15.2");
+  return p;
+}
+
+const rt::Picture& ExportPercent() {
+  static const rt::Picture p("@n-7.1~%~");
+  return p;
+}
+
 }  // namespace tlyjc::wip

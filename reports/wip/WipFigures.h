@@ -12,6 +12,7 @@
 #include "reports/common/ReportTotal.h"
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
+#include "rt/Picture.h"
 
 namespace tlyjc::wip {
 
@@ -100,5 +101,10 @@ ComprehensiveFigures ComputeComprehensive(const ComprehensiveInput& in);
 
 // Cash flows: received against paid out; one of the two is 0.
 void CashFlows(const rt::Decimal& received, const rt::Decimal& paidOut, Money& positive, Money& negative);
+
+// The pictures the listings' figures export with: amounts, and hours, which
+// print as amounts do (a workbook shows them as hours), and percents.
+const rt::Picture& ExportMoney();
+const rt::Picture& ExportPercent();
 
 }  // namespace tlyjc::wip

@@ -341,16 +341,6 @@ struct Entry {
   ListingFigures figures;
 };
 
-// Hours print as amounts do; a workbook shows them as hours (quantity cells).
-const rt::Picture& money() {
-  static const rt::Picture p("@n-15.2");
-  return p;
-}
-const rt::Picture& percentPicture() {
-  static const rt::Picture p("@n-7.1~%~");
-  return p;
-}
-
 std::string countedCaption(int n, const char* what) {
   if (n == 0) return std::string(what) + " Changes:";
   if (n == 1) return std::string("1 ") + what + " Change:";
@@ -553,30 +543,30 @@ class WipListing : public CollectedJobsReport<Entry> {
 
   void estimateLine(ReportRun& run, const ListingFigures& s) const {
     ExportRow& row = run.exportRow();
-    row.text("Estimate").figure(s.contract.value(), money()).text({}).figure(s.budget[L].value(), money());
-    row.quantity(s.hoursBudget.value(), money());
-    for (const std::size_t t : {M, S, E, G, B}) row.figure(s.budget[t].value(), money());
-    row.figure(s.totalBudget.value(), money());
-    if (!per_.mtdYtd) row.figure(s.estPercent.value(), percentPicture());
+    row.text("Estimate").figure(s.contract.value(), ExportMoney()).text({}).figure(s.budget[L].value(), ExportMoney());
+    row.quantity(s.hoursBudget.value(), ExportMoney());
+    for (const std::size_t t : {M, S, E, G, B}) row.figure(s.budget[t].value(), ExportMoney());
+    row.figure(s.totalBudget.value(), ExportMoney());
+    if (!per_.mtdYtd) row.figure(s.estPercent.value(), ExportPercent());
     run.exportLine(row);
   }
   void actualLine(ReportRun& run, const ListingFigures& s) const {
     ExportRow& row = run.exportRow();
-    row.text("Actual").figure(s.billed.value(), money()).figure(s.received.value(), money());
-    row.figure(s.cost[L].value(), money()).quantity(s.hours.value(), money());
-    for (const std::size_t t : {M, S, E, G, B}) row.figure(s.cost[t].value(), money());
-    row.figure(s.jobTotal.value(), money());
-    if (per_.mtdYtd) row.figure(s.actualDifference.value(), money());
-    else row.figure(s.actPercent.value(), percentPicture());
+    row.text("Actual").figure(s.billed.value(), ExportMoney()).figure(s.received.value(), ExportMoney());
+    row.figure(s.cost[L].value(), ExportMoney()).quantity(s.hours.value(), ExportMoney());
+    for (const std::size_t t : {M, S, E, G, B}) row.figure(s.cost[t].value(), ExportMoney());
+    row.figure(s.jobTotal.value(), ExportMoney());
+    if (per_.mtdYtd) row.figure(s.actualDifference.value(), ExportMoney());
+    else row.figure(s.actPercent.value(), ExportPercent());
     run.exportLine(row);
   }
   void periodLine(ReportRun& run, const ListingFigures& s, int line) const {
     ExportRow& row = run.exportRow();
     row.text(kRowCaption[line]);
     for (std::size_t col = 0; col < kColumns; ++col)
-      if (col == kHours) row.quantity(s.period[line][col].value(), money());
-      else row.figure(s.period[line][col].value(), money());
-    run.exportLine(row.figure(s.periodDifference[line].value(), money()));
+      if (col == kHours) row.quantity(s.period[line][col].value(), ExportMoney());
+      else row.figure(s.period[line][col].value(), ExportMoney());
+    run.exportLine(row.figure(s.periodDifference[line].value(), ExportMoney()));
   }
 
   void printFigures(ReportRun& run, const char* band1, const char* band2, const ListingFigures& s,
@@ -667,7 +657,7 @@ class WipListing : public CollectedJobsReport<Entry> {
       if (const int c = r.control(controls[i]); c >= 0) r.setText(c, countedCaption(counts[i], what[i]));
     PrintBand(run, "?CHANGEORDERDETAIL");
     auto line = [&](const char* left, const Money& a, const char* right, const Money& b) {
-      run.exportLine(run.exportRow().texts({{}, left}).figure(a.value(), money()).text(right).figure(b.value(), money())
+      run.exportLine(run.exportRow().texts({{}, left}).figure(a.value(), ExportMoney()).text(right).figure(b.value(), ExportMoney())
                          .text({}));
     };
     line("Original Contract:", original_, "Pending Changes:", changes_[1]);
