@@ -38,9 +38,13 @@ TEST_F(UnitPriceRun, CancelAnsweredNoGoesOn) {
 }
 
 // Cancel answered Yes, then the preview of the pages made declined (nothing
-// shown) or taken (the pages made shown).
+// shown) or taken (the pages made shown). A job prints as soon as the scan
+// of the lines has passed it (a run holds one job's entries): cancelled at
+// its third slice, with most of the thirty jobs' lines not read yet, the run
+// already has pages to preview.
 struct CancelCase {
   const char* name;
+  int slice;  // the timer tick the Cancel comes at
   const char* previewAnswer;
   int previews;
 };
@@ -50,35 +54,21 @@ class UnitPriceCancel : public UnitPriceRun, public ::testing::WithParamInterfac
 TEST_P(UnitPriceCancel, AnsweredYesThenThePreviewOfThePagesMade) {
   manyJobs();
   ui::Script s;
-  s.timer(4)
+  s.timer(GetParam().slice)
       .press("?PROGRESS:CANCEL")
       .answer("&Yes", "Are you sure you want to CANCEL this Report?")
       .answer(GetParam().previewAnswer, "Preview Report generated so far?");
   print(s);
   EXPECT_EQ(preview_->runs, GetParam().previews);
+  if (GetParam().previews) EXPECT_GE(preview_->pages, 1);
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted) << "a report answers completed after a cancel too";
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, UnitPriceCancel,
-                         ::testing::Values(CancelCase{"NoShowsNothing", "&No", 0},
-                                           CancelCase{"YesPreviewsThePagesMade", "&Yes", 1}),
+                         ::testing::Values(CancelCase{"NoShowsNothing", 4, "&No", 0},
+                                           CancelCase{"YesPreviewsThePagesMade", 4, "&Yes", 1},
+                                           CancelCase{"AtTheThirdSliceTheJobsScannedArePrinted", 3, "&Yes", 1}),
                          [](const ::testing::TestParamInfo<CancelCase>& i) { return std::string(i.param.name); });
-
-// A job prints as soon as the scan of the lines has passed it (a run holds
-// one job's entries): cancelled at its third slice, with most of the thirty
-// jobs' lines not read yet, the run already has pages to preview.
-TEST_F(UnitPriceRun, AJobPrintsOnceTheScanHasPassedIt) {
-  manyJobs();
-  ui::Script s;
-  s.timer(3)
-      .press("?PROGRESS:CANCEL")
-      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
-      .answer("&Yes", "Preview Report generated so far?");
-  print(s);
-  ASSERT_EQ(preview_->runs, 1);
-  EXPECT_GE(preview_->pages, 1);
-  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
-}
 
 // "&Ignore" goes on, a job a slice, to the end.
 TEST_F(UnitPriceRun, CancelAnsweredYesThenIgnoreGoesOnToTheEnd) {
