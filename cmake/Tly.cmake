@@ -143,9 +143,13 @@ function(tly_with_plugins name)
   endif()
 endfunction()
 
-# The compiler settings every test program shares.
+# The compiler settings every test program shares. In the optimised builds a
+# test program's own code compiles at -O1: the code under test is the
+# libraries' (their own flags), and -O2's inlining of the assertion macros
+# made more than a third of a test batch's compile time for nothing the
+# tests check. The warnings stay the same.
 function(tly_test_flags name)
-  target_compile_options(${name} PRIVATE ${TLY_WARNINGS})
+  target_compile_options(${name} PRIVATE ${TLY_WARNINGS} $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>)
   target_compile_definitions(${name} PRIVATE TLY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                             TLY_SHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
