@@ -1,10 +1,12 @@
 #include "classlib/WINDOWMANAGER.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "classlib/DataFields.h"
 #if __has_include("db/ErrorClass.h")
 #include "db/ErrorClass.h"
+#include "db/ReadSnapshot.h"
 #define TLY_CLASSLIB_HAVE_DB 1
 #endif
 #include "classlib/INICLASS.h"
@@ -137,8 +139,18 @@ int WINDOWMANAGER::Run() {
 int WINDOWMANAGER::Run(int, int) { return RequestCancelled; }
 
 int WINDOWMANAGER::TakeEvent() {
+#ifdef TLY_CLASSLIB_HAVE_DB
+  // The lists a window loads as it opens, and the figures each reads
+  // beside its rows, show one state of the company: a posting at another
+  // station is in all of them or in none.
+  std::optional<db::ReadSnapshot> opening;
+  if (window->event() == ui::Event::OpenWindow) opening.emplace();
+#endif
   for (auto* c : items_)
     if (c->TakeEvent()) return Level::Benign;
+#ifdef TLY_CLASSLIB_HAVE_DB
+  opening.reset();
+#endif
   if (!window->field()) return TakeWindowEvent();
   int rv = Level::Benign;
   switch (window->event()) {
@@ -299,6 +311,9 @@ int WINDOWMANAGER::PrimeInsert() {
 }
 
 void WINDOWMANAGER::Reset(bool force) {
+#ifdef TLY_CLASSLIB_HAVE_DB
+  const db::ReadSnapshot snapshot;  // every list and its figures, as at the opening
+#endif
   for (auto* c : items_) c->Reset(force);
   if (window) window->display();
 }

@@ -9,6 +9,7 @@
 #include "db/ErrorClass.h"
 #include "db/File.h"
 #include "db/ReadFailure.h"
+#include "db/ReadSnapshot.h"
 #include "db/RecordBinder.h"
 #include "db/ViewManager.h"
 #include "report/PrintPreview.h"
@@ -372,6 +373,10 @@ void CRUNTIMEREPORT::PROCESSDATA() {
   // A row that could not be read is no end of the rows: a run that met one
   // shows, prints and saves nothing.
   const db::ReadMark reads = db::readMark();
+  // The rows are read from one state of the company, whatever another
+  // station posts meanwhile, until the pages are made; the preview and the
+  // output read nothing of the company's.
+  std::optional<db::ReadSnapshot> snapshot(std::in_place);
   report::TemplateRun run(TEMPLATE, binder_);
   std::string why;
   if (!run.compile(why)) {
@@ -409,6 +414,7 @@ void CRUNTIMEREPORT::PROCESSDATA() {
     return more;
   });
   const long n = run.finish(rows, outcome == report::RunOutcome::Completed);
+  snapshot.reset();
   bool stopped = outcome == report::RunOutcome::Cancelled || outcome == report::RunOutcome::Failed ||
                  report::reportWriteFailed(run.report());
   if (!stopped)

@@ -13,6 +13,7 @@
 #include "data/tables/JCHEADER.h"
 #include "db/File.h"
 #include "db/FileDecl.h"
+#include "db/ReadSnapshot.h"
 #include "db/RecordBinder.h"
 #include "db/StoredOrderRead.h"
 #include "db/TableMeta.h"
@@ -247,8 +248,10 @@ class ChargeReader {
 
 ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelection& s, const std::atomic<bool>& stop) {
   ChargeRead out;
-  // Every read of the worker, the jobs' walk and the names' lookups too.
+  // Every read of the worker, the jobs' walk and the names' lookups too,
+  // from one state of the company, whatever another station posts meanwhile.
   const db::ReadMark mark = db::readMark();
+  const db::ReadSnapshot snapshot;
   db::TableScope tables{GLTRANS, JCHEADER, JCCOST, EQHEADER};
   ChargeReader reader(out, s);
   reader.readJobs();

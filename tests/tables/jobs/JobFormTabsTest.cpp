@@ -20,6 +20,7 @@
 #include "support/TextPreview.h"
 #include "frame/CaseRule.h"
 #include "db/ErrorClass.h"
+#include "db/TableScope.h"
 #include "frame/LibraryFrame.h"
 #include "frame/HandOver.h"
 #include "rt/Picture.h"
@@ -1046,6 +1047,88 @@ TEST_P(ContractOnClose, AJobAnotherStationSavedMeanwhileIsNotWrittenOver) {
   change(s);
   EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
   EXPECT_EQ(storedJob(), "Bridge B 12345.00");
+}
+
+// Two stations: while A's form opens on the job, after its budget list was
+// read and before its change orders were, B posts a budget line and the
+// approved change order that made it. The form's lists and their counts
+// show the job as it stood when the form began to read: the posting is in
+// none of them, and wholly in the form opened after it; on a file and on
+// the server alike.
+class FiguresOnOpening : public ContractOnClose {
+ protected:
+  // Lets `post` run once, the first time the form shows its budget list's
+  // count: the list is read.
+  static constexpr const char* kFirstList = "?LOC:RECORDCOUNTDISPLAYBUDGET";
+  struct PostingDriver : ui::HeadlessDriver {
+    using ui::HeadlessDriver::HeadlessDriver;
+    std::function<void()> post;
+    void changed(ui::Window& w, int feq) override {
+      const ui::Control* c = feq ? w.control(feq) : nullptr;
+      if (!post || !c || c->label != kFirstList || c->screen.find_first_not_of(" ") == std::string::npos) return;
+      const std::function<void()> p = std::move(post);
+      post = {};
+      p();
+    }
+  };
+  static void orderPostedElsewhere() {
+    bool posted = false;
+    std::thread b([&] {
+      {
+        db::TableScope tables{JCCOST, JCCOH};
+        db::LOGOUT(5, {&JCCOST, &JCCOH});
+        if (rt::ERRORCODE() != 0) return;
+        db::CLEAR(JCCOST);
+        JCC.JobID = "J100";
+        JCC.CostCode = "0200";
+        JCC.CostType = "M";
+        JCC.EntryMask = "0200M";
+        JCC.RecordID = "J100      0200      M";
+        JCC.CurrentBudget = 700;
+        db::ADD(JCCOST);
+        db::CLEAR(JCCOH);
+        JCCOH.COID = 77;
+        JCCOH.JobID = "J100";
+        JCCOH.Status = "Approved";
+        JCCOH.ApprovedAmt = 700;
+        JCCOH.BudgetAmt = 700;
+        db::ADD(JCCOH);
+        db::COMMIT();
+        posted = rt::ERRORCODE() == 0;
+      }
+      db::Connection::closeThread();
+    });
+    b.join();
+    ASSERT_TRUE(posted) << "the other station posts while the form reads";
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, FiguresOnOpening, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(FiguresOnOpening, APostingWhileTheFormReadsItsListsIsInNoneOfThem) {
+  line("0100", "L");
+  const char* kForm = "Changing a Job  (J100 - Bridge)";
+  {
+    ui::Script s;
+    s.window(kForm)
+        .expect("?LOC:RECORDCOUNTDISPLAYBUDGET", "1 Record")
+        .expect("?LOC:RECORDCOUNTDISPLAYCO", "0 Records")
+        .press("?CANCEL");
+    PostingDriver d(s);
+    d.post = [] { orderPostedElsewhere(); };
+    ASSERT_TRUE(jobExists("J100"));
+    GLOBALREQUEST = ChangeRecord;
+    tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_FALSE(d.post) << "the form showed no budget count";
+  }
+  ui::Script s;
+  s.window(kForm)
+      .expect("?LOC:RECORDCOUNTDISPLAYBUDGET", "2 Records")
+      .expect("?LOC:RECORDCOUNTDISPLAYCO", "1 Record")
+      .press("?CANCEL");
+  change(s);
 }
 
 TEST_F(JobTabs, RecalcOfTheContractSumsApprovedChangeOrders) {
