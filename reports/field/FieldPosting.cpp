@@ -309,6 +309,26 @@ std::string Held(std::string_view job, const KnownEntries* known) {
 
 }  // namespace
 
+bool WriteHeldLine(std::string_view job, std::string_view holder) {
+  db::TableScope tables{JCCOST};
+  const std::string mask = JCC.EntryMask.clip();
+  bool changed = false;
+  rt::ErrorState why;
+  const bool done = RunAllOrNothing({&JCCOST}, [&]() -> std::string {
+    if (std::string taken = StillHeld(job, holder); !taken.empty()) return taken;
+    db::PUT(JCCOST);
+    if (rt::ERRORCODE() == rt::kRecordChanged) {
+      changed = true;
+      why = rt::saveError();
+      rt::clearError();
+      return {};
+    }
+    return rt::ERRORCODE() ? RowFailure("Saving JCCost", mask) : std::string();
+  });
+  if (done && changed) rt::restoreError(why);
+  return done && !changed;
+}
+
 bool HasPending(std::string_view job) {
   db::TableScope tables{JCCOST};
   bool pending = false;

@@ -95,6 +95,14 @@ struct KnownEntries {
 // lines could not be read.
 bool ReadKnownEntries(std::string_view job, KnownEntries& known);
 
+// Writes the budget line in JCC over its row (an edit in place, a forcing
+// of the line alone) in one transaction in which `holder`
+// (EntryHold::name()) still holds `job`'s entries. False when nothing was
+// written: a hold that is not `holder`'s, or a failure, has been shown;
+// a row another station changed since it was read is left with 89 set and
+// not shown, the caller's to explain.
+bool WriteHeldLine(std::string_view job, std::string_view holder);
+
 // The passes over every line of `job`, each in one transaction; each
 // answers whether it was done (a failure has been shown, and nothing of the
 // pass is left). A line another station changed after the pass read it is

@@ -9,6 +9,7 @@
 
 #include "classlib/BROWSECLASS.h"
 #include "classlib/BROWSEEIPMANAGER.h"
+#include "classlib/FileManagerRecord.h"
 #include "classlib/ListHelpers.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
@@ -147,6 +148,21 @@ class FieldEdit : public classlib::BROWSEEIPMANAGER {
   rt::Decimal value_, quantity_;
 };
 
+// The line an edit in place saves: written only while the window holds
+// the job's entries.
+class HeldLine : public classlib::FileManagerRecord {
+ public:
+  HeldLine(const rt::FString<10>& job, const KnownEntries& known)
+      : FileManagerRecord(Access_JCCOST), job_(job), known_(known) {}
+  int update() override {
+    return WriteHeldLine(job_.clip(), known_.holder) ? classlib::Level::Benign : classlib::Level::Notify;
+  }
+
+ private:
+  const rt::FString<10>& job_;
+  const KnownEntries& known_;
+};
+
 class FieldReportEntry : public AuxWindow {
  public:
   FieldReportEntry() : AuxWindow("reports/field/tlyjcfld::P1$QUICKWINDOW", "BrowseFieldReport") {}
@@ -185,7 +201,7 @@ class FieldReportEntry : public AuxWindow {
     brw_.DeleteControl = 0;
     brw_.ChangeControl = feq("?CHANGE");
     brw_.OnRefresh = [this] { refreshTotals(); };
-    eip_.Init(brw_);
+    eip_.Init(brw_, &heldLine_);
     for (int c = 1; c <= 8; ++c) eip_.SetEditable(c, c == kValueColumn || c == kQuantityColumn);
     eip_.updateQuantity = &updateQuantity_;
     eip_.known = &known_;
@@ -488,9 +504,10 @@ class FieldReportEntry : public AuxWindow {
         LineFigures l = FiguresOfBuffer();
         ForceLine(l, rule);
         FiguresToBuffer(l);
-        // a failure is shown by the file manager
-        if (Access_JCCOST.Update() == db::Level::Benign)
+        if (WriteHeldLine(shown_.clip(), known_.holder))
           known_.lines[JCC.PrimaryRecordID] = {JCC.FieldReportValue, JCC.FieldReportQuantity, JCCOST.currentVersion()};
+        else if (rt::ERRORCODE() == rt::kRecordChanged)
+          Access_JCCOST.Errors()->ThrowFile("Saving", Access_JCCOST.GetName());
         rt::clearError();
       }
     } else if (a == 2) {
@@ -614,6 +631,7 @@ class FieldReportEntry : public AuxWindow {
   // Jobs given a global percentage while the window is open, with it.
   std::map<std::string, int> globalPercentJobs_;
   KnownEntries known_;
+  HeldLine heldLine_{shown_, known_};
   EntryHold hold_;
   bool readOnly_ = false;
   db::ManagerScope files_;

@@ -677,6 +677,107 @@ TEST_P(EntryStations, APassOfAWindowThatNoLongerHoldsTheJobWritesNothing) {
   EXPECT_EQ(figures("J1", "0200M"), "0/0 0/0 | 0 0 0 0 | 0 0");
 }
 
+// Station B takes J1 over while A's window is open on it: B's window, at
+// another computer, heard from now.
+bool takenOverAtB() {
+  bool done = false;
+  std::thread b([&] {
+    db::OPEN(JCFIELDHOLD);
+    db::CLEAR(JCFIELDHOLD);
+    JCFH.JobID = "J1";
+    db::GET(JCFIELDHOLD, JCFH_KEYJOBID);
+    JCFH.Station = "office-7:4242:1";
+    JCFH.Seen = static_cast<std::int32_t>(std::time(nullptr));
+    if (!rt::ERRORCODE()) db::PUT(JCFIELDHOLD);
+    done = !rt::ERRORCODE();
+    db::CLOSE(JCFIELDHOLD);
+    rt::clearError();
+    db::Connection::closeThread();
+  });
+  b.join();
+  return done;
+}
+
+// Method 1. A's window holds J1 until B takes it over: A's edit in place
+// of 0100L's percent and A's Force to Zero of the highlighted line then
+// write nothing (0100L keeps its 30 % posted and no entry) and each says
+// why once; nothing is left pending, so Close asks nothing.
+TEST_P(EntryStations, ALineOfAWindowThatNoLongerHoldsTheJobIsNotWritten) {
+  constexpr const char* taken = "The field report of Job J1 was taken over by another station while this window was open";
+  ui::Script s;
+  s.window("Field Reports")
+      .type("?JOBIDLIMIT", "J1")
+      .call([](ui::Window&) { EXPECT_TRUE(takenOverAtB()); })
+      .choose("?BROWSE:1", 1)
+      .press("?CHANGE")
+      .editType("?BROWSE:1", "50")
+      .editKey("?BROWSE:1", ui::Key::Enter)
+      .answer(1, taken)
+      .editKey("?BROWSE:1", ui::Key::Esc)
+      .call([](ui::Window&) { EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 30 0 0 0 | 2 0") << "not edited"; })
+      .choose("?BROWSE:1", 1)
+      .press("?FORCE")
+      .answer("&Highlighted", "to zero for ALL cost codes")
+      .answer(1, taken)
+      .press("?CLOSE");
+  run(s);
+  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 30 0 0 0 | 2 0") << "not forced";
+  ASSERT_EQ(messages_.size(), 3u) << "the refusal, the question, the refusal";
+  for (std::size_t i : {0u, 2u}) EXPECT_NE(messages_[i].text.find("Nothing was changed."), std::string::npos) << messages_[i].text;
+}
+
+// A line is written only by the window holding its job, whichever took
+// the job first: the holder's own write goes through; one of a window
+// whose job another station holds, or that nobody holds, writes nothing
+// and is told once.
+TEST_P(EntryStations, OnlyTheHoldersLineWriteGoesThrough) {
+  struct Case {
+    const char* name;
+    bool heldHere, heldThere;
+    const char* figures;
+  } cases[] = {
+      {"held here", true, false, "50/1 0/0 | 30 0 0 0 | 2 0"},
+      {"held at another station", false, true, "0/0 0/0 | 30 0 0 0 | 2 0"},
+      {"held by nobody", false, false, "0/0 0/0 | 30 0 0 0 | 2 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tlyjc::field::EntryHold here;
+    if (c.heldHere) ASSERT_EQ(here.take("J1"), tlyjc::field::EntryHold::Take::Held);
+    if (c.heldThere)
+      tlytest::addRow(JCFIELDHOLD, [] {
+        JCFH.JobID = "J1";
+        JCFH.Station = "office-7:4242:1";
+        JCFH.Seen = static_cast<std::int32_t>(std::time(nullptr));
+      });
+    ui::HeadlessDriver d;
+    db::OPEN(JCCOST);
+    db::CLEAR(JCCOST);
+    JCC.JobID = "J1";
+    JCC.EntryMask = "0100L";
+    db::GET(JCCOST, JCC_KEYJOBID);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    JCC.FieldReportValue = dec("50");
+    JCC.FieldReportValueChanged = 1;
+    EXPECT_EQ(tlyjc::field::WriteHeldLine("J1", here.name()), c.heldHere);
+    db::CLOSE(JCCOST);
+    EXPECT_EQ(d.messages().size(), c.heldHere ? 0u : 1u) << d.report();
+    EXPECT_EQ(figures("J1", "0100L"), c.figures);
+    here.release();
+    change("J1", "0100L", [] {
+      JCC.FieldReportValue = rt::Decimal();
+      JCC.FieldReportValueChanged = 0;
+    });
+    db::OPEN(JCFIELDHOLD);
+    db::CLEAR(JCFIELDHOLD);
+    JCFH.JobID = "J1";
+    db::GET(JCFIELDHOLD, JCFH_KEYJOBID);
+    if (!rt::ERRORCODE()) db::DELETE(JCFIELDHOLD);
+    db::CLOSE(JCFIELDHOLD);
+    rt::clearError();
+  }
+}
+
 // A hold whose window is gone is taken over: one of a program no longer
 // running on this computer, or one not heard from for twelve hours; one of
 // another computer's window heard from lately is not.
