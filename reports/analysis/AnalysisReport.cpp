@@ -26,14 +26,9 @@
 
 namespace tlyjc::analysis {
 
-void ExportFigureTo(std::string& out, const rt::Decimal& value, const rt::Picture& picture) {
-  out.clear();
-  AppendFigure(out, value, picture);
-}
-
 std::string ExportFigure(const rt::Decimal& value, const rt::Picture& picture) {
   std::string s;
-  ExportFigureTo(s, value, picture);
+  AppendFigure(s, value, picture);
   return s;
 }
 
@@ -44,23 +39,6 @@ std::string ExportPercentFigure(const rt::Decimal& value, const rt::Picture& pic
 const rt::Picture& ExportMoneyPicture() {
   static const rt::Picture money("@n-15.2");
   return money;
-}
-
-std::string ExportMoney(const rt::Decimal& value) { return ExportFigure(value, ExportMoneyPicture()); }
-
-void AppendExportMoney(std::string& out, const rt::Decimal& value) {
-  AppendFigure(out, value, ExportMoneyPicture());
-}
-
-const std::string& ExportColumn::of(const rt::Decimal& figure) {
-  const rt::Decimal d = report::shownFigure(figure, picture_.spec().places);
-  if (!formatted_ || d.raw() != value_.raw() || d.scale() != value_.scale()) {
-    ExportFigureTo(text_, d, picture_);
-    if (percent_) text_ = report::exportPercent(text_);
-    value_ = d;
-    formatted_ = true;
-  }
-  return text_;
 }
 
 void ExportColumn::to(ExportRow& row, const rt::Decimal& figure) const {
@@ -233,13 +211,6 @@ void AnalysisReportBody::printSubtotal(ReportRun& run, const char* rule, const c
     run.bar("?SPACE");
     r.print("?SPACE");
   }
-}
-
-void AnalysisReportBody::printLevelSubtotal(ReportRun& run, BreakLevel level, const std::string& caption,
-                                            const std::string& columns, bool framed, const char* rule) {
-  printSubtotal(run, rule, SubtotalBand(level),
-                level == BreakLevel::Series ? OneCell(caption) + "\t" + columns : "\t" + OneCell(caption) + columns,
-                framed);
 }
 
 ExportRow AnalysisReportBody::LevelRow(ReportRun& run, BreakLevel level, std::string_view caption) {
@@ -689,16 +660,14 @@ void AnalysisReportBody::printJobTitle(ReportRun& run, const TitleTail& exportTa
   } else {
     run.bar("?JOBTITLE");
     r.print("?JOBTITLE");
-    std::string title = JCH.JobID.clip() + bodyOptions_.titleGap + JCH.JobName.clip() + (exportTail ? exportTail() : "");
-    if (bodyOptions_.titleContract) {
-      title += "\t\t\tContract:\t";
-      run.exportLine(run.exportRow()
-                         .literal(title)
-                         .figure(JCH.OriginalContract.value(), ExportMoneyPicture())
-                         .figure(JCH.CurrentContract.value(), ExportMoneyPicture()));
-    } else {
-      run.exportLine(title);
-    }
+    ExportRow& title = run.exportRow().literal(JCH.JobID.clip() + bodyOptions_.titleGap + JCH.JobName.clip());
+    if (exportTail) exportTail(title);
+    if (bodyOptions_.titleContract)
+      title.join()
+          .literal("\t\t\tContract:\t")
+          .figure(JCH.OriginalContract.value(), ExportMoneyPicture())
+          .figure(JCH.CurrentContract.value(), ExportMoneyPicture());
+    run.exportLine(title);
   }
   for (const std::string& line : bodyOptions_.headingLines) run.exportLine(line);
   if (f.PrintNotes && !bodyOptions_.notesBeforeTitle) printNotes(run);

@@ -27,36 +27,24 @@
 namespace tlyjc::analysis {
 
 // A figure as an export column: written with `picture`, without blanks.
-// Pictures are parsed once (a report writes several figures per line).
 std::string ExportFigure(const rt::Decimal& value, const rt::Picture& picture);
-// The same text into `out` (replacing what it held).
-void ExportFigureTo(std::string& out, const rt::Decimal& value, const rt::Picture& picture);
 // A percent counted in points as an export column: the text file has the
 // figure as `picture` writes it, a workbook the percent in a percent format.
 std::string ExportPercentFigure(const rt::Decimal& value, const rt::Picture& picture);
-std::string ExportMoney(const rt::Decimal& value);
-// The picture ExportMoney writes with, for a typed row's money cell.
+// The export's money picture ("n-15.2"), for a typed row's money cell.
 const rt::Picture& ExportMoneyPicture();
-// The same text appended to `out`.
-void AppendExportMoney(std::string& out, const rt::Decimal& value);
-// A column's export text, formatted again only when the figure it shows
-// changes: a series of one line totals to the line's own figures, most demo
-// series are one line long, and a total's percentage shows as its line's.
+// An export column of figures: each shown to the places of its picture and
+// kept typed in a row, formatted only when the run exports.
 class ExportColumn {
  public:
   // A percent column's figures are counted in points (ExportPercentFigure).
   explicit ExportColumn(const char* picture, bool percent = false) : picture_(picture), percent_(percent) {}
-  // Valid until the next call.
-  const std::string& of(const rt::Decimal& figure);
   // The figure as the column shows it, kept typed in `row`.
   void to(ExportRow& row, const rt::Decimal& figure) const;
 
  private:
   rt::Picture picture_;
-  rt::Decimal value_;
-  std::string text_;
   bool percent_;
-  bool formatted_ = false;
 };
 
 // part / whole x 100; 0 when the whole is 0.
@@ -70,12 +58,6 @@ struct FigureSums {
   std::array<ReportTotal<2>, N> v{};
   void add(const FigureSums& s) {
     for (std::size_t i = 0; i < N; ++i) v[i] = v[i].value() + s.v[i].value();
-  }
-  // Each figure as money after a tab.
-  std::string moneyColumns() const {
-    std::string out;
-    for (const auto& m : v) out.append("\t").append(ExportMoney(m.value()));
-    return out;
   }
   // Each figure a money cell of `row`.
   void moneyTo(ExportRow& row) const {
@@ -178,11 +160,11 @@ class AnalysisReportBody : public ReportBody {
   // figure after the calculation (J, I): a stored cost to date must
   // exceed the limit; the headings' job fields read narrow.
   static SelectionOptions LineTestsOnly();
-  // What a job's title line carries after the job's name in the export,
-  // made once the heading has worked out the job's contract figures (a date
-  // window lowers the current contract first), so it shows the figures the
-  // page does.
-  using TitleTail = std::function<std::string()>;
+  // What a job's title line carries after the job's name in the export
+  // (cells of its row, right after the name), added once the heading has
+  // worked out the job's contract figures (a date window lowers the current
+  // contract first), so it shows the figures the page does.
+  using TitleTail = std::function<void(ExportRow& row)>;
   // A job's start for a report with the summary by cost type: the queue
   // emptied, then the job's heading (printJobTitle with `exportTail`).
   void startJobWithCostTypes(ReportRun& run, const TitleTail& exportTail = {});
@@ -246,13 +228,9 @@ class AnalysisReportBody : public ReportBody {
   }
   // The band of a level's subtotal.
   static const char* SubtotalBand(BreakLevel level);
-  // A level's subtotal band (printSubtotal, after the rule band `rule`):
-  // its export line the caption and `columns`, a series' caption in the
-  // first column, a sub-series' or group's in the second.
-  void printLevelSubtotal(ReportRun& run, BreakLevel level, const std::string& caption, const std::string& columns,
-                          bool framed, const char* rule = "?LINE");
-  // The export row of a level's subtotal, its caption in place; the report
-  // adds its columns and hands it to printSubtotal.
+  // The export row of a level's subtotal, its caption in place (a series'
+  // in the first column, a sub-series' or group's in the second); the
+  // report adds its columns and hands it to printSubtotal.
   static ExportRow LevelRow(ReportRun& run, BreakLevel level, std::string_view caption);
 
   // The captions of the subtotal, job and grand bands, and each level's

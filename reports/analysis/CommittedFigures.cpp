@@ -25,14 +25,6 @@ SelectionOptions CommittedSelection(bool exceptionFilters, std::vector<std::stri
   return o;
 }
 
-std::string CommittedCostTypeLine(const CostTypeTotalsRow& row) {
-  std::string out = "\t" + row.CTQDescription.clip() + "\t\t\t";
-  for (const CostTypeSum* m : {&row.CTQOriginalBudget, &row.CTQCurrentBudget, &row.CTQCostToDate, &row.CTQCommitted,
-                                  &row.CTQTotalCost, &row.CTQUncommitted, &row.CTQProjected, &row.CTQOverrun})
-    out.append("\t").append(ExportMoney(m->value()));
-  return out;
-}
-
 void CommittedCostTypeRow(const CostTypeTotalsRow& row, ExportRow& out) {
   out.literal("\t" + row.CTQDescription.clip() + "\t\t\t\t");
   for (const CostTypeSum* m : {&row.CTQOriginalBudget, &row.CTQCurrentBudget, &row.CTQCostToDate, &row.CTQCommitted,

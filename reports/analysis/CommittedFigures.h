@@ -42,9 +42,8 @@ std::string CostCodeDisplay(const JCCOST_Record& line);
 // `exceptionFilters` as the report applies them.
 SelectionOptions CommittedSelection(bool exceptionFilters, std::vector<std::string> jobFields);
 
-// A cost type's export row of the committed-cost and commitments reports.
-std::string CommittedCostTypeLine(const CostTypeTotalsRow& row);
-// The same kept typed in `out`.
+// A cost type's export row of the committed-cost and commitments reports,
+// kept typed in `out`.
 void CommittedCostTypeRow(const CostTypeTotalsRow& row, ExportRow& out);
 
 // cost / units rounded to cents; 0 without units.

@@ -211,9 +211,10 @@ class Complete : public AnalysisReportBody {
 
   void printJob(ReportRun& run) override {
     const JCLIMITS_Record& f = run.limits().format();
-    startJobWithCostTypes(run, [] {
-      return "\t\t\t\t\t\t\tContract:\t" + ExportMoney(JCH.OriginalContract.value()) + "\t" +
-             ExportMoney(JCH.CurrentContract.value());
+    startJobWithCostTypes(run, [](ExportRow& row) {
+      row.literal("\t\t\t\t\t\t\tContract:\t")
+          .figure(JCH.OriginalContract.value(), money())
+          .figure(JCH.CurrentContract.value(), money());
     });
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() == "D";

@@ -237,9 +237,12 @@ class CustomJobCost : public AnalysisReportBody {
         closeLevel(run, level, text);
       }, &seriesDescriptions_);
       jobIdString_ = "Job " + line_.JobID.clip();
-      printJobTitle(run, [] {
-        return "   Original Contract: " + ExportMoney(JCH.OriginalContract.value()) +
-               "   Current Contract: " + ExportMoney(JCH.CurrentContract.value());
+      printJobTitle(run, [](ExportRow& row) {
+        row.literal("   Original Contract: ")
+            .figure(JCH.OriginalContract.value(), money())
+            .join()
+            .literal("   Current Contract: ")
+            .figure(JCH.CurrentContract.value(), money());
       });
     }
     breaks_->next();

@@ -139,7 +139,7 @@ class TradeAnalysis : public AnalysisReportBody {
     // them.
     lastJob_ = JCH;
     completePrompt_ = complete ? "Job has been marked as complete" : "";
-    printJobTitle(run, [this] { return "\t\t" + completePrompt_; });
+    printJobTitle(run, [this](ExportRow& row) { row.literal("\t\t" + completePrompt_); });
     printSectionHeader(run, kTrades);
     section_ = kTrades;
     trade_ = general_ = job_ = {};

@@ -63,20 +63,9 @@ struct UserColumnLayout {
 };
 UserColumnLayout LayOutUserColumns(std::string_view columnList, bool costMarked);
 
-// An export line of the list: `cell(column)` for each known code followed
-// by a tab, nothing for an unknown one.
-template <class Cell>
-std::string UserColumnLine(const UserColumnLayout& layout, Cell&& cell) {
-  std::string out;
-  for (const PlacedColumn& p : layout.columns) {
-    if (!p.column) continue;
-    out += OneCell(cell(*p.column));  // a text stays one cell
-    out += '\t';
-  }
-  return out;
-}
-// The same kept typed in `row`: `cell(column, row)` adds each known code's
-// one cell.
+// An export line of the list kept typed in `row`: `cell(column, row)` adds
+// each known code's one cell, each followed by a tab; nothing for an
+// unknown code.
 template <class Cell>
 void UserColumnRow(const UserColumnLayout& layout, ExportRow& row, Cell&& cell) {
   for (const PlacedColumn& p : layout.columns)
