@@ -141,7 +141,13 @@ bool removeRows(const std::string& job, std::string& failed) {
   if (!removeJobNotesAndImages(job, failed) || !removeUnionTables(job, failed)) return false;
   CLEAR(APLW);
   APLW.JobID = job;
-  return deleteWalk(APLIEN, APLW_KEYJOBID, [&] { return APLW.JobID.clip() == job; }, "APLien", failed);
+  if (!deleteWalk(APLIEN, APLW_KEYJOBID, [&] { return APLW.JobID.clip() == job; }, "APLien", failed)) return false;
+  // The Field Reports window's hold on the job's entries: a job made again
+  // under the id is not held.
+  CLEAR(JCFH);
+  JCFH.JobID = job;
+  return deleteWalk(JCFIELDHOLD, JCFH_KEYJOBID, [&] { return rt::sameTextNoCase(JCFH.JobID.clip(), job); },
+                    "JCFieldHold", failed);
 }
 
 }  // namespace
@@ -239,7 +245,8 @@ bool DeleteJobAndRows(bool quiet, bool log) {
   const std::string job = jobIdOfBuffer();
   db::ManagerScope files{Access_JCCOST,   Access_JCCOH,   Access_NOTES,  Access_IMAGES,
                          Access_PRUNTABL, Access_PRUNDET, Access_APLIEN, Relate_JCHEADER};
-  db::LOGOUT(5, NOTES, IMAGES, PRUNTABL, PRUNDET, APLIEN, USERLOG, JCHEADER);
+  db::TableScope holds{JCFIELDHOLD};
+  db::LOGOUT(5, NOTES, IMAGES, PRUNTABL, PRUNDET, APLIEN, JCFIELDHOLD, USERLOG, JCHEADER);
   if (rt::ERRORCODE()) {
     if (!quiet)
       ShowMessage({rt::ERROR() + " Deleting JCHeader", "", MessageIcon::Exclamation});

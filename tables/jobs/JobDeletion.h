@@ -23,7 +23,7 @@ bool LogJobDeleted();
 
 // Deletes the job in the JCH buffer with its rows in one transaction: the
 // notes of its budget lines and change orders, its own notes, attachments,
-// union tables and lien waivers, the log row; the relations of JCHEADER take
+// union tables, lien waivers and field report hold, the log row; the relations of JCHEADER take
 // its budget lines, phases, change orders, managers, wages, billing codes,
 // exceptions and schedule along. Any failure, a read of the rows to go among
 // them, rolls everything back and, unless `quiet`, shows the error; the job

@@ -39,8 +39,8 @@ class JobDeletion : public jobtest::JobsCompany {
     JobsCompany::TearDown();
   }
   // A budget line with a note, a change order with a note, a job note, an
-  // attachment with content, a union table with a line, a lien waiver and a
-  // billing-code row.
+  // attachment with content, a union table with a line, a lien waiver, a
+  // billing-code row and a field report hold.
   void fillJob(const char* job) {
     Access_JCCOST.PrimeRecord();
     JCC.JobID = job;
@@ -73,6 +73,10 @@ class JobDeletion : public jobtest::JobsCompany {
     Access_JCBILLCODE.PrimeRecord();
     JCB.JobID = job;
     ASSERT_EQ(Access_JCBILLCODE.Insert(), 0);
+    tlytest::addRow(JCFIELDHOLD, [&] {
+      JCFH.JobID = job;
+      JCFH.Station = "office-7:4242:1";
+    });
   }
   void note(const char* table, const std::string& entity, const char* job) {
     Access_NOTES.PrimeRecord();
@@ -87,7 +91,7 @@ class JobDeletion : public jobtest::JobsCompany {
     return {count("JCHEADER", j.c_str()),  count("JCCOST", j.c_str()), count("JCCOH", j.c_str()),
             count("NOTES", ("EntityID LIKE '" + job + "%' OR " + j).c_str()),
             count("IMAGES", ("StringID='" + job + "'").c_str()), count("PRUNTABL", j.c_str()),
-            count("APLIEN", j.c_str()), count("JCBILLCODE", j.c_str())};
+            count("APLIEN", j.c_str()), count("JCBILLCODE", j.c_str()), count("JCFIELDHOLD", j.c_str())};
   }
   void selectJob(const char* id) { ASSERT_TRUE(jobExists(id)); }
 };
@@ -105,7 +109,7 @@ TEST_F(JobDeletion, DeleteRemovesTheJobWithEverythingAndLogsIt) {
   }();
   selectJob("J100");
   ASSERT_TRUE(DeleteJobAndRows());
-  EXPECT_EQ(rowsOf("J100"), (std::vector<std::int64_t>{0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(rowsOf("J100"), (std::vector<std::int64_t>{0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(count("NOTES", "FileName='JCCOH'"), 1);  // J200's change-order note stays
   EXPECT_FALSE(siblings::hasAttachmentContent(image));
   EXPECT_EQ(rowsOf("J200"), other);
@@ -238,7 +242,7 @@ TEST_F(JobDeletion, DeleteTaggedDeletesWhatItMayAndKeepsBlockedJobsTagged) {
   EXPECT_EQ(count("USERLOG", "1=1"), 2);
   for (const char* job : {"J100", "J200"}) {
     SCOPED_TRACE(job);
-    EXPECT_EQ(rowsOf(job), (std::vector<std::int64_t>{0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(rowsOf(job), (std::vector<std::int64_t>{0, 0, 0, 0, 0, 0, 0, 0, 0}));
   }
   EXPECT_EQ(count("IMAGES", "1=1"), 0);
 }
