@@ -433,7 +433,11 @@ class BondingBody : public ReportBody {
     bar(run, band);
     r.print(band);
     const bool exports = writesExport(a.pass);
-    if (exports) run.exportLine(sheet_->job(job_, d_));
+    if (exports) {
+      ExportRow& row = run.exportRow();
+      sheet_->job(row, job_, d_);
+      run.exportLine(row);
+    }
     if (exports && exportFile_) rows_.job(job_, d_);
     for (const std::string* c : {&j.customer1, &j.customer2}) {
       if (rt::CLIP(*c).empty()) continue;

@@ -27,8 +27,9 @@ ExportCell percentComplete(const rt::Decimal& percent) {
 
 }  // namespace
 
-std::string SheetMoney(const rt::Decimal& d) {
-  return rt::CLIP(rt::LEFT(rt::FORMAT(d, d.scale() == 0 ? "@n-18" : "@n-18.2")));
+const rt::Picture& SheetMoneyPicture(const rt::Decimal& d) {
+  static const rt::Picture units("@n-18"), cents("@n-18.2");
+  return d.scale() == 0 ? units : cents;
 }
 
 BondingSheet::BondingSheet(char layout, bool lossShare) : layout_(layout), lossShare_(lossShare) {}
@@ -94,58 +95,58 @@ std::string BondingSheet::customer(const std::string& text) {
   return add(JoinColumns({std::string(), "     " + rt::CLIP(text)}));
 }
 
-std::string BondingSheet::job(const JobFigures& j, const DerivedFigures& d) {
+void BondingSheet::job(ExportRow& row, const JobFigures& j, const DerivedFigures& d) {
   const std::string r = std::to_string(next_);
-  auto f = [&](const std::string& s) { return ExportCell::Formula("=" + s); };
+  static const rt::Picture percent("@n-7");
+  auto f = [&](const std::string& s) { row.formula("=" + s); };
   auto cell = [&](char c) { return std::string(1, c) + r; };
-  auto money = [](const rt::Decimal& v) { return ExportCell::Text(SheetMoney(v)); };
-  std::vector<ExportCell> c{ExportCell::Text(rt::CLIP(j.jobId)), ExportCell::Text(rt::CLIP(j.jobName))};
+  auto money = [&](const rt::Decimal& v) { row.figure(v, SheetMoneyPicture(v)); };
+  row.texts({rt::clipView(j.jobId), rt::clipView(j.jobName)});
   if (isShort()) {
-    for (const auto* v : {&j.contract, &j.budgeted, &j.estTotalCost, &d.estFinalProfit}) c.push_back(money(*v));
-    c.push_back(d.estFinalProfit.sign() <= 0
-                    ? ExportCell::Text("0")
-                    : f("IF(" + cell('C') + "=0,0,ROUND(" + cell('F') + "/" + cell('C') + "*100,0))"));
-    c.push_back(money(j.costToDate));
-    c.push_back(f("IF(" + cell('E') + "=0,0,ROUND(" + cell('H') + "/" + cell('E') + "*100,1))"));
+    for (const auto* v : {&j.contract, &j.budgeted, &j.estTotalCost, &d.estFinalProfit}) money(*v);
+    if (d.estFinalProfit.sign() <= 0) row.text("0");
+    else f("IF(" + cell('C') + "=0,0,ROUND(" + cell('F') + "/" + cell('C') + "*100,0))");
+    money(j.costToDate);
+    f("IF(" + cell('E') + "=0,0,ROUND(" + cell('H') + "/" + cell('E') + "*100,1))");
     for (const auto* v : {&d.grossProfit, &d.costPlusProfit, &j.billedToDate, &d.billingInExcessShort,
                           &d.costToComplete, &d.contractBalance})
-      c.push_back(money(*v));
+      money(*v);
   } else if (isCustom()) {
-    c.push_back(ExportCell::Text(rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(j.completionDate), "@d1b")))));
+    row.text(rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(j.completionDate), "@d1b"))));
     for (const auto* v :
          {&j.contract, &j.billedToDate, &j.labor, &j.laborOverhead, &j.otherCost, &j.costToDate, &j.budgeted})
-      c.push_back(money(*v));
-    c.push_back(f(cell('D') + "-" + cell('J')));
-    c.push_back(money(d.grossProfit));
-    c.push_back(percentComplete(d.percentComplete));
-    c.push_back(money(d.costInExcess));
-    c.push_back(money(d.billingInExcess));
+      money(*v);
+    f(cell('D') + "-" + cell('J'));
+    money(d.grossProfit);
+    row.figure(d.percentComplete, percent);  // as percentComplete writes it
+    money(d.costInExcess);
+    money(d.billingInExcess);
   } else {
-    for (const auto* v : {&j.contract, &j.costToDate, &j.priorCost}) c.push_back(money(*v));
-    c.push_back(f(cell('D') + "-" + cell('E')));
-    c.push_back(money(d.costToComplete));
-    c.push_back(money(j.estTotalCost));
-    c.push_back(f(cell('C') + "-" + cell('H')));
+    for (const auto* v : {&j.contract, &j.costToDate, &j.priorCost}) money(*v);
+    f(cell('D') + "-" + cell('E'));
+    money(d.costToComplete);
+    money(j.estTotalCost);
+    f(cell('C') + "-" + cell('H'));
     if (lossShare_ || d.estFinalProfit.sign() >= 0)
-      c.push_back(f("IF(" + cell('H') + "=0,0,ROUND((" + cell('D') + "/" + cell('H') + ")*" + cell('I') + ",2))"));
+      f("IF(" + cell('H') + "=0,0,ROUND((" + cell('D') + "/" + cell('H') + ")*" + cell('I') + ",2))");
     else
-      c.push_back(f(cell('I')));
-    c.push_back(money(j.priorProfit));
-    c.push_back(f(cell('J') + "-" + cell('K')));
-    c.push_back(f(cell('D') + "+" + cell('J')));
-    c.push_back(f(cell('E') + "+" + cell('K')));
-    c.push_back(f(cell('M') + "-" + cell('N')));
-    c.push_back(money(j.billedToDate));
-    c.push_back(money(j.priorBillings));
-    c.push_back(money(d.currentYrsBillings));
-    c.push_back(f("IF(" + cell('M') + "-" + cell('P') + "<0,0," + cell('M') + "-" + cell('P') + ")"));
-    c.push_back(f("IF(" + cell('P') + "-" + cell('M') + "<0,0," + cell('P') + "-" + cell('M') + ")"));
-    c.push_back(f(cell('C') + "-" + cell('P')));
-    c.push_back(f("IF(" + cell('H') + "=0,0,ROUND(" + cell('D') + "/" + cell('H') + "*100,1))"));
-    c.push_back(f("IF(" + cell('C') + "=0,0,ROUND(" + cell('I') + "/" + cell('C') + "*100,1))"));
+      f(cell('I'));
+    money(j.priorProfit);
+    f(cell('J') + "-" + cell('K'));
+    f(cell('D') + "+" + cell('J'));
+    f(cell('E') + "+" + cell('K'));
+    f(cell('M') + "-" + cell('N'));
+    money(j.billedToDate);
+    money(j.priorBillings);
+    money(d.currentYrsBillings);
+    f("IF(" + cell('M') + "-" + cell('P') + "<0,0," + cell('M') + "-" + cell('P') + ")");
+    f("IF(" + cell('P') + "-" + cell('M') + "<0,0," + cell('P') + "-" + cell('M') + ")");
+    f(cell('C') + "-" + cell('P'));
+    f("IF(" + cell('H') + "=0,0,ROUND(" + cell('D') + "/" + cell('H') + "*100,1))");
+    f("IF(" + cell('C') + "=0,0,ROUND(" + cell('I') + "/" + cell('C') + "*100,1))");
   }
   if (start_ == 0) start_ = next_;
-  return add(JoinColumns(c));
+  add({});
 }
 
 std::string BondingSheet::totalsLine(const std::string& label, const BondingTotals& sums,

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "report/ReportExport.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/bonding/BondingFigures.h"
 #include "reports/bonding/BondingTotals.h"
 #include "rt/DateTime.h"
+#include "rt/Picture.h"
 
 namespace tlyjc::bonding {
 
@@ -31,7 +33,9 @@ class BondingSheet {
   std::vector<report::ColumnKind> columns() const;
   // Each answers the lines it adds, counting their rows.
   std::string sortHeading(const std::string& heading);
-  std::string job(const JobFigures& job, const DerivedFigures& derived);
+  // A job's line kept typed in `row` (its figures formatted only when the
+  // run exports).
+  void job(ExportRow& row, const JobFigures& job, const DerivedFigures& derived);
   std::string customer(const std::string& text);
   std::vector<std::string> sectionTotals(const std::string& label, const BondingTotals& sums);
   std::vector<std::string> grandTotals(const BondingTotals& sums);
@@ -59,9 +63,9 @@ class BondingSheet {
   std::vector<std::pair<int, int>> sections_;
 };
 
-// A money value as the sheet holds it: to the cent (the sheet's sums then
-// add what the report's totals add; a whole-unit figure in units),
-// separators, no blanks.
-std::string SheetMoney(const rt::Decimal& d);
+// The picture a money value is held with in the sheet: to the cent (the
+// sheet's sums then add what the report's totals add; a whole-unit figure
+// in units), separators; written without blanks.
+const rt::Picture& SheetMoneyPicture(const rt::Decimal& d);
 
 }  // namespace tlyjc::bonding
