@@ -677,6 +677,17 @@ TEST_P(EntryStations, APassOfAWindowThatNoLongerHoldsTheJobWritesNothing) {
   EXPECT_EQ(figures("J1", "0200M"), "0/0 0/0 | 0 0 0 0 | 0 0");
 }
 
+// No window holds `job` any more.
+void dropHold(const char* job) {
+  db::OPEN(JCFIELDHOLD);
+  db::CLEAR(JCFIELDHOLD);
+  JCFH.JobID = job;
+  db::GET(JCFIELDHOLD, JCFH_KEYJOBID);
+  if (!rt::ERRORCODE()) db::DELETE(JCFIELDHOLD);
+  db::CLOSE(JCFIELDHOLD);
+  rt::clearError();
+}
+
 // Station B takes J1 over while A's window is open on it: B's window, at
 // another computer, heard from now.
 bool takenOverAtB() {
@@ -768,13 +779,7 @@ TEST_P(EntryStations, OnlyTheHoldersLineWriteGoesThrough) {
       JCC.FieldReportValue = rt::Decimal();
       JCC.FieldReportValueChanged = 0;
     });
-    db::OPEN(JCFIELDHOLD);
-    db::CLEAR(JCFIELDHOLD);
-    JCFH.JobID = "J1";
-    db::GET(JCFIELDHOLD, JCFH_KEYJOBID);
-    if (!rt::ERRORCODE()) db::DELETE(JCFIELDHOLD);
-    db::CLOSE(JCFIELDHOLD);
-    rt::clearError();
+    dropHold("J1");
   }
 }
 
@@ -805,13 +810,7 @@ TEST_P(EntryStations, AHoldWhoseWindowIsGoneIsTakenOver) {
       EXPECT_EQ(hold.take("J2"), c.took) << c.station;
       if (c.took == tlyjc::field::EntryHold::Take::Elsewhere) EXPECT_EQ(hold.heldBy(), "office-7");
     }
-    db::OPEN(JCFIELDHOLD);
-    db::CLEAR(JCFIELDHOLD);
-    JCFH.JobID = "J2";
-    db::GET(JCFIELDHOLD, JCFH_KEYJOBID);
-    if (!rt::ERRORCODE()) db::DELETE(JCFIELDHOLD);
-    db::CLOSE(JCFIELDHOLD);
-    rt::clearError();
+    dropHold("J2");
   }
 }
 
