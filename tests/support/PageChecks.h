@@ -130,8 +130,10 @@ inline std::vector<Fault> pageFaults(const report::PageData& page, const std::st
             std::to_string(page.header.height) + ")");
     inks.push_back(std::move(k));
   }
-  // over or touching another text on its line
-  std::sort(inks.begin(), inks.end(), [](const Ink& a, const Ink& b) { return a.y0 < b.y0; });
+  // over or touching another text on its line; of two on one line the left
+  // one is named first, whatever else the page holds
+  std::sort(inks.begin(), inks.end(),
+            [](const Ink& a, const Ink& b) { return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0; });
   for (std::size_t i = 0; i < inks.size(); ++i)
     for (std::size_t j = i + 1; j < inks.size() && inks[j].y0 < inks[i].y1; ++j) {
       const Ink &a = inks[i], &b = inks[j];

@@ -35,6 +35,7 @@
 #include "reports/detail/DetailFormat.h"
 #include "reports/unitprice/UnitPriceFormat.h"
 #include "reports/summary/SummaryServer.h"
+#include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "schedule/CriticalPathEngine.h"
 #include "schedule/FillCPQ.h"
@@ -342,6 +343,14 @@ class EveryReportPages : public ::testing::Test {
     GLO.PRINTPREVIEW = 1;
     UNIVERSALREPORT = 0;
     EMAILME = 0;
+    // the headings name this company, as signed on to it, not one an
+    // earlier test left
+    db::OPEN(SYSTEMS);
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << "the company has no system record";
+    COMPANYNAME = SYS.CompanyName;
+    db::CLOSE(SYSTEMS);
     // a run kept as PDF prints as the user sees it, a text cut to its box
     report::Report::setTextsWhole(!CheckingPreview::pdfFolder());
   }
