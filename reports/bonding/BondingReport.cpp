@@ -3,7 +3,9 @@
 // with section and grand totals, the column legend and the spreadsheet
 // export.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "data/tables/JCLIMITS.h"
 #include "db/File.h"
 #include "db/TableScope.h"
+#include "report/FontMetrics.h"
 #include "report/Report.h"
 #include "reports/bonding/BondingFigures.h"
 #include "reports/bonding/BondingFormat.h"
@@ -394,7 +397,9 @@ class BondingBody : public ReportBody {
       r.setControlAt(id, at);
       idFontSize_ = r.font(id).size;
       nameX = at.x + at.w + kIdGap;
-      moveLeftEdge(r.control(std::string("?") + band + ":JOBNAME"), nameX);
+      const int name = r.control(std::string("?") + band + ":JOBNAME");
+      moveLeftEdge(name, nameX);
+      if (name >= 0) nameWidth_[name] = r.controlAt(name).w;
     }
     if (nameX < 0) return;
     for (const char* heading : {"?HS:3", "?HC:3", "?H1:3", "?H2:3", "?H3:3"}) moveLeftEdge(r.control(heading), nameX);
@@ -429,6 +434,7 @@ class BondingBody : public ReportBody {
     flag(r, band, ":TILDE", f.CRJournal == 1 && j.costToDate > j.estTotalCost, ":TILDETEXT");
     if (f.ColorCoding) colourJob(r, j.jobId);
     FitWhole(r, r.control("?" + band + ":JOBID"), idFontSize_, j.jobId);
+    cutNameShort(r, r.control("?" + band + ":JOBNAME"));
     if (d_.contractBalance.abs() < rt::Decimal::fromRaw(50, 2)) d_.contractBalance = rt::Decimal::fromRaw(0, 2);
     bar(run, band);
     r.print(band);
@@ -453,6 +459,21 @@ class BondingBody : public ReportBody {
     else
       over_ += d_.billingInExcessShort;
     run.progress(++printed_, printedTotal_);
+  }
+
+  // A name too wide for its column is cut by the engine a blank short of
+  // the column's end: the next column (the short modified layout's date)
+  // starts only 20 after it. A name that fits keeps the column whole.
+  void cutNameShort(report::Report& r, int control) {
+    const auto placed = nameWidth_.find(control);
+    if (placed == nameWidth_.end()) return;
+    const report::Font font = r.font(control);
+    const report::FontMetrics m(font.name, font.size, font.style);
+    report::Rect at = r.controlAt(control);
+    at.w = placed->second;
+    if (m.width(rt::clipView(job_.jobName)) > at.w)
+      at.w = std::max<report::Thou>(at.w - static_cast<report::Thou>(std::lround(m.width(" "))), 0);
+    r.setControlAt(control, at);
   }
 
   // The job's mark, and once any job is flagged its legend line.
@@ -494,6 +515,7 @@ class BondingBody : public ReportBody {
   std::int64_t printed_ = 0, printedTotal_ = 0;
   JobFigures job_;
   double idFontSize_ = 0;  // the job id's size as laid out
+  std::map<int, report::Thou> nameWidth_;  // each job band's name column as placed
   DerivedFigures d_;
   BondingTotals group_, grand_;
   rt::Decimal under_, over_;

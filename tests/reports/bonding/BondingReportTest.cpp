@@ -367,6 +367,69 @@ TEST_F(BondingReport, JobIdsPrintWholeInEveryLayout) {
   JOBIDLEN = idLength;
 }
 
+// Signed on to a company of six-character job ids, as its users are, each
+// layout's pages: a name too wide for its column is cut to it, a blank short
+// of the next column (the short modified layout's completion date starts 20
+// after the name's column), and nothing else is cut, drawn over or against
+// another text, or beyond the paper.
+TEST_F(BondingReport, SignedOnPagesCutOnlyNamesAndDrawNothingOver) {
+  add(SYSTEMS, [] {
+    SYS.CompanyName = "Zentrova Builders";
+    SYS.JobIDLength = 6;
+  });
+  for (const BondJob& b : {BondJob{"100030", "Cedar Creek Water Treatment Plant", "C", "3000.00", "2000.00", "2000.00",
+                                   "2000.00", "3000.00"},
+                           BondJob{"100041", "Meadowbrook Medical Office Building", "E", "4000.00", "3000.00",
+                                   "3000.00", "1000.00", "1500.00"}}) {
+    add(JCHEADER, [&] {
+      JCH.JobID = b.id;
+      JCH.JobName = b.name;
+      JCH.Active = 1;
+      JCH.PrintBonding = 1;
+      JCH.CompletionStatus = b.status;
+      JCH.CompletionDate = rt::DATE(10, 31, 2025);
+      JCH.CurrentContract = dec(b.contract);
+      JCH.EstimatedTotalCost = dec(b.estimate);
+      JCH.Billed = dec(b.billed);
+    });
+    line(b.id, "0100L", b.budget, b.cost);
+  }
+  const auto idLength = JOBIDLEN;
+  const auto period = CURRENTFISCALPERIOD;
+  tlytest::signOnToPreview("ADM");
+  ASSERT_EQ(JOBIDLEN, 6);
+  const std::vector<pagecheck::Allowed> cut = {{"*", "wide in its box at", "a job's name is cut to its column"}};
+  report::Report::setTextsWhole(true);
+  for (const char layout : {'S', 'C', 'L', '1'}) {
+    SCOPED_TRACE(std::string("layout ") + layout);
+    format_.BondingFormat = std::string(1, layout);
+    format_.LimitID = format_.LimitID + 1;
+    std::vector<report::PageData> pages;
+    preview_->act = [&](report::PreviewSession& s) {
+      for (int p = 1; p <= s.pageCount(); ++p) {
+        pages.emplace_back();
+        ASSERT_TRUE(report::readPage(s.pageFile(p), pages.back()));
+      }
+    };
+    ui::Script s;
+    if (layout == '1') s.answer(1, "This report prints on Legal size paper");
+    print(s);
+    ASSERT_FALSE(pages.empty());
+    int names = 0;
+    for (const report::PageData& page : pages) {
+      for (const report::PageOp& op : page.ops)
+        if (const auto* t = std::get_if<report::TextOp>(&op))
+          names += rt::CLIP(page.resolvedText(*t)) == "Meadowbrook Medical Office Building";
+      for (const auto& f : pagecheck::pageFaults(page, "signed on"))
+        if (!pagecheck::allowed(f, cut)) ADD_FAILURE() << f.text();
+    }
+    EXPECT_EQ(names, layout == 'L' ? 2 : 1) << "the name on each pass's job line";
+  }
+  report::Report::setTextsWhole(false);
+  JOBIDLEN = idLength;
+  CURRENTFISCALPERIOD = period;
+}
+
 // The export file of a long layout: one row per job with 23 plain values,
 // copied to the format's name and handed to the desktop's opener, the work
 // file gone.

@@ -184,12 +184,12 @@ const std::vector<ReportRunCase> kRuns = {
 const std::vector<pagecheck::Allowed> kAllowed = {
     {"analysis U", "wide in its box at", "a text is cut to the width its format gives its column"},
     {"analysis U landscape", "wide in its box at", "a text is cut to the width its format gives its column"},
-    {"bonding short", "in its box at 1220+1210", "a job's name is cut to its column"},
-    {"bonding short modified", "in its box at 1220+970", "a job's name is cut to its column"},
-    {"bonding short modified", "(box at 1220+970)", "a job's name is cut to its column"},
-    {"bonding long letter", "in its box at 1220+1460", "a job's name is cut to its column"},
-    {"bonding long letter", "in its box at 1220+1360", "a job's name is cut to its column"},
-    {"bonding long legal", "in its box at 1140+930", "a job's name is cut to its column"},
+    // a blank short of its column's end
+    {"bonding short", "in its box at 1220+1181", "a job's name is cut to its column"},
+    {"bonding short modified", "in its box at 1220+941", "a job's name is cut to its column"},
+    {"bonding long letter", "in its box at 1220+1431", "a job's name is cut to its column"},
+    {"bonding long letter", "in its box at 1220+1331", "a job's name is cut to its column"},
+    {"bonding long legal", "in its box at 1140+901", "a job's name is cut to its column"},
     {"detail listing D", "in its box at 3120+", "a transaction's description is cut to its column"},
     {"detail listing E", "in its box at 3060+1690", "a cost code's description is cut to its column"},
     {"detail listing L", "in its box at 3120+", "a transaction's description is cut to its column"},
