@@ -16,6 +16,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "bench/RawStatement.h"
 #include "bench/ScratchFolder.h"
@@ -26,6 +27,7 @@
 #include "db/Company.h"
 #include "db/Connection.h"
 #include "db/File.h"
+#include "kits/WorkbookExport.h"
 #include "report/PrintPreview.h"
 #include "report/ReportExport.h"
 #include "report/qt/QtRenderers.h"
@@ -37,8 +39,8 @@ namespace benchreports {
 // With TLY_BENCH_PDF naming a file the preview makes the PDF there instead
 // (to compare a report's text before and after a change with pdftotext).
 // A benchmark that times the PDF itself sets `pdf` for its runs. With
-// TLY_BENCH_EXPORT naming a file the report is exported there (to compare
-// two builds' exports).
+// TLY_BENCH_EXPORT naming a file the report is exported there, a workbook
+// when the name ends ".xlsx" (to compare two builds' exports).
 struct ClosingPreview : report::PreviewHost {
   int pages = 0;
   std::string pdf;
@@ -49,6 +51,7 @@ struct ClosingPreview : report::PreviewHost {
       for (std::size_t i = 0; i < choices.size(); ++i)
         if (choices[i].text == "Export This Report") {
           classlib::InstallReportExportSource();
+          if (std::string_view(out).ends_with(".xlsx")) kits::InstallWorkbookExport();
           report::setExportDestinationChooser([path = std::string(out)](const std::string&) { return path; });
           s.choose(i);
           return;

@@ -58,10 +58,14 @@ Company& company() {
   c.path = benchreports::openBenchCompany("tlyuni-bench", from, to);
   const std::string scratch = tlybench::ScratchFolder("tlyuni-bench").string();
   std::filesystem::create_directories(scratch + "/temp");
-  std::filesystem::create_directories(scratch + "/PDF");
+  // TLY_BENCH_PDF_FOLDER keeps the runs' PDFs there (to compare two builds'
+  // pages); otherwise they go with the scratch folder.
+  std::string pdfs = scratch + "/PDF";
+  if (const char* keep = std::getenv("TLY_BENCH_PDF_FOLDER"); keep && *keep) pdfs = keep;
+  std::filesystem::create_directories(pdfs);
   GLO.TEMPPATH = scratch + "/temp";
-  rt::setFolder(rt::Folder::kPdf, scratch + "/PDF");
-  PDFPATH = scratch + "/PDF";
+  rt::setFolder(rt::Folder::kPdf, pdfs);
+  PDFPATH = pdfs;
   ui::SetDesktopOpener("true");
   sqlite3_stmt* st = tlybench::rawPrepare(
       "SELECT \"JobID\" FROM \"JCHEADER\" WHERE NOT (\"JobID\" = '') ORDER BY \"JobID\" COLLATE NOCASE LIMIT 100");
