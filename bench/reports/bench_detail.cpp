@@ -89,6 +89,23 @@ Company& company() {
   c.all = addFormat(c, false, "");
   c.window = addFormat(c, true, "");
   c.listing = addFormat(c, false, c.lastOf500);
+  // TLY_BENCH_DETAIL_LETTER: the 500 jobs' listing in that format letter;
+  // TLY_BENCH_DETAIL_OPTIONS: "n" full names, "o" overtime apart (to
+  // compare two builds' listings of every letter and line option).
+  const char* letter = std::getenv("TLY_BENCH_DETAIL_LETTER");
+  const char* options = std::getenv("TLY_BENCH_DETAIL_OPTIONS");
+  if ((letter && *letter) || (options && *options)) {
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = c.listing;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    if (letter && *letter) JCL.DetailSummary = letter;
+    const std::string o = options ? options : "";
+    if (o.find('n') != std::string::npos) JCL.PrintOrder = "1";
+    if (o.find('o') != std::string::npos) JCL.CRJournal = 1;
+    db::PUT(JCLIMITS);
+    db::CLOSE(JCLIMITS);
+  }
   st = tlybench::rawPrepare(
       "SELECT \"JobID\" FROM \"JCHEADER\" WHERE NOT (\"JobID\" = '') ORDER BY \"JobID\" COLLATE NOCASE LIMIT 1 OFFSET 999");
   if (sqlite3_step(st) == SQLITE_ROW) c.lastOf1000 = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -179,7 +196,7 @@ void listing500(benchmark::State& state, void (*build)()) {
   REPORTFILTER = std::to_string(c.listing);
   GLO.PRINTPREVIEW = 1;
   ui::Script script;
-  script.allow("P193$PROGRESSWINDOW").allow("P44$PROGRESSWINDOW");
+  script.allow("P193$PROGRESSWINDOW").allow("P44$PROGRESSWINDOW").allow("P90$PROGRESSWINDOW");
   // TLY_BENCH_PDF: the listing's PDF there (to compare two builds' text).
   if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
     script.file(pdf).answer("&No", "Do you wish to view the PDF file");
