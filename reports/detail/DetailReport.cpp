@@ -397,8 +397,10 @@ class DetailBody : public ReportBody {
       line_ = &l;
       ++done_;
       if (!hiddenLine(l, payrollSeen, nonExec) && !(letter_ == 'L' && laborCode)) printLine(l);
-      progress();
     }
+    // The progress moves on a code at a time: a line's update costs more
+    // than printing it.
+    if (hi > lo) progress();
     line_ = nullptr;
     printCodeFooter(c, ctg, rule_.footerShows(payrollSeen, nonExec), jobCost);
   }
@@ -493,7 +495,10 @@ class DetailBody : public ReportBody {
   std::pair<std::size_t, std::size_t> lineRange(std::size_t lo, std::size_t hi, const CodeTotal& c) const {
     const auto first = e_->lines.begin() + static_cast<std::ptrdiff_t>(lo);
     const auto last = e_->lines.begin() + static_cast<std::ptrdiff_t>(hi);
-    const auto cmp = [&](const SortLine& l) { return rt::compareTextNoCase(l.codeTypeGroup.view(), c.codeTypeGroup.view()); };
+    const auto cmp = [&](const SortLine& l) {
+      const std::string_view a = l.codeTypeGroup.view(), b = c.codeTypeGroup.view();
+      return a == b ? 0 : rt::compareTextNoCase(a, b);
+    };
     const auto a = std::partition_point(first, last, [&](const SortLine& l) { return cmp(l) < 0; });
     const auto b = std::partition_point(a, last, [&](const SortLine& l) { return cmp(l) == 0; });
     return {static_cast<std::size_t>(a - e_->lines.begin()), static_cast<std::size_t>(b - e_->lines.begin())};
