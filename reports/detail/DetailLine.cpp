@@ -71,8 +71,8 @@ bool IsCostLine(const LedgerLine& l) {
 }
 
 bool IsIncomeLine(const LedgerLine& l) {
-  return rt::UPPER(rt::CLIP(l.journalId)) == "S/J" &&
-         (rt::CLIP(l.costCode) == kIncomeCode || (l.jobBilling && rt::clipView(l.itemId).empty()));
+  return NoCaseEqual()(rt::clipView(l.journalId), "S/J") &&
+         (rt::clipView(l.costCode) == kIncomeCode || (l.jobBilling && rt::clipView(l.itemId).empty()));
 }
 
 std::string CodeTypeGroupOf(const LedgerLine& l) {
@@ -83,7 +83,8 @@ std::string CodeTypeGroupOf(const LedgerLine& l) {
 }
 
 rt::Decimal DebitPositive(const LedgerLine& l, const rt::Decimal& v) {
-  return rt::UPPER(rt::CLIP(l.creditDebit)) == "D" ? v : -v;
+  const std::string_view cd = rt::clipView(l.creditDebit);
+  return cd.size() == 1 && foldedCase(cd[0]) == 'D' ? v : -v;
 }
 
 std::uint32_t PayrollMark(const LedgerLine& l) {
@@ -94,7 +95,9 @@ std::uint32_t PayrollMark(const LedgerLine& l) {
 std::string CutTo10(std::string_view name) { return rt::CLIP(rt::SUB(rt::CLIP(name), 1, 10)); }
 
 std::string JournalReference(const LedgerLine& l) {
-  return rt::CLIP(l.journalId) + " " + number(l.journalNo) + "-" + number(l.lineNo);
+  std::string r(rt::clipView(l.journalId));
+  r.append(" ").append(number(l.journalNo)).append("-").append(number(l.lineNo));
+  return r;
 }
 
 // ---- ledger rows
@@ -475,6 +478,9 @@ bool NameCache::voided(const LedgerLine& l) {
 void LineBuilder::setOptions(const JCLIMITS_Record& f) {
   fullName_ = f.PrintOrder == "1";
   separateOvertime_ = f.CRJournal != 0;
+  employeeLeads_.clear();
+  vendorLeads_.clear();
+  customerLeads_.clear();
 }
 
 std::string LineBuilder::employeePart(std::uint32_t id, bool fullName) {
@@ -483,16 +489,41 @@ std::string LineBuilder::employeePart(std::uint32_t id, bool fullName) {
   return "(" + number(id) + ") " + p.last + ", " + initial(p.first) + ". - ";
 }
 
+const std::string& LineBuilder::employeeLead(std::uint32_t id) {
+  const auto [it, made] = employeeLeads_.try_emplace(id);
+  if (made) it->second = rt::CLIP(employeePart(id, fullName_)) + " ";
+  return it->second;
+}
+
+const std::string& LineBuilder::vendorLead(std::uint32_t id) {
+  const auto [it, made] = vendorLeads_.try_emplace(id);
+  if (made) it->second = "(" + number(id) + ") " + CutTo10(names.vendorName(id)) + " -";
+  return it->second;
+}
+
+const std::string& LineBuilder::customerLead(std::uint32_t id) {
+  const auto [it, made] = customerLeads_.try_emplace(id);
+  if (made) it->second = "(" + number(id) + ") " + CutTo10(names.customerName(id)) + " -";
+  return it->second;
+}
+
 std::string LineBuilder::costDescription(const LedgerLine& l) {
   std::string d;
-  const std::string desc = rt::CLIP(l.description);
+  const std::string_view desc = rt::clipView(l.description);
   if (l.employee) {
-    d = rt::CLIP(employeePart(l.employee, fullName_)) + " " + desc;
+    const std::string& lead = employeeLead(l.employee);
+    d.reserve(lead.size() + desc.size());
+    d.append(lead).append(desc);
   } else if (!fullName_) {
-    if (l.vendor) d = "(" + number(l.vendor) + ") " + CutTo10(names.vendorName(l.vendor)) + " - ";
-    if (l.customer && (!l.vendor || vendorAndCustomer))
-      d = rt::CLIP(d) + "(" + number(l.customer) + ") " + CutTo10(names.customerName(l.customer)) + " - ";
-    d = d.empty() ? desc : rt::CLIP(d) + " " + desc;
+    // Each lead ends in its dash; the description follows a blank.
+    const bool customer = l.customer && (!l.vendor || vendorAndCustomer);
+    if (l.vendor || customer) {
+      if (l.vendor) d.append(vendorLead(l.vendor));
+      if (customer) d.append(customerLead(l.customer));
+      d.append(" ").append(desc);
+    } else {
+      d.assign(desc);
+    }
   } else {
     if (l.vendor) d = "(" + number(l.vendor) + ") " + names.vendorName(l.vendor);
     if (l.customer && (!l.vendor || vendorAndCustomer))
@@ -500,26 +531,26 @@ std::string LineBuilder::costDescription(const LedgerLine& l) {
   }
   if (const std::size_t at = desc.find("EMP("); at != std::string::npos) {
     const std::size_t end = desc.find(')', at + 4);
-    const std::string idText = desc.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
+    const std::string idText(desc.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4));
     const std::uint32_t id = static_cast<std::uint32_t>(std::strtoul(idText.c_str(), nullptr, 10));
     const PersonName& p = names.employee(id);
-    d = desc + " " + p.last + ", " + initial(p.first) + ".";
+    d = std::string(desc) + " " + p.last + ", " + initial(p.first) + ".";
   }
-  if (rt::UPPER(rt::CLIP(l.journalId)) == "INV" && !rt::clipView(l.itemId).empty() && startsWith(desc, "Item:")) {
+  if (NoCaseEqual()(rt::clipView(l.journalId), "INV") && !rt::clipView(l.itemId).empty() && startsWith(desc, "Item:")) {
     const std::size_t comma = desc.find(',');
-    const std::string item = desc.substr(6, comma == std::string::npos ? std::string::npos : comma - 6);
+    const std::string_view item = desc.substr(6, comma == std::string::npos ? std::string::npos : comma - 6);
     d = "(" + rt::CLIP(item) + ")" + names.itemDescription(rt::CLIP(l.itemId)) +
-        (comma == std::string::npos ? std::string() : desc.substr(comma));
+        (comma == std::string::npos ? std::string() : std::string(desc.substr(comma)));
   }
   if (l.apInvoice) {
     const PayablesInvoice& ap = names.apInvoice(l.apInvoice);
-    if (ap.found && !ap.number.empty()) d = "APInv#" + ap.number + " - " + d;
+    if (ap.found && !ap.number.empty()) d.insert(0, "APInv#" + ap.number + " - ");
   }
   if (!l.billed && l.arInvoice) {
     const ReceivablesInvoice& ar = names.arInvoice(l.arInvoice);
-    if (ar.found && !ar.number.empty()) d = "ARInv#" + ar.number + " - " + d;
+    if (ar.found && !ar.number.empty()) d.insert(0, "ARInv#" + ar.number + " - ");
   }
-  return rt::CLIP(d).empty() ? desc : d;
+  return rt::clipView(d).empty() ? std::string(desc) : d;
 }
 
 std::string LineBuilder::incomeDescription(const LedgerLine& l) {
@@ -558,6 +589,11 @@ std::string LineBuilder::receiptDescription(const LedgerLine& l, bool fromReceip
 
 SortLine LineBuilder::ledgerEntry(const LedgerLine& l, const std::string& codeTypeGroup) {
   SortLine s;
+  ledgerEntry(l, codeTypeGroup, s);
+  return s;
+}
+
+void LineBuilder::ledgerEntry(const LedgerLine& l, const std::string& codeTypeGroup, SortLine& s) {
   s.jobId = l.jobId;
   s.codeTypeGroup = codeTypeGroup;
   s.recordId = l.recordId;
@@ -568,16 +604,26 @@ SortLine LineBuilder::ledgerEntry(const LedgerLine& l, const std::string& codeTy
   s.periodLabel = l.periodLabel;
   s.account = l.account;
   s.journalString = JournalReference(l);
-  std::string check = rt::CLIP(l.checkNo);
-  if (l.apInvoice && names.apInvoice(l.apInvoice).found) check = names.apInvoice(l.apInvoice).checkNo;
-  if (l.prTransId && names.payroll(l.prTransId).found) check = names.payroll(l.prTransId).checkNo;
+  std::string_view check = rt::clipView(l.checkNo);
+  if (l.apInvoice)
+    if (const PayablesInvoice& ap = names.apInvoice(l.apInvoice); ap.found) check = ap.checkNo;
+  if (l.prTransId)
+    if (const PayrollTransaction& pr = names.payroll(l.prTransId); pr.found) check = pr.checkNo;
   s.checkNo = check;
-  return s;
 }
 
 std::vector<SortLine> LineBuilder::costEntries(const LedgerLine& l, const std::string& codeTypeGroup,
                                                bool maskQuantity) {
-  SortLine s = ledgerEntry(l, codeTypeGroup);
+  std::vector<SortLine> out;
+  costEntries(l, codeTypeGroup, maskQuantity, out);
+  return out;
+}
+
+void LineBuilder::costEntries(const LedgerLine& l, const std::string& codeTypeGroup, bool maskQuantity,
+                              std::vector<SortLine>& out) {
+  out.clear();
+  SortLine& s = out.emplace_back();
+  ledgerEntry(l, codeTypeGroup, s);
   const bool labor = l.costType == "L";
   if (labor && !l.quantity.isZero()) {
     s.unit = l.unit;
@@ -595,25 +641,22 @@ std::vector<SortLine> LineBuilder::costEntries(const LedgerLine& l, const std::s
     s.overtimeHours = overtime;
     s.regularHours = l.quantity - overtime;
   }
-  std::vector<SortLine> out;
-  if (!(separateOvertime_ && labor && !startsWith(rt::CLIP(l.description), "Burden"))) {
-    out.push_back(std::move(s));
-    return out;
-  }
+  if (!(separateOvertime_ && labor && !startsWith(l.description, "Burden"))) return;
+  // The parts in place of the whole line.
+  const SortLine whole = s;
+  out.clear();
   const std::string base = rt::CLIP(rt::SUB(description, 1, 50));
   const auto part = [&](const char* unit, const rt::Decimal& amount, const rt::Decimal& hours, const char* suffix) {
     if (amount.isZero() && hours.isZero()) return;
-    SortLine p = s;
+    SortLine& p = out.emplace_back(whole);
     p.unit = unit;
     p.amount = DebitPositive(l, amount);
     p.quantity = maskQuantity ? rt::Decimal() : DebitPositive(l, hours);
     p.description = endsWith(base, suffix) ? base : base + suffix;
-    out.push_back(std::move(p));
   };
   part("Reg Hrs", l.amount - l.prAmountOT - l.prAmountPT, l.quantity - l.prQuantityOT - l.prQuantityPT, ": RH");
   part("Ovt Hrs", l.prAmountOT, l.prQuantityOT, ": OT");
   part("Prem Hrs", l.prAmountPT, l.prQuantityPT, ": PT");
-  return out;
 }
 
 SortLine LineBuilder::incomeEntry(const LedgerLine& l) {
@@ -655,7 +698,7 @@ std::vector<SortLine> LineBuilder::timesheetEntries(const std::string& job, cons
     if (t.allHours == t.overtimeHours) s.unit = "Overtime";
     else if (t.allHours == t.premiumHours) s.unit = "Premium";
   }
-  s.description = rt::CLIP(employeePart(t.employee, fullName_)) + " Unposted Timesheet";
+  s.description = employeeLead(t.employee) + "Unposted Timesheet";
   s.employee = t.employee;
   s.amount = t.amount;
   s.quantity = t.hours;

@@ -152,6 +152,9 @@ class LineBuilder {
   // The entries of a posted cost line (one, or its regular, overtime and
   // premium parts), quantity 0 when `maskQuantity`.
   std::vector<SortLine> costEntries(const LedgerLine& l, const std::string& codeTypeGroup, bool maskQuantity);
+  // The same into `out` (emptied first), which keeps its room from line to line.
+  void costEntries(const LedgerLine& l, const std::string& codeTypeGroup, bool maskQuantity,
+                   std::vector<SortLine>& out);
   SortLine incomeEntry(const LedgerLine& l);
   ReceiptLine receiptEntry(const LedgerLine& l, const std::string& job, const std::string& codeTypeGroup,
                            const rt::Decimal& amount, bool fromReceipt);
@@ -173,7 +176,14 @@ class LineBuilder {
 
  private:
   std::string employeePart(std::uint32_t id, bool fullName);
+  // What leads a line's description, made once a run for each id: the
+  // employee's part and a blank; the vendor's or customer's part to its dash.
+  const std::string& employeeLead(std::uint32_t id);
+  const std::string& vendorLead(std::uint32_t id);
+  const std::string& customerLead(std::uint32_t id);
   SortLine ledgerEntry(const LedgerLine& l, const std::string& codeTypeGroup);
+  void ledgerEntry(const LedgerLine& l, const std::string& codeTypeGroup, SortLine& s);
+  std::unordered_map<std::uint32_t, std::string> employeeLeads_, vendorLeads_, customerLeads_;
   bool fullName_ = false;
   bool separateOvertime_ = false;
   std::string job_;

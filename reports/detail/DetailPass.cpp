@@ -68,6 +68,9 @@ bool typeOn(const JCLIMITS_Record& f, std::string_view type) {
 }
 
 std::string upper(std::string_view s) { return rt::UPPER(std::string(rt::clipView(s))); }
+// Whether two ids are one as their keys compare them (clipped, without
+// case), without copying either.
+bool sameKey(std::string_view a, std::string_view b) { return NoCaseEqual()(rt::clipView(a), rt::clipView(b)); }
 
 }  // namespace
 
@@ -106,12 +109,18 @@ class DetailPass::Impl {
   // The job being gathered.
   std::string job_, jobName_;
   rt::Decimal jobBilled_;
-  std::vector<LedgerLine> ledger_;                       // the job's lines in key order
-  std::map<std::string, std::vector<std::size_t>> byCode_;  // upper cost code -> ledger_ positions
+  std::vector<LedgerLine> ledger_;  // the job's lines in key order
+  // The job's ledger_ positions by cost code (clipped, without case).
+  std::unordered_map<std::string, std::vector<std::size_t>, NoCaseHash, NoCaseEqual> byCode_;
   const std::vector<BudgetLine>* lines_ = nullptr;
-  // The job's budget lines by entry mask, and its unposted and open lines by
-  // cost code (upper case), made once per job.
-  std::unordered_map<std::string, const BudgetLine*> byMask_;
+  // The job's budget lines by entry mask (clipped, without case), and its
+  // unposted and open lines by cost code (upper case), made once per job.
+  std::unordered_map<std::string, const BudgetLine*, NoCaseHash, NoCaseEqual> byMask_;
+  // The job's total once a line of it is filed (the queue's jobs never move
+  // during the pass).
+  JobTotal* jobTotal_ = nullptr;
+  // The entries of one ledger line, kept from line to line.
+  std::vector<SortLine> entries_;
   std::unordered_map<std::string, std::vector<const UnpostedTime*>> timeByCode_;
   std::unordered_map<std::string, std::vector<const UnpostedPayable*>> payablesByCode_;
   std::unordered_map<std::string, std::vector<const PODETAIL_Record*>> ordersByCode_;
@@ -123,12 +132,12 @@ class DetailPass::Impl {
 
   // ---- limits
   bool codeSelected(std::string_view costCode) const {
-    const std::string c = upper(costCode);
-    if (f_.SelectedCostCodes == 2) return std::find(codeList_.begin(), codeList_.end(), c) != codeList_.end();
-    return c >= upper(f_.CostCodeFrom.view()) && c <= upper(f_.CostCodeTo.view());
+    if (f_.SelectedCostCodes == 2)
+      return std::any_of(codeList_.begin(), codeList_.end(), [&](const std::string& c) { return sameKey(c, costCode); });
+    return !KeyTextLess(costCode, f_.CostCodeFrom.view()) && !KeyTextLess(f_.CostCodeTo.view(), costCode);
   }
-  bool jobInList(const std::string& job) const {
-    return std::find(jobList_.begin(), jobList_.end(), upper(job)) != jobList_.end();
+  bool jobInList(std::string_view job) const {
+    return std::any_of(jobList_.begin(), jobList_.end(), [&](const std::string& j) { return sameKey(j, job); });
   }
   bool employeePasses(std::uint32_t e) const {
     if (f_.SelectedEmployees == 1) return e >= f_.EmployeeFrom && e <= f_.EmployeeTo;
@@ -175,8 +184,10 @@ class DetailPass::Impl {
 
   // ---- totals entries
   JobTotal& jobTotal() {
+    if (jobTotal_) return *jobTotal_;
     bool made = false;
     JobTotal& j = q_.job(job_, jobName_, &made);
+    jobTotal_ = &j;
     if (!made) return j;
     if (!windowed_) j.billed = jobBilled_;
     j.currentContract = figures_.contract;
@@ -186,7 +197,7 @@ class DetailPass::Impl {
     return j;
   }
   std::string budgetDescription(std::string_view codeTypeGroup) {
-    if (const auto it = byMask_.find(upper(codeTypeGroup)); it != byMask_.end()) return it->second->description;
+    if (const auto it = byMask_.find(rt::clipView(codeTypeGroup)); it != byMask_.end()) return it->second->description;
     // A line not selected by the pre-walk: read the job's budget line itself.
     std::string found;
     bool hit = false;
@@ -212,7 +223,7 @@ class DetailPass::Impl {
 
   // ---- the sources of one code
   void postedLines(const BudgetLine& b) {
-    const auto it = byCode_.find(upper(b.costCode));
+    const auto it = byCode_.find(rt::clipView(b.costCode));
     if (it == byCode_.end()) return;
     const bool groups = f_.SelectedGroups == "1" && !f_.Groups.clip().empty();
     for (const std::size_t at : it->second) {
@@ -230,7 +241,8 @@ class DetailPass::Impl {
       if (q_.holdsLine(l.jobId, ctg, l.transDate, l.recordId)) continue;
       const bool labor = l.costType == "L";
       const bool mask = masked(labor, unitBudgetOf(ctg, b));
-      for (SortLine& s : builder_.costEntries(l, ctg, mask)) q_.addLine(std::move(s));
+      builder_.costEntries(l, ctg, mask, entries_);
+      for (const SortLine& s : entries_) q_.addLine(s);
       const rt::Decimal amount = DebitPositive(l, l.amount);
       const rt::Decimal qty = DebitPositive(l, l.quantity);
       const rt::Decimal maskedQty = mask ? rt::Decimal() : qty;
@@ -242,7 +254,7 @@ class DetailPass::Impl {
           j.laborAmount += amount;
         }
         j.quantity += maskedQty;
-        if (upper(l.journalId) == "E/C") ++j.eqTotal;
+        if (sameKey(l.journalId, "E/C")) ++j.eqTotal;
       }
       bool made = false;
       CodeTotal& c = q_.code(job_, ctg, &made);
@@ -253,7 +265,7 @@ class DetailPass::Impl {
       c.amount += amount;
       c.quantity += maskedQty;
       c.noDetail = 0;
-      if (upper(l.journalId) == "E/C") ++c.eqTotal;
+      if (sameKey(l.journalId, "E/C")) ++c.eqTotal;
     }
   }
 
@@ -272,7 +284,7 @@ class DetailPass::Impl {
   // The unit budget of the job's budget line for the code, type and group
   // (the line walked when the job has none).
   rt::Decimal unitBudgetOf(std::string_view codeTypeGroup, const BudgetLine& walked) const {
-    if (const auto it = byMask_.find(upper(codeTypeGroup)); it != byMask_.end()) return it->second->unitBudget;
+    if (const auto it = byMask_.find(rt::clipView(codeTypeGroup)); it != byMask_.end()) return it->second->unitBudget;
     return walked.unitBudget;
   }
   template <typename T>
@@ -469,6 +481,7 @@ class DetailPass::Impl {
     jobLoaded_ = true;
     job_ = JCH.JobID.clip();
     jobName_ = JCH.JobName.clip();
+    jobTotal_ = nullptr;
     jobBilled_ = JCH.Billed.value();
     figures_ = {JCH.CurrentContract.value(), JCH.TotalBudget.value(), JCH.Billed.value(),
                 JCH.TotalCostToDate.value()};
@@ -494,10 +507,17 @@ class DetailPass::Impl {
     addBudgetLines(reads);
     if (receipts) receipts_.addReads(reads, job_);
     RunReads(reads);
-    for (std::size_t i = 0; i < ledger_.size(); ++i) byCode_[upper(ledger_[i].costCode)].push_back(i);
+    for (std::size_t i = 0; i < ledger_.size(); ++i) {
+      const std::string_view code = rt::clipView(ledger_[i].costCode);
+      auto at = byCode_.find(code);
+      if (at == byCode_.end()) at = byCode_.emplace(std::string(code), std::vector<std::size_t>()).first;
+      at->second.push_back(i);
+    }
     lines_ = &budget_;
     byMask_.clear();
-    for (const BudgetLine& b : *lines_) byMask_.emplace(upper(b.entryMask), &b);
+    for (const BudgetLine& b : *lines_)
+      if (const std::string_view mask = rt::clipView(b.entryMask); byMask_.find(mask) == byMask_.end())
+        byMask_.emplace(std::string(mask), &b);
     timeByCode_.clear();
     for (const UnpostedTime& t : unposted_->timesheets(job_)) timeByCode_[splitCode(t.code).first].push_back(&t);
     payablesByCode_.clear();
@@ -557,25 +577,30 @@ bool DetailPass::start(std::uint32_t formatId, rt::Date today) {
   m.progress_ = SortProgress();
   m.budgetCodes_ = 0;
   m.budgetCodesMade_ = 0;
-  const std::string jobTo = upper(f.JobTo.view());
-  std::string lastPair, lastCode;
+  // The last job and code counted, and job and mask: ids compared as the
+  // keys compare them, no copy made a row.
+  std::string pairJob, pairCode, maskJob, mask;
+  bool pairSeen = false, maskSeen = false;
   db::KeyCursor cursor(JCC_KEYJOBID, {"JobID", "EntryMask", "CostCode", "CostType"}, rt::Value(f.JobFrom.clip()));
   while (cursor.next()) {
     const db::ColumnRow r = cursor.row();
-    const std::string job = upper(r.text(0));
-    if (f.SelectedJobs == 1 && job > jobTo) break;
+    const std::string_view job = r.text(0);
+    if (f.SelectedJobs == 1 && KeyTextLess(f.JobTo.view(), job)) break;
     if (f.SelectedJobs == 2 && !m.jobInList(job)) continue;
     const std::string_view costCode = r.text(2);
     if (!m.codeSelected(costCode)) continue;
-    const std::string pair = job + '\x1f' + upper(costCode);
-    if (pair != lastPair) {
+    if (!pairSeen || !sameKey(job, pairJob) || !sameKey(costCode, pairCode)) {
       ++m.progress_.total;
-      lastPair = pair;
+      pairJob.assign(job);
+      pairCode.assign(costCode);
+      pairSeen = true;
     }
     if (!typeOn(f, r.text(3))) continue;
-    const std::string code = job + '\x1f' + upper(r.text(1));
-    if (code != lastCode) ++m.budgetCodes_;
-    lastCode = code;
+    const std::string_view entryMask = r.text(1);
+    if (!maskSeen || !sameKey(job, maskJob) || !sameKey(entryMask, mask)) ++m.budgetCodes_;
+    maskJob.assign(job);
+    mask.assign(entryMask);
+    maskSeen = true;
   }
   if (cursor.failed()) ReadFailed("JCCost");
   if (setAside) q.startSettingAside();
@@ -595,11 +620,10 @@ bool DetailPass::start(std::uint32_t formatId, rt::Date today) {
 bool DetailPass::nextJob() {
   Impl& m = *impl_;
   if (m.jobsDone_ || !m.jobWalk_.holds()) return false;
-  const std::string jobTo = upper(m.f_.JobTo.view());
   for (;;) {
     db::NEXT(JCHEADER);
     if (ReadFailed("JCHeader") || rt::ERRORCODE()) break;
-    if (m.f_.SelectedJobs == 1 && upper(JCH.JobID.view()) > jobTo) break;
+    if (m.f_.SelectedJobs == 1 && KeyTextLess(m.f_.JobTo.view(), JCH.JobID.view())) break;
     const JCHEADER_Record job = JCH;
     const bool passes = m.jobPasses();
     JCH = job;
@@ -617,9 +641,8 @@ bool DetailPass::nextCode() {
   const JCLIMITS_Record& f = m.f_;
   while (m.lines_ && m.next_ < m.lines_->size()) {
     const BudgetLine& b = (*m.lines_)[m.next_++];
-    const std::string code = upper(b.costCode);
-    if (code == m.lastCode_) continue;
-    m.lastCode_ = code;
+    if (sameKey(b.costCode, m.lastCode_)) continue;
+    m.lastCode_.assign(b.costCode);
     ++m.progress_.count;
     m.progress_.code = b.entryMask;
     m.postedLines(b);

@@ -159,9 +159,9 @@ bool DetailQueues::holdsLine(std::string_view jobId, std::string_view codeTypeGr
   return false;
 }
 
-void DetailQueues::addLine(SortLine line) {
+void DetailQueues::addLine(const SortLine& line) {
   lineKeys_.emplace(lineKey(line.transDate, line.recordId), lines.size());
-  lines.push_back(std::move(line));
+  lines.push_back(line);
 }
 
 ReceiptJob& DetailQueues::receiptJob(std::string_view jobId) {

@@ -179,7 +179,7 @@ class DetailQueues {
   CodeTotal* findCode(std::string_view jobId, std::string_view codeTypeGroup);
   // A line of the same job, code, date and record id is filed already.
   bool holdsLine(std::string_view jobId, std::string_view codeTypeGroup, rt::Date date, std::uint32_t recordId) const;
-  void addLine(SortLine line);
+  void addLine(const SortLine& line);
   ReceiptJob& receiptJob(std::string_view jobId);
   ReceiptCode& receiptCode(std::string_view jobId, std::string_view codeTypeGroup, bool* made = nullptr);
   bool holdsReceipt(std::string_view jobId, std::string_view codeTypeGroup, rt::Date date,
