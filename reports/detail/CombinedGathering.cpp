@@ -245,9 +245,15 @@ void CombinedGathering::add(const CombinedRow& row) {
   // job, code, employee, paid date and burden mark.
   CombinedLine* target = nullptr;
   if (o_.paidDateMerge && d.payroll) {
-    const std::string k = key(d.job) + '\x1f' + key(d.costCode) + '\x1f' + key(d.group) + '\x1f' +
-                          std::to_string(d.codId) + '\x1f' + std::to_string(d.employee) + '\x1f' +
-                          std::to_string(d.checkDate) + (d.burden ? "\x1f" "B" : "");
+    std::string k;
+    k.reserve(64);
+    for (const std::string* t : {&d.job, &d.costCode, &d.group}) {
+      for (const char c : rt::clipView(*t)) k += foldedCase(c);
+      k += '\x1f';
+    }
+    k.append(std::to_string(d.codId)).append("\x1f").append(std::to_string(d.employee)).append("\x1f");
+    k.append(std::to_string(d.checkDate));
+    if (d.burden) k.append("\x1f" "B");
     const auto [it, added] = mergeAt_.try_emplace(k, lines.size());
     if (!added) target = &lines[it->second];
   }
@@ -308,7 +314,7 @@ void CombinedGathering::add(const CombinedRow& row) {
 
 void CombinedGathering::budgets(const std::string& jobId, const std::vector<BudgetLine>& budgetLines,
                                 const ChangeOrdersByJob& cos) {
-  std::unordered_set<std::string> masksDone;
+  std::unordered_set<std::string, NoCaseHash, NoCaseEqual> masksDone;
   // A change order's revisions are budget whether or not a ledger row names
   // it yet: with budgets printed its entries are made as for codes without
   // rows, and every entry the pass holds prints in its section.
@@ -322,11 +328,11 @@ void CombinedGathering::budgets(const std::string& jobId, const std::vector<Budg
     if (o_.budgets && !base.job.empty() && column >= 0) base.sums.budget[static_cast<std::size_t>(column)] = b.originalBudget;
     // A change-order line revises the code and type once, under the first
     // group of the code.
-    const std::string mask = key(b.entryMask);
-    if (!masksDone.insert(mask).second) continue;
+    const std::string_view mask = rt::clipView(b.entryMask);
+    if (!masksDone.emplace(mask).second) continue;
     for (const ChangeOrderHeader& h : cos.of(jobId)) {
       for (const ChangeOrderLine& line : cos.linesOf(h.coid)) {
-        if (key(line.costCode) != mask) continue;
+        if (!NoCaseEqual()(rt::clipView(line.costCode), mask)) continue;
         changeOrder(jobId, h.changeOrderId, changeOrderEntries);
         CombinedCode& c = code(jobId, b.costCode, b.group, h.changeOrderId, changeOrderEntries, &made);
         if (made) c.heading = codeHeading(b.costCode, b.description, rt::CLIP(b.group));

@@ -283,6 +283,7 @@ class CombinedBody : public ReportBody {
     otherBudgetLines(codes, named);
     g_->readAhead(rows, named);
     if (!RunReads(named)) return;
+    g_->lines.reserve(g_->lines.size() + rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       CombinedRow& row = rows[i];
       const BudgetName& b = budgetLine(codes[i]);
@@ -365,7 +366,7 @@ class CombinedBody : public ReportBody {
     reads.add(JCC_KEYJOBID,
               {"CostCode", "Description", "RecordID", "CostType", "GroupCode", "EntryMask", "OriginalBudget"},
               {rt::Value(job)}, [this](const db::ColumnRow& r) {
-                budgetNames_.try_emplace(CombinedGathering::key(r.text(2)), budgetNameOf(r));
+                budgetNames_.try_emplace(std::string(r.text(2)), budgetNameOf(r));
                 budgetsAhead_.second.push_back({std::string(r.text(0)), rt::CLIP(r.text(3)), rt::CLIP(r.text(4)),
                                                 rt::CLIP(r.text(5)), rt::CLIP(r.text(1)), r.decimal(6)});
               });
@@ -376,8 +377,9 @@ class CombinedBody : public ReportBody {
     auto ids = std::make_shared<std::vector<std::string>>();
     std::vector<rt::Value> values;
     for (const std::string& c : codes)
-      if (const std::string k = CombinedGathering::key(c); budgetNames_.try_emplace(k).second) {
-        ids->push_back(k);
+      if (const std::string_view k = rt::clipView(c); budgetNames_.find(k) == budgetNames_.end()) {
+        budgetNames_.emplace(std::string(k), BudgetName());
+        ids->emplace_back(k);
         values.emplace_back(c);
       }
     auto hit = std::make_shared<std::vector<bool>>(values.size());
@@ -389,7 +391,9 @@ class CombinedBody : public ReportBody {
               });
   }
   const BudgetName& budgetLine(const std::string& recordId) {
-    return budgetNames_[CombinedGathering::key(recordId)];
+    const std::string_view k = rt::clipView(recordId);
+    if (const auto it = budgetNames_.find(k); it != budgetNames_.end()) return it->second;
+    return budgetNames_[std::string(k)];
   }
 
   // The tests a filter does not make: the user-defined job limits, the
@@ -607,7 +611,8 @@ class CombinedBody : public ReportBody {
   std::vector<JobToRead> order_;
   std::size_t nextJob_ = 0;
   std::vector<Load> loads_;
-  std::unordered_map<std::string, BudgetName> budgetNames_;
+  // By the budget line's record id, clipped and compared without case.
+  std::unordered_map<std::string, BudgetName, NoCaseHash, NoCaseEqual> budgetNames_;
   // The job last read with its ledger rows (its key) and its budget lines.
   std::pair<std::string, std::vector<CombinedGathering::BudgetLine>> budgetsAhead_;
   std::unique_ptr<ChangeOrdersByJob> changeOrders_;
