@@ -535,6 +535,7 @@ struct ManyRead {
   std::vector<Equality> eq;  // the leading components', then the listed one's
   const FieldMeta* inside = nullptr;
   const std::vector<const FieldMeta*>* named = nullptr;
+  RowsOfValue rows = RowsOfValue::KeyOrder;
 };
 
 // False (the thread's error set) when the read is refused.
@@ -587,6 +588,7 @@ std::unique_ptr<KeptStatement> startManyOnServer(const ManyRead& m, const std::v
     shape += '\x01';
   }
   addPointer(m.inside);
+  shape += m.rows == RowsOfValue::KeyOrder ? 'k' : 'a';
   thread_local std::unordered_map<std::string, std::string> made;
   auto known = made.find(shape);
   if (known == made.end()) {
@@ -609,12 +611,14 @@ std::unique_ptr<KeptStatement> startManyOnServer(const ManyRead& m, const std::v
     }
     if (const std::string blank = blankKeyExcluded(meta, k, "t"); !blank.empty()) sql += " AND " + blank;
     sql += " ORDER BY v.n";
-    for (const auto& comp : k.comps) {
-      const FieldMeta& f = meta.fields()[static_cast<std::size_t>(comp.field)];
-      const std::string kc = "t." + quoteId(f.column(0));
-      sql += ", " + (k.nocase() && f.isText() ? nocaseExpr(kc) : kc) + (comp.desc ? " DESC" : "");
+    if (m.rows == RowsOfValue::KeyOrder) {
+      for (const auto& comp : k.comps) {
+        const FieldMeta& f = meta.fields()[static_cast<std::size_t>(comp.field)];
+        const std::string kc = "t." + quoteId(f.column(0));
+        sql += ", " + (k.nocase() && f.isText() ? nocaseExpr(kc) : kc) + (comp.desc ? " DESC" : "");
+      }
+      sql += ", t.rowid";
     }
-    sql += ", t.rowid";
     known = made.emplace(std::move(shape), std::move(sql)).first;
   }
   auto kept = std::make_unique<KeptStatement>(*c, known->second);
@@ -688,9 +692,10 @@ bool readManyOnFile(ManyRead& m, const std::vector<std::string>& fields, const s
 
 bool eachKeyRowOfMany(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
                       const std::vector<rt::Value>& values, const KeyRowRange& range,
-                      const std::function<void(std::size_t, const ColumnRow&)>& visit) {
+                      const std::function<void(std::size_t, const ColumnRow&)>& visit, RowsOfValue rows) {
   ManyRead m;
   if (!checkMany(order, fields, leading, range, m)) return false;
+  m.rows = rows;
   if (values.empty()) {
     rt::clearError();
     return true;
@@ -707,6 +712,7 @@ struct KeyReads::Read {
   std::vector<rt::Value> leading, values;
   KeyRowRange range;
   bool many = false;
+  RowsOfValue rows = RowsOfValue::KeyOrder;
   std::vector<KeyJoin> joins;
   std::function<void(const ColumnRow&)> visit;
   std::function<void(std::size_t, const ColumnRow&)> visitMany;
@@ -739,8 +745,9 @@ void KeyReads::add(const Key& order, const std::vector<std::string>& fields, con
 
 void KeyReads::add(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
                    const std::vector<rt::Value>& values, const KeyRowRange& range,
-                   std::function<void(std::size_t, const ColumnRow&)> visit) {
+                   std::function<void(std::size_t, const ColumnRow&)> visit, RowsOfValue rows) {
   Read& r = reads_.emplace_back();
+  r.rows = rows;
   r.order = &order;
   r.fields = fields;
   r.leading = leading;
@@ -762,6 +769,7 @@ bool KeyReads::run() {
     bool ok = true;
     if (r.many) {
       ok = checkMany(*r.order, r.fields, r.leading, r.range, r.m);
+      r.m.rows = r.rows;
       // The file reads value by value at its turn; no values, no read.
       if (ok && server && !r.values.empty()) {
         r.kept = startManyOnServer(r.m, r.fields, r.values, r.range, r.texts);

@@ -140,9 +140,16 @@ struct KeyRowRange {
 //
 //   db::eachKeyRowOfMany(GLT_KEYSUBSIDIARYDATE, {"Amount"}, {}, lineIds, {"TransDate", from, to},
 //                        [&](std::size_t line, const db::ColumnRow& r) { sums[line] += r.decimal(0); });
+//
+// The rows of each value come in the key's order, or with AnyOrder in the
+// order the server finds them (the values still in turn): a pass that only
+// sums each value's rows spares the server a sort of every value's rows. A
+// company file gives the key's order either way.
+enum class RowsOfValue { KeyOrder, AnyOrder };
 [[nodiscard]] bool eachKeyRowOfMany(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
                                     const std::vector<rt::Value>& values, const KeyRowRange& range,
-                                    const std::function<void(std::size_t, const ColumnRow&)>& visit);
+                                    const std::function<void(std::size_t, const ColumnRow&)>& visit,
+                                    RowsOfValue rows = RowsOfValue::KeyOrder);
 
 // Narrow reads sent together: each read as eachKeyRow or eachKeyRowOfMany
 // gives it, its rows visited when the batch runs, read after read in the
@@ -170,7 +177,7 @@ class KeyReads {
            const std::vector<KeyJoin>& joins, std::function<void(const ColumnRow&)> visit);
   void add(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
            const std::vector<rt::Value>& values, const KeyRowRange& range,
-           std::function<void(std::size_t, const ColumnRow&)> visit);
+           std::function<void(std::size_t, const ColumnRow&)> visit, RowsOfValue rows = RowsOfValue::KeyOrder);
   // Runs the reads added since the last run. False (the thread's error
   // set) at the first read that failed, whose rows and the later reads'
   // are not visited.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -485,7 +486,7 @@ TEST_P(DbTest, FindKeyRowStopsAtTheFirstRowTaken) {
 // order the values are given (a value given twice gives its rows twice), a
 // value compared as the key compares it, a blank value of an optional key
 // nothing; on a server the whole read is one round trip once its statement
-// is kept.
+// is kept. Read in any order within a value, each value's rows are the same.
 TEST_P(DbTest, KeyRowsOfManyValuesAreEachValuesRowsInTurn) {
   db::OPEN(TSTCOST);
   const struct {
@@ -538,6 +539,27 @@ TEST_P(DbTest, KeyRowsOfManyValuesAreEachValuesRowsInTurn) {
         EXPECT_EQ(db::serverTrips().roundTrips - before.roundTrips, 1u);
       }
     }
+    // In any order within a value: the values still in turn, each with the
+    // same rows; a company file gives them in the key's order still.
+    std::vector<std::pair<std::size_t, std::int64_t>> any;
+    EXPECT_TRUE(db::eachKeyRowOfMany(
+        *c.key, {"LineNo", "JobID"}, c.leading, c.values, c.range,
+        [&](std::size_t at, const db::ColumnRow& r) { any.emplace_back(at, r.integer(0)); }, db::RowsOfValue::AnyOrder))
+        << rt::ERROR();
+    auto text = [](const std::vector<std::pair<std::size_t, std::int64_t>>& rows) {
+      std::string t;
+      for (const auto& [at, line] : rows) t += std::to_string(at) + ":" + std::to_string(line) + " ";
+      return t;
+    };
+    if (!server()) EXPECT_EQ(text(any), c.rows);
+    EXPECT_TRUE(std::is_sorted(any.begin(), any.end(), [](const auto& a, const auto& b) { return a.first < b.first; }));
+    std::vector<std::pair<std::size_t, std::int64_t>> keyed;
+    std::istringstream in(c.rows);
+    for (std::string cell; in >> cell;)
+      keyed.emplace_back(std::stoul(cell.substr(0, cell.find(':'))), std::stoll(cell.substr(cell.find(':') + 1)));
+    std::sort(any.begin(), any.end());
+    std::sort(keyed.begin(), keyed.end());
+    EXPECT_EQ(text(any), text(keyed));
   }
   db::CLOSE(TSTCOST);
   // A whole-number first component, in the key's (descending) order.
