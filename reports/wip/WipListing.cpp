@@ -25,6 +25,7 @@
 #include "report/Report.h"
 #include "reports/common/ExportColumns.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/JobsAhead.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/SummaryLimitLines.h"
@@ -104,80 +105,63 @@ void ListingFigures::derive() {
 namespace {
 
 // One job's listing figures, a step a member: its lines, its ledger rows
-// (or the lines' stored figures), its unposted documents.
+// (or the lines' stored figures), its unposted documents. The reads are
+// the batch's (ListingJobsFigures): every job's lines and ledger rows in
+// one batch of reads, then the kinds of the invoices their rows name.
 class JobGathering {
  public:
-  JobGathering(const JCLIMITS_Record& f, const ListingPeriods& per) : f_(f), per_(per), job_(JCH.JobID.clip()) {
-    j_.contract = JCH.CurrentContract.value();
+  JobGathering(const JCLIMITS_Record& f, const ListingPeriods& per, const ListingJob& job)
+      : f_(f), per_(per), job_(job.id) {
+    j_.contract = job.contract;
+    if (!per_.ledger) {
+      j_.billed = job.billed;
+      j_.received = job.received;
+    }
   }
 
-  // Only the columns the figures need, straight from the key's range: the
-  // lines and ledger rows are the bulk of what the listing reads, in one
-  // batch of reads.
-  void addLines(db::KeyReads& reads) {
-    reads.add(JCC_KEYJOBID,
-              {"CostType", "CurrentBudget", "CurrentUnitBudget", "CostToDate", "CommittedCosts", "UnitsToDate"},
-              {rt::Value(job_)}, [&](const db::ColumnRow& r) {
-                const int t = typeIndex(std::string(r.text(0)));
-                if (t >= 0) addTo(j_.budget[t], r.decimal(1));
-                if (t == L) j_.hoursBudget = j_.hoursBudget.value() + r.decimal(2);
-                if (per_.ledger) return;
-                rt::Decimal cost = r.decimal(3);
-                if (f_.ECJournal) cost = cost + r.decimal(4);
-                if (t >= 0) addTo(j_.cost[t], cost);
-                if (t == L) hours_ = hours_ + r.decimal(5);
-                addTo(j_.jobTotal, cost);
-              });
+  // A budget line: CostType, CurrentBudget, CurrentUnitBudget, CostToDate,
+  // CommittedCosts, UnitsToDate (kLineFields).
+  void line(const db::ColumnRow& r) {
+    const int t = typeIndex(std::string(r.text(0)));
+    if (t >= 0) addTo(j_.budget[t], r.decimal(1));
+    if (t == L) j_.hoursBudget = j_.hoursBudget.value() + r.decimal(2);
+    if (per_.ledger) return;
+    rt::Decimal cost = r.decimal(3);
+    if (f_.ECJournal) cost = cost + r.decimal(4);
+    if (t >= 0) addTo(j_.cost[t], cost);
+    if (t == L) hours_ = hours_ + r.decimal(5);
+    addTo(j_.jobTotal, cost);
   }
 
-  // Without a ledger window: the lines' stored figures, the job's billed and received.
-  void readStored(db::KeyReads& reads) {
-    (void)RunReads(reads);
-    j_.billed = JCH.Billed.value();
-    j_.received = JCH.Received.value();
-  }
-
-  // The job's counted ledger rows by period. The rows that name an invoice
-  // wait for the kinds of the job's invoices, read in one read after its
-  // ledger: a retention invoice's rows (kind 3) are left out. False when a
-  // read failed.
-  bool readLedger(db::KeyReads& reads) {
+  // A ledger row (kLedgerFields), counted by period. A row that names an
+  // invoice waits for the kinds of the batch's invoices (named()): a
+  // retention invoice's rows (kind 3) are left out. `invoices` gets each
+  // invoice the batch has not named before.
+  void ledgerRow(const db::ColumnRow& r, std::unordered_set<std::uint32_t>& listed, std::vector<rt::Value>& invoices) {
     enum { Date, Period, Subsidiary, Posted, Billing, Invoice, Side, Amount, Quantity, Code, Journal, Type };
-    std::vector<std::pair<std::uint32_t, Counted>> named;
-    std::vector<rt::Value> invoices;
-    std::unordered_set<std::uint32_t> listed, retention;
-    reads.add(
-        GLT_KEYJOBID,
-        {"TransDate", "FiscalPeriod", "SubsidiaryID", "Posted", "JobBilling", "ARInvoiceID", "CreditDebit", "Amount",
-         "SubsidiaryQuantity", "CostCode", "JournalID", "CostType"},
-        {rt::Value(job_)}, [&](const db::ColumnRow& r) {
-          if (f_.SelectedDates == 1 && !inWindow(f_, static_cast<rt::Date>(r.integer(Date)))) return;
-          const int p = static_cast<int>(r.decimal(Period).toInt());
-          if (p > per_.current) return;
-          // The rows the calculation counts, billings and receipts as every
-          // family counts them: billing rows are no cost.
-          if (!calc::CalcSource::jobLedgerRow(r.text(Subsidiary), r.integer(Posted) != 0)) return;
-          const bool credit = r.text(Side) == "C";
-          Counted c{p, r.decimal(Amount), r.decimal(Quantity),
-                    calc::CalcSource::billingRow(r.text(Code), r.integer(Billing) != 0), std::string(r.text(Journal)),
-                    std::string(r.text(Type))};
-          if (credit) c.amount = -c.amount, c.quantity = -c.quantity;
-          const auto invoice = static_cast<std::uint32_t>(r.integer(Invoice));
-          if (invoice == 0) return count(c);
-          if (listed.insert(invoice).second) invoices.emplace_back(static_cast<std::int64_t>(invoice));
-          named.emplace_back(invoice, std::move(c));
-        });
-    if (!RunReads(reads)) return false;
-    if (!invoices.empty() &&
-        !db::eachKeyRowOfMany(ARI_KEYINVOICEID, {"InvoiceKind"}, {}, invoices, {},
-                              [&](std::size_t at, const db::ColumnRow& r) {
-                                if (r.integer(0) == 3)
-                                  retention.insert(static_cast<std::uint32_t>(invoices[at].toInt()));
-                              }))
-      ReadFailed("ARInv");
-    for (const auto& [invoice, c] : named)
+    if (f_.SelectedDates == 1 && !inWindow(f_, static_cast<rt::Date>(r.integer(Date)))) return;
+    const int p = static_cast<int>(r.decimal(Period).toInt());
+    if (p > per_.current) return;
+    // The rows the calculation counts, billings and receipts as every
+    // family counts them: billing rows are no cost.
+    if (!calc::CalcSource::jobLedgerRow(r.text(Subsidiary), r.integer(Posted) != 0)) return;
+    const bool credit = r.text(Side) == "C";
+    Counted c{p, r.decimal(Amount), r.decimal(Quantity),
+              calc::CalcSource::billingRow(r.text(Code), r.integer(Billing) != 0), std::string(r.text(Journal)),
+              std::string(r.text(Type))};
+    if (credit) c.amount = -c.amount, c.quantity = -c.quantity;
+    const auto invoice = static_cast<std::uint32_t>(r.integer(Invoice));
+    if (invoice == 0) return count(c);
+    if (listed.insert(invoice).second) invoices.emplace_back(static_cast<std::int64_t>(invoice));
+    named_.emplace_back(invoice, std::move(c));
+  }
+
+  // The rows that name an invoice, counted once the retention invoices
+  // among them are known.
+  void named(const std::unordered_set<std::uint32_t>& retention) {
+    for (const auto& [invoice, c] : named_)
       if (!retention.count(invoice)) count(c);
-    return true;
+    named_.clear();
   }
 
   // The unposted documents the format's switches count (none under a period window).
@@ -229,8 +213,6 @@ class JobGathering {
     j_.derive();
     return j_;
   }
-  // The figures as far as they were gathered (a read failed).
-  const ListingFigures& partial() const { return j_; }
 
  private:
   // A counted row's signed amount and hours, its period and what it is.
@@ -276,24 +258,79 @@ class JobGathering {
 
   const JCLIMITS_Record& f_;
   const ListingPeriods& per_;
-  const std::string job_;
+  std::string job_;
   ListingFigures j_;
+  std::vector<std::pair<std::uint32_t, Counted>> named_;
   // Hours are summed as stored (four decimals) and rounded once, at the end.
   rt::Decimal hours_, periodHours_[3];
 };
 
+const std::vector<std::string> kLineFields{"CostType",       "CurrentBudget", "CurrentUnitBudget",
+                                          "CostToDate",     "CommittedCosts", "UnitsToDate"};
+const std::vector<std::string> kLedgerFields{"TransDate",  "FiscalPeriod", "SubsidiaryID", "Posted",
+                                            "JobBilling", "ARInvoiceID",  "CreditDebit",  "Amount",
+                                            "SubsidiaryQuantity", "CostCode", "JournalID", "CostType"};
+
+// The figures of jobs [from, to) into `out`: their lines and ledger rows in
+// one batch of reads (summed, so in any order within a job), then the kinds
+// of the invoices their rows name.
+void gatherBatch(const JCLIMITS_Record& f, const ListingPeriods& per, const UnpostedByJob& unposted,
+                 const std::vector<ListingJob>& jobs, std::size_t from, std::size_t to,
+                 std::vector<ListingFigures>& out) {
+  std::vector<JobGathering> gathering;
+  gathering.reserve(to - from);
+  std::vector<rt::Value> ids;
+  ids.reserve(to - from);
+  for (std::size_t i = from; i < to; ++i) {
+    gathering.emplace_back(f, per, jobs[i]);
+    ids.emplace_back(jobs[i].id);
+  }
+  db::KeyReads reads;
+  reads.add(
+      JCC_KEYJOBID, kLineFields, {}, ids, {}, [&](std::size_t at, const db::ColumnRow& r) { gathering[at].line(r); },
+      db::RowsOfValue::AnyOrder);
+  std::unordered_set<std::uint32_t> listed, retention;
+  std::vector<rt::Value> invoices;
+  if (per.ledger) {
+    db::KeyRowRange range;
+    if (f.SelectedDates == 1) range = {"TransDate", f.DateFrom, f.DateTo};
+    reads.add(
+        GLT_KEYJOBID, kLedgerFields, {}, ids, range,
+        [&](std::size_t at, const db::ColumnRow& r) { gathering[at].ledgerRow(r, listed, invoices); },
+        db::RowsOfValue::AnyOrder);
+  }
+  const bool read = RunReads(reads);
+  if (read && !invoices.empty() &&
+      !db::eachKeyRowOfMany(ARI_KEYINVOICEID, {"InvoiceKind"}, {}, invoices, {},
+                            [&](std::size_t at, const db::ColumnRow& r) {
+                              if (r.integer(0) == 3) retention.insert(static_cast<std::uint32_t>(invoices[at].toInt()));
+                            }))
+    ReadFailed("ARInv");
+  for (JobGathering& g : gathering) {
+    // A failed read stops the run: the figures as far as they were gathered.
+    if (read) {
+      g.named(retention);
+      g.addUnposted(unposted);
+    }
+    out.push_back(g.finished());
+  }
+}
+
 }  // namespace
 
+std::vector<ListingFigures> ListingJobsFigures(const JCLIMITS_Record& f, const ListingPeriods& per,
+                                               const UnpostedByJob& unposted, const std::vector<ListingJob>& jobs) {
+  std::vector<ListingFigures> out;
+  out.reserve(jobs.size());
+  for (std::size_t from = 0; from < jobs.size(); from += kJobsAhead)
+    gatherBatch(f, per, unposted, jobs, from, std::min(jobs.size(), from + kJobsAhead), out);
+  return out;
+}
+
 ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods& per, const UnpostedByJob& unposted) {
-  JobGathering job(f, per);
-  db::KeyReads reads;
-  job.addLines(reads);
-  if (!per.ledger)
-    job.readStored(reads);
-  else if (!job.readLedger(reads))
-    return job.partial();
-  job.addUnposted(unposted);
-  return job.finished();
+  return ListingJobsFigures(f, per, unposted,
+                            {{JCH.JobID.clip(), JCH.CurrentContract.value(), JCH.Billed.value(), JCH.Received.value()}})
+      .front();
 }
 
 ListingFigures OstrelJobFigures(const JCLIMITS_Record& f) {
@@ -335,9 +372,12 @@ ListingFigures OstrelJobFigures(const JCLIMITS_Record& f) {
 
 namespace {
 
-// One job of the listing as collected.
+// One job of the listing as collected: what it prints of the job's row,
+// read in the walk.
 struct Entry {
   std::string jobId, jobName, classification, nameString;
+  rt::Decimal originalContract, currentContract, billed, received;
+  bool closed = false, active = false;
   ListingFigures figures;
 };
 
@@ -507,9 +547,11 @@ class WipListing : public CollectedJobsReport<Entry> {
       return;
     }
     // The listing prints no customer: the walk reads one only for a
-    // user-defined test.
+    // user-defined test. It reads the job fields the entries keep.
     SummaryJobOptions options;
     options.customers = false;
+    options.jobFields = {"JobID",           "JobName",         "Classification", "Phone",  "OriginalContract",
+                         "CurrentContract", "Billed",          "Received",       "Closed", "Active"};
     auto jobs = std::make_unique<SummaryJobs>(limits, options);
     unposted_ = std::make_unique<UnpostedByJob>(f.SelectedFP == 0 ? f.UDJournal1 : 0,
                                                f.SelectedFP == 0 ? f.UDJournal2 : 0,
@@ -529,8 +571,25 @@ class WipListing : public CollectedJobsReport<Entry> {
       e.classification = JCH.Classification.clip().empty() ? "Classification: None"
                                                            : "Classification: " + JCH.Classification.str();
     e.nameString = JCH.JobID.clip() + " - " + JCH.JobName.clip() + "    " + JCH.Phone.clip();
-    e.figures = ostrel_ ? OstrelJobFigures(run.limits().format()) : ListingJobFigures(run.limits().format(), per_, *unposted_);
+    e.originalContract = JCH.OriginalContract.value();
+    e.currentContract = JCH.CurrentContract.value();
+    e.billed = JCH.Billed.value();
+    e.received = JCH.Received.value();
+    e.closed = JCH.Closed == 1;
+    e.active = JCH.Active != 0;
+    if (ostrel_) e.figures = OstrelJobFigures(run.limits().format());
     return e;
+  }
+
+  // The slice's jobs' figures, read together.
+  void collected(ReportRun& run, std::size_t from) override {
+    if (ostrel_) return;
+    std::vector<ListingJob> jobs;
+    jobs.reserve(entries_.size() - from);
+    for (std::size_t i = from; i < entries_.size(); ++i)
+      jobs.push_back({entries_[i].jobId, entries_[i].currentContract, entries_[i].billed, entries_[i].received});
+    std::vector<ListingFigures> figures = ListingJobsFigures(run.limits().format(), per_, *unposted_, jobs);
+    for (std::size_t i = 0; i < figures.size(); ++i) entries_[from + i].figures = std::move(figures[i]);
   }
 
   void sortEntries(const JCLIMITS_Record& f) override {
@@ -598,31 +657,22 @@ class WipListing : public CollectedJobsReport<Entry> {
       PrintBand(run, "?CLASSHDR");
       run.exportLine(run.exportRow().text(rt::clipView(row_.classification)));
     }
-    const bool found = readJob(row_.jobId);
     if (f.ColorCoding) {
-      const std::int32_t c = found ? JobStatusColour(JCH.Closed == 1, JCH.Active != 0) : report::kNoColour;
+      const std::int32_t c = JobStatusColour(row_.closed, row_.active);
       if (const int ctl = r.control("?JOBNAMESTRING"); ctl >= 0) r.setTextColour(ctl, c);
     }
     printFigures(run, "?DETAIL1", "?DETAIL2", row_.figures, row_.nameString, false);
     grand_.add(row_.figures);
     class_.add(row_.figures);
-    if (!ostrel_ && f.CRJournal && found) changeOrders(run);
+    if (!ostrel_ && f.CRJournal) changeOrders(run);
     if (!ostrel_ && f.SJournal) notes(run, row_.jobId);
     lastClass_ = row_.classification;
   }
 
-  // The job read again; false (and nothing of another job kept) when it is gone.
-  bool readJob(const std::string& id) {
-    db::CLEAR(JCHEADER);
-    JCH.JobID = id;
-    db::GET(JCHEADER, JCH_KEYJOBID);
-    return rt::ERRORCODE() == 0;
-  }
-
   void changeOrders(ReportRun& run) {
     const JCLIMITS_Record& f = run.limits().format();
-    original_ = JCH.OriginalContract.value();
-    current_ = JCH.CurrentContract.value();
+    original_ = row_.originalContract;
+    current_ = row_.currentContract;
     std::array<int, 4> counts{};
     changes_ = {};
     {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
+#include "rt/Decimal.h"
 #include "reports/common/ReportTotal.h"
 #include "reports/wip/WipFigures.h"
 
@@ -51,8 +52,20 @@ struct ListingPeriods {
   int windowFrom = 1;     // JCL:FPFrom (1 without a period window)
 };
 
-// One job's figures by the listing's rules (the job in the JCHEADER buffer);
-// `unposted` holds the run's unposted documents.
+// What the listing's figures take of a job's row.
+struct ListingJob {
+  std::string id;
+  rt::Decimal contract, billed, received;  // CurrentContract, Billed, Received
+};
+
+// Each job's figures by the listing's rules, in the order given: a few
+// dozen jobs' lines and ledger rows in one batch of reads, then the kinds of
+// the invoices those rows name in one more; `unposted` holds the run's
+// unposted documents. A failed read is noted for the run (ReadFailed).
+std::vector<ListingFigures> ListingJobsFigures(const JCLIMITS_Record& format, const ListingPeriods& periods,
+                                               const UnpostedByJob& unposted, const std::vector<ListingJob>& jobs);
+
+// The same for the job in the JCHEADER buffer alone.
 ListingFigures ListingJobFigures(const JCLIMITS_Record& format, const ListingPeriods& periods,
                                  const UnpostedByJob& unposted);
 

@@ -24,23 +24,30 @@ void PrintBand(ReportRun& run, const char* band);
 
 // A report that prints its jobs in an order of its own: it reads every job
 // of the selection first (twenty slices' worth of jobs a slice, so Cancel
-// is heard), sorts the entries once all are read, then prints a few a
-// slice, and closes with its totals when it printed any. The job's lines,
-// ledger rows and invoices stay open from the start of the reading to the
-// end of the report.
+// is heard; each such slice's entries handed to the body together, for
+// what it reads of several jobs at once), sorts the entries once all are
+// read, then prints a few a slice, and closes with its totals when it
+// printed any. The job's lines, ledger rows and invoices stay open from the
+// start of the reading to the end of the report.
 template <typename Entry>
 class CollectedJobsReport : public ReportBody {
  public:
   bool step(ReportRun& run) override {
     if (!collected_) {
+      const std::size_t from = entries_.size();
+      bool last = false;
       for (int n = 0; n < run.jobsPerSlice() * 20; ++n) {
         if (!jobs_->next()) {
-          collected_ = true;
-          sortEntries(run.limits().format());
+          last = true;
           break;
         }
         entries_.push_back(collect(run));
         run.progress(jobs_->read(), jobs_->total());
+      }
+      if (entries_.size() > from) collected(run, from);
+      if (last) {
+        collected_ = true;
+        sortEntries(run.limits().format());
       }
       return true;
     }
@@ -67,6 +74,9 @@ class CollectedJobsReport : public ReportBody {
   }
   // The entry of the job in the JCHEADER buffer.
   virtual Entry collect(ReportRun& run) = 0;
+  // After a slice's jobs are collected, the entries from `from` on: what
+  // is read for several jobs at once.
+  virtual void collected(ReportRun&, std::size_t /*from*/) {}
   virtual void sortEntries(const JCLIMITS_Record& format) = 0;
   virtual void printEntry(ReportRun& run, std::size_t n) = 0;
   // After the last entry.
