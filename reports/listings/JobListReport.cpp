@@ -118,22 +118,21 @@ class JobListBody : public ReportBody {
           space(run);
         }
       }
-      db::CLEAR(JCHEADER);
-      JCH.JobID = e.JobID;
-      db::GET(JCHEADER, JCH_KEYJOBID);
-      if (rt::ERRORCODE()) {
+      // A job's row and budget lines come read with those of the jobs after it.
+      const Ahead& ahead = aheadOf(next_, v.budget());
+      if (ahead.found) {
+        JCH = ahead.job;
+      } else {
         db::CLEAR(JCHEADER);
         JCH.JobID = e.JobID;
       }
       shown_ = e;
       r.print("?NOCHECKS");
       run.exportLine(run.exportRow().texts({e.JobID.clipped(), e.JobName.clipped()}));
-      // A job's budget lines come read with those of the jobs after it.
       std::vector<const BudgetLine*> lines;
       if (v.budget()) {
-        const std::vector<BudgetLine>& budget = budgetOf(next_);
-        lines.reserve(budget.size());
-        for (const BudgetLine& l : budget) lines.push_back(&l);
+        lines.reserve(ahead.budget.size());
+        for (const BudgetLine& l : ahead.budget) lines.push_back(&l);
       }
       if (v.budget() && !v.codesByCode())
         std::stable_sort(lines.begin(), lines.end(), [](const BudgetLine* a, const BudgetLine* b) {
@@ -163,9 +162,11 @@ class JobListBody : public ReportBody {
   }
 
   // The jobs the format selects, in id order, each with its first
-  // customer's name.
+  // customer's name: the names of the jobs' customers read once the jobs
+  // are, in one read.
   void select(ReportRun& run) {
     db::TableScope tables{ARCUST};
+    std::vector<rt::Value> customers;
     SelectListedJobs(
         f_, run.limits(),
         [&] {
@@ -174,52 +175,64 @@ class JobListBody : public ReportBody {
           e.JobName = JCH.JobName;
           e.JobNameNumber = JCH.JobID.clip() + "    " + JCH.JobName.str();
           e.CustomerID = JCH.CustomerID;
-          e.CustomerName = customerName(JCH.CustomerID);
+          if (e.CustomerID != 0 && customers_.try_emplace(e.CustomerID).second)
+            customers.emplace_back(static_cast<std::int64_t>(e.CustomerID));
           jobs_.push_back(e);
         },
         [&](std::int64_t done, std::int64_t total) { run.progress(done, total); });
-  }
-
-  std::string customerName(std::uint32_t id) {
-    if (id == 0) return {};
-    auto [it, added] = customers_.try_emplace(id);
-    if (added &&
-        !db::eachKeyRow(ARC_KEYCUSTOMERID, {"CustomerName"}, {rt::Value(static_cast<std::int64_t>(id))},
-                        [&](const db::ColumnRow& r) { it->second = std::string(r.text(0)); }))
+    if (!db::eachKeyRowOfMany(ARC_KEYCUSTOMERID, {"CustomerName"}, {}, customers, {},
+                              [&](std::size_t at, const db::ColumnRow& r) {
+                                customers_[static_cast<std::uint32_t>(customers[at].toInt())] = std::string(r.text(0));
+                              }))
       ReadFailed("ARCust");
-    return it->second;
+    for (JobEntry& e : jobs_)
+      if (e.CustomerID != 0) e.CustomerName = customers_[e.CustomerID];
   }
 
-  // The budget lines of entry `n`'s job, read with those of the jobs after
-  // it a few dozen at a time (the run holds those jobs' lines): the lines in
-  // one read, then the names of the vendors they name not read before in
-  // another.
-  const std::vector<BudgetLine>& budgetOf(std::size_t n) {
-    if (n >= budgetFrom_ && n - budgetFrom_ < budget_.size()) return budget_[n - budgetFrom_];
+  // What the listing prints of one job: its whole row and, with the budget
+  // section, its budget lines.
+  struct Ahead {
+    bool found = false;
+    JCHEADER_Record job{};
+    std::vector<BudgetLine> budget;
+  };
+
+  // Entry `n`'s job, read with the jobs after it a few dozen at a time (the
+  // run holds those jobs' rows and lines): their rows and lines in one batch
+  // of reads, then the names of the vendors the lines name not read before
+  // in another.
+  const Ahead& aheadOf(std::size_t n, bool budget) {
+    if (n >= aheadFrom_ && n - aheadFrom_ < ahead_.size()) return ahead_[n - aheadFrom_];
     static const std::vector<std::string> fields{"EntryMask",   "Description",       "OriginalBudget",
                                                  "CurrentBudget", "CostToDate",      "CurrentUnitBudget",
                                                  "UnitsToDate", "UnitName",          "VendorNo"};
-    budgetFrom_ = n;
+    aheadFrom_ = n;
     const std::size_t to = std::min(jobs_.size(), n + kJobsAhead);
-    budget_.assign(to - n, {});
+    ahead_.assign(to - n, {});
     std::vector<rt::Value> ids;
     ids.reserve(to - n);
     for (std::size_t i = n; i < to; ++i) ids.emplace_back(jobs_[i].JobID.clip());
     // Each line's vendor, named once the vendors' names are read.
     std::vector<std::vector<std::int64_t>> vendorOf(to - n);
-    if (!db::eachKeyRowOfMany(JCC_KEYJOBCODETYPE, fields, {}, ids, {}, [&](std::size_t at, const db::ColumnRow& r) {
-          BudgetLine& l = budget_[at].emplace_back();
-          l.EntryMask = r.text(0);
-          l.Description = r.text(1);
-          l.OriginalBudget = r.decimal(2);
-          l.CurrentBudget = r.decimal(3);
-          l.CostToDate = r.decimal(4);
-          l.UnitBudget = r.decimal(5).rescaled(2);
-          l.UnitsToDate = r.decimal(6).rescaled(2);
-          l.UnitName = r.text(7);
-          vendorOf[at].push_back(r.integer(8));
-        }))
-      ReadFailed("JCCost");
+    db::KeyReads reads;
+    reads.add(JCH_KEYJOBID, db::fieldNames(JCHEADER_Decl), {}, ids, {}, [&](std::size_t at, const db::ColumnRow& r) {
+      r.load(&ahead_[at].job);
+      ahead_[at].found = true;
+    });
+    if (budget)
+      reads.add(JCC_KEYJOBCODETYPE, fields, {}, ids, {}, [&](std::size_t at, const db::ColumnRow& r) {
+        BudgetLine& l = ahead_[at].budget.emplace_back();
+        l.EntryMask = r.text(0);
+        l.Description = r.text(1);
+        l.OriginalBudget = r.decimal(2);
+        l.CurrentBudget = r.decimal(3);
+        l.CostToDate = r.decimal(4);
+        l.UnitBudget = r.decimal(5).rescaled(2);
+        l.UnitsToDate = r.decimal(6).rescaled(2);
+        l.UnitName = r.text(7);
+        vendorOf[at].push_back(r.integer(8));
+      });
+    if (!RunReads(reads)) return ahead_[0];
     std::vector<std::int64_t> unread;
     std::vector<rt::Value> keys;
     for (const std::vector<std::int64_t>& ofJob : vendorOf)
@@ -237,8 +250,8 @@ class JobListBody : public ReportBody {
       for (std::size_t k = 0; k < vendorOf[j].size(); ++k)
         if (const std::int64_t vendor = vendorOf[j][k]; vendor != 0)
           if (const auto& [found, name] = vendors_[vendor]; found)
-            budget_[j][k].Subcontractor = "(" + std::to_string(vendor) + ") " + name;
-    return budget_[0];
+            ahead_[j].budget[k].Subcontractor = "(" + std::to_string(vendor) + ") " + name;
+    return ahead_[0];
   }
 
   // The full listing's order: one field; equal keys keep the selection's.
@@ -333,9 +346,9 @@ class JobListBody : public ReportBody {
   std::uint32_t forced_ = 0;
   std::unique_ptr<JobBlock> block_;
   std::vector<JobEntry> jobs_;
-  // The budget lines of the entries from budgetFrom_, read ahead.
-  std::vector<std::vector<BudgetLine>> budget_;
-  std::size_t budgetFrom_ = 0;
+  // The rows and budget lines of the entries from aheadFrom_, read ahead.
+  std::vector<Ahead> ahead_;
+  std::size_t aheadFrom_ = 0;
   std::unordered_map<std::uint32_t, std::string> customers_;
   std::unordered_map<std::int64_t, std::pair<bool, std::string>> vendors_;
   bool directory_ = false, arranged_ = false;
