@@ -11,6 +11,7 @@
 #include "data/tables/GLTRANS.h"
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "db/FileDecl.h"
 #include "db/ReadSnapshot.h"
@@ -110,12 +111,19 @@ class ChargeReader {
   // are wanted (a lookup each, as a charge is described, when few).
   void nameLines() {
     if (lineNames_.size() <= 2000) return;
+    // A job's lines mostly lie together: its id is looked up once a run of them.
+    std::string lastJob;
+    std::uint32_t job = ChargeTexts::kNone;
     if (!db::eachStoredRow(
             JCCOST_Decl, {"JobID", "EntryMask", "Description"},
             [&](const db::ColumnRow& c) {
-              const std::uint32_t job = texts_.find(rt::UPPER(std::string(c.text(0))));
+              if (c.text(0) != lastJob || lastJob.empty()) {
+                lastJob = c.text(0);
+                job = texts_.find(rt::UPPER(lastJob));
+              }
+              if (job == ChargeTexts::kNone) return;
               const std::uint32_t code = texts_.find(rt::UPPER(std::string(c.text(1))));
-              if (job == ChargeTexts::kNone || code == ChargeTexts::kNone) return;
+              if (code == ChargeTexts::kNone) return;
               const auto at = lineNames_.find(lineKey(job, code));
               if (at != lineNames_.end() && at->second == kUnread) at->second = texts_.add(c.text(2));
             },
@@ -125,8 +133,24 @@ class ChargeReader {
       if (name == kUnread) name = 0;  // no such line: blank
   }
 
+  // The descriptions of the charges' equipment, in one read.
+  void nameEquipment() {
+    std::vector<rt::Value> ids;
+    for (const ChargeRow& r : out_.rows) {
+      const std::string& eq = texts_[r.groupKey];
+      if (equipment_.try_emplace(rt::UPPER(eq), std::make_pair(false, std::string())).second) ids.emplace_back(eq);
+    }
+    if (!db::eachKeyRowOfMany(EQH_KEYEQUIPMENTID, {"Description"}, {}, ids, {},
+                              [&](std::size_t at, const db::ColumnRow& c) {
+                                auto& [found, name] = equipment_[rt::UPPER(ids[at].toText())];
+                                if (!found) found = true, name = c.text(0);
+                              }))
+      out_.failed = true;
+  }
+
   // Each charge's description and group, by equipment or (`byCode`) by code.
   void describe(bool byCode) {
+    nameEquipment();
     for (ChargeRow& r : out_.rows) {
       const std::string& eq = texts_[r.groupKey];
       const std::string& code = texts_[r.code];
