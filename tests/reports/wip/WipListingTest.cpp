@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "db/Connection.h"
+#include "support/ServerCompany.h"
 #include "support/Workbook.h"
 
 extern "C" void PRINTJCWORKINPROGRESS();
@@ -19,6 +20,9 @@ class WipListingTest : public WipFixture {
  protected:
   void SetUp() override {
     WipFixture::SetUp();
+    twoJobs();
+  }
+  void twoJobs() {
     format_.SummaryType = "E";
     job("J1", "Harbor Tower", "10000", "6000", "5000", "Commercial");
     line("J1", "01-100", "L", "1500", "2000", "40", "50");
@@ -45,6 +49,22 @@ class WipListingTest : public WipFixture {
     });
   }
 };
+
+// The ledger's figures on both kinds of company: the jobs' rows read a few
+// dozen jobs a batch, a retention invoice's rows left out by its kind.
+class WipListingBackends : public WipListingTest, public ::testing::WithParamInterface<tlytest::Backend> {
+ protected:
+  void SetUp() override {
+    WipFixture::SetUp();
+    if (GetParam() == tlytest::Backend::Server) moveToServer();
+    if (HasFatalFailure() || IsSkipped()) return;
+    twoJobs();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, WipListingBackends,
+                         ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
 
 // No limits, percent mode: the stored figures; zero divisors print 0.0 %.
 TEST_F(WipListingTest, StoredFiguresAndExactExportLines) {
@@ -115,7 +135,7 @@ TEST_F(WipListingTest, CommittedCostsJoinStoredCosts) {
 // rows of a later period are left out, period 0 counts only as prior, a
 // sales-journal row coded to a cost type is a billing, never a cost (as the
 // calculation counts it).
-TEST_F(WipListingTest, MonthYearPriorFromTheLedger) {
+TEST_P(WipListingBackends, MonthYearPriorFromTheLedger) {
   fiscalYear2026();
   format_.GJournal = 1;
   ledger("J1", "J/C", "01-100", "L", 3, "100", "D", 0, "4");
@@ -161,7 +181,7 @@ TEST_F(WipListingTest, MonthYearPriorFromTheLedger) {
 // with the job-billing mark and receipts as every family counts them; a
 // row not yet posted, or a receipt's cash side without the subsidiary,
 // nothing. Hours are summed as stored and rounded once.
-TEST_F(WipListingTest, DateWindowCountsRowsAsTheCalculationDoes) {
+TEST_P(WipListingBackends, DateWindowCountsRowsAsTheCalculationDoes) {
   fiscalYear2026();
   format_.SelectedDates = 1;
   format_.DateFrom = rt::DATE(1, 1, 2026);
