@@ -446,14 +446,22 @@ void AnalysisSelection::startLines() {
 }
 
 void AnalysisSelection::addLine(const JCCOST_Record& from, bool groupOrder) {
+  CopyLineColumns(from, nextSlot());
+  keyLine(groupOrder);
+}
+
+JCCOST_Record& AnalysisSelection::nextSlot() {
   // Slots are kept from job to job: a line record is about 4.5 KB to make,
   // and the columns the selection does not fill stay blank in every slot.
   if (lineCount_ == lines_.size()) {
     lines_.emplace_back();
     keys_.emplace_back();
   }
-  JCCOST_Record& c = lines_[lineCount_];
-  CopyLineColumns(from, c);
+  return lines_[lineCount_];
+}
+
+void AnalysisSelection::keyLine(bool groupOrder) {
+  const JCCOST_Record& c = lines_[lineCount_];
   // Each line's print-order key is made once, not at every comparison.
   std::string& key = keys_[lineCount_];
   key.clear();
@@ -520,9 +528,10 @@ void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
       if (own.empty()) return name != "Inactive";
       if (std::find(own.begin(), own.end(), name) != own.end()) return true;
       // The line tests, the print order and the calculation's lookup.
-      for (const char* f : {"RecordID", "JobID", "EntryMask", "CostCode", "CostType", "GroupCode", "CurrentBudget",
-                            "CostToDate"})
+      for (const char* f : {"JobID", "EntryMask", "CostCode", "CostType", "GroupCode", "CurrentBudget", "CostToDate"})
         if (name == f) return true;
+      if (!options_.budgets) return false;
+      if (name == "RecordID") return true;
       // The change orders dated outside the window are taken off the line.
       return f_.SelectedDates != 0 && (name == "ChangeOrders" || name == "ChangeOrderUnits" ||
                                        name == "CurrentUnitBudget");
@@ -536,10 +545,12 @@ void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
       }
     lineCursor_ = std::make_unique<db::KeyCursor>(JCC_KEYJOBID, fields);
   }
-  JCCOST_Record row{};
+  // Each row goes straight into its slot: the slots' other columns stay
+  // blank, as the cursor fills the same columns for every job.
   const bool read = lineCursor_->rowsOf(rt::Value(job), [&](const db::ColumnRow& r) {
-    for (std::size_t i = 0; i < lineColumns_.size(); ++i) lineColumns_[i](row, r, static_cast<int>(i));
-    addLine(row, groupOrder);
+    JCCOST_Record& slot = nextSlot();
+    for (std::size_t i = 0; i < lineColumns_.size(); ++i) lineColumns_[i](slot, r, static_cast<int>(i));
+    keyLine(groupOrder);
   });
   if (!read) {
     readFailed("JCCost");
@@ -646,7 +657,7 @@ bool AnalysisSelection::nextJob() {
     if (failed_) break;
     readJobChangeOrderHeaders(lastJob_);
     if (failed_) break;
-    if (options_.ownBackOut || f_.SelectedDates != 0) readJobChangeOrders(lastJob_);
+    if (options_.ownBackOut || (f_.SelectedDates != 0 && options_.budgets)) readJobChangeOrders(lastJob_);
     if (failed_) break;
     if (options_.freshChangeOrderRows) {
       auto lock = ChangeOrderDetailQueue.lock();
@@ -694,7 +705,7 @@ bool AnalysisSelection::nextJob() {
       if (options_.calculate && !figuresPass(g)) continue;
       const rt::Decimal stored = c.CurrentUnitBudget.value();
       const rt::Decimal storedBudget = c.CurrentBudget.value();
-      if (!options_.ownBackOut && options_.budgetAsOfWindowEnd) backOutChangeOrders(c);
+      if (!options_.ownBackOut && options_.budgetAsOfWindowEnd && options_.budgets) backOutChangeOrders(c);
       accepted_.push_back({&c, g, stored, storedBudget, options_.keepUnfinished && unfinished(g)});
     }
     JCH = job;

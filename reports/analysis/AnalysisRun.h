@@ -160,6 +160,11 @@ struct SelectionOptions {
   // report that prints the job's whole cost and contract beside them (the
   // cost sheets, the trade analysis).
   bool budgetAsOfWindowEnd = true;
+  // false: the report prints, sums and calculates nothing of a line's
+  // budgets or costs (a list of its codes): under a date window no change
+  // order is read or backed out, and neither the line's record id nor the
+  // change-order columns are read.
+  bool budgets = true;
   // The order the lines come in whatever the format's print order: 'G' by
   // group code, 'N' by cost code; 0 as the format says.
   char printOrder = 0;
@@ -246,6 +251,9 @@ class AnalysisSelection {
   void readJobLinesCalculated(const std::string& job, bool groupOrder);
   void startLines();
   void addLine(const JCCOST_Record& line, bool groupOrder);
+  // The next line's slot, to be filled and then keyed by keyLine().
+  JCCOST_Record& nextSlot();
+  void keyLine(bool groupOrder);
   // The job's lines in print order into order_.
   void sortLines();
   // The job's change-order headers into headers_ and approved_.

@@ -38,6 +38,7 @@ class CostCodeList : public AnalysisReportBody {
     options.jobFields = HeadingJobFields();
     options.lineFields = {"Description", "VendorNo"};
     options.calculate = false;
+    options.budgets = false;
     options.jobTotal = false;
     options.ledgerActivity = false;
     options.jobNeedsLine = false;
@@ -51,7 +52,10 @@ class CostCodeList : public AnalysisReportBody {
     jobString_ = "Job " + JCH.JobID.clip() + " - " + JCH.JobName.clip();
     printJobTitle(run);
     for (const AcceptedLine& a : selection_->lines()) {
-      CopyLineColumns(*a.line, line_);
+      // What the line prints: its code, description and vendor.
+      line_.EntryMask = a.line->EntryMask;
+      line_.Description = a.line->Description;
+      line_.VendorNo = a.line->VendorNo;
       vendorString_.clear();
       if (line_.VendorNo != 0 && vendorFound(line_.VendorNo))
         vendorString_ = rt::SUB("(" + std::to_string(line_.VendorNo) + ") " + vendorName(line_.VendorNo), 1, 70);
