@@ -70,6 +70,11 @@ const rt::Picture& amountPicture() {
 
 std::string upper(std::string_view s) { return rt::UPPER(rt::CLIP(s)); }
 
+// Appends `s` without its trailing blanks, in upper case (as upper() makes it).
+void appendUpper(std::string& out, std::string_view s) {
+  for (const char c : rt::clipView(s)) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+}
+
 // Job ids and codes in the order of their keys, letter case aside.
 template <typename Text>
 int compareNoCase(const Text& a, const Text& b) {
@@ -113,19 +118,25 @@ struct ReadLine {
 #define TLY_DECLARE(name) decltype(JCCOST_Record::name) name;
   TLY_UNITPRICE_LINE_FIELDS(TLY_DECLARE)
 #undef TLY_DECLARE
-  static ReadLine of(const JCCOST_Record& r) {
-    ReadLine l;
-#define TLY_TAKE(name) l.name = r.name;
+  // From the cursor's row, its columns in the order above: no record
+  // buffer is filled on the way.
+  void take(const db::ColumnRow& r) {
+    int i = 0;
+#define TLY_TAKE(name) takeColumn(name, r, i++);
     TLY_UNITPRICE_LINE_FIELDS(TLY_TAKE)
 #undef TLY_TAKE
-    return l;
   }
-  // Into the buffer, whose other fields the scan never sets.
-  void into(JCCOST_Record& r) const {
-#define TLY_PUT(name) r.name = name;
-    TLY_UNITPRICE_LINE_FIELDS(TLY_PUT)
-#undef TLY_PUT
+
+ private:
+  template <std::size_t N>
+  static void takeColumn(rt::FString<N>& to, const db::ColumnRow& r, int i) {
+    to = r.text(i);
   }
+  template <int P, int S>
+  static void takeColumn(rt::Dec<P, S>& to, const db::ColumnRow& r, int i) {
+    to = r.decimal(i);
+  }
+  static void takeColumn(double& to, const db::ColumnRow& r, int i) { to = r.real(i); }
 };
 const std::vector<std::string>& readLineFields() {
   static const std::vector<std::string> fields = {
@@ -230,12 +241,12 @@ class UnitPriceBody : public ReportBody {
           scanning_ = false;
           break;
         }
-        lines_->load(JCCOST);
+        line_.take(lines_->row());
         ++linesRead_;
       }
       lineWaiting_ = false;
-      if (rt::clipView(JCC.JobID.view()) != currentJob_) {
-        if (db::compareKeyText(rt::clipView(JCC.JobID.view()), jobTo_) > 0) {
+      if (rt::clipView(line_.JobID.view()) != currentJob_) {
+        if (db::compareKeyText(rt::clipView(line_.JobID.view()), jobTo_) > 0) {
           fileHeldLines();
           scanning_ = false;
           break;
@@ -244,15 +255,13 @@ class UnitPriceBody : public ReportBody {
           lineWaiting_ = true;  // the next slice starts with this line
           break;
         }
-        const ReadLine next = ReadLine::of(JCC);
         fileHeldLines();
         // The scan has passed the job (a job's lines are one range of the
         // record ids, which begin with its id): its entries print and go.
         printHeldJobs(run);
-        next.into(JCC);
-        enterJob(JCC.JobID.clip());
+        enterJob(line_.JobID.clip());
       }
-      held_.push_back({ReadLine::of(JCC), window_ && needsActuals()});
+      held_.push_back({line_, window_ && needsActuals(line_)});
     }
     run.progress(linesRead_, linesTotal_);
   }
@@ -306,14 +315,14 @@ class UnitPriceBody : public ReportBody {
   };
 
   // A line the report takes with its actuals (takeLine's tests).
-  bool needsActuals() const {
+  bool needsActuals(const ReadLine& line) const {
     if (!jobPasses_) return false;
-    const std::string_view code = rt::clipView(JCC.CostCode.view());
+    const std::string_view code = rt::clipView(line.CostCode.view());
     if (f_.SelectedCostCodes == 1 && (db::compareKeyText(code, rt::clipView(f_.CostCodeFrom.view())) < 0 ||
                                       db::compareKeyText(code, rt::clipView(f_.CostCodeTo.view())) > 0))
       return false;
     if (f_.SelectedCostCodes == 2 && !codeList_.count(upper(code))) return false;
-    const std::string_view type = rt::clipView(JCC.CostType.view());
+    const std::string_view type = rt::clipView(line.CostType.view());
     return typeTaken(type) && (type == kind_.primaryType || type == "M");
   }
 
@@ -329,42 +338,39 @@ class UnitPriceBody : public ReportBody {
       }
     std::vector<Actuals> actuals(held_.size());
     if (!ids.empty()) actualsInWindow(ids, heldAt, actuals);
-    for (std::size_t i = 0; i < held_.size(); ++i) {
-      held_[i].line.into(JCC);
-      takeLine(actuals[i]);
-    }
+    for (std::size_t i = 0; i < held_.size(); ++i) takeLine(held_[i].line, actuals[i]);
     held_.clear();
   }
 
-  void takeLine(const Actuals& actuals) {
+  void takeLine(const ReadLine& line, const Actuals& actuals) {
     if (!jobPasses_) return;
-    const std::string_view code = rt::clipView(JCC.CostCode.view());
+    const std::string_view code = rt::clipView(line.CostCode.view());
     if (f_.SelectedCostCodes == 1 && (db::compareKeyText(code, rt::clipView(f_.CostCodeFrom.view())) < 0 ||
                                       db::compareKeyText(code, rt::clipView(f_.CostCodeTo.view())) > 0))
       return;
     if (f_.SelectedCostCodes == 2 && !codeList_.count(upper(code))) return;
-    const std::string_view type = rt::clipView(JCC.CostType.view());
+    const std::string_view type = rt::clipView(line.CostType.view());
     if (jobs_.empty() || jobs_.back().JobID.clip() != currentJob_) {
       jobs_.emplace_back();
       jobs_.back().JobID = currentJob_;
       jobs_.back().JobName = jobName_;
     }
-    UnitPriceEntry& e = entryOf(code);
+    UnitPriceEntry& e = entryOf(line, code);
     const bool primary = type == kind_.primaryType;
     if (!primary && type != "M") return;  // a line of another type only makes its entry
     LineFigures l;
-    l.budgetQuantity = JCC.CurrentUnitBudget.value();
-    l.budget = JCC.CurrentBudget.value();
-    l.storedPercent = JCC.PercentComplete;
+    l.budgetQuantity = line.CurrentUnitBudget.value();
+    l.budget = line.CurrentBudget.value();
+    l.storedPercent = line.PercentComplete;
     if (window_) {
       l.actualCost = actuals.cost;
       l.actualQuantity = actuals.quantity;
     } else {
-      l.actualCost = JCC.CostToDate.value();
-      l.actualQuantity = JCC.UnitsToDate.value();
+      l.actualCost = line.CostToDate.value();
+      l.actualQuantity = line.UnitsToDate.value();
     }
     l.percent = LinePercentComplete(l.actualQuantity, l.budgetQuantity, l.actualCost, l.budget, l.storedPercent);
-    AddToEntry(e, l, primary, primary ? std::string() : JCC.UnitName.clip());
+    AddToEntry(e, l, primary, primary ? std::string() : line.UnitName.clip());
   }
 
   // The lines' ledger rows in the format's date and period window, each
@@ -400,8 +406,8 @@ class UnitPriceBody : public ReportBody {
 
   // The entry of the line's job, code and group. A code's lines follow each
   // other in record id order, so its entries are sought among its own.
-  UnitPriceEntry& entryOf(std::string_view code) {
-    const std::string_view group = rt::clipView(JCC.GroupCode.view());
+  UnitPriceEntry& entryOf(const ReadLine& line, std::string_view code) {
+    const std::string_view group = rt::clipView(line.GroupCode.view());
     if (db::compareKeyText(code, runCode_) != 0 || currentJob_ != runJob_) {
       settleRun();
       runCode_.assign(code);
@@ -415,7 +421,7 @@ class UnitPriceBody : public ReportBody {
     e.JobID = currentJob_;
     e.CostCode = code;
     e.GroupCode = group;
-    e.Description = rt::LEFT(JCC.Description.str());
+    e.Description = rt::LEFT(line.Description.str());
     return e;
   }
 
@@ -440,19 +446,26 @@ class UnitPriceBody : public ReportBody {
     std::stable_sort(jobs_.begin(), jobs_.end(),
                      [](const JobRow& a, const JobRow& b) { return compareNoCase(a.JobID, b.JobID) < 0; });
     const bool byGroup = kind_.groupSort && f_.SelectedGroups.clip() == "1";
-    std::vector<std::pair<std::string, std::size_t>> keys;
-    keys.reserve(entries_.size());
+    // The texts are kept from job to job, each made again in its own room.
+    if (sortKeys_.size() < entries_.size()) sortKeys_.resize(entries_.size());
+    order_.clear();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       const UnitPriceEntry& e = entries_[i];
-      std::string k = upper(e.JobID.str()) + '\x1f';
-      if (byGroup) k += upper(e.GroupCode.str()) + '\x1f';
-      k += upper(e.CostCode.str()) + '\x1f' + upper(e.GroupCode.str());
-      keys.emplace_back(std::move(k), i);
+      std::string& k = sortKeys_[i];
+      k.clear();
+      appendUpper(k, e.JobID.view());
+      k += '\x1f';
+      if (byGroup) {
+        appendUpper(k, e.GroupCode.view());
+        k += '\x1f';
+      }
+      appendUpper(k, e.CostCode.view());
+      k += '\x1f';
+      appendUpper(k, e.GroupCode.view());
+      order_.push_back(i);
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    order_.clear();
-    order_.reserve(keys.size());
-    for (const auto& k : keys) order_.push_back(k.second);
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](std::size_t a, std::size_t b) { return sortKeys_[a] < sortKeys_[b]; });
   }
 
   // The jobs the scan has passed, in the order of their keys, then their
@@ -594,6 +607,9 @@ class UnitPriceBody : public ReportBody {
   db::TableScope tables_;  // the lines and ledger, from the scan to the end
   bool jobRowsStarted_ = false, jobRowValid_ = false;
   std::string jobRowId_;
+  // The line the cursor stepped to last; with lineWaiting_ the next slice
+  // starts with it.
+  ReadLine line_;
   bool lineWaiting_ = false;
   // The lines of the job being scanned, taken when the next job begins;
   // `actuals`: the line's figures need its ledger rows in the window.
@@ -613,6 +629,7 @@ class UnitPriceBody : public ReportBody {
   std::string runJob_, runCode_;          // the code whose lines are being read
   std::vector<std::size_t> runEntries_;   // its entries
   std::vector<std::size_t> order_;        // entries in printing order
+  std::vector<std::string> sortKeys_;     // each entry's sort text
   std::size_t nextEntry_ = 0, jobsPrinted_ = 0;
   bool breakPending_ = false;
 
