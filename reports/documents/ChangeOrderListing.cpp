@@ -19,6 +19,7 @@
 #include "data/tables/LIMLIST.h"
 #include "data/tables/NOTES.h"
 #include "db/ColumnReader.h"
+#include "db/Connection.h"
 #include "db/File.h"
 #include "db/TableScope.h"
 #include "report/Report.h"
@@ -47,16 +48,27 @@ std::string upper(std::string s) { return rt::UPPER(s); }
 void SortListedChangeOrders(std::vector<ListedChangeOrder>& rows, const JCLIMITS_Record& f) {
   const bool phases = f.SuppressJobName == 1;
   const std::string order = f.PrintOrder.clip();
-  std::stable_sort(rows.begin(), rows.end(), [&](const ListedChangeOrder& a, const ListedChangeOrder& b) {
-    // Job ids compare as their key does: without case.
-    const std::string ja = upper(a.job), jb = upper(b.job);
-    if (ja != jb) return ja < jb;
+  const char by = order.size() == 1 ? order[0] : 0;
+  // Job ids compare as their key does, without case: each row's id in
+  // upper case is made once, and the rows move once, into their order.
+  std::vector<std::string> jobs;
+  jobs.reserve(rows.size());
+  for (const ListedChangeOrder& r : rows) jobs.push_back(upper(r.job));
+  std::vector<std::size_t> at(rows.size());
+  for (std::size_t i = 0; i < at.size(); ++i) at[i] = i;
+  std::stable_sort(at.begin(), at.end(), [&](std::size_t i, std::size_t j) {
+    const ListedChangeOrder &a = rows[i], &b = rows[j];
+    if (const int c = jobs[i].compare(jobs[j]); c != 0) return c < 0;
     if (phases && a.phaseSort != b.phaseSort) return a.phaseSort < b.phaseSort;
-    if (order == "O" && a.origination != b.origination) return a.origination < b.origination;
-    if (order == "D" && a.description != b.description) return a.description < b.description;
-    if (order == "S" && a.status != b.status) return a.status < b.status;
+    if (by == 'O' && a.origination != b.origination) return a.origination < b.origination;
+    if (by == 'D' && a.description != b.description) return a.description < b.description;
+    if (by == 'S' && a.status != b.status) return a.status < b.status;
     return a.changeOrderId < b.changeOrderId;
   });
+  std::vector<ListedChangeOrder> sorted;
+  sorted.reserve(rows.size());
+  for (const std::size_t i : at) sorted.push_back(std::move(rows[i]));
+  rows.swap(sorted);
 }
 
 std::vector<std::string> ChangeOrderListingLimitLines(const JCLIMITS_Record& f, std::uint32_t forced) {
@@ -135,7 +147,6 @@ int costColumn(std::string_view type) {
   return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
-std::string money15(const Money& d) { return rt::FORMAT(d, "@n-15.2"); }
 const rt::Picture& money15Picture() {
   static const rt::Picture picture("@n-15.2");
   return picture;
@@ -569,10 +580,11 @@ class ChangeOrderListing : public ReportBody {
     readBudgetLines();
   }
 
-  // The budget lines the slice's details name, a keyed read each, sent
-  // together a batch at a time: on a server a round trip a batch, each read
+  // The budget lines the slice's details name. On a server a keyed read
+  // each, sent together a batch at a time: a round trip a batch, each read
   // a short plan kept for the connection (a read of many masks of a job is
-  // planned again at each run).
+  // planned again at each run). A company file reads each job's masks
+  // through one statement, bound again for each mask.
   void readBudgetLines() {
     lines_.clear();
     struct Named {
@@ -585,6 +597,10 @@ class ChangeOrderListing : public ReportBody {
         const auto [line, added] = lines_.try_emplace(lineKey(d.job, d.mask));
         if (added) named.push_back({rt::Value(d.job), rt::Value(d.mask), &line->second});
       }
+    if (!db::serverDialect()) {
+      readBudgetLinesByJob(named);
+      return;
+    }
     // No more reads of one shape a batch than a connection keeps statements
     // of one text.
     constexpr std::size_t kReadsABatch = 64;
@@ -597,6 +613,32 @@ class ChangeOrderListing : public ReportBody {
                   });
       if (!RunReads(reads)) return;
     }
+  }
+
+  // The named lines a job's masks at a time, in one batch of reads.
+  template <typename Named>
+  void readBudgetLinesByJob(const std::vector<Named>& named) {
+    struct JobMasks {
+      rt::Value job;
+      std::vector<rt::Value> masks;
+      std::vector<std::optional<BudgetLine>*> lines;
+    };
+    std::vector<JobMasks> jobs;
+    std::unordered_map<std::string, std::size_t> jobAt;
+    for (const Named& n : named) {
+      const auto [at, added] = jobAt.try_emplace(upper(n.job.toText()), jobs.size());
+      if (added) jobs.push_back({n.job, {}, {}});
+      jobs[at->second].masks.push_back(n.mask);
+      jobs[at->second].lines.push_back(n.line);
+    }
+    db::KeyReads reads;
+    for (const JobMasks& j : jobs)
+      reads.add(JCC_KEYJOBCODETYPE, {"CostType", "Description"}, {j.job}, j.masks, {},
+                [&j](std::size_t at, const db::ColumnRow& r) {
+                  std::optional<BudgetLine>& line = *j.lines[at];
+                  if (!line) line = BudgetLine{costColumn(r.text(0)), std::string(r.text(1))};
+                });
+    (void)RunReads(reads);
   }
 
   void details(ReportRun& run, const JCLIMITS_Record& f) {
@@ -650,11 +692,14 @@ class ChangeOrderListing : public ReportBody {
     for (std::size_t k = 0; k < 4; ++k) {
       if (!types_[k].any) continue;
       band(run, kBands[k]);
-      std::string line = std::string("\t\t\t\t\t\t") + kCaptions[k] + "\t" + money15(types_[k].contract) + "\t" +
-                         money15(types_[k].budget) + "\t" + money15(types_[k].profit);
+      ExportRow line = run.exportRow();
+      line.texts({{}, {}, {}, {}, {}, {}, kCaptions[k]});
+      line.padded(types_[k].contract, money15Picture()).padded(types_[k].budget, money15Picture());
+      line.padded(types_[k].profit, money15Picture());
       if (k < 3)
-        line += "\t" + money15(running_[k].contract) + "\t" + money15(running_[k].budget) + "\t" +
-                money15(running_[k].profit);
+        line.padded(running_[k].contract, money15Picture())
+            .padded(running_[k].budget, money15Picture())
+            .padded(running_[k].profit, money15Picture());
       run.exportLine(line);
     }
     types_ = {};
