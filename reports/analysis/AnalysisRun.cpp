@@ -528,10 +528,17 @@ void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
       if (own.empty()) return name != "Inactive";
       if (std::find(own.begin(), own.end(), name) != own.end()) return true;
       // The line tests, the print order and the calculation's lookup.
-      for (const char* f : {"JobID", "EntryMask", "CostCode", "CostType", "GroupCode", "CurrentBudget", "CostToDate"})
+      for (const char* f : {"EntryMask", "CostCode", "CostType", "GroupCode"})
         if (name == f) return true;
-      if (!options_.budgets) return false;
-      if (name == "RecordID") return true;
+      if (!options_.budgets) {
+        // Of the tests' columns, those the format's tests read.
+        if (name == "JobID") return f_.ActivityDate != 0;
+        if (name == "CurrentBudget") return f_.SelectedJournalIDs == 1 || f_.SelectedJournalIDs == 2;
+        if (name == "CostToDate") return f_.SelectedJournalIDs == 2 || !f_.CTDException.isZero();
+        return false;
+      }
+      for (const char* f : {"RecordID", "JobID", "CurrentBudget", "CostToDate"})
+        if (name == f) return true;
       // The change orders dated outside the window are taken off the line.
       return f_.SelectedDates != 0 && (name == "ChangeOrders" || name == "ChangeOrderUnits" ||
                                        name == "CurrentUnitBudget");
@@ -642,7 +649,11 @@ bool AnalysisSelection::nextJob() {
       if (failed_) break;
       continue;
     }
-    const JCHEADER_Record job = JCH;
+    // The calculation may read other jobs into the buffer: the job (a
+    // record of some 10 KB) is kept to be put back only when one runs.
+    std::optional<JCHEADER_Record> job;
+    if (options_.calculate || options_.jobTotal) job = JCH;
+    const std::string jobDepartment = options_.departmentOnLines ? JCH.DepartmentID.clip() : std::string();
     // The job's cost to date over all its lines; each line is calculated
     // once and its figures serve the printed lines too.
     const bool hours = options_.jobTotal && f_.UsePriorMonthBudgets != 0;
@@ -686,7 +697,7 @@ bool AnalysisSelection::nextJob() {
     bool anySelected = false;
     const std::string department = f_.Department.clip();
     const bool otherDepartment = options_.departmentOnLines && !department.empty() && up(department) != "ALL" &&
-                                 department != job.DepartmentID.clip();
+                                 department != jobDepartment;
     for (const auto& [key, at] : order_) {
       JCCOST_Record& c = lines_[at];
       ++linesSeen_;
@@ -708,7 +719,7 @@ bool AnalysisSelection::nextJob() {
       if (!options_.ownBackOut && options_.budgetAsOfWindowEnd && options_.budgets) backOutChangeOrders(c);
       accepted_.push_back({&c, g, stored, storedBudget, options_.keepUnfinished && unfinished(g)});
     }
-    JCH = job;
+    if (job) JCH = *job;
     if (!anySelected && options_.jobNeedsLine) continue;
     return true;
   }

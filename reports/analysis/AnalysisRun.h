@@ -162,8 +162,9 @@ struct SelectionOptions {
   bool budgetAsOfWindowEnd = true;
   // false: the report prints, sums and calculates nothing of a line's
   // budgets or costs (a list of its codes): under a date window no change
-  // order is read or backed out, and neither the line's record id nor the
-  // change-order columns are read.
+  // order is read or backed out, the line's record id and change-order
+  // columns are not read, and of the columns the line tests read only those
+  // the format's tests name (its budget and cost to date, its job id).
   bool budgets = true;
   // The order the lines come in whatever the format's print order: 'G' by
   // group code, 'N' by cost code; 0 as the format says.

@@ -89,9 +89,11 @@ TEST_F(CostCodeListTest, NotesBetweenTheJobAndItsLines) {
 
 // The line tests: a code range in group order drops lines anywhere in the
 // job; the cost-to-date exception is strict (a cost equal to it fails);
-// the type switches; inactive codes left out; the job keeps its line when
-// none passes.
+// the type switches; codes without a budget (or without a budget and a
+// cost) left out; inactive codes left out; the job keeps its line when none
+// passes.
 TEST_F(CostCodeListTest, LineTests) {
+  budgetLine("J2", "03-300", "G", "", 0, 0);
   db::OPEN(JCCOST);
   db::CLEAR(JCCOST);
   JCC.JobID = "J1";
@@ -116,14 +118,17 @@ TEST_F(CostCodeListTest, LineTests) {
          f.SelectedCostCodes = 1;
          f.CostCodeFrom = "02-200";
          f.CostCodeTo = "";
-       }, {"02-200B", "02-300M", "03-100M", "03-200S"}},
+       }, {"02-200B", "02-300M", "03-100M", "03-200S", "03-300G"}},
       {"cost exceeds 100", [](JCLIMITS_Record& f) { f.CTDException = rt::Decimal(100); },
        {"01-100L", "01-110M", "02-100S"}},
-      {"materials off", [](JCLIMITS_Record& f) { f.TypeM = 0; }, {"01-100L", "02-100S", "02-200B", "03-200S"}},
+      {"materials off", [](JCLIMITS_Record& f) { f.TypeM = 0; },
+       {"01-100L", "02-100S", "02-200B", "03-200S", "03-300G"}},
       {"zero budget", [](JCLIMITS_Record& f) { f.SelectedJournalIDs = 1; },
        {"01-100L", "01-110M", "02-100S", "02-200B", "02-300M", "03-200S"}},
+      {"zero budget and cost", [](JCLIMITS_Record& f) { f.SelectedJournalIDs = 2; },
+       {"01-100L", "01-110M", "02-100S", "02-200B", "02-300M", "03-100M", "03-200S"}},
       {"inactive codes out", [](JCLIMITS_Record& f) { f.TypeIncome = 1; },
-       {"01-100L", "01-110M", "02-100S", "02-200B", "03-100M", "03-200S"}},
+       {"01-100L", "01-110M", "02-100S", "02-200B", "03-100M", "03-200S", "03-300G"}},
   };
   const JCLIMITS_Record base = format_;
   std::uint32_t id = 10;
