@@ -2,6 +2,7 @@
 // lines with their description and vendor, optionally after the job's
 // notes; no amounts and no totals.
 #include <string>
+#include <unordered_map>
 
 #include "data/Globals.h"
 #include "data/tables/JCCOST.h"
@@ -56,9 +57,7 @@ class CostCodeList : public AnalysisReportBody {
       line_.EntryMask = a.line->EntryMask;
       line_.Description = a.line->Description;
       line_.VendorNo = a.line->VendorNo;
-      vendorString_.clear();
-      if (line_.VendorNo != 0 && vendorFound(line_.VendorNo))
-        vendorString_ = rt::SUB("(" + std::to_string(line_.VendorNo) + ") " + vendorName(line_.VendorNo), 1, 70);
+      vendorString_ = vendorText(line_.VendorNo);
       run.bar("?COSTCODE");
       run.report().print("?COSTCODE");
       run.exportLine(
@@ -68,7 +67,17 @@ class CostCodeList : public AnalysisReportBody {
 
   void finish(ReportRun&) override {}
 
+  // What a line prints of its vendor: its number and name, cut to 70
+  // characters; empty for none or no such vendor. Made once a vendor.
+  const std::string& vendorText(std::int32_t vendor) {
+    const auto [it, added] = vendorTexts_.try_emplace(vendor);
+    if (added && vendor != 0 && vendorFound(vendor))
+      it->second = rt::SUB("(" + std::to_string(vendor) + ") " + vendorName(vendor), 1, 70);
+    return it->second;
+  }
+
   std::string jobString_, vendorString_;
+  std::unordered_map<std::int32_t, std::string> vendorTexts_;
 };
 
 }  // namespace
