@@ -3,6 +3,7 @@
 // notes; no amounts and no totals.
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "data/Globals.h"
 #include "data/tables/JCCOST.h"
@@ -68,15 +69,35 @@ class CostCodeList : public AnalysisReportBody {
   void finish(ReportRun&) override {}
 
   // What a line prints of its vendor: its number and name, cut to 70
-  // characters; empty for none or no such vendor. Made once a vendor.
+  // characters; empty for none or no such vendor. Made once a vendor, and
+  // kept by number in one array for the numbers vendors commonly have (a
+  // lookup a line, which a map's scattered nodes make a cache miss or two).
   const std::string& vendorText(std::int32_t vendor) {
+    constexpr std::int32_t kDense = 1 << 16;
+    if (vendor > 0 && vendor < kDense) {
+      const auto at = static_cast<std::size_t>(vendor);
+      if (at >= denseTexts_.size()) {
+        denseTexts_.resize(at + 1);
+        denseMade_.resize(at + 1);
+      }
+      if (!denseMade_[at]) {
+        denseMade_[at] = 1;
+        denseTexts_[at] = makeVendorText(vendor);
+      }
+      return denseTexts_[at];
+    }
     const auto [it, added] = vendorTexts_.try_emplace(vendor);
-    if (added && vendor != 0 && vendorFound(vendor))
-      it->second = rt::SUB("(" + std::to_string(vendor) + ") " + vendorName(vendor), 1, 70);
+    if (added) it->second = makeVendorText(vendor);
     return it->second;
+  }
+  std::string makeVendorText(std::int32_t vendor) {
+    if (vendor == 0 || !vendorFound(vendor)) return {};
+    return rt::SUB("(" + std::to_string(vendor) + ") " + vendorName(vendor), 1, 70);
   }
 
   std::string jobString_, vendorString_;
+  std::vector<std::string> denseTexts_;
+  std::vector<std::uint8_t> denseMade_;
   std::unordered_map<std::int32_t, std::string> vendorTexts_;
 };
 
