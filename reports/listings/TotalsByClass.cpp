@@ -9,7 +9,7 @@
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCMANAGER.h"
 #include "db/File.h"
-#include "db/KeyCursor.h"
+#include "db/StoredOrderRead.h"
 #include "db/TableScope.h"
 #include "report/Report.h"
 #include "reports/common/ReportTotal.h"
@@ -138,40 +138,44 @@ class TotalsBody : public ReportBody {
     sub_ = {};
   }
 
-  // Every job once: those without a begin date counted, the others by
-  // status and manager into their category and classification.
+  // Every job once (the rows as stored: the totals take no order; a row
+  // without a job id is none the job key holds): those without a begin
+  // date counted, the others by status and manager into their category and
+  // classification.
   void scan(const JCLIMITS_Record& f, std::uint32_t forced) {
     db::TableScope tables{JCHEADER};
     const ManagerLimit managers({forced});
-    db::KeyCursor jobs(JCH_KEYJOBID, {"JobID", "Active", "Closed", "BeginConstDate", "CurrentContract",
-                                      "Classification", "Category"});
-    while (jobs.next()) {
-      const db::ColumnRow& j = jobs.row();
-      // Another manager's job is not counted at all, dated or not.
-      if (!managers.admits(j.text(0))) continue;
-      const rt::Date begun = static_cast<rt::Date>(j.integer(3));
-      if (begun == 0) {
-        ++undated_;
-        continue;
-      }
-      const bool closed = j.integer(2) == 1, active = j.integer(1) != 0;
-      if (closed && f.Unfinished != 1) continue;
-      if (!closed && !active && f.Skip != 1) continue;
-      ClassTotals& t = rows_[{std::string(j.text(6)), std::string(j.text(5))}];
-      switch (years_.yearOf(begun)) {
-        case 1:
-          ++t.cyNumber;
-          t.cyVolume += j.decimal(4);
-          break;
-        case 2:
-          ++t.pyNumber;
-          t.pyVolume += j.decimal(4);
-          break;
-        default:
-          break;
-      }
+    const bool read = db::eachStoredRow(
+        JCHEADER_Decl, {"JobID", "Active", "Closed", "BeginConstDate", "CurrentContract", "Classification", "Category"},
+        [&](const db::ColumnRow& j) { count(f, managers, j); }, db::StoredRowIds::Skip);
+    if (!read) ReadFailed("JCHeader");
+  }
+
+  void count(const JCLIMITS_Record& f, const ManagerLimit& managers, const db::ColumnRow& j) {
+    if (j.text(0).empty()) return;
+    // Another manager's job is not counted at all, dated or not.
+    if (!managers.admits(j.text(0))) return;
+    const rt::Date begun = static_cast<rt::Date>(j.integer(3));
+    if (begun == 0) {
+      ++undated_;
+      return;
     }
-    if (jobs.failed()) ReadFailed("JCHeader");
+    const bool closed = j.integer(2) == 1, active = j.integer(1) != 0;
+    if (closed && f.Unfinished != 1) return;
+    if (!closed && !active && f.Skip != 1) return;
+    ClassTotals& t = rows_[{std::string(j.text(6)), std::string(j.text(5))}];
+    switch (years_.yearOf(begun)) {
+      case 1:
+        ++t.cyNumber;
+        t.cyVolume += j.decimal(4);
+        break;
+      case 2:
+        ++t.pyNumber;
+        t.pyVolume += j.decimal(4);
+        break;
+      default:
+        break;
+    }
   }
 
   FiscalYears years_;
