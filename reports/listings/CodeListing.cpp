@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "data/Globals.h"
 #include "data/tables/JCCODE.h"
@@ -44,7 +45,7 @@ std::string rangeLine(const char* prefix, const std::string& from, const std::st
 
 class CodeListBody : public ReportBody {
  public:
-  explicit CodeListBody(std::shared_ptr<std::int64_t> counted) : counted_(std::move(counted)) {}
+  explicit CodeListBody(std::shared_ptr<std::vector<const db::FileDecl*>> listed) : listed_(std::move(listed)) {}
 
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
@@ -100,12 +101,13 @@ class CodeListBody : public ReportBody {
     run.startExport("", {});
     SetLimitLines(CodeListingLimitLines(f_));
     tables_.open({JCCODE, PRWC, PRCERT, PRLIAB, PRBCRAFT});
-    *counted_ = 0;
-    if (f_.TypeE == 1) *counted_ += db::RECORDS(JCCODE);
-    if (f_.TypeL == 1) *counted_ += db::RECORDS(PRWC);
-    if (f_.TypeM == 1) *counted_ += db::RECORDS(PRCERT);
-    if (f_.TypeS == 1) *counted_ += db::RECORDS(PRLIAB);
-    if (f_.TypeG == 1) *counted_ += db::RECORDS(PRBCRAFT);
+    // Counted only for "Nothing to Print...".
+    listed_->clear();
+    if (f_.TypeE == 1) listed_->push_back(&JCCODE_Decl);
+    if (f_.TypeL == 1) listed_->push_back(&PRWC_Decl);
+    if (f_.TypeM == 1) listed_->push_back(&PRCERT_Decl);
+    if (f_.TypeS == 1) listed_->push_back(&PRLIAB_Decl);
+    if (f_.TypeG == 1) listed_->push_back(&PRBCRAFT_Decl);
   }
 
   // A dictionary a step, in their fixed order.
@@ -274,7 +276,7 @@ class CodeListBody : public ReportBody {
     run.exportLine("");
   }
 
-  std::shared_ptr<std::int64_t> counted_;
+  std::shared_ptr<std::vector<const db::FileDecl*>> listed_;
   JCLIMITS_Record f_{};
   bool short_ = true, wrap_ = false, processed_ = false;
   int blockRows_ = kBlockRows;
@@ -308,9 +310,10 @@ std::vector<std::string> CodeListingLimitLines(const JCLIMITS_Record& f) {
 }
 
 namespace {
-std::shared_ptr<std::int64_t>& countedRows() {
-  static std::shared_ptr<std::int64_t> n = std::make_shared<std::int64_t>(0);
-  return n;
+// The dictionaries the run lists.
+std::shared_ptr<std::vector<const db::FileDecl*>>& listedTables() {
+  static std::shared_ptr<std::vector<const db::FileDecl*>> t = std::make_shared<std::vector<const db::FileDecl*>>();
+  return t;
 }
 }  // namespace
 
@@ -329,7 +332,11 @@ ReportRunSettings CodeListingRunSettings() {
   s.footerControls = {"?COMPRUNDATE", "?COMPRUNTIME", "?PAGEPROMPT", "?REPORTPAGENO", "?REPORTFOOTERMESSAGE"};
   s.bars = BarRhythm::None;
   s.exportTitleRow = false;
-  s.countedRows = [] { return *countedRows(); };
+  s.countedRows = [] {
+    std::int64_t n = 0;
+    for (const db::FileDecl* table : *listedTables()) n += CountRowsOf(*table)();
+    return n;
+  };
   s.emptyIcon = "Information";
   s.honourUniversal = false;
   s.cancelAnswersCompleted = true;
@@ -339,8 +346,8 @@ ReportRunSettings CodeListingRunSettings() {
 }
 
 int PrintCodeListing() {
-  *countedRows() = 0;
-  CodeListBody body(countedRows());
+  listedTables()->clear();
+  CodeListBody body(listedTables());
   return ReportRun(CodeListingRunSettings()).execute(body);
 }
 
