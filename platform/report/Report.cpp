@@ -32,12 +32,22 @@ struct Report::Ctl {
   FontDef font;
   std::optional<FontMetrics> metrics;
   Colour colour = kNoColour;
+  // What its print takes from the layout (font, metrics, the figures that
+  // fit its width) is to be resolved again: a font or the control's place
+  // changed.
   bool fontDirty = true;
   bool numeric = false;  // the last value shown was a number
   int fontPage = -1;  // page whose writer knows fontOnPage
   std::uint16_t fontOnPage = 0;
   int fontSlot = -1;  // into fontSlots_
   Thou lineBox = 0;   // the font's line height, whole thousandths up
+  // A number picture's text of at most this many bytes fits the control in
+  // its font, whatever the figure: each of them is one of the characters
+  // the picture can show, none wider than the widest of those.
+  std::size_t figureFits = 0;
+  // For an @sN picture (N > 0): a text value printed here shows its first N
+  // characters, the blanks that pad it changing nothing on paper.
+  std::size_t textChars = 0;
   // Shows its layout's own text.
   bool fixed(const Control& k) const { return !k.pageNo && getter < 0 && !value; }
   // A fixed text's cut to its control, kept while its text (setText counts
@@ -226,6 +236,8 @@ void Report::index() {
           if (added) figureTexts_.emplace_back();
           c.figureTexts = it->second;
         }
+        if (kind == rt::Picture::Kind::Text && c.picture.spec().size > 0)
+          c.textChars = static_cast<std::size_t>(c.picture.spec().size);
       }
       if (!ctl.use.empty()) c.useKey = key(ctl.use);
       if (!ctl.name.empty()) controlNames_.add(key(ctl.name), static_cast<int>(controls_.size()));
@@ -373,7 +385,7 @@ Rect Report::controlAt(int i) const {
   return c ? (*c->k).at : Rect{};
 }
 void Report::setControlAt(int i, const Rect& r) {
-  if (Ctl* c = ctl(i)) CONTROL(*c).at = r;
+  if (Ctl* c = ctl(i)) CONTROL(*c).at = r, c->fontDirty = true;
 }
 Rect Report::bandAt(int b) const {
   return b >= 0 && b < bandCount() ? layout_.bands[b].at : Rect{};
@@ -451,7 +463,37 @@ void Report::resolveFont(Ctl& c) {
   }
   c.colour = f.colour;
   c.lineBox = static_cast<Thou>(std::ceil(c.metrics->lineHeight()));
+  c.figureFits = figuresFitting(c);
   c.fontDirty = false;
+}
+
+// How many characters of a number picture's text always fit the control:
+// each is one of the figure's digits, signs, marks, fill and padding or of
+// the picture's currency texts (none are counted when those are not plain
+// ASCII, or the control is as wide as its value). A text's width is the sum
+// of its characters' advances, so n of them are never wider than n of the
+// widest.
+std::size_t Report::figuresFitting(const Ctl& c) {
+  const Control& k = CONTROL(c);
+  if (!c.numberPicture || !c.picture.valid() || k.autoWidth || k.at.w <= 0) return 0;
+  const FontMetrics& m = *c.metrics;
+  const rt::Picture::Spec& p = c.picture.spec();
+  std::string shown = "0123456789.,-()+e ";
+  shown += p.decimalSep;
+  if (p.groupSep) shown += p.groupSep;
+  shown += p.fill;
+  const std::string_view pic = c.picture.text();
+  shown += pic.substr(std::min<std::size_t>(p.curLeadPos, pic.size()), p.curLeadLen);
+  shown += pic.substr(std::min<std::size_t>(p.curTrailPos, pic.size()), p.curTrailLen);
+  char widest = '0';
+  for (const char ch : shown) {
+    if (static_cast<unsigned char>(ch) >= 0x80 || static_cast<unsigned char>(ch) < 0x20) return 0;
+    if (m.width(std::string_view(&ch, 1)) > m.width(std::string_view(&widest, 1))) widest = ch;
+  }
+  std::size_t n = 0;
+  std::string row;
+  while (n < 64 && m.width(row.append(1, widest)) <= k.at.w) ++n;
+  return n;
 }
 
 void Report::applyUserFont(std::string_view name, double size, std::string_view layoutFont) {
@@ -483,6 +525,7 @@ void Report::makeLandscape(double factor) {
     Control& k = CONTROL(c);
     k.at.x = scaled(k.at.x, factor);
     if (k.at.w > 10) k.at.w = scaled(k.at.w, factor);
+    c.fontDirty = true;
   }
   if (header_ >= 0) layout_.bands[header_].at.x = keptHeaderLeft;
   layout_.at.y = keptTop;
@@ -527,10 +570,11 @@ std::string_view Report::keptFigureText(Ctl& c, const rt::Decimal& figure) {
   slot.end = static_cast<std::uint32_t>(clipped.size());
   slot.lead = static_cast<std::uint32_t>(leadingBlanks(clipped));
   // A new figure is shown by this control first: measured in its font
-  // and alignment now, its fit needs no further call.
-  if (c.metrics) {
-    const bool leadCut = k.align != Align::Left;
-    const std::uint32_t from = leadCut ? slot.lead : 0;
+  // and alignment now (unless it is too short not to fit), its fit needs
+  // no further call.
+  const bool leadCut = k.align != Align::Left;
+  const std::uint32_t from = leadCut ? slot.lead : 0;
+  if (c.metrics && slot.end - from > c.figureFits) {
     slot.width = c.metrics->width(text.substr(from, slot.end - from));
     slot.widthFont = c.metrics->widths();
     slot.widthLeadCut = leadCut;
@@ -543,12 +587,13 @@ std::string_view Report::keptFigureText(Ctl& c, const rt::Decimal& figure) {
   return text;
 }
 
-std::string_view Report::valueText(Ctl& c) {
+std::string_view Report::valueText(Ctl& c, bool padded) {
   const Control& k = CONTROL(c);
   // The picture decides whether a control shows a number, whatever the
   // value's type: an amount given as text is never cut either.
   c.numeric = c.picture.valid() && c.numberPicture;
   shownFigure_ = nullptr;
+  padding_ = false;
   if (c.fixed(k)) return k.text;
   text_.clear();
   if (!k.pageNo && c.getter >= 0 && sources_[c.getter].field.format) {
@@ -558,9 +603,27 @@ std::string_view Report::valueText(Ctl& c) {
     f.format(text_, f.at, c.picture);
     return text_;
   }
-  const rt::Value v = k.pageNo ? rt::Value(pageNo_) : c.getter >= 0 ? sources_[c.getter].getter() : *c.value;
-  c.numeric = c.picture.valid() ? c.numberPicture : v.isNumber();
-  formatValueTo(text_, v, c.picture);
+  if (k.pageNo || c.getter < 0) {
+    const rt::Value v = k.pageNo ? rt::Value(pageNo_) : *c.value;
+    c.numeric = c.picture.valid() ? c.numberPicture : v.isNumber();
+    formatValueTo(text_, v, c.picture);
+    return text_;
+  }
+  // A getter's value is kept until the next one, so that its text is shown
+  // where it lies.
+  held_ = sources_[c.getter].getter();
+  const auto& raw = held_.raw();
+  if (const auto* d = std::get_if<rt::Decimal>(&raw); d && c.figureTexts >= 0) return keptFigureText(c, *d);
+  if (const auto* t = std::get_if<std::string>(&raw); t && padded && c.textChars) {
+    // The text's first N characters; the blanks padding them to N are left
+    // out, and told in padding_.
+    std::size_t chars = 0;
+    const std::size_t n = rt::cutAtChars(*t, c.textChars, chars);
+    padding_ = chars < c.textChars;
+    return std::string_view(*t).substr(0, n);
+  }
+  c.numeric = c.picture.valid() ? c.numberPicture : held_.isNumber();
+  formatValueTo(text_, held_, c.picture);
   return text_;
 }
 
@@ -691,8 +754,8 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
         break;
       case ControlKind::String: {
         if (c.fontDirty) resolveFont(c);
-        std::string_view s = valueText(c);
-        if (s.empty() && k.fill == kNoColour && k.border == kNoColour) break;
+        std::string_view s = valueText(c, true);
+        if (s.empty() && !padding_ && k.fill == kNoColour && k.border == kNoColour) break;
         Rect box = at;
         if (box.h <= 0) box.h = c.lineBox;
         const FigureTexts::Kept* const kept = shownFigure_;
@@ -720,11 +783,13 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
         }
         if (k.autoWidth && k.at.w <= 0) box.w = static_cast<Thou>(std::ceil(c.metrics->width(s))) + 1;
         if (!k.pageOfPages && c.numeric) {
-          // Measured once: a number that fits is never cut. A kept figure
+          // Measured once: a number that fits is never cut. One no longer
+          // than the control's figureFits fits unmeasured; a kept figure
           // measured in this font and alignment is known to fit.
           const bool leadCut = k.align != Align::Left;
-          const bool fits = kept && kept->width >= 0 && kept->width <= box.w && kept->widthLeadCut == leadCut &&
-                            kept->widthFont == c.metrics->widths();
+          const bool fits = (s.size() <= c.figureFits && !c.fixed(k)) ||
+                            (kept && kept->width >= 0 && kept->width <= box.w && kept->widthLeadCut == leadCut &&
+                             kept->widthFont == c.metrics->widths());
           if (!fits && drawNumberTooWide(c, box, s, leadCut)) {
             frameText(writer_, k, box);
             break;

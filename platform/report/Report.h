@@ -294,8 +294,12 @@ class Report {
   void render(int band, Thou ox, Thou oy, Thou height, Thou width, Thou from = 0, Thou to = kWhole,
               Thou* nextFrom = nullptr);
   static constexpr Thou kWhole = 0x7fffffff;
-  // The control's text, valid until the next call (formatted into text_).
-  std::string_view valueText(Ctl& c);
+  // The control's text, valid until the next call (formatted into text_,
+  // or a kept figure's, or the value's own). `padded`: a text through an
+  // @sN picture may come without the blanks that pad it (padding_ tells
+  // there were some), for a caller that cuts them off.
+  std::string_view valueText(Ctl& c, bool padded = false);
+  static std::size_t figuresFitting(const Ctl& c);
   // A decimal field's text through the control's number picture.
   std::string_view keptFigureText(Ctl& c, const rt::Decimal& figure);
   std::uint16_t fontId(Ctl& c);
@@ -324,6 +328,8 @@ class Report {
   };
   NameIndex bandNames_, controlNames_;
   std::string text_;
+  rt::Value held_;  // the getter's value valueText() answered last
+  bool padding_ = false;
   // The last figures formatted through each distinct number picture, with
   // their texts: a subtotal of one line shows the line's own figures again.
   struct FigureTexts {
