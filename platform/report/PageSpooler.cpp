@@ -15,10 +15,11 @@ namespace report {
 
 namespace {
 
-constexpr std::size_t kMaxPending = 32;
-// The writer is woken once for a batch of pages, not for each page: a wake-up
-// costs the formatting thread about as much as a page's worth of texts.
-constexpr std::size_t kBatch = 8;
+constexpr std::size_t kMaxPending = 96;
+// The writer is woken once for a batch of pages, not for each page: on a
+// busy machine a wake-up costs the formatting thread half a page's worth of
+// texts, so a batch is large enough for that to stay near 1 %.
+constexpr std::size_t kBatch = 32;
 constexpr std::size_t kMaxSpare = kMaxPending + kBatch;
 // Pages written by one call at most.
 constexpr std::size_t kMaxRun = 16;
