@@ -136,7 +136,7 @@ class PageWriter {
   void textStyled(const Rect& box, std::uint16_t font, Colour colour, Colour fill, Align align, Thou decimalOffset,
                   bool pageOfPages, std::string_view text);
   // What textQuick() needs of the page file's encoding (PageFile.cpp).
-  static constexpr std::size_t kQuickText = 16;
+  static constexpr std::size_t kQuickText = 32;
   static constexpr std::uint8_t kTextRunOp = 7, kWidthFlag = 1, kPageOfPagesFlag = 128;
   static char* putStep(char* p, std::int32_t from, std::int32_t to) {
     auto u = (static_cast<std::uint64_t>(static_cast<std::int64_t>(to) - from) << 1) ^
@@ -165,7 +165,10 @@ class PageWriter {
     start[5] = static_cast<char>(flags);
     const std::size_t n = text.size();
     const char* const t = text.data();
-    if (n >= 8) {
+    if (n >= 16) {
+      std::memcpy(p, t, 16);
+      std::memcpy(p + n - 16, t + n - 16, 16);
+    } else if (n >= 8) {
       std::memcpy(p, t, 8);
       std::memcpy(p + n - 8, t + n - 8, 8);
     } else if (n >= 4) {

@@ -41,9 +41,10 @@ struct Report::Ctl {
   std::uint16_t fontOnPage = 0;
   int fontSlot = -1;  // into fontSlots_
   Thou lineBox = 0;   // the font's line height, whole thousandths up
-  // A number picture's text of at most this many bytes fits the control in
-  // its font, whatever the figure: each of them is one of the characters
-  // the picture can show, none wider than the widest of those.
+  // A number, date or time picture's text of at most this many bytes fits
+  // the control in its font, whatever the value: each of them is one of
+  // the characters the picture can show, none wider than the widest of
+  // those.
   std::size_t figureFits = 0;
   // For an @sN picture (N > 0): a text value printed here shows its first N
   // characters, the blanks that pad it changing nothing on paper.
@@ -467,24 +468,37 @@ void Report::resolveFont(Ctl& c) {
   c.fontDirty = false;
 }
 
-// How many characters of a number picture's text always fit the control:
-// each is one of the figure's digits, signs, marks, fill and padding or of
-// the picture's currency texts (none are counted when those are not plain
-// ASCII, or the control is as wide as its value). A text's width is the sum
-// of its characters' advances, so n of them are never wider than n of the
-// widest.
+// How many characters of a number, date or time picture's text always fit
+// the control: each is one of the figure's digits, signs, marks, fill and
+// padding or of the picture's currency texts, or of a date's or time's
+// digits, separators and AM/PM (none are counted for dates with month or
+// day names, for texts that are not plain ASCII, or for a control as wide
+// as its value). A text's width is the sum of its characters' advances, so
+// n of them are never wider than n of the widest.
 std::size_t Report::figuresFitting(const Ctl& c) {
   const Control& k = CONTROL(c);
-  if (!c.numberPicture || !c.picture.valid() || k.autoWidth || k.at.w <= 0) return 0;
+  if (!c.picture.valid() || k.autoWidth || k.at.w <= 0) return 0;
   const FontMetrics& m = *c.metrics;
   const rt::Picture::Spec& p = c.picture.spec();
-  std::string shown = "0123456789.,-()+e ";
-  shown += p.decimalSep;
-  if (p.groupSep) shown += p.groupSep;
-  shown += p.fill;
-  const std::string_view pic = c.picture.text();
-  shown += pic.substr(std::min<std::size_t>(p.curLeadPos, pic.size()), p.curLeadLen);
-  shown += pic.substr(std::min<std::size_t>(p.curTrailPos, pic.size()), p.curTrailLen);
+  std::string shown;
+  if (c.numberPicture) {
+    shown = "0123456789.,-()+e ";
+    shown += p.decimalSep;
+    if (p.groupSep) shown += p.groupSep;
+    shown += p.fill;
+    const std::string_view pic = c.picture.text();
+    shown += pic.substr(std::min<std::size_t>(p.curLeadPos, pic.size()), p.curLeadLen);
+    shown += pic.substr(std::min<std::size_t>(p.curTrailPos, pic.size()), p.curTrailLen);
+  } else if (p.kind == rt::Picture::Kind::Date) {
+    if (p.style == 3 || p.style == 4 || p.style == 7 || p.style == 8 || p.style == 18) return 0;
+    shown = "0123456789/";
+    if (p.separator) shown += p.separator;
+  } else if (p.kind == rt::Picture::Kind::Time) {
+    shown = "0123456789: AMP";
+    if (p.separator) shown += p.separator;
+  } else {
+    return 0;
+  }
   char widest = '0';
   for (const char ch : shown) {
     if (static_cast<unsigned char>(ch) >= 0x80 || static_cast<unsigned char>(ch) < 0x20) return 0;
@@ -794,7 +808,7 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
             frameText(writer_, k, box);
             break;
           }
-        } else if (!cut) {
+        } else if (!cut && (s.size() > c.figureFits || c.fixed(k))) {
           s = cutToWidth(*c.metrics, s, box.w, k.align);
         }
         writer_.text(box, c.fontPage == pageSerial_ ? c.fontOnPage : fontId(c), c.colour, k.fill, k.align,
