@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <unordered_map>
 
 #include "report/ValueFormat.h"
@@ -624,8 +626,14 @@ std::string_view Report::valueText(Ctl& c, bool padded) {
     return text_;
   }
   // A getter's value is kept until the next one, so that its text is shown
-  // where it lies.
-  held_ = sources_[c.getter].getter();
+  // where it lies: made in held_'s place, not moved there.
+  std::destroy_at(&held_);
+  try {
+    ::new (static_cast<void*>(&held_)) rt::Value(sources_[c.getter].getter());
+  } catch (...) {
+    ::new (static_cast<void*>(&held_)) rt::Value();
+    throw;
+  }
   const auto& raw = held_.raw();
   if (const auto* d = std::get_if<rt::Decimal>(&raw); d && c.figureTexts >= 0) return keptFigureText(c, *d);
   if (const auto* t = std::get_if<std::string>(&raw); t && padded && c.textChars) {
