@@ -616,6 +616,7 @@ std::string_view Report::valueText(Ctl& c, bool padded) {
     const FieldSource& f = sources_[c.getter].field;
     c.numeric = c.picture.valid() ? c.numberPicture : f.number;
     if (f.decimal && c.figureTexts >= 0) return keptFigureText(c, f.decimal(f.at));
+    if (f.text && (!c.picture.valid() || (padded && c.textChars))) return shownText(c, f.text(f.at));
     f.format(text_, f.at, c.picture);
     return text_;
   }
@@ -636,17 +637,21 @@ std::string_view Report::valueText(Ctl& c, bool padded) {
   }
   const auto& raw = held_.raw();
   if (const auto* d = std::get_if<rt::Decimal>(&raw); d && c.figureTexts >= 0) return keptFigureText(c, *d);
-  if (const auto* t = std::get_if<std::string>(&raw); t && padded && c.textChars) {
-    // The text's first N characters; the blanks padding them to N are left
-    // out, and told in padding_.
-    std::size_t chars = 0;
-    const std::size_t n = rt::cutAtChars(*t, c.textChars, chars);
-    padding_ = chars < c.textChars;
-    return std::string_view(*t).substr(0, n);
-  }
+  if (const auto* t = std::get_if<std::string>(&raw); t && (!c.picture.valid() || (padded && c.textChars)))
+    return shownText(c, *t);
   c.numeric = c.picture.valid() ? c.numberPicture : held_.isNumber();
   formatValueTo(text_, held_, c.picture);
   return text_;
+}
+
+// A text shown as it is (no picture), or its first N characters through an
+// @sN picture, the blanks padding them to N left out and told in padding_.
+std::string_view Report::shownText(const Ctl& c, std::string_view t) {
+  if (!c.textChars) return t;
+  std::size_t chars = 0;
+  const std::size_t n = rt::cutAtChars(t, c.textChars, chars);
+  padding_ = chars < c.textChars;
+  return t.substr(0, n);
 }
 
 bool Report::drawNumberTooWide(Ctl& c, const Rect& box, std::string_view s, bool leadCut) {

@@ -51,6 +51,9 @@ struct FieldSource {
   // For a decimal field (rt::Decimal, Dec): its value, so a text formatted
   // before through the same picture can be shown again.
   rt::Decimal (*decimal)(const void* at) = nullptr;
+  // For a text field: its text where it lies (an FString's clipped), so a
+  // picture that shows it as it is, or its first characters, copies nothing.
+  std::string_view (*text)(const void* at) = nullptr;
 };
 
 namespace detail {
@@ -74,6 +77,14 @@ constexpr bool isTextType = std::is_convertible_v<const T&, std::string_view> ||
 inline rt::Decimal asDecimal(const rt::Decimal& v) { return v; }
 template <int P, int S>
 rt::Decimal asDecimal(const rt::Dec<P, S>& v) { return v.value(); }
+template <std::size_t N>
+std::string_view textOf(const rt::FString<N>& v) { return v.clipped(); }
+inline std::string_view textOf(std::string_view v) { return v; }
+template <class T>
+constexpr bool isViewedText = requires(const T& t) {
+  { textOf(t) } -> std::same_as<std::string_view>;
+};
+
 template <class T>
 constexpr bool isDecimalType = requires(const T& t) {
   { asDecimal(t) } -> std::same_as<rt::Decimal>;
@@ -91,6 +102,8 @@ FieldSource fieldSource(const T& field) {
   f.number = !detail::isTextType<T>;
   if constexpr (detail::isDecimalType<T>)
     f.decimal = [](const void* at) { return detail::asDecimal(*static_cast<const T*>(at)); };
+  if constexpr (detail::isViewedText<T>)
+    f.text = [](const void* at) { return detail::textOf(*static_cast<const T*>(at)); };
   return f;
 }
 
@@ -300,6 +313,7 @@ class Report {
   // there were some), for a caller that cuts them off.
   std::string_view valueText(Ctl& c, bool padded = false);
   static std::size_t figuresFitting(const Ctl& c);
+  std::string_view shownText(const Ctl& c, std::string_view t);
   // A decimal field's text through the control's number picture.
   std::string_view keptFigureText(Ctl& c, const rt::Decimal& figure);
   std::uint16_t fontId(Ctl& c);
