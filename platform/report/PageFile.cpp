@@ -248,7 +248,8 @@ std::uint16_t PageWriter::font(const FontDef& f) {
 
 void PageWriter::textStyled(const Rect& box, std::uint16_t font, Colour colour, Colour fill, Align align,
                             Thou decimalOffset, bool pageOfPages, std::string_view text) {
-  static_assert(kTextRunOp == kOpTextRun && kWidthFlag == kRunWidth && kPageOfPagesFlag == kRunPageOfPages);
+  static_assert(kTextRunOp == kOpTextRun && kWidthFlag == kRunWidth && kAlignFlag == kRunAlign &&
+                kPageOfPagesFlag == kRunPageOfPages);
   // Kind, length, then the payload as parsePage() reads it. A row's texts
   // mostly differ from the one before in place and width only.
   TextRun& l = last_;

@@ -103,17 +103,17 @@ class PageWriter {
   std::uint16_t font(const FontDef& f);  // the font's index, added on first use
   void text(const TextOp& t);
   // Inline (in every library, not one shared copy) for the usual text of
-  // a report's row: the style of the text before it, a short text;
-  // textStyled() writes the others.
+  // a report's row: the style of the text before it but perhaps its
+  // alignment, a short text; textStyled() writes the others.
   [[gnu::always_inline]] void text(const Rect& box, std::uint16_t font, Colour colour, Colour fill, Align align,
                                    Thou decimalOffset, bool pageOfPages, std::string_view text) {
     const TextRun& l = last_;
     if (text.size() > kQuickText || box.h != l.h || font != l.font || colour != l.colour || fill != l.fill ||
-        align != l.align || decimalOffset != l.decimalOffset) [[unlikely]] {
+        decimalOffset != l.decimalOffset) [[unlikely]] {
       textStyled(box, font, colour, fill, align, decimalOffset, pageOfPages, text);
       return;
     }
-    textQuick(box, pageOfPages, text);
+    textQuick(box, align, pageOfPages, text);
   }
   void box(const BoxOp& b);
   void line(const LineOp& l);
@@ -137,7 +137,7 @@ class PageWriter {
                   bool pageOfPages, std::string_view text);
   // What textQuick() needs of the page file's encoding (PageFile.cpp).
   static constexpr std::size_t kQuickText = 32;
-  static constexpr std::uint8_t kTextRunOp = 7, kWidthFlag = 1, kPageOfPagesFlag = 128;
+  static constexpr std::uint8_t kTextRunOp = 7, kWidthFlag = 1, kAlignFlag = 32, kPageOfPagesFlag = 128;
   static char* putStep(char* p, std::int32_t from, std::int32_t to) {
     auto u = (static_cast<std::uint64_t>(static_cast<std::int64_t>(to) - from) << 1) ^
              static_cast<std::uint64_t>((static_cast<std::int64_t>(to) - from) >> 63);
@@ -148,12 +148,13 @@ class PageWriter {
     *p++ = static_cast<char>(u);
     return p;
   }
-  // A text of the style before it, at most kQuickText bytes: its place and
-  // width as steps, then its characters in two overlapping fixed-size
-  // copies (a library call costs more than the copying at these lengths).
-  [[gnu::always_inline]] void textQuick(const Rect& box, bool pageOfPages, std::string_view text) {
+  // A text of the style before it but perhaps its alignment, at most
+  // kQuickText bytes: its place and width as steps, its alignment when it
+  // changes, then its characters in two overlapping fixed-size copies (a
+  // library call costs more than the copying at these lengths).
+  [[gnu::always_inline]] void textQuick(const Rect& box, Align align, bool pageOfPages, std::string_view text) {
     TextRun& l = last_;
-    char* const start = room(5 + 1 + 3 * 5 + kQuickText);
+    char* const start = room(5 + 1 + 3 * 5 + 1 + kQuickText);
     char* p = start + 6;
     p = putStep(p, l.x, box.x);
     p = putStep(p, l.y, box.y);
@@ -161,6 +162,11 @@ class PageWriter {
     if (box.w != l.w) {
       flags |= kWidthFlag;
       p = putStep(p, l.w, box.w);
+    }
+    if (align != l.align) {
+      flags |= kAlignFlag;
+      *p++ = static_cast<char>(align);
+      l.align = align;
     }
     start[5] = static_cast<char>(flags);
     const std::size_t n = text.size();
