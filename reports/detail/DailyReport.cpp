@@ -172,9 +172,10 @@ class DailyBody : public ReportBody {
         return false;
       }
       if (!title_.empty())
-        std::stable_sort(q_.lines.begin(), q_.lines.end(), [](const SortLine& a, const SortLine& b) {
+        StableSortLines(q_.lines, [](const SortLine& a, const SortLine& b) {
           if (a.transDate != b.transDate) return a.transDate < b.transDate;
-          return rt::compareTextNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view()) < 0;
+          const std::string_view x = a.codeTypeGroup.view(), y = b.codeTypeGroup.view();
+          return x != y && rt::compareTextNoCase(x, y) < 0;
         });
     }
     const std::size_t end = std::min(q_.lines.size(), nextEntry_ + kEntriesPerSlice);

@@ -2,6 +2,7 @@
 // Pieces the detail listings share with each other and with the detail
 // variants: the run settings of the family, the order of the lines, the
 // per-unit text and the export formatting.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -32,6 +33,22 @@ std::string LeftFigure(const rt::Decimal& v, const char* picture);
 // The same text appended to `out`, formatted there in place: an export row
 // is built without a text a figure.
 void AppendLeftFigure(std::string& out, const rt::Decimal& v, const rt::Picture& picture);
+
+// A stable sort of the lines that moves each line once: their positions are
+// sorted, then the lines taken in that order (a line is hundreds of bytes,
+// a merge sort would move it at every pass).
+template <typename Less>
+void StableSortLines(std::vector<SortLine>& lines, Less less) {
+  if (lines.size() < 2) return;
+  std::vector<std::uint32_t> order(lines.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return less(lines[a], lines[b]); });
+  std::vector<SortLine> sorted;
+  sorted.reserve(lines.size());
+  for (const std::uint32_t at : order) sorted.push_back(lines[at]);
+  lines.swap(sorted);
+}
 
 // The order of the detail listing's lines (job, code, then by the format's
 // detail sorting) and of the listing by employee's (job, employee, ...); a

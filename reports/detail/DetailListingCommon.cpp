@@ -77,22 +77,6 @@ namespace {
 // Texts alike byte for byte (a job's lines share their job and mostly
 // their code) compare alike without folding either.
 int cmpText(std::string_view a, std::string_view b) { return a == b ? 0 : rt::compareTextNoCase(a, b); }
-
-// A stable sort of the lines that moves each line once: their positions are
-// sorted, then the lines taken in that order (a line is hundreds of bytes,
-// a merge sort would move it at every pass).
-template <typename Less>
-void StableSortLines(std::vector<SortLine>& lines, Less less) {
-  if (lines.size() < 2) return;
-  std::vector<std::uint32_t> order(lines.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return less(lines[a], lines[b]); });
-  std::vector<SortLine> sorted;
-  sorted.reserve(lines.size());
-  for (const std::uint32_t at : order) sorted.push_back(lines[at]);
-  lines.swap(sorted);
-}
 }  // namespace
 
 void SortForDetail(std::vector<SortLine>& lines, char sorting) {
