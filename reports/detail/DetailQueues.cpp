@@ -307,7 +307,7 @@ void DetailQueues::setAsideJob(std::string_view jobId) {
   dropEntries();
 }
 
-bool DetailQueues::bringBack(std::string_view jobId, DetailQueues& into) const {
+bool DetailQueues::bringBack(std::string_view jobId, DetailQueues& into, bool indexed) const {
   const auto it = aside_.find(KeyOf{jobId}.view());
   if (it == aside_.end()) return false;
   const Block& b = it->second;
@@ -322,7 +322,15 @@ bool DetailQueues::bringBack(std::string_view jobId, DetailQueues& into) const {
                     asideReadAll(in, b.counts.receiptJobs, into.receiptJobs) &&
                     asideReadAll(in, b.counts.receiptCodes, into.receiptCodes) &&
                     asideReadAll(in, b.counts.receiptLines, into.receiptLines);
-  into.reindexEntries();
+  if (indexed) {
+    into.reindexEntries();
+  } else {
+    into.codeAt_.clear();
+    into.receiptJobAt_.clear();
+    into.receiptCodeAt_.clear();
+    into.lineKeys_.clear();
+    into.receiptKeys_.clear();
+  }
   return read;
 }
 

@@ -205,8 +205,10 @@ class DetailQueues {
   bool holdsAside() const { return !aside_.empty(); }
   // Fills `into`'s lines, code totals and receipts with the entries set
   // aside under `jobId` (its other queues untouched); false when none were
-  // or they cannot be read back.
-  bool bringBack(std::string_view jobId, DetailQueues& into) const;
+  // or they cannot be read back. Without `indexed` into's filing indexes
+  // are left empty: a listing finds the entries by binary search and files
+  // none.
+  bool bringBack(std::string_view jobId, DetailQueues& into, bool indexed = true) const;
   // Adds the entries set aside under `jobId` back to these queues and
   // forgets them on the file, so that a pass meeting
   // the job again can add to them and set them aside anew; false when none

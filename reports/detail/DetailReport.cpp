@@ -291,7 +291,7 @@ class DetailBody : public ReportBody {
     job_ = &j;
     // The job's entries: held, or set aside by the pass and brought back.
     e_ = &q_;
-    if (q_.holdsAside() && q_.bringBack(j.jobId.view(), back_)) {
+    if (q_.holdsAside() && q_.bringBack(j.jobId.view(), back_, false)) {
       sortEntries(back_);
       e_ = &back_;
     }

@@ -196,7 +196,7 @@ class EmployeeBody : public ReportBody {
       next_ = heldNext_;
     }
     e_ = &q_;
-    if (q_.holdsAside() && q_.bringBack(j.jobId.view(), back_)) {
+    if (q_.holdsAside() && q_.bringBack(j.jobId.view(), back_, false)) {
       sortEntries(back_);
       heldNext_ = next_;
       next_ = 0;
