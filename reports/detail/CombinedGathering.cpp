@@ -365,8 +365,18 @@ std::vector<CombinedJobEntries> CombinedGathering::takeJobs() {
   // of its id.
   std::vector<CombinedJobEntries> out(jobs.size());
   std::size_t kind = 0, code = 0, changeOrder = 0, line = 0;
+  // A job's entries go over whole: all of a queue at once when they are all
+  // the job's (a run takes one job at a time).
   const auto move = [&](auto& from, std::size_t& at, auto& to, const std::string& job) {
-    for (; at < from.size() && cmp(from[at].job, job) == 0; ++at) to.push_back(std::move(from[at]));
+    std::size_t end = at;
+    while (end < from.size() && cmp(from[end].job, job) == 0) ++end;
+    if (at == 0 && end == from.size()) {
+      to = std::move(from);
+    } else {
+      to.reserve(end - at);
+      for (std::size_t i = at; i < end; ++i) to.push_back(std::move(from[i]));
+    }
+    at = end;
   };
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     CombinedJobEntries& e = out[j];

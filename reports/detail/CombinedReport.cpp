@@ -268,7 +268,7 @@ class CombinedBody : public ReportBody {
       if (++rowsRead_ % 256 == 0) run.progress(rowsRead_, rowsTotal_);
       loadFiltered(r);
       if (!filter_->test()) return;
-      rows.emplace_back().line = LedgerLineOf(r);
+      rows.emplace_back().line = lineOf(r);
       codes.emplace_back(r.text(kSubsidiaryCode));
     });
     budgetLinesOf(job, jobReads);
@@ -295,35 +295,68 @@ class CombinedBody : public ReportBody {
     }
   }
 
-  // The ledger columns read: a line's, then the two the filter and the
-  // budget line use besides.
-  static constexpr int kSubsidiaryId = 35, kSubsidiaryCode = 36;
+  // The ledger columns read: those of a line the gathering files, the
+  // account and period the filter may test besides, and the subsidiary and
+  // its budget line.
+  enum Column : int {
+    kRecordId, kAccount, kPeriod, kJournalId, kJournalNo, kLineNo, kTransDate, kJobId, kCostCode, kCostType,
+    kGroupCode, kChangeOrder, kCodId, kQuantity, kDescription, kCreditDebit, kAmount, kVendor, kEmployee,
+    kCustomer, kApInvoice, kArInvoice, kJobBilling, kPrTrans, kSubsidiaryId, kSubsidiaryCode
+  };
   static const std::vector<std::string>& ledgerFields() {
-    static const std::vector<std::string> fields = [] {
-      std::vector<std::string> f = kLedgerFields;
-      f.push_back("SubsidiaryID");
-      f.push_back("SubsidiaryCode");
-      return f;
-    }();
+    static const std::vector<std::string> fields = {
+        "RecordID",   "AccountNumber", "FiscalPeriod", "JournalID",  "JournalNo",   "LineNo",       "TransDate",
+        "JobID",      "CostCode",      "CostType",     "GroupCode",  "ChangeOrderID", "CODID",      "SubsidiaryQuantity",
+        "Description", "CreditDebit",  "Amount",       "VendorID",   "EmployeeID",  "CustomerID",   "APInvoiceID",
+        "ARInvoiceID", "JobBilling",   "PRTransIID",   "SubsidiaryID", "SubsidiaryCode"};
     return fields;
+  }
+  // A row of ledgerFields() as a line, its other fields cleared.
+  static LedgerLine lineOf(const db::ColumnRow& r) {
+    LedgerLine l;
+    l.recordId = static_cast<std::uint32_t>(r.integer(kRecordId));
+    l.account = std::string(r.text(kAccount));
+    l.fiscalPeriod = r.integer(kPeriod);
+    l.journalId = std::string(r.text(kJournalId));
+    l.journalNo = r.decimal(kJournalNo).toInt();
+    l.lineNo = r.decimal(kLineNo).toInt();
+    l.transDate = static_cast<rt::Date>(r.integer(kTransDate));
+    l.jobId = std::string(r.text(kJobId));
+    l.costCode = std::string(r.text(kCostCode));
+    l.costType = std::string(r.text(kCostType));
+    l.groupCode = std::string(r.text(kGroupCode));
+    l.changeOrder = std::string(r.text(kChangeOrder));
+    l.codId = static_cast<std::uint32_t>(r.integer(kCodId));
+    l.quantity = r.decimal(kQuantity);
+    l.description = std::string(r.text(kDescription));
+    l.creditDebit = std::string(r.text(kCreditDebit));
+    l.amount = r.decimal(kAmount);
+    l.vendor = static_cast<std::uint32_t>(r.integer(kVendor));
+    l.employee = static_cast<std::uint32_t>(r.integer(kEmployee));
+    l.customer = static_cast<std::uint32_t>(r.integer(kCustomer));
+    l.apInvoice = static_cast<std::uint32_t>(r.integer(kApInvoice));
+    l.arInvoice = static_cast<std::uint32_t>(r.integer(kArInvoice));
+    l.jobBilling = r.integer(kJobBilling) != 0;
+    l.prTransId = static_cast<std::uint32_t>(r.integer(kPrTrans));
+    return l;
   }
   // The ledger fields a filter may test (CombinedFilter.cpp), each set
   // into the buffer from its column of the row; only those the filter
   // names are set.
   using Load = void (*)(const db::ColumnRow&);
   static constexpr std::pair<const char*, Load> kFiltered[] = {
-      {"GLT:AccountNumber", [](const db::ColumnRow& r) { GLT.AccountNumber = r.text(1); }},
-      {"GLT:FiscalPeriod", [](const db::ColumnRow& r) { GLT.FiscalPeriod = rt::Decimal(r.integer(2)); }},
-      {"GLT:JournalID", [](const db::ColumnRow& r) { GLT.JournalID = r.text(4); }},
-      {"GLT:JournalNo", [](const db::ColumnRow& r) { GLT.JournalNo = r.decimal(5); }},
-      {"GLT:TransDate", [](const db::ColumnRow& r) { GLT.TransDate = static_cast<rt::Date>(r.integer(7)); }},
-      {"GLT:JobID", [](const db::ColumnRow& r) { GLT.JobID = r.text(10); }},
-      {"GLT:CostCode", [](const db::ColumnRow& r) { GLT.CostCode = r.text(12); }},
-      {"GLT:CostType", [](const db::ColumnRow& r) { GLT.CostType = r.text(13); }},
-      {"GLT:GroupCode", [](const db::ColumnRow& r) { GLT.GroupCode = r.text(14); }},
-      {"GLT:Description", [](const db::ColumnRow& r) { GLT.Description = r.text(19); }},
-      {"GLT:VendorID", [](const db::ColumnRow& r) { GLT.VendorID = static_cast<std::uint32_t>(r.integer(23)); }},
-      {"GLT:EmployeeID", [](const db::ColumnRow& r) { GLT.EmployeeID = static_cast<std::uint32_t>(r.integer(24)); }},
+      {"GLT:AccountNumber", [](const db::ColumnRow& r) { GLT.AccountNumber = r.text(kAccount); }},
+      {"GLT:FiscalPeriod", [](const db::ColumnRow& r) { GLT.FiscalPeriod = rt::Decimal(r.integer(kPeriod)); }},
+      {"GLT:JournalID", [](const db::ColumnRow& r) { GLT.JournalID = r.text(kJournalId); }},
+      {"GLT:JournalNo", [](const db::ColumnRow& r) { GLT.JournalNo = r.decimal(kJournalNo); }},
+      {"GLT:TransDate", [](const db::ColumnRow& r) { GLT.TransDate = static_cast<rt::Date>(r.integer(kTransDate)); }},
+      {"GLT:JobID", [](const db::ColumnRow& r) { GLT.JobID = r.text(kJobId); }},
+      {"GLT:CostCode", [](const db::ColumnRow& r) { GLT.CostCode = r.text(kCostCode); }},
+      {"GLT:CostType", [](const db::ColumnRow& r) { GLT.CostType = r.text(kCostType); }},
+      {"GLT:GroupCode", [](const db::ColumnRow& r) { GLT.GroupCode = r.text(kGroupCode); }},
+      {"GLT:Description", [](const db::ColumnRow& r) { GLT.Description = r.text(kDescription); }},
+      {"GLT:VendorID", [](const db::ColumnRow& r) { GLT.VendorID = static_cast<std::uint32_t>(r.integer(kVendor)); }},
+      {"GLT:EmployeeID", [](const db::ColumnRow& r) { GLT.EmployeeID = static_cast<std::uint32_t>(r.integer(kEmployee)); }},
       {"GLT:SubsidiaryID", [](const db::ColumnRow& r) { GLT.SubsidiaryID = r.text(kSubsidiaryId); }},
   };
   void filteredFields(const std::string& filter) {
