@@ -221,11 +221,17 @@ class DetailBody : public ReportBody {
     if (nextJob_ > aheadTo_) readJobsLinesAhead(nextJob_ - 1);
     const auto lines = linesAhead_.find(KeyOf{job.jobId.view()}.view());
     if (lines == linesAhead_.end()) return;
-    std::unordered_map<std::string, std::vector<std::size_t>, NoCaseHash, NoCaseEqual> byMask;
-    for (std::size_t ci = codeLo; ci < codeHi; ++ci) byMask[std::string(e_->codes[ci].codeTypeGroup.clip())].push_back(ci - codeLo);
-    for (const BudgetLine& l : lines->second)
-      if (const auto it = byMask.find(std::string_view(l.mask)); it != byMask.end())
-        for (const std::size_t at : it->second) budgets_[at] = {l.budget, l.unitBudget};
+    // The job's codes are in the order of their codes compared without case:
+    // a line's codes are found by binary search.
+    const auto first = e_->codes.begin() + static_cast<std::ptrdiff_t>(codeLo);
+    const auto last = e_->codes.begin() + static_cast<std::ptrdiff_t>(codeHi);
+    for (const BudgetLine& l : lines->second) {
+      const auto a = std::partition_point(first, last, [&](const CodeTotal& c) {
+        return rt::compareTextNoCase(c.codeTypeGroup.view(), l.mask) < 0;
+      });
+      for (auto c = a; c != last && rt::compareTextNoCase(c->codeTypeGroup.view(), l.mask) == 0; ++c)
+        budgets_[static_cast<std::size_t>(c - first)] = {l.budget, l.unitBudget};
+    }
   }
 
   void readJobsLinesAhead(std::size_t from) {
