@@ -276,6 +276,12 @@ bool KeyCursor::next() {
 
 ColumnRow KeyCursor::row() const { return rowAt(pos_ > 0 ? pos_ - 1 : 0); }
 
+std::int64_t KeyCursor::rowId() const {
+  if (pos_ == 0 || pos_ > rows_) return 0;
+  const Value& v = cells_[(pos_ - 1) * width_];
+  return v.type == ValType::Int ? v.i : 0;
+}
+
 void KeyCursor::load(File& file) const {
   if (pos_ == 0 || pos_ > rows_) return;
   held_->at((pos_ - 1) * width_ + 1 + keyFields_.size());

@@ -50,6 +50,8 @@ class KeyCursor {
   [[nodiscard]] bool next();
   // The row next() stepped to.
   ColumnRow row() const;
+  // Its row id.
+  std::int64_t rowId() const;
   // Copies the named fields of the row next() stepped to into the buffer of
   // `file` (the key's table or an alias of it); its other fields stay.
   void load(File& file) const;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "db/ColumnReader.h"
 #include "db/FileDecl.h"
 #include "db/KeyText.h"
 #include "rt/Errors.h"
@@ -24,7 +25,8 @@ int compareField(const rt::Value& a, const rt::Value& b, bool nocase) {
 // primary file's fields.
 class NameWatch : public rt::Binder {
  public:
-  NameWatch(const rt::Binder& inner, const FileDecl& primary) : inner_(inner), primary_(primary) {}
+  NameWatch(const rt::Binder& inner, const FileDecl& primary, std::vector<std::string>* names = nullptr)
+      : inner_(inner), primary_(primary), names_(names) {}
   bool bind(std::string_view name, rt::Getter& out) const override {
     note(name);
     return inner_.bind(name, out);
@@ -37,14 +39,31 @@ class NameWatch : public rt::Binder {
 
  private:
   void note(std::string_view name) const {
+    if (names_) names_->emplace_back(name);
     const auto colon = name.find(':');
     if (colon == std::string_view::npos || colon == 0 || findFileByPrefix(name.substr(0, colon)) != &primary_)
       others_ = true;
   }
   const rt::Binder& inner_;
   const FileDecl& primary_;
+  std::vector<std::string>* names_;
   mutable bool others_ = false;
 };
+
+// A bound name's field of `decl` ("JCC:CostCode", "JCC:Amount[2]"), -1 for
+// a name of another file or none.
+int fieldOfName(const FileDecl& decl, std::string_view name, bool byPrefix) {
+  const auto colon = name.find(':');
+  if (colon != std::string_view::npos) {
+    if (colon == 0) return -1;
+    if (byPrefix && findFileByPrefix(name.substr(0, colon)) != &decl) return -1;
+    name = name.substr(colon + 1);
+  } else if (byPrefix) {
+    return -1;
+  }
+  if (const auto bracket = name.find('['); bracket != std::string_view::npos) name = name.substr(0, bracket);
+  return decl.meta().findField(name);
+}
 
 // The start of `text` that bounds, in the key's order, every value on one
 // side of it in the filter's order (blank-padded bytes). A value equal to
@@ -94,6 +113,53 @@ void VIEWMANAGER::AddRange(const std::string& field, const rt::Value& low, const
 
 void VIEWMANAGER::ClearRanges() { ranges_.clear(); }
 
+void VIEWMANAGER::SetReads(File& file, const std::vector<std::string>& fields) {
+  reads_.emplace_back(&file, std::string());
+  for (const std::string& f : fields) reads_.emplace_back(&file, f);
+}
+
+void VIEWMANAGER::SetReads(const std::vector<std::string>& names) {
+  readsOfAll_ = true;
+  std::erase_if(reads_, [](const auto& r) { return r.first == nullptr; });
+  for (const std::string& n : names) reads_.emplace_back(nullptr, n);
+}
+
+// The fields `f` reads when it reads field by field; false when it reads
+// whole records.
+bool VIEWMANAGER::narrowReads(File& f, const std::vector<std::string>& own, Narrow& out) const {
+  out = Narrow();
+  bool asked = readsOfAll_;
+  std::vector<int> fields;
+  auto take = [&](std::string_view name, bool byPrefix) {
+    if (name.empty()) return true;
+    const int at = fieldOfName(f.decl(), name, byPrefix);
+    if (at < 0) return true;
+    if (f.meta().fields()[static_cast<std::size_t>(at)].dim != 1) return false;
+    fields.push_back(at);
+    return true;
+  };
+  for (const auto& [file, name] : reads_) {
+    if (file && file != &f) continue;
+    if (file) asked = true;
+    if (!take(name, file == nullptr)) return false;
+  }
+  if (!asked) return false;
+  for (const std::string& name : own)
+    if (!take(name, true)) return false;
+  std::sort(fields.begin(), fields.end());
+  fields.erase(std::unique(fields.begin(), fields.end()), fields.end());
+  const TableMeta& m = f.meta();
+  for (const int at : fields) {
+    const FieldMeta& fm = m.fields()[static_cast<std::size_t>(at)];
+    out.names.push_back(fm.name);
+    if (fm.kind == FieldKind::MEMO || fm.kind == FieldKind::BLOB) out.layout.held.push_back(&fm);
+    else out.layout.spans.emplace_back(fm.offset, fm.stride);
+  }
+  out.fields = std::move(fields);
+  out.on = true;
+  return true;
+}
+
 void VIEWMANAGER::SetFilter(const std::string& text, const std::string& id) {
   auto it = std::find_if(filterTexts_.begin(), filterTexts_.end(), [&](const auto& f) { return f.first == id; });
   if (it != filterTexts_.end()) filterTexts_.erase(it);
@@ -142,16 +208,49 @@ int VIEWMANAGER::Open() {
     }
     return e;
   };
+  named_.clear();
   for (const auto& [id, text] : filterTexts_) {
-    NameWatch watch(binder_, primary_->decl());
+    NameWatch watch(binder_, primary_->decl(), &named_);
     if (auto e = compile(text, watch)) (watch.othersNamed() ? filters_ : primaryFilters_).push_back(std::move(e));
   }
-  for (const auto& [text, desc] : sortTexts_)
-    if (auto e = compile(text, binder_)) {
+  for (const auto& [text, desc] : sortTexts_) {
+    NameWatch watch(binder_, primary_->decl(), &named_);
+    if (auto e = compile(text, watch)) {
       sorts_.push_back(std::move(e));
       sortDescending_.push_back(desc);
     }
+  }
   findWindow();
+  // What the view reads itself of the files read field by field.
+  for (const Range& r : ranges_) named_.push_back(r.field.find(':') == std::string::npos
+                                                      ? std::string(primary_->decl().prefix) + ":" + r.field
+                                                      : r.field);
+  for (const Join& j : joins_) named_.insert(named_.end(), j.links.begin(), j.links.end());
+  primaryNarrow_ = Narrow();
+  narrowKey_ = -1;
+  for (Join& j : joins_) j.narrow = Narrow();
+  if (!reads_.empty()) {
+    const TableMeta& m = primary_->meta();
+    if (order_ < 0 && !sorts_.empty() && window_.key < 0)
+      for (std::size_t k = 0; k < m.keys().size() && narrowKey_ < 0; ++k)
+        if (!m.keys()[k].comps.empty() && !m.keys()[k].opt()) narrowKey_ = static_cast<int>(k);
+    if (order_ >= 0 || (!sorts_.empty() && (window_.key >= 0 || narrowKey_ >= 0)))
+      narrowReads(*primary_, named_, primaryNarrow_);
+    for (Join& j : joins_) {
+      if (!j.cacheable || !narrowReads(*j.file, named_, j.narrow)) continue;
+      // An inner join reads its key at least, to know its row is there.
+      if (j.narrow.fields.empty() && j.inner) {
+        const KeyMeta& k = j.file->meta().keys()[static_cast<std::size_t>(j.key)];
+        for (const KeyComp& c : k.comps) {
+          const FieldMeta& fm = j.file->meta().fields()[static_cast<std::size_t>(c.field)];
+          j.narrow.fields.push_back(c.field);
+          j.narrow.names.push_back(fm.name);
+          j.narrow.layout.spans.emplace_back(fm.offset, fm.stride);
+        }
+      }
+      j.file->meta().clear(j.file->buffer());
+    }
+  }
   if (result != Level::Benign) {
     // The view runs without what failed; the caller shows the warning.
     rt::setError(rt::kBadExpression, "", filterError_);
@@ -170,6 +269,18 @@ void VIEWMANAGER::Close() {
   sorted_.clear();
   cursor_ = -1;
   forget();
+  dropNarrow();
+}
+
+void VIEWMANAGER::dropNarrow() {
+  narrowCursor_.reset();
+  narrowRow_ = 0;
+  for (auto& j : joins_) {
+    j.narrowRows.clear();
+    j.narrowSeen.clear();
+    j.narrowLinks.clear();
+    j.narrowAt = 0;
+  }
 }
 
 void VIEWMANAGER::forget() {
@@ -179,6 +290,7 @@ void VIEWMANAGER::forget() {
     j.loadedVersion = -1;
     j.loaded = Record();
     j.loadedLinks.clear();
+    j.narrowSeen.clear();
   }
 }
 
@@ -217,6 +329,26 @@ void VIEWMANAGER::restoreRecord(File& f, const Layout& l, const Record& r) {
   std::size_t i = 0;
   for (const FieldMeta* m : l.held)
     for (int e = 0; e < m->dim; ++e) *static_cast<std::string*>(m->at(buf, e)) = r.held[i++];
+}
+
+// The fields a narrow layout names, their bytes one after another.
+void VIEWMANAGER::keepFields(const File& f, const Layout& l, Record& out) {
+  const char* buf = static_cast<const char*>(f.buffer());
+  out.bytes.clear();
+  for (const auto& [offset, size] : l.spans) out.bytes.append(buf + offset, size);
+  out.held.clear();
+  for (const FieldMeta* m : l.held) out.held.push_back(*static_cast<const std::string*>(m->at(buf, 0)));
+}
+
+void VIEWMANAGER::restoreFields(File& f, const Layout& l, const Record& r) {
+  char* buf = static_cast<char*>(f.buffer());
+  const char* from = r.bytes.data();
+  for (const auto& [offset, size] : l.spans) {
+    std::memcpy(buf + offset, from, size);
+    from += size;
+  }
+  std::size_t i = 0;
+  for (const FieldMeta* m : l.held) *static_cast<std::string*>(m->at(buf, 0)) = r.held[i++];
 }
 
 std::size_t VIEWMANAGER::pack(const File& f, const Layout& l, std::string& base, Packed& out) {
@@ -279,11 +411,11 @@ void VIEWMANAGER::restore(const Join& jn, const Record& r) { restoreRecord(*jn.f
 
 // The collected row's records: the primary's, and each joined row's once.
 void VIEWMANAGER::keepSorted(SortedRow& row, std::size_t& bytes) {
-  bytes += pack(*primary_, primaryLayout_, primaryBase_, row.record);
+  if (!primaryNarrow_.on) bytes += pack(*primary_, primaryLayout_, primaryBase_, row.record);
   for (std::size_t j = 0; j < joins_.size(); ++j) {
     Join& jn = joins_[j];
     const std::int64_t r = row.rows[j + 1];
-    if (r == 0) continue;
+    if (r == 0 || jn.narrow.on) continue;
     const auto [it, fresh] = jn.kept.try_emplace(r);
     if (!fresh) continue;
     bytes += pack(*jn.file, jn.layout, jn.keptBase, it->second);
@@ -368,6 +500,27 @@ bool VIEWMANAGER::pastWindow() const {
 
 bool VIEWMANAGER::startPrimary(int dir) {
   File& f = *primary_;
+  if (primaryNarrow_.on) {
+    if (dir < 0) {
+      rt::setError(rt::kFileDriver, "", "A view of named fields reads forward only");
+      return false;
+    }
+    f.meta().clear(f.buffer());
+    int key = narrowKey_;
+    std::optional<rt::Value> from;
+    if (windowWalk_) {
+      key = window_.key;
+      if (!window_.start.empty()) from = rt::Value(window_.start);
+    } else if (order_ >= 0) {
+      key = order_;
+      // A range on the key's first component gives the start.
+      const KeyComp& first = f.meta().keys()[static_cast<std::size_t>(order_)].comps[0];
+      for (const auto& rg : ranges_)
+        if (f.meta().findField(rg.field) == first.field) from = first.desc ? rg.high : rg.low;
+    }
+    narrowCursor_ = std::make_unique<KeyCursor>(Key{&f.decl(), key}, primaryNarrow_.names, from);
+    return !narrowCursor_->failed();
+  }
   if (windowWalk_) {
     f.meta().clear(f.buffer());
     const bool from = !window_.start.empty();
@@ -398,6 +551,24 @@ bool VIEWMANAGER::startPrimary(int dir) {
 }
 
 bool VIEWMANAGER::stepPrimary(int dir) {
+  if (primaryNarrow_.on) {
+    if (dir < 0) {
+      rt::setError(rt::kFileDriver, "", "A view of named fields reads forward only");
+      return false;
+    }
+    if (!narrowCursor_ || !narrowCursor_->next()) {
+      if (!narrowCursor_ || narrowCursor_->failed()) {
+        if (!rt::ERRORCODE()) rt::setError(rt::kFileDriver);
+        return false;
+      }
+      rt::setError(rt::kRecordNotAvailable);
+      return false;
+    }
+    narrowCursor_->load(*primary_);
+    narrowRow_ = narrowCursor_->rowId();
+    rt::clearError();
+    return true;
+  }
   dir > 0 ? primary_->next() : primary_->previous();
   return rt::ERRORCODE() == 0;
 }
@@ -429,8 +600,77 @@ bool VIEWMANAGER::inRange(bool& past) {
   return ok;
 }
 
+bool VIEWMANAGER::startNarrowJoin(Join& jn) {
+  File& f = *jn.file;
+  jn.started = true;
+  // Nothing of it read: an outer join's one row, blank.
+  if (jn.narrow.fields.empty()) {
+    f.meta().clear(f.buffer());
+    jn.blank = true;
+    jn.row = 0;
+    rt::clearError();
+    return true;
+  }
+  std::string links = linkValues(jn);
+  std::size_t id = 0;  // the row's place + 1; 0: none matches
+  const bool remember = collecting_ || quickScan_;
+  if (!jn.narrowLinks.empty() && links == jn.narrowLinks) {
+    id = jn.narrowAt;
+  } else if (auto it = jn.narrowSeen.find(links); remember && it != jn.narrowSeen.end()) {
+    id = it->second;
+  } else {
+    const KeyMeta& k = f.meta().keys()[static_cast<std::size_t>(jn.key)];
+    std::vector<rt::Value> leading;
+    for (std::size_t i = 0; i < jn.links.size() && i < k.comps.size(); ++i) {
+      rt::Value v;
+      if (!fieldValue(jn.links[i], v)) v = rt::Value("");
+      leading.push_back(v);
+    }
+    // Outside a collection only the row in hand is kept (and, for a quick
+    // scan, a bounded number of rows seen).
+    if (!collecting_ && (!quickScan_ || jn.narrowRows.size() >= kSeenRows)) {
+      jn.narrowRows.clear();
+      jn.narrowSeen.clear();
+    }
+    Record rec;
+    bool found = false;
+    const bool read = eachKeyRow(Key{&f.decl(), jn.key}, jn.narrow.names, leading, [&](const ColumnRow& r) {
+      if (found) return;
+      r.load(f.buffer());
+      keepFields(f, jn.narrow.layout, rec);
+      found = true;
+    });
+    if (!read) {
+      // A join whose read failed has not run out of rows: the view stops.
+      joinFailed_ = true;
+      jn.narrowLinks.clear();
+      return false;
+    }
+    if (found) {
+      jn.narrowRows.push_back(std::move(rec));
+      id = jn.narrowRows.size();
+    }
+    if (remember) jn.narrowSeen[links] = id;
+  }
+  jn.narrowLinks = std::move(links);
+  jn.narrowAt = id;
+  if (id == 0) {
+    f.meta().clear(f.buffer());
+    jn.blank = true;
+    jn.row = 0;
+    rt::clearError();
+    return !jn.inner;
+  }
+  restoreFields(f, jn.narrow.layout, jn.narrowRows[id - 1]);
+  jn.blank = false;
+  jn.row = static_cast<std::int64_t>(id);
+  rt::clearError();
+  return true;
+}
+
 bool VIEWMANAGER::startJoin(std::size_t j) {
   Join& jn = joins_[j];
+  if (jn.narrow.on) return startNarrowJoin(jn);
   File& f = *jn.file;
   // A quick scan reads each joined row once too: on a server a row read
   // again is a round trip.
@@ -539,7 +779,7 @@ bool VIEWMANAGER::single(std::size_t j) const {
 
 bool VIEWMANAGER::stepJoin(std::size_t j) {
   Join& jn = joins_[j];
-  if (jn.blank) return false;
+  if (jn.blank || jn.narrow.on) return false;
   File& f = *jn.file;
   const KeyMeta& k = f.meta().keys()[static_cast<std::size_t>(jn.key)];
   std::vector<rt::Value> want;
@@ -666,7 +906,11 @@ int VIEWMANAGER::collectSorted() {
   // In file order the rows can come by the window's key instead, put back
   // in file order among equal sort values below.
   const bool byWindow = windowWalk_ = order_ < 0 && window_.key >= 0;
+  // Read field by field in file order, the rows come by a key: put back in
+  // file order among equal sort values too.
+  const bool byRow = byWindow || (primaryNarrow_.on && order_ < 0);
   dropKept();
+  dropNarrow();
   kept_ = keepRows_;
   std::size_t keptBytes = 0;
   for (;;) {
@@ -681,8 +925,9 @@ int VIEWMANAGER::collectSorted() {
     }
     SortedRow row;
     for (std::size_t i = 0; i < sorts_.size(); ++i) row.keys.push_back(sorts_[i]->evaluate());
-    row.rows.push_back(primary_->currentRow());
+    row.rows.push_back(primaryNarrow_.on ? narrowRow_ : primary_->currentRow());
     for (const auto& j : joins_) row.rows.push_back(j.blank ? 0 : j.row);
+    if (primaryNarrow_.on) keepFields(*primary_, primaryNarrow_.layout, row.fields);
     if (kept_) {
       keepSorted(row, keptBytes);
       if (keptBytes > kKeptBytes) dropKept();
@@ -697,7 +942,7 @@ int VIEWMANAGER::collectSorted() {
       const int c = rt::compareValues(a.keys[i], b.keys[i]);
       if (c != 0) return sortDescending_[i] ? c > 0 : c < 0;
     }
-    return byWindow && a.rows[0] < b.rows[0];
+    return byRow && a.rows[0] < b.rows[0];
   });
   cursor_ = -1;
   rt::clearError();
@@ -706,27 +951,30 @@ int VIEWMANAGER::collectSorted() {
 
 bool VIEWMANAGER::loadSorted(std::size_t i) {
   const SortedRow& r = sorted_[i];
-  if (kept_) {
-    unpack(*primary_, primaryLayout_, primaryBase_, r.record);
-    for (std::size_t j = 0; j < joins_.size(); ++j) {
-      Join& jn = joins_[j];
-      const std::int64_t row = r.rows[j + 1];
-      if (row) unpack(*jn.file, jn.layout, jn.keptBase, jn.kept.find(row)->second);
-      else jn.file->meta().clear(jn.file->buffer());
-    }
-    rt::clearError();
-    return true;
-  }
-  primary_->getRow(r.rows[0]);
   // The first read that failed is the row's answer, whatever the joins after.
   std::optional<rt::ErrorState> failure;
-  if (rt::ERRORCODE()) failure = rt::saveError();
+  if (primaryNarrow_.on) {
+    restoreFields(*primary_, primaryNarrow_.layout, r.fields);
+  } else if (kept_) {
+    unpack(*primary_, primaryLayout_, primaryBase_, r.record);
+  } else {
+    primary_->getRow(r.rows[0]);
+    if (rt::ERRORCODE()) failure = rt::saveError();
+  }
   for (std::size_t j = 0; j < joins_.size(); ++j) {
     Join& jn = joins_[j];
     File& f = *jn.file;
     const std::int64_t row = r.rows[j + 1];
     if (!row) {
       f.meta().clear(f.buffer());
+      continue;
+    }
+    if (jn.narrow.on) {
+      restoreFields(f, jn.narrow.layout, jn.narrowRows[static_cast<std::size_t>(row - 1)]);
+      continue;
+    }
+    if (kept_) {
+      unpack(f, jn.layout, jn.keptBase, jn.kept.find(row)->second);
       continue;
     }
     // Still the current row, unchanged since it was read: its record again

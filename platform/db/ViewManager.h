@@ -23,6 +23,7 @@
 
 #include "db/ErrorClass.h"
 #include "db/File.h"
+#include "db/KeyCursor.h"
 #include "db/RecordBinder.h"
 #include "rt/MapBinder.h"
 
@@ -64,6 +65,19 @@ class VIEWMANAGER {
   // ended; a row changed meanwhile shows as collected.
   void SetKeepRows(bool on) { keepRows_ = on; }
   static constexpr std::size_t kKeptBytes = std::size_t(64) << 20;
+  // For a caller that writes no row through the view and reads no other
+  // field of the buffer: `file` (the primary or a joined file) reads only
+  // `fields` (plain or bound names) and what the view reads of it itself
+  // (its ranges, links, filters and sorts), each row from a narrow
+  // statement, the buffer's other fields blank. A joined file reads so
+  // when it is joined on a whole unique key, the primary in key order or
+  // sorted; one with an array field named is read whole. In key order the
+  // view then reads forward only (Previous is refused).
+  void SetReads(File& file, const std::vector<std::string>& fields);
+  // The same for every file of the view, from bound names ("JCC:CostCode"):
+  // each reads the names of its prefix (none for a file no name names).
+  // The list replaces an earlier one.
+  void SetReads(const std::vector<std::string>& names);
 
   // Opens the files and compiles the filters; a bad filter is error 36 and
   // Level::Notify (the caller shows warning 36) and the view runs without it.
@@ -102,11 +116,27 @@ class VIEWMANAGER {
   static constexpr std::size_t kBlock = 32;
   static std::size_t pack(const File& f, const Layout& l, std::string& base, Packed& out);
   static void unpack(File& f, const Layout& l, const std::string& base, const Packed& p);
+  // A file read field by field (SetReads): its fields, where they lie in
+  // the record, and their names for the narrow statement.
+  struct Narrow {
+    bool on = false;
+    std::vector<int> fields;
+    std::vector<std::string> names;
+    Layout layout;
+  };
   struct Join {
     File* file;
     int key;
     std::vector<std::string> links;
     bool inner;
+    Narrow narrow;
+    // Read field by field: the distinct rows read (a row's place + 1 is its
+    // id in a collected row; 0 none), by their link values, and the one in
+    // the buffer.
+    std::vector<Record> narrowRows;
+    std::unordered_map<std::string, std::size_t> narrowSeen;
+    std::string narrowLinks;
+    std::size_t narrowAt = 0;
     bool started = false;
     bool blank = false;
     std::int64_t row = 0;  // the row joined (0: blank)
@@ -136,6 +166,10 @@ class VIEWMANAGER {
   bool stepJoin(std::size_t j);
   bool single(std::size_t j) const;
   std::string linkValues(const Join& jn) const;
+  static void keepFields(const File& f, const Layout& l, Record& out);
+  static void restoreFields(File& f, const Layout& l, const Record& r);
+  bool narrowReads(File& f, const std::vector<std::string>& own, Narrow& out) const;
+  bool startNarrowJoin(Join& jn);
   static void keep(const Join& jn, Record& out);
   static void restore(const Join& jn, const Record& r);
   void forget();
@@ -173,6 +207,15 @@ class VIEWMANAGER {
   };
   KeyWindow window_;
   bool windowWalk_ = false;
+  // SetReads: the names asked for, by file (nullptr: by their prefix), the
+  // names the view's texts read, and the primary's narrow walk.
+  std::vector<std::pair<const File*, std::string>> reads_;
+  bool readsOfAll_ = false;
+  std::vector<std::string> named_;
+  Narrow primaryNarrow_;
+  int narrowKey_ = -1;  // the key a sorted view in file order collects by
+  std::unique_ptr<KeyCursor> narrowCursor_;
+  std::int64_t narrowRow_ = 0;
   rt::MapBinder locals_;
   RecordBinder binder_{&locals_};
   std::string filterError_;
@@ -188,6 +231,7 @@ class VIEWMANAGER {
     std::vector<rt::Value> keys;
     std::vector<std::int64_t> rows;  // primary, then each join (0: blank)
     Packed record;                   // the primary's, when kept
+    Record fields;                   // the primary's, read field by field
   };
   bool keepRows_ = false;
   bool kept_ = false;  // sorted_ holds the rows' records
@@ -195,6 +239,7 @@ class VIEWMANAGER {
   std::string primaryBase_;
   void keepSorted(SortedRow& row, std::size_t& bytes);
   void dropKept();
+  void dropNarrow();
   std::vector<SortedRow> sorted_;
   long cursor_ = -1;
   std::vector<File*> opened_;

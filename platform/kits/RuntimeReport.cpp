@@ -224,6 +224,12 @@ void CRUNTIMEREPORT::OPENVIEW() {
   }
   VIEW->SetSort(orderOk ? order : std::string());
   VIEW->SetFilter(filter);
+  // The view adds what its filter and order read.
+  if (READNAMEDONLY && templateNames_) {
+    std::vector<std::string> names = *templateNames_;
+    names.insert(names.end(), ALSOREAD.begin(), ALSOREAD.end());
+    VIEW->SetReads(names);
+  }
   // Open starts the view at its first row (a sorted view has read them all).
   VIEW->Open();
 }
@@ -367,6 +373,27 @@ void CRUNTIMEREPORT::READFAILED(const db::ReadFailure& f) {
   rt::restoreError(pending);
 }
 
+namespace {
+// Binds as `inner` does, noting each name bound.
+class NamesRead : public rt::Binder {
+ public:
+  explicit NamesRead(const rt::Binder& inner) : inner_(inner) {}
+  bool bind(std::string_view name, rt::Getter& out) const override {
+    names_.emplace_back(name);
+    return inner_.bind(name, out);
+  }
+  bool bindRef(std::string_view name, rt::BoundRef& out) const override {
+    names_.emplace_back(name);
+    return inner_.bindRef(name, out);
+  }
+  const std::vector<std::string>& names() const { return names_; }
+
+ private:
+  const rt::Binder& inner_;
+  mutable std::vector<std::string> names_;
+};
+}  // namespace
+
 void CRUNTIMEREPORT::PROCESSDATA() {
   RESPONSE = 2;
   RECORDCOUNTER = 0;
@@ -377,12 +404,20 @@ void CRUNTIMEREPORT::PROCESSDATA() {
   // station posts meanwhile, until the pages are made; the preview and the
   // output read nothing of the company's.
   std::optional<db::ReadSnapshot> snapshot(std::in_place);
-  report::TemplateRun run(TEMPLATE, binder_);
+  // The template compiles every name it reads (fields, expressions, totals,
+  // breaks, images) before its first row.
+  NamesRead names(binder_);
+  report::TemplateRun run(TEMPLATE, names);
   std::string why;
   if (!run.compile(why)) {
     ui::MESSAGE(why, "Report", ui::Icon::Question);
     return;
   }
+  struct Forget {
+    std::optional<std::vector<std::string>>& names;
+    ~Forget() { names.reset(); }
+  } forget{templateNames_};
+  templateNames_ = names.names();
   REPORT = &run.report();
   report::TemplateRows rows;
   rows.open = [this] { OPENVIEW(); };

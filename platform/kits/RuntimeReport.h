@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,11 @@ class CRUNTIMEREPORT {
   report::Template TEMPLATE;
   report::PrintOptions PRINTER;  // printer settings (LOADDEVMODE, SAVEDEVMODE, PRINTDIALOG)
   db::VIEWMANAGER* VIEW = nullptr;  // the view the kit's OPENVIEW opens
+  // A procedure none of whose own code reads the view's rows but
+  // `ALSOREAD` (bound names) sets this: a print run's view then reads only
+  // the fields the template, its filter and order name, and those.
+  bool READNAMEDONLY = false;
+  std::vector<std::string> ALSOREAD;
   bool LOADED = false;              // the last LOADREPORT read a template
   // The designer's preview reads the view: the design run opens the tables
   // for it (a design run itself opens none).
@@ -147,6 +153,8 @@ class CRUNTIMEREPORT {
   void remember(std::string_view name);
   struct Snapshot;
   std::unique_ptr<Snapshot> snap_;
+  // The names a print run's template compiled (while it runs).
+  std::optional<std::vector<std::string>> templateNames_;
   rt::MapBinder binder_;
   std::vector<std::string> bound_;
   std::vector<report::DictionaryEntry> dictionary_;

@@ -590,6 +590,13 @@ const char* const kJobDateFields[] = {"CreationDate",          "BeginConstDate",
                                       "LastBillingDate",       "DateClosed"};
 }  // namespace
 
+std::vector<std::string> JobTestFields(const JCLIMITS_Record& f) {
+  std::vector<std::string> fields = {"JobID",  "Category", "CustomerID", "CustomerID2", "DepartmentID", "Closed",
+                                     "Active", "Salesman", "Foreman",    "Estimator",   "BillingType"};
+  if (f.SelectedJournals >= 1 && f.SelectedJournals <= 11) fields.emplace_back(kJobDateFields[f.SelectedJournals - 1]);
+  return fields;
+}
+
 bool AnalysisSelection::stepJob() {
   if (!started_) {
     started_ = true;
@@ -597,10 +604,7 @@ bool AnalysisSelection::stepJob() {
     if (!options_.jobFields.empty() && !userDefined_) {
       // A whole job row is some 246 fields; the report and the job tests
       // read about thirty.
-      std::vector<std::string> fields = {"JobID",       "Category", "CustomerID", "CustomerID2", "DepartmentID",
-                                         "Closed",      "Active",   "Salesman",   "Foreman",     "Estimator",
-                                         "BillingType"};
-      if (f_.SelectedJournals >= 1 && f_.SelectedJournals <= 11) fields.emplace_back(kJobDateFields[f_.SelectedJournals - 1]);
+      std::vector<std::string> fields = JobTestFields(f_);
       for (const std::string& field : options_.jobFields)
         if (std::find(fields.begin(), fields.end(), field) == fields.end()) fields.push_back(field);
       std::optional<rt::Value> from;

@@ -322,6 +322,10 @@ class AnalysisSelection {
 
 // The format's tests of inactive codes and of codes without a budget.
 bool LineCodeTestsPass(const JCLIMITS_Record& format, const JCCOST_Record& line);
+// The JCHEADER fields the job tests read under `format` (the job, its
+// category, customers, department, status, people and billing type, and
+// the date the job-date window names); a user-defined test may read any.
+std::vector<std::string> JobTestFields(const JCLIMITS_Record& format);
 // The line's entry in ActivityCodeQueue carries activity since the
 // format's date.
 bool LineHasActivity(const JCCOST_Record& line);

@@ -175,6 +175,9 @@ class AnalysisDesignerReport : public TemplateReport {
     view_.AddJoin(ARCUST, ARC_KEYCUSTOMERID, {"JCH:CustomerID"});
     view_.AddJoin(APVENDOR, APV_KEYVENDORID, {"JCC:VendorNo"});
     view_.SetKeepRows(true);  // a print run writes no row
+    // Nothing but the template reads the rows: a whole line is mostly its
+    // memo, and a job some 246 fields.
+    READNAMEDONLY = true;
     VIEW = &view_;
   }
 

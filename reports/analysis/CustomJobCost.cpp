@@ -6,6 +6,7 @@
 // totals and footer on request. The lines come from one view over the
 // budget lines joined to their job; the filter is compiled over
 // the view's names with its values bound beside it.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -142,6 +143,20 @@ class CustomJobCost : public AnalysisReportBody {
     // A range of jobs is walked by the key; the filter holds the rest.
     if (f.SelectedJobs == 1) {
       v.AddRange("JCC:JobID", rt::Value(f.JobFrom.clip()), rt::Value(f.JobTo.clip()));
+    }
+    // Only what the report prints, figures and tests (the filter's names
+    // the view adds itself): a whole line is mostly its memo. A
+    // user-defined test may read any field of the job.
+    std::vector<std::string> lineFields = {"RecordID",    "JobID",          "EntryMask",     "CostCode",
+                                           "CostType",    "GroupCode",      "Description",   "OriginalBudget",
+                                           "CurrentBudget", "CostToDate",   "VendorNo"};
+    if (f.TypeIncome == 1) lineFields.emplace_back("Inactive");
+    v.SetReads(JCCOST, lineFields);
+    if (!userDefined_) {
+      std::vector<std::string> jobFields = JobTestFields(f);
+      for (std::string& field : HeadingJobFields())
+        if (std::find(jobFields.begin(), jobFields.end(), field) == jobFields.end()) jobFields.push_back(std::move(field));
+      v.SetReads(JCHEADER, jobFields);
     }
     CustomReportFilter.bind(v.Locals());
     v.SetFilter(CustomReportFilter.text);

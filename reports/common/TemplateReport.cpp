@@ -24,6 +24,8 @@ TemplateReport::TemplateReport(TemplateReportSettings settings) : s_(std::move(s
   PDFFILENAME = PDFPATH.clip() + s_.pdfName;
   if (s_.pdfRequest) *s_.pdfRequest = 0;
   EMAILME = 0;
+  // The manager test reads the row's job.
+  ALSOREAD = {"JCH:JobID"};
 }
 
 void TemplateReport::SETIMAGE(int control, const report::TControl& object) {

@@ -386,4 +386,64 @@ TEST_P(ViewTest, SortedViewReadsOnlyTheRowsAKeysBoundsAllow) {
   }
 }
 
+// A view of named fields holds what the caller named and what its links,
+// filters and sorts read, and leaves every other field blank, in key order
+// and sorted, named by file or by bound names; a file nothing names is read
+// for an inner join's test alone.
+TEST_P(ViewTest, NamedReadsHoldWhatIsReadAndNothingElse) {
+  CLEAR(TJ);
+  TJ.JobID = "J4";
+  TJ.Name = "Four";
+  TJ.Contract = rt::Decimal::fromRaw(125, 1);
+  TJ.Notes = "kept note";
+  ADD(TSTJOB);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  addCost("J4", "400", "E", 40);
+  struct Case {
+    const char* name;
+    bool sorted, byNames, inner, named;
+    std::vector<std::string> expect;
+  };
+  // job/code/type/budget/job's id/name/contract in tenths/notes
+  const std::vector<Case> cases = {
+      {"key order, by file", false, false, false, true,
+       {"J1/100//50///0/", "J2/100//30///0/", "J4/400//40///0/kept note", "J9/300//70///0/"}},
+      {"sorted, by names", true, true, false, true,
+       {"J9/300//70///0/", "J1/100//50///0/", "J4/400//40///0/kept note", "J2/100//30///0/"}},
+      {"inner, the job unnamed", false, true, true, false,
+       {"J1/100//50///0/", "J2/100//30///0/", "J4/400//40///0/"}},
+      {"whole records", false, false, false, false,
+       {"J1/100/L/50/J1/One/0/", "J2/100/L/30/J2/O'Brien/0/", "J4/400/E/40/J4/Four/125/kept note",
+        "J9/300/S/70///0/"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VIEWMANAGER v;
+    v.Init(TSTCOST);
+    v.AddJoin(TSTJOB, TJ_KEYJOBID, {"TC:JobID"}, c.inner);
+    if (c.sorted) v.SetSort("-TC:Budget");
+    else v.SetOrder(TC_KEYJOBCODE);
+    v.SetFilter("TC:Budget >= 30 AND TJ:Status = 0");
+    if (c.byNames) {
+      v.SetReads(c.named ? std::vector<std::string>{"TC:CostCode", "TJ:Notes"}
+                         : std::vector<std::string>{"TC:CostCode"});
+    } else if (c.named) {
+      v.SetReads(TSTCOST, {"CostCode"});
+      v.SetReads(TSTJOB, {"Notes"});
+    }
+    ASSERT_EQ(v.Open(), Level::Benign) << v.FilterError();
+    std::vector<std::string> got;
+    while (v.Next() == Level::Benign)
+      got.push_back(std::string(TC.JobID.clipped()) + "/" + std::string(TC.CostCode.clipped()) + "/" +
+                    std::string(TC.CostType.clipped()) + "/" + std::to_string(TC.Budget.value().toInt()) + "/" +
+                    std::string(TJ.JobID.clipped()) + "/" + std::string(TJ.Name.clipped()) + "/" +
+                    std::to_string((TJ.Contract.value() * rt::Decimal(10)).toInt()) + "/" + std::string(rt::clipView(TJ.Notes)));
+    EXPECT_EQ(got, c.expect);
+    // In key order a view of named fields reads forward only.
+    if (!c.sorted && (c.named || c.byNames)) {
+      EXPECT_EQ(v.Previous(), Level::Fatal);
+    }
+  }
+}
+
 TLY_BOTH_BACKENDS(ViewTest);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
@@ -207,6 +208,92 @@ TEST_F(AnalysisTemplateTest, AComputedFilterSelectsByItsText) {
   EXPECT_TRUE(drv.ok()) << drv.report();
   EXPECT_GE(preview_->at("2,000.00"), 0) << texts();
   EXPECT_EQ(preview_->at("500.00"), -1) << texts();
+}
+
+// The view reads only what the template names, its breaks, filter and
+// order among them: a line shows the fields of each joined table it
+// prints, sorts on one it does not print, and the filter's fields of each
+// table leave their lines out.
+TEST_F(AnalysisTemplateTest, EachTablesFieldsThatTheTemplatePrintsSortsAndFiltersOnAreRead) {
+  for (db::File* f : {&JCHEADER, &JCCOST, &ARCUST, &APVENDOR}) db::OPEN(*f);
+  const auto jobField = [](const char* id, const std::function<void()>& set) {
+    db::CLEAR(JCHEADER);
+    JCH.JobID = id;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    set();
+    db::PUT(JCHEADER);
+  };
+  jobField("J1", [] { JCH.City = "Bayview"; });
+  jobField("J2", [] { JCH.City = "Avon"; });
+  job("J3", "Cedar Works", 0);
+  jobField("J3", [] {
+    JCH.City = "Cedar";
+    JCH.State = "TX";
+  });
+  job("J4", "Dune Lofts", 43);
+  jobField("J4", [] { JCH.City = "Dune"; });
+  db::CLEAR(ARCUST);
+  ARC.CustomerID = 42;
+  db::GET(ARCUST, ARC_KEYCUSTOMERID);
+  ARC.Phone = "555-0142";
+  db::PUT(ARCUST);
+  db::CLEAR(ARCUST);
+  ARC.CustomerID = 43;
+  ARC.CustomerName = "Dune Trust";
+  ARC.Zip = "99999";
+  db::ADD(ARCUST);
+  db::CLEAR(APVENDOR);
+  APV.VendorID = 7;
+  db::GET(APVENDOR, APV_KEYVENDORID);
+  APV.Contact = "Dana Reyes";
+  db::PUT(APVENDOR);
+  db::CLEAR(APVENDOR);
+  APV.VendorID = 8;
+  APV.VendorName = "Far Supply";
+  APV.City = "Nowhere";
+  db::ADD(APVENDOR);
+  line("J1", "03-100", "L", 300, 0);
+  line("J2", "02-200", "M", 900, 8);
+  line("J3", "01-100", "L", 100, 0);
+  line("J4", "01-100", "L", 100, 0);
+  // Descriptions, units and original budgets by line.
+  const struct {
+    const char* job;
+    const char* code;
+    const char* description;
+    const char* unit;
+    int original;
+  } lines[] = {{"J1", "01-100", "Site labour", "", 900}, {"J1", "02-100", "Steel erection", "", 100},
+               {"J1", "03-100", "Roof hours", "HR", 50},  {"J2", "01-100", "Deck forms", "", 10},
+               {"J2", "02-200", "Ridge pour", "", 20},    {"J3", "01-100", "Cedar line", "", 30},
+               {"J4", "01-100", "Dune line", "", 40}};
+  db::SET(JCCOST);
+  for (db::NEXT(JCCOST); rt::ERRORCODE() == 0; db::NEXT(JCCOST))
+    for (const auto& l : lines)
+      if (JCC.JobID.clip() == l.job && JCC.CostCode.clip() == l.code) {
+        JCC.Description = l.description;
+        JCC.UnitName = l.unit;
+        JCC.OriginalBudget = rt::Decimal(l.original);
+        db::PUT(JCCOST);
+      }
+  for (db::File* f : {&JCHEADER, &JCCOST, &ARCUST, &APVENDOR}) db::CLOSE(*f);
+  write(R"TPL(report "Each table" type=PrintJCAnalysis order="JCH:City, JCC:OriginalBudget" filter="JCC:UnitName <> 'HR' AND JCH:State <> 'TX' AND ARC:Zip <> '99999' AND APV:City <> 'Nowhere'" {
+  break on=JCH:City {
+    header { field use=JCH:City picture=@s20 at=0,0,1000,180; field use=ARC:Phone picture=@s20 at=1100,0,3000,180 }
+    footer { total "JCC:CurrentBudget" function=sum reset=group picture=@n15.2 at=5000,0,1500,180 align=right }
+  }
+  detail { field use=JCC:Description picture=@s30 at=200,0,2000,167; expression "'by ' & APV:Contact" at=2300,0,2000,167 }
+}
+)TPL");
+  ui::HeadlessDriver drv;
+  tlytest::fromMenu(PRINTJCANALYSIS);
+  EXPECT_TRUE(drv.ok()) << drv.report();
+  std::string missing;
+  EXPECT_TRUE(inOrder({"Avon", "Deck forms", "500.00", "Bayview", "555-0142", "Steel erection", "by Dana Reyes",
+                       "Site labour", "3,200.00"},
+                      missing))
+      << missing << texts();
+  for (const char* out : {"Roof hours", "Ridge pour", "Cedar", "Dune"}) EXPECT_FALSE(shows(out)) << out << texts();
 }
 
 // Without any row: "No records found!".
