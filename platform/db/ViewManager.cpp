@@ -92,6 +92,31 @@ constexpr std::size_t kSeenRows = 4096;
 
 VIEWMANAGER::~VIEWMANAGER() { Close(); }
 
+// A bound name ("JCC:JobID", "JCC:Amount[2]") as the thread's file and its
+// field, as db::fieldValue reads it; no file when it names no field.
+VIEWMANAGER::LinkField VIEWMANAGER::resolveLink(std::string_view name) {
+  LinkField l;
+  const auto colon = name.find(':');
+  if (colon == std::string_view::npos || colon == 0) return l;
+  const FileDecl* decl = findFileByPrefix(name.substr(0, colon));
+  if (!decl) return l;
+  std::string_view field = name.substr(colon + 1);
+  int elem = 0;
+  if (const auto b = field.find('['); b != std::string_view::npos) {
+    int n = 0;
+    for (char c : field.substr(b + 1))
+      if (c >= '0' && c <= '9') n = n * 10 + (c - '0');
+    elem = n - 1;
+    field = field.substr(0, b);
+  }
+  const int at = decl->meta().findField(field);
+  if (at < 0 || elem < 0 || elem >= decl->meta().fields()[static_cast<std::size_t>(at)].dim) return l;
+  l.file = &decl->file();
+  l.field = at;
+  l.elem = elem;
+  return l;
+}
+
 void VIEWMANAGER::Init(File& primary) { primary_ = &primary; }
 
 void VIEWMANAGER::AddJoin(File& file, const Key& key, std::vector<std::string> links, bool inner) {
@@ -183,6 +208,8 @@ int VIEWMANAGER::Open() {
     if (!openFile(*j.file)) return Level::Fatal;
   open_ = true;
   for (auto& j : joins_) {
+    j.linkFields.clear();
+    for (const std::string& link : j.links) j.linkFields.push_back(resolveLink(link));
     const TableMeta& m = j.file->meta();
     const KeyMeta& k = m.keys()[static_cast<std::size_t>(j.key)];
     // A file joined twice (or the primary) has one buffer for both.
@@ -249,6 +276,7 @@ int VIEWMANAGER::Open() {
         }
       }
       j.file->meta().clear(j.file->buffer());
+      keepFields(*j.file, j.narrow.layout, j.narrowBlank);
     }
   }
   if (result != Level::Benign) {
@@ -605,7 +633,6 @@ bool VIEWMANAGER::startNarrowJoin(Join& jn) {
   jn.started = true;
   // Nothing of it read: an outer join's one row, blank.
   if (jn.narrow.fields.empty()) {
-    f.meta().clear(f.buffer());
     jn.blank = true;
     jn.row = 0;
     rt::clearError();
@@ -623,8 +650,7 @@ bool VIEWMANAGER::startNarrowJoin(Join& jn) {
     std::vector<rt::Value> leading;
     for (std::size_t i = 0; i < jn.links.size() && i < k.comps.size(); ++i) {
       rt::Value v;
-      if (!fieldValue(jn.links[i], v)) v = rt::Value("");
-      leading.push_back(v);
+      leading.push_back(linkValue(jn, i));
     }
     // Outside a collection only the row in hand is kept (and, for a quick
     // scan, a bounded number of rows seen).
@@ -655,7 +681,7 @@ bool VIEWMANAGER::startNarrowJoin(Join& jn) {
   jn.narrowLinks = std::move(links);
   jn.narrowAt = id;
   if (id == 0) {
-    f.meta().clear(f.buffer());
+    restoreFields(f, jn.narrow.layout, jn.narrowBlank);
     jn.blank = true;
     jn.row = 0;
     rt::clearError();
@@ -719,8 +745,7 @@ bool VIEWMANAGER::startJoin(std::size_t j) {
   const KeyMeta& k = f.meta().keys()[static_cast<std::size_t>(jn.key)];
   f.meta().clear(f.buffer());
   for (std::size_t i = 0; i < jn.links.size() && i < k.comps.size(); ++i) {
-    rt::Value v;
-    if (!fieldValue(jn.links[i], v)) v = rt::Value("");
+    const rt::Value v = linkValue(jn, i);
     f.meta().set(f.buffer(), k.comps[i].field, v);
   }
   f.setKey(jn.key, true, static_cast<int>(std::min(jn.links.size(), k.comps.size())));
@@ -750,12 +775,19 @@ bool VIEWMANAGER::startJoin(std::size_t j) {
   return !jn.inner;
 }
 
+// Link `i`'s value ("" for a name that is no field), found through the
+// field the name was resolved to as the view opened.
+rt::Value VIEWMANAGER::linkValue(const Join& jn, std::size_t i) {
+  const LinkField& l = jn.linkFields[i];
+  if (!l.file) return rt::Value("");
+  return l.file->meta().get(l.file->buffer(), l.field, l.elem);
+}
+
 // The link values as one text: the key of a join's rows seen.
 std::string VIEWMANAGER::linkValues(const Join& jn) const {
   std::string out;
-  for (const std::string& link : jn.links) {
-    rt::Value v;
-    if (!fieldValue(link, v)) v = rt::Value("");
+  for (std::size_t i = 0; i < jn.links.size(); ++i) {
+    const rt::Value v = linkValue(jn, i);
     out += v.isText() ? 'T' : 'N';
     out += v.toText();
     out += '\0';
@@ -770,10 +802,8 @@ bool VIEWMANAGER::single(std::size_t j) const {
   const KeyMeta& k = jn.file->meta().keys()[static_cast<std::size_t>(jn.key)];
   if (!k.unique() || jn.links.size() < k.comps.size()) return false;
   if (k.opt())
-    for (const std::string& link : jn.links) {
-      rt::Value v;
-      if (!fieldValue(link, v) || !v.truthy()) return false;
-    }
+    for (std::size_t i = 0; i < jn.links.size(); ++i)
+      if (!linkValue(jn, i).truthy()) return false;
   return true;
 }
 
@@ -784,8 +814,7 @@ bool VIEWMANAGER::stepJoin(std::size_t j) {
   const KeyMeta& k = f.meta().keys()[static_cast<std::size_t>(jn.key)];
   std::vector<rt::Value> want;
   for (std::size_t i = 0; i < jn.links.size() && i < k.comps.size(); ++i) {
-    rt::Value v;
-    if (!fieldValue(jn.links[i], v)) v = rt::Value("");
+    const rt::Value v = linkValue(jn, i);
     want.push_back(v);
   }
   f.next();
@@ -965,12 +994,12 @@ bool VIEWMANAGER::loadSorted(std::size_t i) {
     Join& jn = joins_[j];
     File& f = *jn.file;
     const std::int64_t row = r.rows[j + 1];
-    if (!row) {
-      f.meta().clear(f.buffer());
+    if (jn.narrow.on) {
+      restoreFields(f, jn.narrow.layout, row ? jn.narrowRows[static_cast<std::size_t>(row - 1)] : jn.narrowBlank);
       continue;
     }
-    if (jn.narrow.on) {
-      restoreFields(f, jn.narrow.layout, jn.narrowRows[static_cast<std::size_t>(row - 1)]);
+    if (!row) {
+      f.meta().clear(f.buffer());
       continue;
     }
     if (kept_) {

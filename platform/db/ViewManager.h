@@ -124,11 +124,18 @@ class VIEWMANAGER {
     std::vector<std::string> names;
     Layout layout;
   };
+  // Where a link's value is read: the file and field its name resolves to.
+  struct LinkField {
+    File* file = nullptr;
+    int field = -1, elem = 0;
+  };
+  static LinkField resolveLink(std::string_view name);
   struct Join {
     File* file;
     int key;
     std::vector<std::string> links;
     bool inner;
+    std::vector<LinkField> linkFields;  // as the view opened
     Narrow narrow;
     // Read field by field: the distinct rows read (a row's place + 1 is its
     // id in a collected row; 0 none), by their link values, and the one in
@@ -137,6 +144,7 @@ class VIEWMANAGER {
     std::unordered_map<std::string, std::size_t> narrowSeen;
     std::string narrowLinks;
     std::size_t narrowAt = 0;
+    Record narrowBlank;  // the fields read, blank
     bool started = false;
     bool blank = false;
     std::int64_t row = 0;  // the row joined (0: blank)
@@ -165,6 +173,7 @@ class VIEWMANAGER {
   bool startJoin(std::size_t j);
   bool stepJoin(std::size_t j);
   bool single(std::size_t j) const;
+  static rt::Value linkValue(const Join& jn, std::size_t i);
   std::string linkValues(const Join& jn) const;
   static void keepFields(const File& f, const Layout& l, Record& out);
   static void restoreFields(File& f, const Layout& l, const Record& r);

@@ -59,6 +59,10 @@ struct CRUNTIMEREPORT::Snapshot {
     rt::BoundRef ref;
     std::size_t at = 0, size = 0;    // in `current` and `previous`
     std::string current, previous;  // a std::string variable's
+    std::string name;
+    // Kept in the snapshots: a print run whose rows only the template
+    // reads keeps the names it reads alone.
+    bool kept = true;
   };
   std::vector<Slot> slots;
   std::size_t bytes = 0;  // of the fixed-size variables
@@ -96,7 +100,7 @@ void CRUNTIMEREPORT::remember(std::string_view name) {
   if (!binder_.bindRef(name, ref)) return;
   const std::size_t size = ref.kind == rt::BoundRef::kStdString ? 0 : refBytes(ref);
   if (size == 0 && ref.kind != rt::BoundRef::kStdString) return;
-  snap_->slots.push_back({ref, snap_->bytes, size, {}, {}});
+  snap_->slots.push_back({ref, snap_->bytes, size, {}, {}, std::string(name)});
   snap_->bytes += size;
 }
 
@@ -144,6 +148,7 @@ void CRUNTIMEREPORT::SAVERECORDS() {
   n.previous.swap(n.current);
   n.current.resize(n.bytes);
   for (auto& s : n.slots) {
+    if (!s.kept) continue;
     if (s.ref.kind == rt::BoundRef::kStdString) {
       s.previous.swap(s.current);
       s.current = *static_cast<const std::string*>(s.ref.ptr);
@@ -160,6 +165,7 @@ namespace {
 template <class Slot>
 void putSlots(const std::vector<Slot>& slots, const std::string& bytes, std::string Slot::*text) {
   for (const auto& s : slots) {
+    if (!s.kept) continue;
     if (s.ref.kind == rt::BoundRef::kStdString) *static_cast<std::string*>(const_cast<void*>(s.ref.ptr)) = s.*text;
     else if (bytes.size() >= s.at + s.size) std::memcpy(const_cast<void*>(s.ref.ptr), bytes.data() + s.at, s.size);
   }
@@ -415,9 +421,20 @@ void CRUNTIMEREPORT::PROCESSDATA() {
   }
   struct Forget {
     std::optional<std::vector<std::string>>& names;
-    ~Forget() { names.reset(); }
-  } forget{templateNames_};
+    std::vector<Snapshot::Slot>& slots;
+    ~Forget() {
+      names.reset();
+      for (auto& s : slots) s.kept = true;
+    }
+  } forget{templateNames_, snap_->slots};
   templateNames_ = names.names();
+  if (READNAMEDONLY) {
+    std::vector<std::string> read;
+    for (const auto* list : {&*templateNames_, &ALSOREAD})
+      for (const std::string& n : *list) read.push_back(rt::UPPER(n));
+    for (auto& s : snap_->slots)
+      s.kept = std::find(read.begin(), read.end(), rt::UPPER(s.name)) != read.end();
+  }
   REPORT = &run.report();
   report::TemplateRows rows;
   rows.open = [this] { OPENVIEW(); };
