@@ -966,13 +966,16 @@ int VIEWMANAGER::collectSorted() {
   collecting_ = false;
   windowWalk_ = false;
   forget();
-  std::stable_sort(sorted_.begin(), sorted_.end(), [&](const SortedRow& a, const SortedRow& b) {
+  const auto before = [&](const SortedRow& a, const SortedRow& b) {
     for (std::size_t i = 0; i < sortDescending_.size() && i < a.keys.size(); ++i) {
       const int c = rt::compareValues(a.keys[i], b.keys[i]);
       if (c != 0) return sortDescending_[i] ? c > 0 : c < 0;
     }
     return byRow && a.rows[0] < b.rows[0];
-  });
+  };
+  // Rows read by a key in the sort's own order (a template sorted by the
+  // job and code) come sorted already: one pass tells.
+  if (!std::is_sorted(sorted_.begin(), sorted_.end(), before)) std::stable_sort(sorted_.begin(), sorted_.end(), before);
   cursor_ = -1;
   rt::clearError();
   return Level::Benign;
