@@ -2,7 +2,9 @@
 
 #include "data/tables/PODETAIL.h"
 #include "data/tables/POMASTER.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/RowUpdate.h"
 #include "db/TableScope.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -11,10 +13,7 @@
 namespace tlyjc::analysis {
 namespace {
 
-std::string up(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
-
 void take(PurchaseOrderLine& l) {
-  l.row = PODETAIL.currentRow();
   l.version = PODETAIL.currentVersion();
   l.detailId = POD.DetailID;
   l.lineType = POD.LineType.clip();
@@ -22,6 +21,13 @@ void take(PurchaseOrderLine& l) {
   l.costCode = POD.CostCode.clip();
   l.amount = POD.Amount.value();
   l.invoiced = POD.AmountInvoiced.value();
+}
+
+// The line of id `detailId` into the buffer (error 35 when it is gone).
+void getLine(std::int32_t detailId) {
+  db::CLEAR(PODETAIL);
+  POD.DetailID = detailId;
+  db::GET(PODETAIL, POD_KEYDETAILID);
 }
 
 }  // namespace
@@ -42,45 +48,37 @@ bool RealignWithOrder(PurchaseOrderLine& l) {
 bool ReadJobOrderLines(const std::string& job, std::vector<PurchaseOrderLine>& lines) {
   lines.clear();
   struct Order {
-    std::uint32_t id;
     bool singleJob;
     std::string job, code;
   };
+  // The job's orders, then the lines of them all in one read: only the
+  // fields the count and the rewrite's check take.
   std::vector<Order> orders;
+  std::vector<rt::Value> ids;
   db::TableScope tables{POMASTER, PODETAIL};
-  bool ok = true;
-  db::CLEAR(POMASTER);
-  POM.JobID = job;
-  db::SET(POM_KEYJOBID, POM_KEYJOBID);
-  for (;;) {
-    db::NEXT(POMASTER);
-    if (rt::ERRORCODE() || up(POM.JobID.clip()) != up(job)) break;
-    orders.push_back({POM.POID, POM.JobPO == 1, POM.JobID.clip(), POM.CostCode.clip()});
-  }
-  if (rt::ERRORCODE() && rt::ERRORCODE() != rt::kRecordNotAvailable) ok = false;
-  for (const Order& o : orders) {
-    if (!ok) break;
-    db::CLEAR(PODETAIL);
-    POD.POID = o.id;
-    db::SET(POD_KEYPOID, POD_KEYPOID);
-    for (;;) {
-      db::NEXT(PODETAIL);
-      if (rt::ERRORCODE() || POD.POID != o.id) break;
-      PurchaseOrderLine l;
-      l.singleJob = o.singleJob;
-      l.orderJob = o.job;
-      l.orderCode = o.code;
-      take(l);
-      l.misaligned = RealignWithOrder(l);
-      lines.push_back(std::move(l));
-    }
-    if (rt::ERRORCODE() && rt::ERRORCODE() != rt::kRecordNotAvailable) ok = false;
-  }
-  const rt::ErrorState e = rt::saveError();
-  tables.close();  // before the read's own error is put back
-  if (ok) rt::clearError();
-  else rt::restoreError(e);
-  return ok;
+  if (!db::eachKeyRow(POM_KEYJOBID, {"POID", "JobPO", "JobID", "CostCode"}, {rt::Value(job)},
+                      [&](const db::ColumnRow& r) {
+                        ids.emplace_back(r.integer(0));
+                        orders.push_back({r.integer(1) == 1, std::string(r.text(2)), std::string(r.text(3))});
+                      }))
+    return false;
+  return db::eachKeyRowOfMany(
+      POD_KEYPOID, {"DetailID", "LineType", "JobID", "CostCode", "Amount", "AmountInvoiced", db::kRowVersion}, {}, ids,
+      {}, [&](std::size_t at, const db::ColumnRow& r) {
+        const Order& o = orders[at];
+        PurchaseOrderLine& l = lines.emplace_back();
+        l.singleJob = o.singleJob;
+        l.orderJob = o.job;
+        l.orderCode = o.code;
+        l.detailId = static_cast<std::int32_t>(r.integer(0));
+        l.lineType = r.text(1);
+        l.jobId = r.text(2);
+        l.costCode = r.text(3);
+        l.amount = r.decimal(4);
+        l.invoiced = r.decimal(5);
+        l.version = r.integer(6);
+        l.misaligned = RealignWithOrder(l);
+      });
 }
 
 RealignOutcome RewriteMisalignedLines(std::vector<PurchaseOrderLine>& lines) {
@@ -96,9 +94,9 @@ RealignOutcome RewriteMisalignedLines(std::vector<PurchaseOrderLine>& lines) {
       [&]() -> std::string {
         for (PurchaseOrderLine& l : asTheyStand) {
           if (!l.misaligned) continue;
-          PODETAIL.getRow(l.row);
+          getLine(l.detailId);
           const int e = rt::ERRORCODE();
-          if (e == rt::kRecordNotFound || (e == 0 && (PODETAIL.currentVersion() != l.version || POD.DetailID != l.detailId))) {
+          if (e == rt::kRecordNotFound || (e == 0 && PODETAIL.currentVersion() != l.version)) {
             // Changed or removed by another user since it was read: theirs stands.
             ++others;
             if (e == 0) {
@@ -119,7 +117,7 @@ RealignOutcome RewriteMisalignedLines(std::vector<PurchaseOrderLine>& lines) {
           if (rt::ERRORCODE() == rt::kRecordChanged) {
             ++others;
             rt::clearError();
-            PODETAIL.getRow(l.row);
+            getLine(l.detailId);
             if (rt::ERRORCODE()) return budgets::RowFailure("Getting PODetail", std::to_string(l.detailId));
             take(l);
             l.misaligned = false;

@@ -15,8 +15,8 @@ namespace tlyjc::analysis {
 
 struct PurchaseOrderLine {
   std::int32_t detailId = 0;
-  // Where the row was read, and its version then (a rewrite checks it).
-  std::int64_t row = 0, version = -1;
+  // The row's version as read (a rewrite checks it).
+  std::int64_t version = -1;
   // The order's: every line is charged to its job and code (JobPO = 1).
   bool singleJob = false;
   std::string orderJob, orderCode;
@@ -28,8 +28,9 @@ struct PurchaseOrderLine {
 };
 
 // The job's orders' lines in order and line order, each single-job order's
-// lines realigned in memory (misaligned marks them). False when a read
-// failed (the thread's error tells which).
+// lines realigned in memory (misaligned marks them): the orders in one read,
+// their lines in another. False when a read failed (the thread's error
+// tells which).
 bool ReadJobOrderLines(const std::string& job, std::vector<PurchaseOrderLine>& lines);
 
 // The three fields a single-job order's line takes from its order: type
