@@ -462,7 +462,7 @@ class LineCalc {
   void paidVersusUnpaid() {
     Decimal invoiced, paid;
     std::set<std::int32_t> countedLines;
-    src_.payablesInvoicesOfJob(l_->JobID.view(), [&](const APINV_Record& inv) {
+    src_.payablesInvoicesOfCode(l_->JobID.view(), mask_.view(), [&](const APINV_Record& inv) {
       if (!dateOk(inv.InvoiceDate) || !periodOk(Decimal(inv.FiscalPeriod))) return;
       if (!sameEntryMask(inv.CodeTypeGroup.view(), mask_)) return;
       if (inv.Kind == "S") {

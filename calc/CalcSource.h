@@ -311,6 +311,12 @@ class CalcSource {
   // of an invoice, lines of an invoice, payments of a line, lines of a job and
   // code.
   virtual void payablesInvoicesOfJob(std::string_view jobId, const Each<APINV_Record>& each) = 0;
+  // Those of the job's invoices that may be coded to `mask` (the caller tests
+  // each one's code): a reader that keeps them by code hands a line its own.
+  virtual void payablesInvoicesOfCode(std::string_view jobId, std::string_view mask, const Each<APINV_Record>& each) {
+    (void)mask;
+    payablesInvoicesOfJob(jobId, each);
+  }
   virtual void invoicePayments(std::int32_t invoiceId, const Each<APINVPMT_Record>& each) = 0;
   virtual void invoiceLines(std::int32_t invoiceId, const Each<APDETAIL_Record>& each) = 0;
   virtual void linePayments(std::int32_t detailId, const Each<APDETPMT_Record>& each) = 0;

@@ -29,17 +29,29 @@ static const FieldSet& jobInvoiceFields() {
   return f;
 }
 
-void DbCalcSource::payablesInvoicesOfJob(std::string_view job, const Each<APINV_Record>& e) {
-  if (!caching_) return all(APINV_Decl, "JobID", "KEYJOBID", {txt(job)}, e, &jobInvoiceFields());
+std::shared_ptr<const DbCalcSource::Grouped<APINV_Record>> DbCalcSource::jobInvoices(std::string_view job) {
   // Asked for every budget line of the job: read once per job.
   JobCache& j = jobOf(job);
   if (!j.payables) {
-    auto rows = std::make_shared<std::vector<APINV_Record>>();
-    into(APINV_Decl, "JobID", "KEYJOBID", {txt(job)}, *rows, &jobInvoiceFields());
+    auto rows = std::make_shared<Grouped<APINV_Record>>();
+    // In the code key's order, which needs no sort; a code's invoices keep
+    // the job key's order.
+    into(APINV_Decl, "JobID", "KEYJOBCOSTCODE", {txt(job)}, rows->rows, &jobInvoiceFields());
+    group(*rows, [](const APINV_Record& inv) { return inv.CodeTypeGroup.view(); });
     j.payables = std::move(rows);
   }
-  const auto rows = j.payables;
-  for (const APINV_Record& r : *rows) e(r);
+  return j.payables;
+}
+
+void DbCalcSource::payablesInvoicesOfJob(std::string_view job, const Each<APINV_Record>& e) {
+  if (!caching_) return all(APINV_Decl, "JobID", "KEYJOBID", {txt(job)}, e, &jobInvoiceFields());
+  const auto rows = jobInvoices(job);
+  for (const APINV_Record& r : rows->rows) e(r);
+}
+
+void DbCalcSource::payablesInvoicesOfCode(std::string_view job, std::string_view mask, const Each<APINV_Record>& e) {
+  if (!caching_) return payablesInvoicesOfJob(job, e);
+  walkGrouped(jobInvoices(job), mask, e);
 }
 
 const DbCalcSource::Payments* DbCalcSource::heldPayments() {
@@ -375,13 +387,19 @@ const DbCalcSource::HeaderedRows<JCCOD_Record, JCCOH_Record, std::int32_t>& DbCa
 }
 
 const DbCalcSource::HeaderedRows<APDETAIL_Record, APINV_Record, std::int32_t>& DbCalcSource::payablesLineRows() {
+  // What the figures take of a line (the rest stays blank) and of its
+  // invoice: the kind, and the payment date a ledger row's payables date is
+  // (payablesInvoice hands the kept invoice to either).
+  static const FieldSet lineFields = someFields(
+      APDETAIL_Decl.meta(), {"DetailID", "InvoiceID", "DetailType", "JobID", "CodeTypeGroup", "Amount"});
+  static const FieldSet invoiceFields = someFields(APINV_Decl.meta(), {"InvoiceID", "Kind", "PaymentDate"});
   static const HeaderedRows<APDETAIL_Record, APINV_Record, std::int32_t> r{
       "calc|payables-lines-of-job",   APDETAIL_Decl,
       APINV_Decl,                     "InvoiceID",
       "KEYJOBCODETYPE",               &JobReads::payablesLines,
       &JobCache::payablesLines,       &JobCache::havePayablesLineInvoices,
       &JobCache::payablesLineInvoices, &APINV_Record::InvoiceID,
-      nullptr,                        nullptr,
+      &lineFields,                    &invoiceFields,
       [](const APDETAIL_Record& d) { return d.CodeTypeGroup.view(); }};
   return r;
 }

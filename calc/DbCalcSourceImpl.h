@@ -164,6 +164,7 @@ class DbCalcSource : public CalcSource {
     all(APDETB_Decl, "JobID,CodeTypeGroup", "KEYJOBCODETYPE", {txt(job), txt(mask)}, e);
   }
   void payablesInvoicesOfJob(std::string_view job, const Each<APINV_Record>& e) override;
+  void payablesInvoicesOfCode(std::string_view job, std::string_view mask, const Each<APINV_Record>& e) override;
   void invoicePayments(std::int32_t id, const Each<APINVPMT_Record>& e) override {
     if (heldRows(&Payments::ofInvoice, id, e)) return;
     all(APINVPMT_Decl, "InvoiceID", "KEYINVOICEID", {num(id)}, e);
@@ -411,7 +412,7 @@ class DbCalcSource : public CalcSource {
     SumsWindow sumsWindow;
     std::shared_ptr<const Grouped<PODETAIL_Record>> orders;  // by entry mask
     std::shared_ptr<const Grouped<JCCOD_Record>> changeOrders;  // by entry mask
-    std::shared_ptr<const std::vector<APINV_Record>> payables;   // the job's payables invoices
+    std::shared_ptr<const Grouped<APINV_Record>> payables;   // the job's payables invoices, by code, type and group
     std::shared_ptr<const Grouped<APDETAIL_Record>> payablesLines;  // by code, type and group
     bool haveOrderHeaders = false, haveChangeOrderHeaders = false, havePayablesLineInvoices = false;
     std::unordered_map<std::uint32_t, POMASTER_Record> orderHeaders;    // of the job's order lines
@@ -736,8 +737,11 @@ class DbCalcSource : public CalcSource {
   static const HeaderedRows<PODETAIL_Record, POMASTER_Record, std::uint32_t>& orderRows();
   static const HeaderedRows<JCCOD_Record, JCCOH_Record, std::int32_t>& changeOrderRows();
   // The job's payables distribution lines by their code, type and group,
-  // with their invoices: the paid-versus-unpaid figures ask for each line's.
+  // with their invoices: the paid-versus-unpaid figures ask for each line's
+  // (its kind).
   static const HeaderedRows<APDETAIL_Record, APINV_Record, std::int32_t>& payablesLineRows();
+  // The job's payables invoices, read once a job.
+  std::shared_ptr<const Grouped<APINV_Record>> jobInvoices(std::string_view job);
 
   const JobCache& jobOrders(std::string_view jobId) {
     JobCache& j = jobOf(jobId);
