@@ -446,7 +446,10 @@ void AnalysisSelection::startLines() {
 }
 
 void AnalysisSelection::addLine(const JCCOST_Record& from, bool groupOrder) {
-  CopyLineColumns(from, nextSlot());
+  JCCOST_Record& c = nextSlot();
+  CopyLineColumns(from, c);
+  // Read only for a report that names it; the walk hands it to no buffer.
+  c.OriginalContract = from.OriginalContract;
   keyLine(groupOrder);
 }
 
@@ -514,6 +517,8 @@ const LineColumnOf kLineColumns[] = {
     {"BillingRevenue", [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.BillingRevenue = r.decimal(i); }},
     {"Inactive",
      [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.Inactive = static_cast<std::uint8_t>(r.integer(i)); }},
+    {"OriginalContract",
+     [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.OriginalContract = r.decimal(i); }},
 };
 }  // namespace
 
@@ -525,7 +530,7 @@ void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
   if (!lineCursor_) {
     const auto named = [&](std::string_view name) {
       const auto& own = options_.lineFields;
-      if (own.empty()) return name != "Inactive";
+      if (own.empty()) return name != "Inactive" && name != "OriginalContract";
       if (std::find(own.begin(), own.end(), name) != own.end()) return true;
       // The line tests, the print order and the calculation's lookup.
       for (const char* f : {"EntryMask", "CostCode", "CostType", "GroupCode"})

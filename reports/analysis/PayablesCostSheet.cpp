@@ -141,6 +141,7 @@ class PayablesCostSheet : public AnalysisReportBody {
     options.jobFields = {"JobID",        "JobName",        "ProjectManager", "Superintendent", "SquareFootage1",
                          "SquareFootage2", "OriginalContract", "CurrentContract", "Billed",       "Received",
                          "CustomerID",   "Active",         "Closed"};
+    options.lineFields = {"Description", "OriginalBudget", "ChangeOrders", "UnitsToDate", "OriginalContract"};
     options.calculate = false;
     options.jobTotal = false;
     options.ledgerActivity = false;
@@ -218,12 +219,9 @@ class PayablesCostSheet : public AnalysisReportBody {
   // The job's lines by code, each with its documents; the job's total.
   bool gather(ReportRun& run, const std::string& job, std::vector<Code>& codes, Amounts& total) {
     const JCLIMITS_Record& f = run.limits().format();
-    // The job's contracts, labour rows, payables and managers in one batch:
-    // a round trip a job on a server rather than one a read.
-    std::unordered_map<std::string, rt::Decimal> contracts;
+    // The job's labour rows, payables and managers in one batch: a round
+    // trip a job on a server rather than one a read.
     db::KeyReads reads;
-    reads.add(JCC_KEYJOBID, {"RecordID", "OriginalContract"}, {rt::Value(job)},
-              [&](const db::ColumnRow& r) { contracts[std::string(r.text(0))] = r.decimal(1); });
     addLabourRead(reads);
     const bool anyPayables = std::any_of(selection_->lines().begin(), selection_->lines().end(),
                                          [](const AcceptedLine& al) { return al.line->CostType.clip() != "L"; });
@@ -250,7 +248,7 @@ class PayablesCostSheet : public AnalysisReportBody {
       l.code = code;
       l.typeGroup = type + c.GroupCode.clip();
       l.a.v[kEstimate] = c.OriginalBudget.value();
-      l.a.v[kContract] = contracts[c.RecordID.clip()];
+      l.a.v[kContract] = c.OriginalContract.value();
       l.a.v[kRevisions] = c.ChangeOrders.value();
       l.a.v[kRevised] = c.CurrentBudget.value();
       if (f.UsePriorMonthBudgets && (type == "L" || type == "B"))
