@@ -81,7 +81,15 @@ AnalysisSelection::AnalysisSelection(const RunLimits& limits, SelectionOptions o
   JOBFIELD = "OpenFiles";
 }
 
-AnalysisSelection::~AnalysisSelection() = default;
+AnalysisSelection::~AnalysisSelection() {
+  // The run's calculations took the tables it announced (the command word is
+  // blank then): the run is over, and so is their hold on them.
+  if (JOBFIELD.clip().empty()) {
+    JOBFIELD = "CloseFiles";
+    calc::CalcResults r{};
+    tlyjc::JCCALC("0", "", r, std::nullopt, std::nullopt);
+  }
+}
 
 bool AnalysisSelection::readFailed(const char* table) const {
   const int e = rt::ERRORCODE();
@@ -524,6 +532,21 @@ const LineColumnOf kLineColumns[] = {
 
 void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
   startLines();
+  // Lines that are each calculated come from the rows the calculation
+  // keeps for them (its columns hold these): the job's lines are read once.
+  // Not when Inactive, which it does not read, is tested.
+  if (options_.calculate && f_.TypeIncome != 1) {
+    tlyjc::JcCalcLinesOf(job, [&](const JCCOST_Record& line) { addLine(line, groupOrder); });
+    // A read that failed ends the walk as its last row would: the lines
+    // seen are not the job's.
+    if (const std::optional<db::ReadFailure> f = tlyjc::JcCalcReadFailure()) {
+      failed_ = true;
+      failure_ = ReadFailureMessage(f->table);
+      return;
+    }
+    sortLines();
+    return;
+  }
   // Only the columns the analysis reports print, sum and test: most of a
   // stored line is its memo, and Inactive lies after it (read only when
   // tested). One statement serves every job's lines.

@@ -112,10 +112,11 @@ struct SelectionOptions {
   // The JCCOST fields the report reads of each line (of the ones
   // CopyLineColumns copies, and OriginalContract, read only when named and
   // kept in the selection's line alone). When named, a walk that does not
-  // calculate in one pass reads only these and the fields of the line tests,
-  // the print order, the calculation's lookup and the change-order back-out;
-  // the line's other fields are blank. When not, every field
-  // CopyLineColumns copies.
+  // calculate its lines reads only these and what the line tests, the print
+  // order and (see `budgets`) its record id and the change-order back-out
+  // need; the line's other fields are blank. When not, every field
+  // CopyLineColumns copies. Lines that are calculated come with the
+  // calculation's columns.
   std::vector<std::string> lineFields;
   // A non-zero cost-to-date exception keeps only lines whose stored cost to
   // date exceeds it (not equal to it).

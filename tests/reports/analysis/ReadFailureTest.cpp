@@ -1,9 +1,9 @@
 // A table the analysis reports read around a job's lines (its managers, its
-// notes, the change orders backed out of a line) that fails in mid-run stops
-// the report as a failed job walk does: one "Record Retrieval Error" naming
-// the table, no preview, no PDF, no export, and the dispatcher hears
-// cancelled. Before, such an error was taken for the end of the rows and the
-// report came out short, as if complete.
+// notes, the change orders backed out of a line), or the lines themselves,
+// that fails in mid-run stops the report as a failed job walk does: one
+// "Record Retrieval Error" naming the table, no preview, no PDF, no export,
+// and the dispatcher hears cancelled. Before, such an error was taken for
+// the end of the rows and the report came out short, as if complete.
 #include <gtest/gtest.h>
 
 #include "ReportFixture.h"
@@ -118,6 +118,8 @@ TEST_F(AnalysisReadFailureTest, AFailedReadAroundTheLinesStopsTheReport) {
          f.ChangeOrderDetail = 1;
        },
        "P237$PROGRESSWINDOW"},
+      // Report A's lines come from the rows the calculation keeps for them.
+      {"JCCost", "JCCOST", [](JCLIMITS_Record& f) { f.AnalysisType = "A"; }, "P237$PROGRESSWINDOW"},
       // The extended heading names the job's managers.
       {"JCManager", "JCMANAGER",
        [](JCLIMITS_Record& f) {
