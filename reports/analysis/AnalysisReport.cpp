@@ -628,15 +628,17 @@ void AnalysisReportBody::printJobTitle(ReportRun& run, const TitleTail& exportTa
   const JCLIMITS_Record& f = run.limits().format();
   // A report walking its own lines has no selection: the job's change
   // orders are read for it.
-  contract_ = selection_ ? WorkOutJobContract(f, selection_->approvedChangeOrders(), selection_->receivablesOutside())
-                         : WorkOutJobContract(f, ApprovedChangeOrdersOf(JCH.JobID.clip()));
-  GrandChangeOrder = GrandChangeOrder.value() + contract_.changeOrderTotal;
-  ChangeOrderGrandCount += contract_.changeOrders;
-  grandBilled_ = grandBilled_ + JCH.Billed.value();
-  grandContractCurrent_ = grandContractCurrent_ + JCH.CurrentContract.value();
-  grandContractOrig_ = grandContractOrig_ + JCH.OriginalContract.value();
-  MOD_GrandAmountRetained = MOD_GrandAmountRetained.value() + JCH.Retained.value();
-  MOD_GrandRetentionOutstanding = MOD_GrandRetentionOutstanding.value() + contract_.retentionRemaining;
+  if (bodyOptions_.contractFigures) {
+    contract_ = selection_ ? WorkOutJobContract(f, selection_->approvedChangeOrders(), selection_->receivablesOutside())
+                           : WorkOutJobContract(f, ApprovedChangeOrdersOf(JCH.JobID.clip()));
+    GrandChangeOrder = GrandChangeOrder.value() + contract_.changeOrderTotal;
+    ChangeOrderGrandCount += contract_.changeOrders;
+    grandBilled_ = grandBilled_ + JCH.Billed.value();
+    grandContractCurrent_ = grandContractCurrent_ + JCH.CurrentContract.value();
+    grandContractOrig_ = grandContractOrig_ + JCH.OriginalContract.value();
+    MOD_GrandAmountRetained = MOD_GrandAmountRetained.value() + JCH.Retained.value();
+    MOD_GrandRetentionOutstanding = MOD_GrandRetentionOutstanding.value() + contract_.retentionRemaining;
+  }
   jobIdString_ = "Job " + JCH.JobID.clip();
   if (bodyOptions_.separatorBeforeJob && !firstJob_) {
     if (f.PaginateJobs) {

@@ -138,6 +138,10 @@ struct BodyOptions {
   // The job title's export line ends with "Contract:" and the job's
   // original and current contract in the last two of six columns.
   bool titleContract = false;
+  // Each job's contract figures (its change orders, billing and retention)
+  // are worked out at its title and added to the report's grand sums; off
+  // for a report that prints none of them.
+  bool contractFigures = true;
   // Lines the export repeats after each job's title or extended heading
   // (before its notes): the report's column headings.
   std::vector<std::string> headingLines;

@@ -698,7 +698,7 @@ bool AnalysisSelection::nextJob() {
     if (calculated) readJobLinesCalculated(lastJob_, byGroupCode());
     else readJobLines(lastJob_, byGroupCode());
     if (failed_) break;
-    readJobChangeOrderHeaders(lastJob_);
+    if (options_.budgets || options_.ownBackOut) readJobChangeOrderHeaders(lastJob_);
     if (failed_) break;
     if (options_.ownBackOut || (f_.SelectedDates != 0 && options_.budgets)) readJobChangeOrders(lastJob_);
     if (failed_) break;

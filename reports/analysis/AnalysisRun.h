@@ -166,7 +166,9 @@ struct SelectionOptions {
   // budgets or costs (a list of its codes): under a date window no change
   // order is read or backed out, the line's record id and change-order
   // columns are not read, and of the columns the line tests read only those
-  // the format's tests name (its budget and cost to date, its job id).
+  // the format's tests name (its budget and cost to date, its job id); the
+  // job's change orders are not read either (approvedChangeOrders() stays
+  // empty: for a report that works out no contract figures).
   bool budgets = true;
   // The order the lines come in whatever the format's print order: 'G' by
   // group code, 'N' by cost code; 0 as the format says.

@@ -23,6 +23,7 @@ class CostCodeList : public AnalysisReportBody {
   CostCodeList() {
     bodyOptions_.separatorBeforeJob = true;
     bodyOptions_.extendedHeading = false;
+    bodyOptions_.contractFigures = false;
   }
 
   void bind(ReportRun& run) override {
@@ -37,7 +38,8 @@ class CostCodeList : public AnalysisReportBody {
   void begin(ReportRun& run, const RunLimits&) override {
     run.startExport("List of Budgeted Cost Codes", {"Cost Code\tDescription\tVendor / Subcontractor"});
     SelectionOptions options;
-    options.jobFields = HeadingJobFields();
+    // The title's id and name and its status colours: no contract figures.
+    options.jobFields = {"JobID", "JobName", "Closed", "Active"};
     options.lineFields = {"Description", "VendorNo"};
     options.calculate = false;
     options.budgets = false;
