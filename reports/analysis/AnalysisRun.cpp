@@ -491,7 +491,10 @@ void AnalysisSelection::keyLine(bool groupOrder) {
 void AnalysisSelection::sortLines() {
   // The keys are all made before any is viewed (a slot added moves them).
   for (std::size_t i = 0; i < lineCount_; ++i) order_.emplace_back(keys_[i], i);
-  std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The lines come in the line key's order, most often the print order
+  // already: one pass finds that out.
+  const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(order_.begin(), order_.end(), byKey)) std::stable_sort(order_.begin(), order_.end(), byKey);
 }
 
 namespace {

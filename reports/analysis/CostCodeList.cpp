@@ -33,6 +33,7 @@ class CostCodeList : public AnalysisReportBody {
     r.bindField("VENDORSTRING", vendorString_);
     r.bindField("JCC:EntryMask", line_.EntryMask);
     r.bindField("JCC:Description", line_.Description);
+    codeBand_ = r.band("?COSTCODE");
   }
 
   void begin(ReportRun& run, const RunLimits&) override {
@@ -62,7 +63,7 @@ class CostCodeList : public AnalysisReportBody {
       line_.VendorNo = a.line->VendorNo;
       vendorString_ = vendorText(line_.VendorNo);
       run.bar("?COSTCODE");
-      run.report().print("?COSTCODE");
+      run.report().print(codeBand_);
       run.exportLine(
           run.exportRow().texts({line_.EntryMask.clipped(), line_.Description.clipped(), rt::clipView(vendorString_)}));
     }
@@ -98,6 +99,7 @@ class CostCodeList : public AnalysisReportBody {
   }
 
   std::string jobString_, vendorString_;
+  int codeBand_ = -1;  // a line's band, looked up by name once a run
   std::vector<std::string> denseTexts_;
   std::vector<std::uint8_t> denseMade_;
   std::unordered_map<std::int32_t, std::string> vendorTexts_;
