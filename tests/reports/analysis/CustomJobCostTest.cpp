@@ -212,6 +212,18 @@ TEST_P(CustomJobCostTest, FilterSelectsLines) {
   EXPECT_EQ(lineRows(run()), (std::vector<std::string>{"03-100 M", "07-100 M"})) << "from J2 on";
 }
 
+// The format's limits the filter carries test fields the report prints
+// nowhere, each read for it: a job taken by its second customer alone,
+// and a cost type left out.
+TEST_P(CustomJobCostTest, TheFilterReadsTheFieldsItTests) {
+  tlytest::changeJob("J1", [] { JCH.CustomerID2 = 5; });
+  format_.SelectedCustomers = 1;
+  format_.CustomerFrom = 5;
+  format_.CustomerTo = 5;
+  format_.TypeB = 0;
+  EXPECT_EQ(lineRows(run()), (std::vector<std::string>{"01-100 L", "01-110 M", "02-100 S"}));
+}
+
 // A filter the view cannot use prints nothing and says so, never every
 // line.
 TEST_P(CustomJobCostTest, BadFilterPrintsNothing) {
