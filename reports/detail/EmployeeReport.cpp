@@ -121,10 +121,11 @@ class EmployeeBody : public ReportBody {
     total_ = detail_ ? static_cast<std::int64_t>(q_.lineCount() + q_.receiptLineCount())
                      : static_cast<std::int64_t>(q_.lineCount() + q_.receiptCodeCount());
     summaryUnit_ = "Hours";
+    textsEnd_ = 0;
   }
 
   bool step(ReportRun& run) override {
-    for (int n = 0; n < run.jobsPerSlice() && nextJob_ < q_.jobs.size(); ++n) printJob(q_.jobs[nextJob_++]);
+    for (int n = 0; n < run.jobsPerSlice() && nextJob_ < q_.jobs.size(); ++n) printJob(nextJob_++);
     if (nextJob_ < q_.jobs.size()) return true;
     if (!printed_) {
       report::Report& r = run.report();
@@ -229,7 +230,7 @@ class EmployeeBody : public ReportBody {
   void printJobLines(const JobTotal& j) {
     report::Report& r = run_->report();
     bool firstLine = true;
-    if (detail_) readLineTexts(j);
+    if (detail_ && jobAt_ >= textsEnd_) readLineTexts(jobAt_);
     while (next_ < e_->lines.size()) {
       const SortLine& l = e_->lines[next_];
       const int order = rt::compareTextNoCase(l.jobId.view(), j.jobId.view());
@@ -307,7 +308,9 @@ class EmployeeBody : public ReportBody {
     out("");
   }
 
-  void printJob(const JobTotal& j) {
+  void printJob(std::size_t at) {
+    jobAt_ = at;
+    const JobTotal& j = q_.jobs[at];
     job_ = &j;
     takeJobEntries(j);
     startJobPage(j);
@@ -318,40 +321,64 @@ class EmployeeBody : public ReportBody {
     job_ = nullptr;
   }
 
-  // The descriptions the job's lines print, read for all of them together:
-  // each budget line's (its first that has one) and each ledger row's.
-  void readLineTexts(const JobTotal& j) {
+  // The descriptions the lines of a batch of jobs print (from the job
+  // printed), read for all of them together: each budget line's (its first
+  // that has one) and each ledger row's. A round trip a batch on a server.
+  static constexpr std::size_t kJobsATextRead = 64;
+  static std::string lineTextKey(std::string_view job, std::string_view mask) {
+    return rt::UPPER(rt::CLIP(job)) + '\x1f' + rt::UPPER(rt::CLIP(mask));
+  }
+  void readLineTexts(std::size_t first) {
     lineTexts_.clear();
     ledgerTexts_.clear();
-    std::vector<rt::Value> masks, records;
-    std::vector<std::string*> textOf;  // by mask read
-    for (std::size_t at = next_; at < e_->lines.size(); ++at) {
-      const SortLine& l = e_->lines[at];
-      const int order = rt::compareTextNoCase(l.jobId.view(), j.jobId.view());
-      if (order > 0) break;
-      if (order < 0) continue;
-      if (const auto [it, made] = lineTexts_.try_emplace(rt::UPPER(l.codeTypeGroup.clip())); made) {
-        masks.emplace_back(l.codeTypeGroup.clip());
-        textOf.push_back(&it->second);
+    const std::size_t end = std::min(first + kJobsATextRead, q_.jobs.size());
+    textsEnd_ = end;
+    std::vector<std::vector<rt::Value>> masks(end - first);
+    std::vector<rt::Value> records;
+    std::vector<std::vector<std::string*>> textOf(end - first);  // by mask read
+    const auto take = [&](std::size_t at, const SortLine& l) {
+      if (const auto [it, made] = lineTexts_.try_emplace(lineTextKey(q_.jobs[at].jobId.view(), l.codeTypeGroup.view()));
+          made) {
+        masks[at - first].emplace_back(l.codeTypeGroup.clip());
+        textOf[at - first].push_back(&it->second);
       }
       if (l.recordId && ledgerTexts_.try_emplace(l.recordId).second)
         records.emplace_back(static_cast<std::int64_t>(l.recordId));
+    };
+    // The jobs' lines held, from the resume position (in job order), and
+    // those set aside.
+    std::size_t held = e_ == &back_ ? heldNext_ : next_;
+    for (std::size_t at = first; at < end; ++at) {
+      const JobTotal& j = q_.jobs[at];
+      for (; held < q_.lines.size(); ++held) {
+        const SortLine& l = q_.lines[held];
+        const int order = rt::compareTextNoCase(l.jobId.view(), j.jobId.view());
+        if (order > 0) break;
+        if (order == 0) take(at, l);
+      }
+      if (q_.holdsAside() && q_.bringBack(j.jobId.view(), ahead_, false))
+        for (const SortLine& l : ahead_.lines)
+          if (rt::compareTextNoCase(l.jobId.view(), j.jobId.view()) == 0) take(at, l);
     }
-    // Both in one batch: a round trip a job on a server.
     db::KeyReads reads;
-    reads.add(JCC_KEYJOBCODETYPE, {"Description"}, {rt::Value(j.jobId.clip())}, masks, {},
-              [&](std::size_t at, const db::ColumnRow& row) {
-                if (textOf[at]->empty()) *textOf[at] = rt::CLIP(row.text(0));
-              });
-    reads.add(GLT_KEYRECORDID, {"Description", "RecordID"}, {}, records, {},
-              [&](std::size_t, const db::ColumnRow& row) {
-                ledgerTexts_[static_cast<std::uint32_t>(row.integer(1))] = rt::CLIP(row.text(0));
-              });
+    for (std::size_t at = first; at < end; ++at) {
+      if (masks[at - first].empty()) continue;
+      std::vector<std::string*>* of = &textOf[at - first];
+      reads.add(JCC_KEYJOBCODETYPE, {"Description"}, {rt::Value(q_.jobs[at].jobId.clip())}, masks[at - first], {},
+                [of](std::size_t m, const db::ColumnRow& row) {
+                  if ((*of)[m]->empty()) *(*of)[m] = rt::CLIP(row.text(0));
+                });
+    }
+    if (!records.empty())
+      reads.add(GLT_KEYRECORDID, {"Description", "RecordID"}, {}, records, {},
+                [&](std::size_t, const db::ColumnRow& row) {
+                  ledgerTexts_[static_cast<std::uint32_t>(row.integer(1))] = rt::CLIP(row.text(0));
+                });
     RunReads(reads);
   }
 
   void printLine(const SortLine& l) {
-    const auto text = lineTexts_.find(rt::UPPER(l.codeTypeGroup.clip()));
+    const auto text = lineTexts_.find(lineTextKey(job_->jobId.view(), l.codeTypeGroup.view()));
     // Sixty characters, never cut inside one.
     std::string base = rt::SUB(text == lineTexts_.end() ? std::string() : text->second, 1, 60);
     if (l.employee == 0) base = rt::SUB(rt::CLIP(base) + " " + rt::CLIP(l.description.view()), 1, 60);
@@ -454,10 +481,13 @@ class EmployeeBody : public ReportBody {
   bool detail_ = true, amounts_ = true, printed_ = false;
   PayrollRule rule_{[](std::string_view table) { ReadFailed(table); }};
   NameCache names_;
-  // The job's lines' texts read ahead: by entry mask (upper case), by
-  // ledger row (none when the row is not there).
+  // The batch's lines' texts read ahead: by job and entry mask (upper
+  // case), by ledger row (none when the row is not there); the jobs (their
+  // places in q_.jobs) up to textsEnd_ have theirs read.
   std::unordered_map<std::string, std::string> lineTexts_;
   std::unordered_map<std::uint32_t, std::optional<std::string>> ledgerTexts_;
+  DetailQueues ahead_;  // a batch job's entries brought back to read its texts
+  std::size_t jobAt_ = 0, textsEnd_ = 0;
   std::size_t nextJob_ = 0, next_ = 0;
   std::int64_t total_ = 0;
   std::uint32_t current_ = 0;
