@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "data/Globals.h"
@@ -77,13 +78,17 @@ void BM_OwnerChangeOrderForm(benchmark::State& state) {
   const Company& c = company();
   const std::string shipped = kits::ShippedTemplate("PrintOwnerChangeOrderQX");
   const auto cut = shipped.find_last_of('/');
+  // With TLY_BENCH_PDF the preview's "Generate PDF File" writes there.
+  ui::Script pdf;
+  if (const char* f = std::getenv("TLY_BENCH_PDF"); f && *f)
+    pdf.window("PDF Options").type("?FILE", f).check("?OPEN", false).press("?OK");
   for (auto _ : state) {
     USERID = "ADM";
     DECIMALVARIABLE = c.coid;
     kits::FRB_REPORTSEARCHPATH = shipped.substr(0, cut);
     kits::FRB_REPORTFILENAME = shipped.substr(cut + 1);
     kits::FRB_REPORTEDITACTION = 0;
-    ui::HeadlessDriver d;
+    ui::HeadlessDriver d(pdf);
     PRINTOWNERCHANGEORDERQX();
   }
   state.counters["pages"] = preview()->pages;
