@@ -660,78 +660,116 @@ std::string formatScientific(const Spec& s, double x) {
 // ---------------------------------------------------------------------------
 // Dates and times
 
-// v >= 0, at least `width` digits with leading zeros.
-void put(std::string& out, int v, int width) {
-  char buf[16];
-  int k = 0;
-  do {
-    buf[k++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v > 0 && k < 15);
-  while (k < width && k < 15) buf[k++] = '0';
-  while (k > 0) out += buf[--k];
+// Dates and times are written straight into room of the caller's (a report
+// prints a date on every line): no string is built on the way.
+constexpr int kDateRoom = 40;  // "Wednesday, September 30, 2026" and room to spare
+
+// v in 0..99: two digits, or one when `width` is 1 and v < 10.
+char* putSmall(char* w, int v, int width) {
+  if (v < 10 && width < 2) {
+    *w++ = static_cast<char>('0' + v);
+    return w;
+  }
+  std::memcpy(w, kDigitPairs + 2 * v, 2);
+  return w + 2;
 }
 
-std::string upperAbbrev(int month) { return UPPER(std::string_view(kMonthNames[month - 1], 3)); }
+// A year, 1801..9999: four digits.
+char* putYear(char* w, int y) { return putSmall(putSmall(w, y / 100, 2), y % 100, 2); }
 
-std::string formatDate(const Spec& s, long long value) {
+char* putText(char* w, const char* t) {
+  while (*t) *w++ = *t++;
+  return w;
+}
+
+char* putUpperAbbrev(char* w, int month) {
+  const char* name = kMonthNames[month - 1];
+  for (int i = 0; i < 3; ++i) *w++ = up(name[i]);
+  return w;
+}
+
+// The date's text in `room` (kDateRoom bytes): its length, 0 for a day that
+// does not exist or a style that is none.
+int layDate(const Spec& s, long long value, char* room) {
   int y, m, d;
-  if (value < kFirstDate || value > kLastDate || !splitDate(static_cast<Date>(value), y, m, d)) return {};
+  if (value < kFirstDate || value > kLastDate || !splitDate(static_cast<Date>(value), y, m, d)) return 0;
   const char sep = s.separator ? s.separator : '/';
   const int lead = s.zeroPad ? 2 : 1;  // width of the leading field
-  std::string out;
+  char* w = room;
   switch (s.style) {
-    case 1: put(out, m, lead); out += sep; put(out, d, 2); out += sep; put(out, y % 100, 2); break;
-    case 2: put(out, m, lead); out += sep; put(out, d, 2); out += sep; put(out, y, 4); break;
-    case 3: out += upperAbbrev(m); out += ' '; put(out, d, 2); out += ','; put(out, y, 4); break;
-    case 4: out += kMonthNames[m - 1]; out += ' '; put(out, d, lead); out += ", "; put(out, y, 4); break;
-    case 5: put(out, d, lead); out += sep; put(out, m, 2); out += sep; put(out, y % 100, 2); break;
-    case 6: put(out, d, lead); out += sep; put(out, m, 2); out += sep; put(out, y, 4); break;
-    case 7: put(out, d, lead); out += ' '; out += upperAbbrev(m); out += ' '; put(out, y % 100, 2); break;
-    case 8: put(out, d, lead); out += ' '; out += upperAbbrev(m); out += ' '; put(out, y, 4); break;
-    case 9: put(out, y % 100, 2); out += sep; put(out, m, 2); out += sep; put(out, d, 2); break;
-    case 10: put(out, y, 4); out += sep; put(out, m, 2); out += sep; put(out, d, 2); break;
-    case 11: put(out, y % 100, 2); put(out, m, 2); put(out, d, 2); break;
-    case 12: put(out, y, 4); put(out, m, 2); put(out, d, 2); break;
-    case 13: put(out, m, lead); out += sep; put(out, y % 100, 2); break;
-    case 14: put(out, m, lead); out += sep; put(out, y, 4); break;
-    case 15: put(out, y % 100, 2); out += sep; put(out, m, 2); break;
-    case 16: put(out, y, 4); out += sep; put(out, m, 2); break;
-    case 17: put(out, m, s.zeroPad ? 2 : 1); out += sep; put(out, d, s.zeroPad ? 2 : 1); out += sep; put(out, y, 4); break;
+    case 1: w = putSmall(w, m, lead); *w++ = sep; w = putSmall(w, d, 2); *w++ = sep; w = putSmall(w, y % 100, 2); break;
+    case 2: w = putSmall(w, m, lead); *w++ = sep; w = putSmall(w, d, 2); *w++ = sep; w = putYear(w, y); break;
+    case 3: w = putUpperAbbrev(w, m); *w++ = ' '; w = putSmall(w, d, 2); *w++ = ','; w = putYear(w, y); break;
+    case 4: w = putText(w, kMonthNames[m - 1]); *w++ = ' '; w = putSmall(w, d, lead); w = putText(w, ", "); w = putYear(w, y); break;
+    case 5: w = putSmall(w, d, lead); *w++ = sep; w = putSmall(w, m, 2); *w++ = sep; w = putSmall(w, y % 100, 2); break;
+    case 6: w = putSmall(w, d, lead); *w++ = sep; w = putSmall(w, m, 2); *w++ = sep; w = putYear(w, y); break;
+    case 7: w = putSmall(w, d, lead); *w++ = ' '; w = putUpperAbbrev(w, m); *w++ = ' '; w = putSmall(w, y % 100, 2); break;
+    case 8: w = putSmall(w, d, lead); *w++ = ' '; w = putUpperAbbrev(w, m); *w++ = ' '; w = putYear(w, y); break;
+    case 9: w = putSmall(w, y % 100, 2); *w++ = sep; w = putSmall(w, m, 2); *w++ = sep; w = putSmall(w, d, 2); break;
+    case 10: w = putYear(w, y); *w++ = sep; w = putSmall(w, m, 2); *w++ = sep; w = putSmall(w, d, 2); break;
+    case 11: w = putSmall(w, y % 100, 2); w = putSmall(w, m, 2); w = putSmall(w, d, 2); break;
+    case 12: w = putYear(w, y); w = putSmall(w, m, 2); w = putSmall(w, d, 2); break;
+    case 13: w = putSmall(w, m, lead); *w++ = sep; w = putSmall(w, y % 100, 2); break;
+    case 14: w = putSmall(w, m, lead); *w++ = sep; w = putYear(w, y); break;
+    case 15: w = putSmall(w, y % 100, 2); *w++ = sep; w = putSmall(w, m, 2); break;
+    case 16: w = putYear(w, y); *w++ = sep; w = putSmall(w, m, 2); break;
+    case 17: w = putSmall(w, m, lead); *w++ = sep; w = putSmall(w, d, lead); *w++ = sep; w = putYear(w, y); break;
     case 18:
-      out += kDayNames[dayOfWeek(static_cast<Date>(value))];
-      out += ", ";
-      out += kMonthNames[m - 1];
-      out += ' ';
-      put(out, d, 1);
-      out += ", ";
-      put(out, y, 4);
+      w = putText(w, kDayNames[dayOfWeek(static_cast<Date>(value))]);
+      w = putText(w, ", ");
+      w = putText(w, kMonthNames[m - 1]);
+      *w++ = ' ';
+      w = putSmall(w, d, 1);
+      w = putText(w, ", ");
+      w = putYear(w, y);
       break;
-    default: return {};
+    default: return 0;
   }
-  return out;
+  return static_cast<int>(w - room);
 }
 
-std::string formatTime(const Spec& s, long long value) {
+// The time's text in `room` (kDateRoom bytes), as layDate.
+int layTime(const Spec& s, long long value, char* room) {
   int h, m, sec, hs;
-  if (value < kMidnight || value > kLastTime || !splitTime(static_cast<Time>(value), h, m, sec, hs)) return {};
+  if (value < kMidnight || value > kLastTime || !splitTime(static_cast<Time>(value), h, m, sec, hs)) return 0;
   const char sep = s.separator ? s.separator : ':';
   const bool twelve = s.style == 3 || s.style == 6 || s.style == 7 || s.style == 8;
   const int hh = twelve ? (h % 12 == 0 ? 12 : h % 12) : h;
   const char* ampm = h < 12 ? "AM" : "PM";
   const int hw = s.zeroPad ? 2 : 1;
-  std::string out;
+  char* w = room;
   switch (s.style) {
-    case 1: put(out, hh, hw); out += sep; put(out, m, 2); break;
-    case 2: put(out, hh, 2); put(out, m, 2); break;
-    case 3: put(out, hh, hw); out += sep; put(out, m, 2); out += ampm; break;
-    case 4: put(out, hh, hw); out += sep; put(out, m, 2); out += sep; put(out, sec, 2); break;
-    case 5: put(out, hh, 2); put(out, m, 2); put(out, sec, 2); break;
-    case 6: put(out, hh, hw); out += sep; put(out, m, 2); out += sep; put(out, sec, 2); out += ampm; break;
-    case 7: put(out, hh, hw); out += sep; put(out, m, 2); out += ' '; out += ampm; break;
-    case 8: put(out, hh, hw); out += sep; put(out, m, 2); out += sep; put(out, sec, 2); out += ' '; out += ampm; break;
-    default: return {};
+    case 1: w = putSmall(w, hh, hw); *w++ = sep; w = putSmall(w, m, 2); break;
+    case 2: w = putSmall(w, hh, 2); w = putSmall(w, m, 2); break;
+    case 3: w = putSmall(w, hh, hw); *w++ = sep; w = putSmall(w, m, 2); w = putText(w, ampm); break;
+    case 4: w = putSmall(w, hh, hw); *w++ = sep; w = putSmall(w, m, 2); *w++ = sep; w = putSmall(w, sec, 2); break;
+    case 5: w = putSmall(w, hh, 2); w = putSmall(w, m, 2); w = putSmall(w, sec, 2); break;
+    case 6:
+      w = putSmall(w, hh, hw); *w++ = sep; w = putSmall(w, m, 2); *w++ = sep; w = putSmall(w, sec, 2);
+      w = putText(w, ampm);
+      break;
+    case 7: w = putSmall(w, hh, hw); *w++ = sep; w = putSmall(w, m, 2); *w++ = ' '; w = putText(w, ampm); break;
+    case 8:
+      w = putSmall(w, hh, hw); *w++ = sep; w = putSmall(w, m, 2); *w++ = sep; w = putSmall(w, sec, 2);
+      *w++ = ' ';
+      w = putText(w, ampm);
+      break;
+    default: return 0;
   }
+  return static_cast<int>(w - room);
+}
+
+// A date's or time's text appended to `out`; blank-when-zero shows nothing.
+void formatDateTimeTo(std::string& out, const Spec& s, long long value) {
+  if (value == 0 && s.blankZero) return;
+  char room[kDateRoom];
+  const int n = s.kind == Kind::Date ? layDate(s, value, room) : layTime(s, value, room);
+  out.append(room, static_cast<std::size_t>(n));
+}
+
+std::string formatDateTime(const Spec& s, long long value) {
+  std::string out;
+  formatDateTimeTo(out, s, value);
   return out;
 }
 
@@ -1049,8 +1087,8 @@ std::string formatIntegerWith(const Spec& s, std::string_view pic, long long v) 
       formatIntegerNumberTo(out, s, pic, v);
       return out;
     }
-    case Kind::Date: return (v == 0 && s.blankZero) ? std::string() : formatDate(s, v);
-    case Kind::Time: return (v == 0 && s.blankZero) ? std::string() : formatTime(s, v);
+    case Kind::Date:
+    case Kind::Time: return formatDateTime(s, v);
     default: return formatDecimalWith(s, pic, Decimal(v));
   }
 }
@@ -1177,6 +1215,10 @@ void Picture::formatTo(std::string& out, const Decimal& v) const {
 }
 
 void Picture::formatTo(std::string& out, long long v) const {
+  if (spec_.kind == Kind::Date || spec_.kind == Kind::Time) {
+    formatDateTimeTo(out, spec_, v);
+    return;
+  }
   if (spec_.kind != Kind::Number) {
     out += formatIntegerWith(spec_, text_, v);
     return;

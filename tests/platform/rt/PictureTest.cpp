@@ -457,6 +457,68 @@ TEST_F(PictureDates, TimePicturesTable) {
     EXPECT_EQ(rt::DEFORMAT(text, pic), rt::Decimal(expect)) << pic << " '" << text << "'";
 }
 
+// Two-digit fields, the longest names and the first year, through FORMAT and
+// appended by Picture::formatTo as a report appends them.
+TEST_F(PictureDates, DatesAndTimesAppendedAsFormatted) {
+  const rt::Date sep30 = rt::dateFromParts(2026, 9, 30);  // a Wednesday
+  const rt::Date dec31 = rt::dateFromParts(2005, 12, 31);
+  const rt::Time late = rt::makeTime(23, 59, 59, 99);
+  const rt::Time noon = rt::makeTime(12, 7);
+  const std::vector<std::tuple<const char*, long long, const char*>> cases = {
+      {"@d1", sep30, "9/30/26"},
+      {"@d01", sep30, "09/30/26"},
+      {"@d2", sep30, "9/30/2026"},
+      {"@d02", sep30, "09/30/2026"},
+      {"@d3", sep30, "SEP 30,2026"},
+      {"@d4", sep30, "September 30, 2026"},
+      {"@d5", sep30, "30/09/26"},
+      {"@d6", sep30, "30/09/2026"},
+      {"@d7", sep30, "30 SEP 26"},
+      {"@d8", sep30, "30 SEP 2026"},
+      {"@d9", sep30, "26/09/30"},
+      {"@d10", sep30, "2026/09/30"},
+      {"@d11", sep30, "260930"},
+      {"@d12", sep30, "20260930"},
+      {"@d13", sep30, "9/26"},
+      {"@d14", sep30, "9/2026"},
+      {"@d15", sep30, "26/09"},
+      {"@d16", sep30, "2026/09"},
+      {"@d17", sep30, "9/30/2026"},
+      {"@d017", sep30, "09/30/2026"},
+      {"@d18", sep30, "Wednesday, September 30, 2026"},
+      {"@d5`", sep30, "30,09,26"},
+      {"@d1", dec31, "12/31/05"},
+      {"@d7", dec31, "31 DEC 05"},
+      {"@d4", dec31, "December 31, 2005"},
+      {"@d17", dec31, "12/31/2005"},
+      {"@d9", rt::kFirstDate, "01/01/01"},
+      {"@d3", rt::kFirstDate, "JAN 01,1801"},
+      {"@d1b", 0, ""},
+      {"@d2", rt::kLastDate + 1, ""},
+      {"@d2", -5, ""},
+      {"@t1", late, "23:59"},
+      {"@t3", late, "11:59PM"},
+      {"@t03", late, "11:59PM"},
+      {"@t5", late, "235959"},
+      {"@t6", late, "11:59:59PM"},
+      {"@t8", late, "11:59:59 PM"},
+      {"@t3", noon, "12:07PM"},
+      {"@t7", noon, "12:07 PM"},
+      {"@t01", noon, "12:07"},
+      {"@t2", noon, "1207"},
+      {"@t4b", 0, ""},
+      {"@t1", rt::kLastTime + 1, ""},
+  };
+  for (const auto& [pic, value, text] : cases) {
+    EXPECT_EQ(rt::FORMAT(value, pic), text) << pic << " " << value;
+    const rt::Picture p(pic);
+    std::string out = "x|";
+    p.formatTo(out, value);
+    EXPECT_EQ(out, std::string("x|") + text) << pic << " " << value;
+    EXPECT_EQ(p.format(rt::Decimal(value)), text) << pic << " " << value;
+  }
+}
+
 TEST(Picture, TextPatternAndScientific) {
   const std::vector<std::tuple<const char*, const char*, std::string>> text = {
       {"@s5", "abcdefg", "abcde"}, {"@s5", "ab", "ab   "},  {"s10", "Job 100", "Job 100   "},
