@@ -324,28 +324,101 @@ bool digitsOfDouble(double x, DigitText& out) {
 
 int nominalWidth(const Spec& s) { return s.size > 0 ? s.size + s.curLeadLen + s.curTrailLen : 0; }
 
-// A number's signs, digit groups, fill and padding around its digits: the
-// same for a figure laid out from a digit text or in 64 bits.
+// Resolves a number picture's plan from its parsed form, once.
+void planNumber(std::string_view pic, Spec& s) {
+  Spec::NumberPlan& p = s.plan;
+  p = Spec::NumberPlan();
+  const std::string_view curLead = pic.substr(s.curLeadPos, s.curLeadLen);
+  const std::string_view curTrail = pic.substr(s.curTrailPos, s.curTrailLen);
+  // A negative figure's lead: the currency and the sign in their order; a
+  // positive one's is its currency alone.
+  const char leadSign = s.signLead == '(' ? '(' : '-';
+  std::size_t at = 0;
+  if (s.signLead && !s.currencyFirst) p.lead[at++] = leadSign;
+  const std::size_t currencyAt = at;
+  curLead.copy(p.lead + at, curLead.size());
+  at += curLead.size();
+  if (s.signLead && s.currencyFirst) p.lead[at++] = leadSign;
+  p.leadAt[0] = static_cast<std::uint8_t>(currencyAt);
+  p.leadLen[0] = static_cast<std::uint8_t>(curLead.size());
+  p.leadAt[1] = 0;
+  p.leadLen[1] = static_cast<std::uint8_t>(at);
+  // The trail: the sign's place shows ' ' on a positive figure.
+  at = 0;
+  if (s.signTrail && s.currencyLast) p.trailSignAt = static_cast<std::int8_t>(at++);
+  curTrail.copy(p.trail + at, curTrail.size());
+  at += curTrail.size();
+  if (s.signTrail && !s.currencyLast) p.trailSignAt = static_cast<std::int8_t>(at++);
+  p.trailLen = static_cast<std::uint8_t>(at);
+  if (s.signTrail) {
+    p.trailSign[0] = ' ';
+    p.trailSign[1] = s.signTrail == ')' ? ')' : '-';
+    p.trail[p.trailSignAt] = ' ';
+  }
+  p.showsSign = s.signLead || s.signTrail;
+  p.width = static_cast<std::int16_t>(nominalWidth(s));
+  for (int neg = 0; neg < 2; ++neg) {
+    const int signLen = (neg && s.signLead ? 1 : 0) + (s.signTrail ? 1 : 0);
+    p.fillTo[neg] = static_cast<std::int16_t>(s.size - signLen);
+    p.sides[neg] = static_cast<std::int16_t>(p.leadLen[neg] + p.trailLen);
+  }
+  p.decimals = static_cast<std::int16_t>(s.places > 0 ? 1 + s.places : 0);
+}
+
+// A figure's digit groups, fill and padding around its digits: the same for
+// a figure laid out from a digit text or in 64 bits.
 struct NumberLayout {
-  std::string_view leadSign, trailSign;
   int groups, fillCount, pad, n;  // n: the whole text's length
 };
 
 // Inlined: every figure printed goes through it.
-[[gnu::always_inline]] inline NumberLayout layoutNumber(const Spec& s, bool neg, int ilen, int places) {
+[[gnu::always_inline]] inline NumberLayout layoutNumber(const Spec& s, bool neg, int ilen) {
+  const Spec::NumberPlan& p = s.plan;
   NumberLayout l;
-  l.leadSign = (neg && s.signLead) ? (s.signLead == '(' ? "(" : "-") : "";
-  if (s.signTrail) l.trailSign = neg ? (s.signTrail == ')' ? ")" : "-") : " ";
-  const int signLen = static_cast<int>(l.leadSign.size() + l.trailSign.size());
   l.groups = s.groupSep ? (ilen - 1) / 3 : 0;
-  const int body = ilen + l.groups + (places > 0 ? 1 + places : 0);
-  const int width = nominalWidth(s);
-  const int fillTo = s.size - signLen;
+  const int body = ilen + l.groups + p.decimals;
+  const int fillTo = p.fillTo[neg];
   l.fillCount = (s.fill != ' ' && fillTo > body) ? fillTo - body : 0;
-  const int used = body + l.fillCount + signLen + s.curLeadLen + s.curTrailLen;
-  l.pad = width > used ? width - used : 0;
+  const int used = body + l.fillCount + p.sides[neg];
+  l.pad = p.width > used ? p.width - used : 0;
   l.n = l.pad + used;
   return l;
+}
+
+// A plan's short texts, one or two bytes mostly: no library call for them.
+[[gnu::always_inline]] inline char* putForward(char* w, const char* t, int n) {
+  if (n == 1) *w++ = *t;
+  else if (n > 0) std::memcpy(w, t, static_cast<std::size_t>(n)), w += n;
+  return w;
+}
+
+[[gnu::always_inline]] inline char* putBackward(char* w, const char* t, int n) {
+  if (n == 1) *--w = *t;
+  else if (n > 0) w -= n, std::memcpy(w, t, static_cast<std::size_t>(n));
+  return w;
+}
+
+// The lead and the trail of a figure, written forward from w (or, with
+// putBackward, backward to it): a negative figure's trail sign patched in.
+[[gnu::always_inline]] inline char* putLead(char* w, const Spec::NumberPlan& p, bool neg) {
+  return putForward(w, p.lead + p.leadAt[neg], p.leadLen[neg]);
+}
+
+[[gnu::always_inline]] inline char* putTrail(char* w, const Spec::NumberPlan& p, bool neg) {
+  char* const start = w;
+  w = putForward(w, p.trail, p.trailLen);
+  if (neg && p.trailSignAt >= 0) start[p.trailSignAt] = p.trailSign[1];
+  return w;
+}
+
+[[gnu::always_inline]] inline char* putLeadBackward(char* w, const Spec::NumberPlan& p, bool neg) {
+  return putBackward(w, p.lead + p.leadAt[neg], p.leadLen[neg]);
+}
+
+[[gnu::always_inline]] inline char* putTrailBackward(char* w, const Spec::NumberPlan& p, bool neg) {
+  w = putBackward(w, p.trail, p.trailLen);
+  if (neg && p.trailSignAt >= 0) w[p.trailSignAt] = p.trailSign[1];
+  return w;
 }
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
@@ -354,7 +427,7 @@ std::string blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? 
 // every figure of every band through here). Usual figures are laid out with
 // fixed-size copies into room to spare: copies sized at run time are library
 // calls, several times the cost of the copying itself at these lengths.
-void formatNumberTo(std::string& out, const Spec& s, std::string_view pic, const DigitText& v) {
+void formatNumberTo(std::string& out, const Spec& s, const DigitText& v) {
   // Integer digits (at least one) and exactly `places` decimals, rounded
   // half up on the digit text; a value too wide to show gives nothing.
   const int places = s.places;
@@ -395,12 +468,13 @@ void formatNumberTo(std::string& out, const Spec& s, std::string_view pic, const
   while (ilen > 1 && *digits == '0') ++digits, --len, --ilen;
   bool zero = true;
   for (int q = 0; q < len && zero; ++q) zero = digits[q] == '0';
+  const Spec::NumberPlan& plan = s.plan;
   if (zero && s.blankZero) {
-    out.append(static_cast<std::size_t>(std::max(nominalWidth(s), 0)), ' ');
+    out.append(static_cast<std::size_t>(plan.width), ' ');
     return;
   }
-  const bool neg = v.neg && !zero && (s.signLead || s.signTrail);
-  const auto [leadSign, trailSign, groups, fillCount, pad, n] = layoutNumber(s, neg, ilen, places);
+  const bool neg = v.neg && !zero && plan.showsSign;
+  const auto [groups, fillCount, pad, n] = layoutNumber(s, neg, ilen);
   // Written past the text by at most kOver bytes when there is room.
   constexpr int kOver = 32;
   char room[192];
@@ -412,26 +486,10 @@ void formatNumberTo(std::string& out, const Spec& s, std::string_view pic, const
     out.resize(at + static_cast<std::size_t>(n));
     w = out.data() + at;
   }
-  auto put = [&w](std::string_view t) {
-    if (t.size() == 1) {
-      *w++ = t[0];
-    } else if (!t.empty()) {
-      std::memcpy(w, t.data(), t.size());
-      w += t.size();
-    }
-  };
   if (roomy) std::memset(w, ' ', kOver);
   else std::memset(w, ' ', static_cast<std::size_t>(pad));
   w += pad;
-  const std::string_view curLead = pic.substr(s.curLeadPos, s.curLeadLen);
-  const std::string_view curTrail = pic.substr(s.curTrailPos, s.curTrailLen);
-  if (s.currencyFirst) {
-    put(curLead);
-    put(leadSign);
-  } else {
-    put(leadSign);
-    put(curLead);
-  }
+  w = putLead(w, plan, neg);
   if (fillCount > 0) {
     std::memset(w, s.fill, static_cast<std::size_t>(fillCount));
     w += fillCount;
@@ -452,13 +510,7 @@ void formatNumberTo(std::string& out, const Spec& s, std::string_view pic, const
     else std::memcpy(w, digits + ilen, static_cast<std::size_t>(places));
     w += places;
   }
-  if (s.currencyLast) {
-    put(trailSign);
-    put(curTrail);
-  } else {
-    put(curTrail);
-    put(trailSign);
-  }
+  w = putTrail(w, plan, neg);
   if (roomy) out.append(room, static_cast<std::size_t>(n));
 }
 
@@ -492,7 +544,7 @@ static_assert(kFigureRoom >= kSlack + 200);
 // 64-bit arithmetic and written back to front into `room` (kFigureRoom bytes)
 // without a digit text: nearly every figure printed fits. Answers where its
 // `n` bytes start, or nullptr (nothing laid out) for the others.
-const char* layNumber64(const Spec& s, std::string_view pic, std::uint64_t m, int scale, bool negative, char* room,
+const char* layNumber64(const Spec& s, std::uint64_t m, int scale, bool negative, char* room,
                         int& length) {
   const int places = s.places;
   if (scale < 0 || scale > 19 || places > 19 || m >= (1ULL << 63)) return nullptr;
@@ -510,8 +562,9 @@ const char* layNumber64(const Spec& s, std::string_view pic, std::uint64_t m, in
   const std::uint64_t ipart = q / unit;
   std::uint64_t frac = q - ipart * unit;
   const bool zero = q == 0;
+  const Spec::NumberPlan& plan = s.plan;
   if (zero && s.blankZero) {
-    length = std::max(nominalWidth(s), 0);
+    length = plan.width;
     if (length > 200) return nullptr;
     std::memset(room, ' ', static_cast<std::size_t>(length));
     return room;
@@ -520,27 +573,10 @@ const char* layNumber64(const Spec& s, std::string_view pic, std::uint64_t m, in
   const int bits = 64 - __builtin_clzll(ipart | 1);
   const int t = (bits * 1233) >> 12;
   const int ilen = std::max(1, t + (ipart >= kPow10u[t] ? 1 : 0));
-  const bool neg = negative && !zero && (s.signLead || s.signTrail);
-  const auto [leadSign, trailSign, groups, fillCount, pad, n] = layoutNumber(s, neg, ilen, places);
+  const bool neg = negative && !zero && plan.showsSign;
+  const auto [groups, fillCount, pad, n] = layoutNumber(s, neg, ilen);
   if (n > 200) return nullptr;
-  char* w = room + kSlack + n;
-  auto put = [&w](std::string_view t) {
-    if (t.size() == 1) {
-      *--w = t[0];
-    } else if (!t.empty()) {
-      w -= t.size();
-      std::memcpy(w, t.data(), t.size());
-    }
-  };
-  const std::string_view curLead = pic.substr(s.curLeadPos, s.curLeadLen);
-  const std::string_view curTrail = pic.substr(s.curTrailPos, s.curTrailLen);
-  if (s.currencyLast) {
-    put(curTrail);
-    put(trailSign);
-  } else {
-    put(trailSign);
-    put(curTrail);
-  }
+  char* w = putTrailBackward(room + kSlack + n, plan, neg);
   if (places == 2) {
     // Most figures show cents: both digits in one copy.
     w -= 2;
@@ -572,13 +608,7 @@ const char* layNumber64(const Spec& s, std::string_view pic, std::uint64_t m, in
     w -= fillCount;
     std::memset(w, s.fill, static_cast<std::size_t>(fillCount));
   }
-  if (s.currencyFirst) {
-    put(leadSign);
-    put(curLead);
-  } else {
-    put(curLead);
-    put(leadSign);
-  }
+  w = putLeadBackward(w, plan, neg);
   if (pad <= kSlack) std::memset(w - kSlack, ' ', kSlack);
   else std::memset(w - pad, ' ', static_cast<std::size_t>(pad));
   w -= pad;
@@ -586,26 +616,26 @@ const char* layNumber64(const Spec& s, std::string_view pic, std::uint64_t m, in
   return w;
 }
 
-bool formatNumber64To(std::string& out, const Spec& s, std::string_view pic, std::uint64_t m, int scale, bool negative) {
+bool formatNumber64To(std::string& out, const Spec& s, std::uint64_t m, int scale, bool negative) {
   char room[kFigureRoom];
   int n = 0;
-  const char* t = layNumber64(s, pic, m, scale, negative, room, n);
+  const char* t = layNumber64(s, m, scale, negative, room, n);
   if (!t) return false;
   out.append(t, static_cast<std::size_t>(n));
   return true;
 }
 
 // A decimal's text through a number picture.
-void formatDecimalNumberTo(std::string& out, const Spec& s, std::string_view pic, const Decimal& v) {
+void formatDecimalNumberTo(std::string& out, const Spec& s, const Decimal& v) {
   const int128 raw = v.raw();
   const bool neg = raw < 0;
   if (raw > -static_cast<int128>(1ULL << 62) && raw < static_cast<int128>(1ULL << 62)) {
     const auto m = static_cast<std::uint64_t>(neg ? -raw : raw);
-    if (formatNumber64To(out, s, pic, m, v.scale(), neg)) return;
+    if (formatNumber64To(out, s, m, v.scale(), neg)) return;
   }
   DigitText d;
   digitsOfDecimal(v, d);
-  formatNumberTo(out, s, pic, d);
+  formatNumberTo(out, s, d);
 }
 
 }  // namespace
@@ -616,7 +646,7 @@ bool layFigure(const Picture& picture, const Decimal& v, char* room, std::string
   if (raw <= -static_cast<int128>(1ULL << 62) || raw >= static_cast<int128>(1ULL << 62)) return false;
   const bool neg = raw < 0;
   int n = 0;
-  const char* t = layNumber64(picture.spec(), picture.text(), static_cast<std::uint64_t>(neg ? -raw : raw), v.scale(),
+  const char* t = layNumber64(picture.spec(), static_cast<std::uint64_t>(neg ? -raw : raw), v.scale(),
                               neg, room, n);
   if (!t) return false;
   text = std::string_view(t, static_cast<std::size_t>(n));
@@ -625,18 +655,18 @@ bool layFigure(const Picture& picture, const Decimal& v, char* room, std::string
 
 namespace {
 
-void formatIntegerNumberTo(std::string& out, const Spec& s, std::string_view pic, long long v) {
+void formatIntegerNumberTo(std::string& out, const Spec& s, long long v) {
   const bool neg = v < 0;
   const unsigned long long m = neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  if (formatNumber64To(out, s, pic, m, 0, neg)) return;
+  if (formatNumber64To(out, s, m, 0, neg)) return;
   DigitText d;
   digitsOfInt(v, d);
-  formatNumberTo(out, s, pic, d);
+  formatNumberTo(out, s, d);
 }
 
-std::string formatNumber(const Spec& s, std::string_view pic, const DigitText& v) {
+std::string formatNumber(const Spec& s, const DigitText& v) {
   std::string out;
-  formatNumberTo(out, s, pic, v);
+  formatNumberTo(out, s, v);
   return out;
 }
 
@@ -1071,6 +1101,7 @@ bool Picture::parse(std::string_view text, Spec& o) {
     default: break;
   }
   if (!ok) o = Spec();
+  else if (o.kind == Kind::Number) planNumber(t, o);
   return ok;
 }
 
@@ -1084,7 +1115,7 @@ std::string formatIntegerWith(const Spec& s, std::string_view pic, long long v) 
   switch (s.kind) {
     case Kind::Number: {
       std::string out;
-      formatIntegerNumberTo(out, s, pic, v);
+      formatIntegerNumberTo(out, s, v);
       return out;
     }
     case Kind::Date:
@@ -1115,7 +1146,7 @@ std::string formatDecimalWith(const Spec& s, std::string_view pic, const Decimal
   switch (s.kind) {
     case Kind::Number: {
       std::string out;
-      formatDecimalNumberTo(out, s, pic, v);
+      formatDecimalNumberTo(out, s, v);
       return out;
     }
     case Kind::Date:
@@ -1136,7 +1167,7 @@ std::string formatDoubleWith(const Spec& s, std::string_view pic, double x) {
     case Kind::Number: {
       DigitText d;
       if (!digitsOfDouble(x, d)) return {};
-      return formatNumber(s, pic, d);
+      return formatNumber(s, d);
     }
     case Kind::Scientific: return formatScientific(s, x);
     case Kind::Date:
@@ -1211,7 +1242,7 @@ void Picture::formatTo(std::string& out, const Decimal& v) const {
     out += formatDecimalWith(spec_, text_, v);
     return;
   }
-  formatDecimalNumberTo(out, spec_, text_, v);
+  formatDecimalNumberTo(out, spec_, v);
 }
 
 void Picture::formatTo(std::string& out, long long v) const {
@@ -1223,13 +1254,13 @@ void Picture::formatTo(std::string& out, long long v) const {
     out += formatIntegerWith(spec_, text_, v);
     return;
   }
-  formatIntegerNumberTo(out, spec_, text_, v);
+  formatIntegerNumberTo(out, spec_, v);
 }
 
 void Picture::formatTo(std::string& out, double v) const {
   DigitText d;
   if (spec_.kind != Kind::Number) out += formatDoubleWith(spec_, text_, v);
-  else if (digitsOfDouble(v, d)) formatNumberTo(out, spec_, text_, d);
+  else if (digitsOfDouble(v, d)) formatNumberTo(out, spec_, d);
 }
 
 void Picture::formatTextTo(std::string& out, std::string_view v) const {

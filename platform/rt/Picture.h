@@ -99,6 +99,26 @@ class Picture {
     char separator = 0;       // 0 = the style's own
     // patterns: the body between the letters
     std::uint16_t bodyPos = 0, bodyLen = 0;
+    // A number picture resolved once (parse sets it): what shows in front of
+    // and behind a figure's digits, currency and sign in their order, and the
+    // widths every figure through the picture shares. Figures are laid out
+    // through it alone: nothing of the picture is read again.
+    struct NumberPlan {
+      static constexpr int kSide = 66;  // a currency text (64 at most) and a sign
+      char lead[kSide] = {};            // a negative figure's; a positive one's lies within it
+      char trail[kSide] = {};           // a positive figure's; a negative one's differs at trailSignAt
+      std::uint8_t leadAt[2] = {0, 0};  // [negative]
+      std::uint8_t leadLen[2] = {0, 0};
+      std::uint8_t trailLen = 0;
+      std::int8_t trailSignAt = -1;     // -1: no trail sign
+      char trailSign[2] = {0, 0};       // [negative]
+      bool showsSign = false;           // a negative figure shows a sign
+      std::int16_t width = 0;           // the picture's, currency texts with it; 0 = as wide as the figure
+      std::int16_t fillTo[2] = {0, 0};  // digits and fill up to this, [negative]
+      std::int16_t sides[2] = {0, 0};   // lead and trail together, [negative]
+      std::int16_t decimals = 0;        // the point and the places, 0 without places
+    };
+    NumberPlan plan;
   };
   static bool parse(std::string_view text, Spec& out);
 

@@ -300,6 +300,80 @@ TEST(Picture, FiguresEitherSideOfTheSixtyFourBitLayout) {
   EXPECT_EQ(out, "x    -9,223,372,036,854,775,807");
 }
 
+// The sides of a figure in every order a picture writes them (a trail sign
+// before or after the trail currency, a lead sign before the currency with a
+// fill), the largest figure a picture's width holds and the next one, which
+// comes out whole, and rounding half away from zero at each number of places;
+// through FORMAT, a kept picture, formatTo appending, the report's room and,
+// where a double holds the value, a REAL.
+TEST(Picture, FigureSidesWidthsAndRoundingAtEachPlace) {
+  const struct {
+    const char* picture;
+    const char* value;
+    const char* text;
+  } cases[] = {
+      {"@n12.2$-", "-1234.5", "   1,234.50$-"},
+      {"@n12.2$-", "1234.5", "   1,234.50$ "},
+      {"@n12.2-$", "-1234.5", "   1,234.50-$"},
+      {"@n12.2-$", "1234.5", "   1,234.50 $"},
+      {"@n($12.2)", "-1234.5", "  ($1,234.50)"},
+      {"@n($12.2)", "1234.5", "   $1,234.50 "},
+      {"@n(8.2)", "-0.004", "   0.00 "},
+      {"@n(8.2)", "-0.005", "  (0.01)"},
+      {"@n-$*10.2", "-12.5", "-$****12.50"},
+      {"@n-$*10.2", "12.5", "$*****12.50"},
+      {"@n$-*10.2", "-12.5", "$-****12.50"},
+      {"@n$10.2b", "0", "           "},
+      {"@n$10.2b", "-0.001", "           "},
+      {"@n-7.2", "-999.99", "-999.99"},
+      {"@n-7.2", "-1000", "-1,000.00"},
+      {"@n-7.2", "999.99", " 999.99"},
+      {"@n-7.2", "9999.99", "9,999.99"},
+      {"@n-7.2", "-999.995", "-1,000.00"},
+      {"@n3", "999", "999"},
+      {"@n3", "1000", "1,000"},
+      {"@n_4", "9999", "9999"},
+      {"@n_4", "10000", "10000"},
+      {"@n04", "9999", "9999"},
+      {"@n-04", "-999", "-999"},
+      {"@n-04", "-1000", "-1000"},
+      {"@n-6", "2.5", "     3"},
+      {"@n-6", "-2.5", "    -3"},
+      {"@n-6", "-0.49", "     0"},
+      {"@n-8.1", "0.05", "     0.1"},
+      {"@n-8.1", "-0.05", "    -0.1"},
+      {"@n-8.1", "0.04999", "     0.0"},
+      {"@n-8.2", "-0.005", "   -0.01"},
+      {"@n-8.2", "1.995", "    2.00"},
+      {"@n-8.3", "0.0005", "   0.001"},
+      {"@n-8.3", "-9.9995", " -10.000"},
+      {"@n-10.4", "-0.00005", "   -0.0001"},
+      {"@n-12.5", "0.000005", "     0.00001"},
+      {"@n-14.6", "-1.0000005", "     -1.000001"},
+      {"@n-30.2", "-12345678901234567890.125", "-12,345,678,901,234,567,890.13"},
+      {"@N$(12.2)", "-1234567890123456789.5", "$(1,234,567,890,123,456,789.50)"},
+      {"@n12.2$-", "-1234567890123456789.5", "1,234,567,890,123,456,789.50$-"},
+  };
+  char room[rt::kFigureRoom];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.picture) + " " + c.value);
+    const rt::Picture p(c.picture);
+    const rt::Decimal v = dec(c.value);
+    EXPECT_EQ(rt::FORMAT(v, c.picture), c.text);
+    EXPECT_EQ(p.format(v), c.text);
+    std::string out = "x";
+    p.formatTo(out, v);
+    EXPECT_EQ(out, std::string("x") + c.text);
+    std::string_view laid;
+    if (rt::layFigure(p, v, room, laid)) {
+      EXPECT_EQ(laid, c.text);
+    }
+    if (std::string(c.value).size() <= 16) {
+      EXPECT_EQ(p.format(v.toDouble()), c.text) << "as REAL";
+    }
+  }
+}
+
 TEST(Picture, NumbersReadBackToTheRoundedValue) {
   for (const auto& c : kNumberCases) {
     rt::Picture::Spec s;
