@@ -83,7 +83,9 @@ case "$cmd" in
     if ! "$bin/createdb" -h "$dir" -U tly tlytest; then
       echo "The tests' database could not be made."; stop; exit 1
     fi
-    echo "postgresql:///tlytest?host=$dir&user=tly" > "$state/uri"
+    # The tests' connections wait as long as a loaded machine may keep a new
+    # one (the location's connect_timeout; a user's stays the driver's).
+    echo "postgresql:///tlytest?host=$dir&user=tly&connect_timeout=60" > "$state/uri"
     echo "The tests' database server runs in $dir."
     ;;
   *) echo "usage: $0 start|stop|down|up STATE [SHARED_BUFFERS]" >&2; exit 2 ;;

@@ -137,8 +137,8 @@ class ReportCompanyTest : public ::testing::Test {
   }
 
   // The company on the tests' database server instead of the file; the
-  // test is skipped where there is no server (a caller returns on
-  // IsSkipped() or HasFatalFailure()).
+  // test is skipped where no server runs, and fails where one runs that
+  // cannot be reached (a caller returns on IsSkipped() or HasFatalFailure()).
   void moveToServer() {
     db::Company::close();
     serverSchema_ = std::make_unique<ServerSchema>();

@@ -1,7 +1,8 @@
 #pragma once
 // Companies on the private database server that the test run starts
 // (scripts/pg-test-server.sh, through ctest). Each test gets its own schema
-// of the tests' database, dropped afterwards.
+// of the tests' database, dropped afterwards. A server that was started but
+// cannot be reached fails the test: its server cases never pass untested.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,12 +22,24 @@
 #include "db/Statement.h"
 #include "frame/TempDir.h"
 #include "rt/Errors.h"
+#include "rt/UserAction.h"
 
 namespace tlytest {
 
 enum class Backend { File, Server };
 
 inline std::string backendName(Backend b) { return b == Backend::File ? "File" : "Server"; }
+
+// Each test is a step of the user's own, as each starts from a menu entry: a
+// connection one test gave up on never ends the next test's at once (the
+// driver's limit holds for a user's action, db/PgDriver.h).
+class EachTestAUserAction : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { rt::newUserAction(); }
+};
+inline const bool kEachTestAUserAction = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new EachTestAUserAction);
+  return true;
+}();
 
 // The server's URI, or "" with `why` set when there is none.
 inline std::string serverUri(std::string& why) {
@@ -80,7 +93,9 @@ class ServerSchema {
     if (!c || !c->exec("DROP SCHEMA IF EXISTS " + name_ + " CASCADE; CREATE SCHEMA " + name_)) {
       why_ = "the tests' database server refused a schema: " + rt::FILEERROR();
       uri_.clear();
-      return;
+      // A server that runs and cannot be reached fails the test, never skips
+      // it; fatally, so a fixture that goes on after a skip stops here.
+      FAIL() << why_;
     }
     location_ = uri_ + "&options=-csearch_path%3D" + name_;
   }

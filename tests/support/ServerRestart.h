@@ -8,6 +8,7 @@
 //   tlytest::ServerSchema schema(server().uri());
 //   server().down();   // the company's server is gone
 //   server().up();     // and back, at the same location
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,10 +23,12 @@ namespace tlytest {
 class PrivateServer {
  public:
   // Starts the server; uri() is empty, with why() set, when it cannot run
-  // here (no PostgreSQL server installed).
+  // here (no PostgreSQL server installed). One installed that does not
+  // start fails the test.
   PrivateServer() {
     if (!run("start")) {
       why_ = "a server of the test's own could not be started";
+      [this] { FAIL() << why_; }();  // fatal, as a constructor can record it
       return;
     }
     std::ifstream in(state_ + "/uri");
