@@ -8,6 +8,7 @@
 // back what it exported or wrote to its PDF.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "report/PrintPreview.h"
 #include "report/ReportExport.h"
 #include "report/qt/QtRenderers.h"
+#include "reports/common/ReportRun.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
@@ -129,6 +131,11 @@ class ReportCompanyTest : public ::testing::Test {
     GLO.PRINTPREVIEW = 1;
     UNIVERSALREPORT = 0;
     EMAILME = 0;
+    // The library's PDF requests as the program starts: a run that made or
+    // mailed a PDF keeps its family's raised for the next run.
+    for (std::uint8_t* flag : {&tlyjc::PdfRequested, &tlyjc::ViewPdfWhenDone, &tlyjc::ReportPdfRequested,
+                               &tlyjc::ReportViewPdf, &tlyjc::MAKEPDF, &tlyjc::VIEWPDF, &tlyjc::PDFME})
+      *flag = 0;
   }
   void TearDown() override {
     db::Company::close();
