@@ -548,8 +548,13 @@ const char* layNumber64(const Spec& s, std::uint64_t m, int scale, bool negative
                         int& length) {
   const int places = s.places;
   if (scale < 0 || scale > 19 || places > 19 || m >= (1ULL << 63)) return nullptr;
+  // Divisions by a power of ten known only at run time take tens of cycles
+  // each: a figure already at the picture's places (a report's always are)
+  // and cents need none.
   std::uint64_t q;  // the figure in units of the last place shown, rounded half up
-  if (scale > places) {
+  if (scale == places) {
+    q = m;
+  } else if (scale > places) {
     const std::uint64_t d = kPow10u[scale - places];
     q = m / d;
     if (m - q * d >= d / 2) ++q;
@@ -558,9 +563,8 @@ const char* layNumber64(const Spec& s, std::uint64_t m, int scale, bool negative
     if (m > ~0ULL / f) return nullptr;
     q = m * f;
   }
-  const std::uint64_t unit = kPow10u[places];
-  const std::uint64_t ipart = q / unit;
-  std::uint64_t frac = q - ipart * unit;
+  const std::uint64_t ipart = places == 2 ? q / 100 : q / kPow10u[places];
+  std::uint64_t frac = q - ipart * kPow10u[places];
   const bool zero = q == 0;
   const Spec::NumberPlan& plan = s.plan;
   if (zero && s.blankZero) {
