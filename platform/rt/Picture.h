@@ -105,8 +105,10 @@ class Picture {
     // through it alone: nothing of the picture is read again.
     struct NumberPlan {
       static constexpr int kSide = 66;  // a currency text (64 at most) and a sign
-      char lead[kSide] = {};            // a negative figure's; a positive one's lies within it
-      char trail[kSide] = {};           // a positive figure's; a negative one's differs at trailSignAt
+      // Written by parse, never read past their lengths: left unset, so that a
+      // Spec made for a moment (FORMAT's own) costs no clearing.
+      char lead[kSide];                 // a negative figure's; a positive one's lies within it
+      char trail[kSide];                // a positive figure's; a negative one's differs at trailSignAt
       std::uint8_t leadAt[2] = {0, 0};  // [negative]
       std::uint8_t leadLen[2] = {0, 0};
       std::uint8_t trailLen = 0;
