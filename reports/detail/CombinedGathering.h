@@ -105,6 +105,9 @@ class CombinedGathering {
   // Adds to a batch the reads of what `rows` name that the gathering and
   // its names hold no row of yet, so that add() finds them held.
   void readAhead(const std::vector<CombinedRow>& rows, db::KeyReads& reads);
+  // A payroll transaction's employee and paid date, read with the row that
+  // names it (0 and 0: no such transaction).
+  void holdPayroll(std::uint32_t id, std::uint32_t employee, rt::Date paid) { payroll_.try_emplace(id, employee, paid); }
   // Files one row of the selection (or passes it over: voided, an
   // employee the user may not see).
   void add(const CombinedRow& row);

@@ -20,6 +20,7 @@
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCMANAGER.h"
+#include "data/tables/PRTRANS.h"
 #include "data/tables/SYSTEMS.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
@@ -253,26 +254,32 @@ class CombinedBody : public ReportBody {
   }
 
   void readLedgerRows(ReportRun& run, const std::string& job) {
-    budgetNames_.clear();
     g_->nextJob();
     // The job's row (cleared where it has none), the ledger rows the filter
-    // lets through and what the job's lines name, in one batch; then what
-    // the rows name besides, read together, and each row filed in its order.
+    // lets through with the budget lines and payroll transactions they name,
+    // the job's budget lines and its invoices, in one batch; then what the
+    // rows name that is not held yet (another job's invoices), read
+    // together, and each row filed in its order.
     db::CLEAR(JCHEADER);
     std::vector<CombinedRow> rows;
-    std::vector<std::string> codes;  // each row's subsidiary code
+    std::vector<BudgetName> budgets;  // each row's budget line
     db::KeyReads jobReads;
     jobReads.add(JCH_KEYJOBID, db::fieldNames(JCHEADER_Decl), {rt::Value(job)},
                  [](const db::ColumnRow& r) { r.load(&JCH); });
-    jobReads.add(GLT_KEYJOBID, ledgerFields(), {rt::Value(job)}, [&](const db::ColumnRow& r) {
+    jobReads.add(GLT_KEYJOBID, ledgerFields(), {rt::Value(job)}, ledgerJoins(), [&](const db::ColumnRow& r) {
       if (++rowsRead_ % 256 == 0) run.progress(rowsRead_, rowsTotal_);
       loadFiltered(r);
       if (!filter_->test()) return;
-      rows.emplace_back().line = lineOf(r);
-      codes.emplace_back(r.text(kSubsidiaryCode));
+      const LedgerLine& l = rows.emplace_back().line = lineOf(r);
+      g_->names.holdJoinedPayroll(l, r, kJoinedAt);
+      if (l.prTransId)
+        g_->holdPayroll(l.prTransId, static_cast<std::uint32_t>(r.integer(kJoinedAt + 3)),
+                        static_cast<rt::Date>(r.integer(kJoinedAt + 4)));
+      budgets.push_back(budgetNameOf(r, kJoinedAt + 5));
     });
     budgetLinesOf(job, jobReads);
     g_->names.apInvoicesOfJob(job, jobReads);
+    g_->names.arInvoicesOfJob(job, jobReads);
     if (!RunReads(jobReads)) {
       budgetsAhead_ = {};
       closeLedger();
@@ -280,13 +287,12 @@ class CombinedBody : public ReportBody {
     }
     if (rows.empty()) return;
     db::KeyReads named;
-    otherBudgetLines(codes, named);
     g_->readAhead(rows, named);
     if (!RunReads(named)) return;
     g_->lines.reserve(g_->lines.size() + rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       CombinedRow& row = rows[i];
-      const BudgetName& b = budgetLine(codes[i]);
+      const BudgetName& b = budgets[i];
       row.budgetCode = b.code;
       row.budgetDescription = b.description;
       row.jobName = JCH.JobName.clip();
@@ -310,6 +316,19 @@ class CombinedBody : public ReportBody {
         "Description", "CreditDebit",  "Amount",       "VendorID",   "EmployeeID",  "CustomerID",   "APInvoiceID",
         "ARInvoiceID", "JobBilling",   "PRTransIID",   "SubsidiaryID", "SubsidiaryCode"};
     return fields;
+  }
+  // What a row names of tables too large to read a job's of, joined to the
+  // ledger's read (their columns from kJoinedAt): the payroll transaction
+  // (as NameCache holds it, then its employee and paid date) and the budget
+  // line of its subsidiary code (a line of another job as well). The
+  // invoices come a job's at a time in the same batch: a join of them leads
+  // a server to hash the whole table for each job.
+  static constexpr int kJoinedAt = kSubsidiaryCode + 1;
+  static const std::vector<db::KeyJoin>& ledgerJoins() {
+    static const std::vector<db::KeyJoin> joins = {
+        {PRTR_KEYTRANSID, "PRTransIID", {"TransID", "CheckNo", "Voided", "EmployeeID", "PaymentDate"}},
+        {JCC_KEYRECORDID, "SubsidiaryCode", {"PrimaryRecordID", "CostCode", "Description"}}};
+    return joins;
   }
   // A row of ledgerFields() as a line, its other fields cleared.
   static LedgerLine lineOf(const db::ColumnRow& r) {
@@ -383,52 +402,27 @@ class CombinedBody : public ReportBody {
   struct BudgetName {
     std::string code, description;
   };
-  // A budget line's code and description of the columns CostCode and Description.
-  static BudgetName budgetNameOf(const db::ColumnRow& r) {
+  // The budget line joined from column `at` (its PrimaryRecordID, CostCode
+  // and Description): none found, no code.
+  static BudgetName budgetNameOf(const db::ColumnRow& r, int at) {
     BudgetName b;
-    b.code = std::string(r.text(0));
+    if (r.integer(at) == 0) return b;
+    b.code = std::string(r.text(at + 1));
     if (b.code.empty()) b.code = " ";
-    b.description = rt::CLIP(r.text(1));
+    b.description = rt::CLIP(r.text(at + 2));
     return b;
   }
-  // Adds to a batch the read of a job's budget lines, their names and the
-  // budgets the job may print; a line another job's row names is read by
-  // its id.
+  // Adds to a batch the read of a job's budget lines and the budgets the
+  // job may print.
   void budgetLinesOf(const std::string& job, db::KeyReads& reads) {
     budgetsAhead_ = {CombinedGathering::key(job), {}};
     reads.add(JCC_KEYJOBID,
-              {"CostCode", "Description", "RecordID", "CostType", "GroupCode", "EntryMask", "OriginalBudget"},
+              {"CostCode", "Description", "CostType", "GroupCode", "EntryMask", "OriginalBudget"},
               {rt::Value(job)}, [this](const db::ColumnRow& r) {
-                budgetNames_.try_emplace(std::string(r.text(2)), budgetNameOf(r));
-                budgetsAhead_.second.push_back({std::string(r.text(0)), rt::CLIP(r.text(3)), rt::CLIP(r.text(4)),
-                                                rt::CLIP(r.text(5)), rt::CLIP(r.text(1)), r.decimal(6)});
+                budgetsAhead_.second.push_back({std::string(r.text(0)), rt::CLIP(r.text(2)), rt::CLIP(r.text(3)),
+                                                rt::CLIP(r.text(4)), rt::CLIP(r.text(1)), r.decimal(5)});
               });
   }
-  // Adds to a batch the read of the budget lines the job's rows name that
-  // are not the job's own, each by its id (none found: no code).
-  void otherBudgetLines(const std::vector<std::string>& codes, db::KeyReads& reads) {
-    auto ids = std::make_shared<std::vector<std::string>>();
-    std::vector<rt::Value> values;
-    for (const std::string& c : codes)
-      if (const std::string_view k = rt::clipView(c); budgetNames_.find(k) == budgetNames_.end()) {
-        budgetNames_.emplace(std::string(k), BudgetName());
-        ids->emplace_back(k);
-        values.emplace_back(c);
-      }
-    auto hit = std::make_shared<std::vector<bool>>(values.size());
-    reads.add(JCC_KEYRECORDID, {"CostCode", "Description"}, {}, values, {},
-              [this, ids, hit](std::size_t at, const db::ColumnRow& r) {
-                if ((*hit)[at]) return;  // the first in key order, as a read of one takes it
-                (*hit)[at] = true;
-                budgetNames_[(*ids)[at]] = budgetNameOf(r);
-              });
-  }
-  const BudgetName& budgetLine(const std::string& recordId) {
-    const std::string_view k = rt::clipView(recordId);
-    if (const auto it = budgetNames_.find(k); it != budgetNames_.end()) return it->second;
-    return budgetNames_[std::string(k)];
-  }
-
   // The tests a filter does not make: the user-defined job limits, the
   // user's manager and the jobs of the format's managers.
   bool keepJob(const std::string& job) {
@@ -644,8 +638,6 @@ class CombinedBody : public ReportBody {
   std::vector<JobToRead> order_;
   std::size_t nextJob_ = 0;
   std::vector<Load> loads_;
-  // By the budget line's record id, clipped and compared without case.
-  std::unordered_map<std::string, BudgetName, NoCaseHash, NoCaseEqual> budgetNames_;
   // The job last read with its ledger rows (its key) and its budget lines.
   std::pair<std::string, std::vector<CombinedGathering::BudgetLine>> budgetsAhead_;
   std::unique_ptr<ChangeOrdersByJob> changeOrders_;

@@ -395,15 +395,30 @@ void NameCache::holdJoined(const LedgerLine& l, const db::ColumnRow& r) {
       v.voided = r.integer(at + 3) != 0;
     }
   }
-  at += 4;
-  if (l.prTransId) {
-    if (auto [it, made] = payroll_.try_emplace(l.prTransId); made && r.integer(at) != 0) {
-      PayrollTransaction& v = it->second;
-      v.found = true;
-      v.checkNo = rt::CLIP(r.text(at + 1));
-      v.voided = r.integer(at + 2) != 0;
-    }
+  holdJoinedPayroll(l, r, at + 4);
+}
+
+void NameCache::holdJoinedPayroll(const LedgerLine& l, const db::ColumnRow& r, int at) {
+  if (!l.prTransId) return;
+  if (auto [it, made] = payroll_.try_emplace(l.prTransId); made && r.integer(at) != 0) {
+    PayrollTransaction& v = it->second;
+    v.found = true;
+    v.checkNo = rt::CLIP(r.text(at + 1));
+    v.voided = r.integer(at + 2) != 0;
   }
+}
+
+void NameCache::arInvoicesOfJob(const std::string& job, db::KeyReads& reads) {
+  arInvoices_.clear();
+  reads.add(ARI_KEYJOBID, {"InvoiceNo", "InvoiceKind", "Voided", "InvoiceID"}, {rt::Value(job)},
+            [this](const db::ColumnRow& r) {
+              ReceivablesInvoice v;
+              v.found = true;
+              v.number = rt::CLIP(r.text(0));
+              v.kind = static_cast<int>(r.integer(1));
+              v.voided = r.integer(2) != 0;
+              arInvoices_.try_emplace(static_cast<std::uint32_t>(r.integer(3)), std::move(v));
+            });
 }
 
 const ReceivablesInvoice& NameCache::arInvoice(std::uint32_t id) {

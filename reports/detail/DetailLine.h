@@ -120,6 +120,12 @@ class NameCache {
   // kLedgerFields): those not held yet are held as found or not found.
   static const std::vector<db::KeyJoin>& ledgerJoins();
   void holdJoined(const LedgerLine& l, const db::ColumnRow& r);
+  // The same for the payroll transaction alone, joined from column `at`
+  // (its TransID, CheckNo and Voided).
+  void holdJoinedPayroll(const LedgerLine& l, const db::ColumnRow& r, int at);
+  // Adds to a batch the read of the receivables invoices of `job` in place
+  // of those held, as apInvoicesOfJob does the payables ones.
+  void arInvoicesOfJob(const std::string& job, db::KeyReads& reads);
   const ReceivablesInvoice& arInvoice(std::uint32_t id);
   const PayrollTransaction& payroll(std::uint32_t id);
   const std::string& itemDescription(const std::string& item);
