@@ -730,5 +730,68 @@ TEST_P(CombinedRows, EveryJobShowsItsOwnBudgets) {
   EXPECT_EQ(got, want);
 }
 
+// What a row names comes with the job's rows on both backends: J2's row
+// coded to O'NEIL's budget line prints under that line's code and
+// description, J3's receivables row its invoice's number and its payroll
+// row the transaction's employee.
+TEST_P(CombinedRows, RowsPrintWhatTheyName) {
+  add(JCCOST, [] {
+    tlytest::budgetKeys("O'NEIL", "2000", "M");
+    JCC.Description = "Granite";
+  });
+  add(ARINV, [] {
+    ARI.InvoiceID = 7;
+    ARI.JobID = "J3";
+    ARI.InvoiceNo = "R-77";
+  });
+  add(PREMP, [] {
+    PRE.EmployeeID = 9;
+    PRE.FirstName = "Ann";
+    PRE.LastName = "Lee";
+    PRE.FullName = "Ann Lee";
+  });
+  add(PRTRANS, [] {
+    PRTR.TransID = 5;
+    PRTR.EmployeeID = 9;
+  });
+  struct Row {
+    std::uint32_t id;
+    const char* job;
+    const char* code;
+    const char* type;
+    const char* journal;
+    std::uint32_t arInvoice, prTrans;
+  };
+  for (const Row& r : {Row{4, "J2", "2000", "M", "A/P", 0, 0}, Row{5, "J3", "1000", "M", "S/J", 7, 0},
+                       Row{6, "J3", "1000", "L", "P/R", 0, 5}})
+    add(GLTRANS, [&] {
+      GLT.RecordID = r.id;
+      GLT.SubsidiaryID = "J";
+      GLT.SubsidiaryCode = std::string(r.job) == "J2" ? "O'NEIL    2000      M   " : "";
+      GLT.JobID = r.job;
+      GLT.CostCode = r.code;
+      GLT.CostType = r.type;
+      GLT.JournalID = r.journal;
+      GLT.JournalNo = rt::Decimal(static_cast<std::int64_t>(r.id));
+      GLT.CreditDebit = "D";
+      GLT.Amount = rt::Decimal(5);
+      GLT.ARInvoiceID = r.arInvoice;
+      GLT.PRTransIID = r.prTrans;
+      GLT.Description = "Named";
+    });
+  JCLIMITS_Record f{};
+  tlyjc::detail::DefaultDetailFormat(f, "ADM");
+  f.LimitID = 1;
+  f.DetailSummary = "B";
+  // Each job's lines that show a name, after the job's heading.
+  std::string job, got;
+  for (const std::string& l : exported(f, {})) {
+    if (l.rfind("Base Budget for Job ", 0) == 0) job = l.substr(20);
+    for (const char* name : {"Granite", "Inv# R-77", "Ann Lee"})
+      if (l.find(name) != std::string::npos) got += " " + job + ":" + name;
+  }
+  EXPECT_EQ(got, " J2:Granite J3:Inv# R-77 J3:Ann Lee");
+}
+
 }  // namespace
 }  // namespace detailtest
