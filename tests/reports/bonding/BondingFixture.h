@@ -81,23 +81,27 @@ class BondingTest : public tlytest::ReportCompanyTest {
   // effective 12/31/25.
   template <typename Jobs>
   void bondedJobsAtYearEnd(const Jobs& jobs) {
-    for (const BondJob& b : jobs) {
-      add(JCHEADER, [&] {
-        JCH.JobID = b.id;
-        JCH.JobName = b.name;
-        JCH.Active = 1;
-        JCH.PrintBonding = 1;
-        JCH.CompletionStatus = b.status;
-        JCH.CurrentContract = dec(b.contract);
-        JCH.EstimatedTotalCost = dec(b.estimate);
-        JCH.Billed = dec(b.billed);
-      });
-      line(b.id, "0100L", b.budget, b.cost);
-    }
+    for (const BondJob& b : jobs) bondedJob(b);
     tlyjc::bonding::DefaultBondingFormat(format_, "ADM");
     format_.LimitID = 9;
     format_.ReportTitle = "Year end";
     format_.EffectiveDate = rt::DATE(12, 31, 2025);
+  }
+  // One job, active and printed on the bonding report, with its line; its
+  // completion date `completed` where one is given.
+  static void bondedJob(const BondJob& b, rt::Date completed = {}) {
+    add(JCHEADER, [&] {
+      JCH.JobID = b.id;
+      JCH.JobName = b.name;
+      JCH.Active = 1;
+      JCH.PrintBonding = 1;
+      JCH.CompletionStatus = b.status;
+      if (completed) JCH.CompletionDate = completed;
+      JCH.CurrentContract = dec(b.contract);
+      JCH.EstimatedTotalCost = dec(b.estimate);
+      JCH.Billed = dec(b.billed);
+    });
+    line(b.id, "0100L", b.budget, b.cost);
   }
   static void line(const char* jobId, const char* mask, const char* budget, const char* cost = "0") {
     add(JCCOST, [&] {

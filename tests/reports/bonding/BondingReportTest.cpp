@@ -49,6 +49,29 @@ class BondingReport : public BondingTest {
     bondedJobsAtYearEnd(kJobs);
   }
   void saveFormat() { tlytest::storeFormat(format_); }
+  // Each layout's pages (short, short modified, long letter, long legal)
+  // handed to `check` as the run printed them, texts whole so a cut shows.
+  template <class Check>
+  void eachLayoutsPages(Check check) {
+    report::Report::setTextsWhole(true);
+    for (const char layout : {'S', 'C', 'L', '1'}) {
+      SCOPED_TRACE(std::string("layout ") + layout);
+      format_.BondingFormat = std::string(1, layout);
+      format_.LimitID = format_.LimitID + 1;
+      std::vector<report::PageData> pages;
+      preview_->act = [&](report::PreviewSession& s) {
+        for (int p = 1; p <= s.pageCount(); ++p) {
+          pages.emplace_back();
+          ASSERT_TRUE(report::readPage(s.pageFile(p), pages.back()));
+        }
+      };
+      ui::Script s;
+      if (layout == '1') s.answer(1, "This report prints on Legal size paper");
+      print(s);
+      check(layout, pages);
+    }
+    report::Report::setTextsWhole(false);
+  }
   void print(ui::Script script = {}) {
     saveFormat();
     std::filesystem::remove(dir_.file("export.txt"));
@@ -335,21 +358,7 @@ TEST_F(BondingReport, JobIdsPrintWholeInEveryLayout) {
     });
   const auto idLength = JOBIDLEN;
   JOBIDLEN = 10;
-  report::Report::setTextsWhole(true);
-  for (const char layout : {'S', 'C', 'L', '1'}) {
-    SCOPED_TRACE(std::string("layout ") + layout);
-    format_.BondingFormat = std::string(1, layout);
-    format_.LimitID = format_.LimitID + 1;
-    std::vector<report::PageData> pages;
-    preview_->act = [&](report::PreviewSession& s) {
-      for (int p = 1; p <= s.pageCount(); ++p) {
-        pages.emplace_back();
-        ASSERT_TRUE(report::readPage(s.pageFile(p), pages.back()));
-      }
-    };
-    ui::Script s;
-    if (layout == '1') s.answer(1, "This report prints on Legal size paper");
-    print(s);
+  eachLayoutsPages([](char, const std::vector<report::PageData>& pages) {
     int seen = 0;
     for (const report::PageData& page : pages) {
       for (const report::PageOp& op : page.ops)
@@ -362,8 +371,7 @@ TEST_F(BondingReport, JobIdsPrintWholeInEveryLayout) {
           ADD_FAILURE() << f.text();
     }
     EXPECT_GE(seen, 2) << "both ids printed whole";
-  }
-  report::Report::setTextsWhole(false);
+  });
   JOBIDLEN = idLength;
 }
 
@@ -380,40 +388,14 @@ TEST_F(BondingReport, SignedOnPagesCutOnlyNamesAndDrawNothingOver) {
   for (const BondJob& b : {BondJob{"100030", "Cedar Creek Water Treatment Plant", "C", "3000.00", "2000.00", "2000.00",
                                    "2000.00", "3000.00"},
                            BondJob{"100041", "Meadowbrook Medical Office Building", "E", "4000.00", "3000.00",
-                                   "3000.00", "1000.00", "1500.00"}}) {
-    add(JCHEADER, [&] {
-      JCH.JobID = b.id;
-      JCH.JobName = b.name;
-      JCH.Active = 1;
-      JCH.PrintBonding = 1;
-      JCH.CompletionStatus = b.status;
-      JCH.CompletionDate = rt::DATE(10, 31, 2025);
-      JCH.CurrentContract = dec(b.contract);
-      JCH.EstimatedTotalCost = dec(b.estimate);
-      JCH.Billed = dec(b.billed);
-    });
-    line(b.id, "0100L", b.budget, b.cost);
-  }
+                                   "3000.00", "1000.00", "1500.00"}})
+    bondedJob(b, rt::DATE(10, 31, 2025));
   const auto idLength = JOBIDLEN;
   const auto period = CURRENTFISCALPERIOD;
   tlytest::signOnToPreview("ADM");
   ASSERT_EQ(JOBIDLEN, 6);
   const std::vector<pagecheck::Allowed> cut = {{"*", "wide in its box at", "a job's name is cut to its column"}};
-  report::Report::setTextsWhole(true);
-  for (const char layout : {'S', 'C', 'L', '1'}) {
-    SCOPED_TRACE(std::string("layout ") + layout);
-    format_.BondingFormat = std::string(1, layout);
-    format_.LimitID = format_.LimitID + 1;
-    std::vector<report::PageData> pages;
-    preview_->act = [&](report::PreviewSession& s) {
-      for (int p = 1; p <= s.pageCount(); ++p) {
-        pages.emplace_back();
-        ASSERT_TRUE(report::readPage(s.pageFile(p), pages.back()));
-      }
-    };
-    ui::Script s;
-    if (layout == '1') s.answer(1, "This report prints on Legal size paper");
-    print(s);
+  eachLayoutsPages([&](char layout, const std::vector<report::PageData>& pages) {
     ASSERT_FALSE(pages.empty());
     int names = 0;
     for (const report::PageData& page : pages) {
@@ -424,8 +406,7 @@ TEST_F(BondingReport, SignedOnPagesCutOnlyNamesAndDrawNothingOver) {
         if (!pagecheck::allowed(f, cut)) ADD_FAILURE() << f.text();
     }
     EXPECT_EQ(names, layout == 'L' ? 2 : 1) << "the name on each pass's job line";
-  }
-  report::Report::setTextsWhole(false);
+  });
   JOBIDLEN = idLength;
   CURRENTFISCALPERIOD = period;
 }
