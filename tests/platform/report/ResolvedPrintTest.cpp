@@ -218,6 +218,19 @@ const std::vector<Change>& changes() {
 
 constexpr long kRows = 130;
 
+// A run's pages, as bytes, once it is closed; the files let go.
+std::vector<std::string> closedPages(Report& r) {
+  r.close();
+  std::vector<std::string> pages;
+  for (std::size_t p = 0; p < r.pages().size(); ++p) {
+    std::string b;
+    EXPECT_TRUE(readPageBytes(r.pages()[p], b));
+    pages.push_back(std::move(b));
+  }
+  r.discardPages();
+  return pages;
+}
+
 // The run with its values bound (by getters, and the kept fields by
 // bindField and bindCall).
 std::vector<std::string> boundRun() {
@@ -239,15 +252,7 @@ std::vector<std::string> boundRun() {
       if (c.at == i) c.apply(r);
     r.print(detail);
   }
-  r.close();
-  std::vector<std::string> pages;
-  for (std::size_t p = 0; p < r.pages().size(); ++p) {
-    std::string b;
-    EXPECT_TRUE(readPageBytes(r.pages()[p], b));
-    pages.push_back(std::move(b));
-  }
-  r.discardPages();
-  return pages;
+  return closedPages(r);
 }
 
 // The same run with each control's value set before each print.
@@ -264,15 +269,7 @@ std::vector<std::string> setRun() {
     for (const auto& [c, value] : shown) r.setValue(c, (*value)(i));
     r.print(detail);
   }
-  r.close();
-  std::vector<std::string> pages;
-  for (std::size_t p = 0; p < r.pages().size(); ++p) {
-    std::string b;
-    EXPECT_TRUE(readPageBytes(r.pages()[p], b));
-    pages.push_back(std::move(b));
-  }
-  r.discardPages();
-  return pages;
+  return closedPages(r);
 }
 
 // Page texts of a run, page by page.
