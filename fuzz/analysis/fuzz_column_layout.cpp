@@ -8,6 +8,7 @@
 
 #include "reports/analysis/ColumnDesigner.h"
 #include "reports/analysis/UserColumns.h"
+#include "reports/common/ExportColumns.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
@@ -21,8 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (layout.heading1.size() > 256 || layout.heading2.size() > 256) __builtin_trap();
   std::size_t known = 0;
   for (const auto& p : layout.columns) known += p.column != nullptr;
-  const std::string line =
-      tlyjc::analysis::UserColumnLine(layout, [](const tlyjc::analysis::UserColumn& c) { return std::string(c.code); });
+  tlyjc::ExportLines lines;
+  tlyjc::ExportRow row(&lines);
+  tlyjc::analysis::UserColumnRow(layout, row,
+                                 [](const tlyjc::analysis::UserColumn& c, tlyjc::ExportRow& r) { r.text(c.code); });
+  lines.add(row);
+  if (lines.size() != 1) __builtin_trap();
+  const std::string line = lines.line(0);
   std::size_t tabs = 0;
   for (char ch : line) tabs += ch == '\t';
   if (tabs != known) __builtin_trap();
