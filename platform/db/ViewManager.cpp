@@ -648,10 +648,7 @@ bool VIEWMANAGER::startNarrowJoin(Join& jn) {
   } else {
     const KeyMeta& k = f.meta().keys()[static_cast<std::size_t>(jn.key)];
     std::vector<rt::Value> leading;
-    for (std::size_t i = 0; i < jn.links.size() && i < k.comps.size(); ++i) {
-      rt::Value v;
-      leading.push_back(linkValue(jn, i));
-    }
+    for (std::size_t i = 0; i < jn.links.size() && i < k.comps.size(); ++i) leading.push_back(linkValue(jn, i));
     // Outside a collection only the row in hand is kept (and, for a quick
     // scan, a bounded number of rows seen).
     if (!collecting_ && (!quickScan_ || jn.narrowRows.size() >= kSeenRows)) {
